@@ -1,0 +1,43 @@
+// The SDL front end: a portrait window showing the engine's tree (sprites from SVG by sprite name,
+// Korean text with the Nanum fonts and inline colour tags, rotation, tint, fill amount), the fade
+// cover, and input (mouse, touch, Escape as the back key) turned into engine taps.
+// Only app/ code touches SDL; the engine and the game know nothing of it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace engine {
+class Engine;
+}
+
+namespace app {
+
+struct WindowOptions {
+    std::string title = "Rimguard";
+    int width = 540;  // window size in real pixels; the 720 x 1280 logical screen is letterboxed in it
+    int height = 960;
+    bool vsync = true;
+    std::string asset_dir;  // holds sprites/NAME.svg
+};
+
+class SdlFrontend {
+public:
+    SdlFrontend();
+    ~SdlFrontend();
+    // False, with a message on stderr, when no window can be opened.
+    bool open(const WindowOptions& options);
+    // Reads pending events: taps and the back key go to the engine. False once the window closes.
+    bool pump_events(engine::Engine& engine);
+    // Draws the scene, the kept nodes and the fade cover, and presents.
+    void render(engine::Engine& engine);
+    // Writes what the last render drew as a PNG. False, with a message, on failure.
+    bool save_png(const std::string& path);
+    void close();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace app

@@ -1,0 +1,233 @@
+// Scene tree bookkeeping: parenting, activation, transforms, component lifecycle hooks.
+#include "engine/node.h"
+
+#include <algorithm>
+
+#include "engine/engine.h"
+
+namespace engine {
+
+Component::Component() : life_(std::make_shared<LifeToken>()) {}
+Component::~Component() { life_->alive = false; }
+
+void Component::set_enabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (node_) node_->refresh_activation();
+}
+
+bool Component::is_active_and_enabled() const {
+    return alive() && enabled_ && node_ && node_->in_world() && node_->active_in_hierarchy();
+}
+
+RoutineId Component::start_routine(Routine routine) { return eng().start_routine(*this, std::move(routine)); }
+void Component::stop_routine(RoutineId id) { eng().stop_routine(id); }
+void Component::stop_all_routines() { eng().stop_routines_of(*this); }
+
+Node::Node(std::string name) : name_(std::move(name)), life_(std::make_shared<LifeToken>()) {}
+
+Node::~Node() {
+    // Children and components go first; every token is already dead when the engine frees a node.
+    life_->alive = false;
+    for (auto& c : components_) c->life_->alive = false;
+}
+
+bool Node::active_in_hierarchy() const {
+    for (const Node* n = this; n; n = n->parent_)
+        if (!n->active_) return false;
+    return true;
+}
+
+void Node::set_active(bool on) {
+    if (active_ == on) return;
+    active_ = on;
+    refresh_activation();
+}
+
+int Node::sibling_index() const {
+    if (!parent_) return 0;
+    auto& sib = parent_->children_;
+    for (size_t i = 0; i < sib.size(); ++i)
+        if (sib[i].get() == this) return static_cast<int>(i);
+    return -1;
+}
+
+Node* Node::find(std::string_view name) const {
+    for (auto& c : children_)
+        if (c->name_ == name) return c.get();
+    return nullptr;
+}
+
+Node* Node::find_descendant(std::string_view name) const {
+    for (auto& c : children_) {
+        if (c->name_ == name) return c.get();
+        if (Node* d = c->find_descendant(name)) return d;
+    }
+    return nullptr;
+}
+
+Node* Node::create_child(std::string name) { return add_child(std::make_unique<Node>(std::move(name))); }
+
+Node* Node::add_child(std::unique_ptr<Node> child, int index) {
+    Node* raw = child.get();
+    raw->parent_ = this;
+    if (index < 0 || index >= static_cast<int>(children_.size()))
+        children_.push_back(std::move(child));
+    else
+        children_.insert(children_.begin() + index, std::move(child));
+    if (raw->in_world_ != in_world_) raw->set_in_world(in_world_);
+    raw->refresh_activation();
+    return raw;
+}
+
+std::unique_ptr<Node> Node::detach() {
+    if (!parent_) return nullptr;
+    auto& sib = parent_->children_;
+    auto it = std::find_if(sib.begin(), sib.end(), [this](auto& p) { return p.get() == this; });
+    std::unique_ptr<Node> self = std::move(*it);
+    sib.erase(it);
+    parent_ = nullptr;
+    return self;
+}
+
+void Node::set_parent(Node* new_parent) {
+    if (!new_parent || new_parent == parent_) return;
+    for (Node* p = new_parent; p; p = p->parent_)
+        if (p == this) return;  // a node cannot become its own descendant
+    std::unique_ptr<Node> self = detach();
+    if (!self) return;
+    new_parent->add_child(std::move(self));
+}
+
+void Node::set_sibling_index(int index) {
+    if (!parent_) return;
+    auto& sib = parent_->children_;
+    auto it = std::find_if(sib.begin(), sib.end(), [this](auto& p) { return p.get() == this; });
+    std::unique_ptr<Node> self = std::move(*it);
+    sib.erase(it);
+    index = std::clamp(index, 0, static_cast<int>(sib.size()));
+    sib.insert(sib.begin() + index, std::move(self));
+}
+
+Affine2 Node::world_matrix() const {
+    Affine2 m = Affine2::trs(local_position.xy(), local_rotation.z, {local_scale.x, local_scale.y});
+    for (const Node* n = parent_; n; n = n->parent_)
+        m = Affine2::trs(n->local_position.xy(), n->local_rotation.z, {n->local_scale.x, n->local_scale.y}) * m;
+    return m;
+}
+
+Vec3 Node::world_position() const {
+    Vec2 p = parent_ ? parent_->world_matrix().apply(local_position.xy()) : local_position.xy();
+    float z = local_position.z;
+    for (const Node* n = parent_; n; n = n->parent_) z = n->local_position.z + z * n->local_scale.z;
+    return {p.x, p.y, z};
+}
+
+float Node::world_rotation_z() const {
+    float r = 0;
+    for (const Node* n = this; n; n = n->parent_) r += n->local_rotation.z;
+    return r;
+}
+
+Vec3 Node::world_scale() const {
+    Vec3 s = local_scale;
+    for (const Node* n = parent_; n; n = n->parent_) s = {s.x * n->local_scale.x, s.y * n->local_scale.y, s.z * n->local_scale.z};
+    return s;
+}
+
+void Node::set_world_position(Vec3 p) {
+    if (!parent_) {
+        local_position = p;
+        return;
+    }
+    Vec2 l = parent_->world_matrix().inverse().apply(p.xy());
+    Vec3 pw = parent_->world_position();
+    float sz = parent_->world_scale().z;
+    local_position = {l.x, l.y, sz != 0 ? (p.z - pw.z) / sz : 0};
+}
+
+void Node::attach_component(std::unique_ptr<Component> c) {
+    c->node_ = this;
+    components_.push_back(std::move(c));
+    refresh_activation();
+}
+
+void Node::set_in_world(bool on) {
+    in_world_ = on;
+    for (auto& c : children_) c->set_in_world(on);
+}
+
+void Node::refresh_activation() {
+    if (!alive()) return;
+    bool live = in_world_ && active_in_hierarchy();
+    // Index loops: a hook may add components or children.
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (!c->alive()) continue;
+        if (live && !c->awoken_) {
+            c->awoken_ = true;
+            c->awake();
+            if (!alive() || !c->alive()) return;
+        }
+        bool want = live && c->enabled_;
+        if (want != c->live_enabled_) {
+            c->live_enabled_ = want;
+            if (want)
+                c->on_enable();
+            else
+                c->on_disable();
+            if (!alive()) return;
+        }
+    }
+    for (size_t i = 0; i < children_.size(); ++i) {
+        Node* ch = children_[i].get();
+        // Children under an inactive node only need a visit when they have live components.
+        ch->refresh_activation();
+        if (!alive()) return;
+    }
+}
+
+void Node::kill() {
+    if (!alive()) return;
+    for (auto& ch : children_) ch->kill();
+    for (auto& c : components_) {
+        if (!c->alive()) continue;
+        if (c->live_enabled_) {
+            c->live_enabled_ = false;
+            c->on_disable();
+        }
+        if (c->awoken_) c->on_destroy();
+        c->life_->alive = false;
+    }
+    life_->alive = false;
+    in_world_ = false;
+}
+
+static Node* find_path_from(Node& from, const std::vector<std::string_view>& parts, size_t k, bool active_only) {
+    for (auto& ch : from.children()) {
+        Node& c = *ch;
+        if (active_only && !c.active_self()) continue;
+        if (c.name() == parts[k]) {
+            if (k + 1 == parts.size()) return &c;
+            if (Node* r = find_path_from(c, parts, k + 1, active_only)) return r;
+        }
+        if (Node* r = find_path_from(c, parts, k, active_only)) return r;
+    }
+    return nullptr;
+}
+
+Node* find_path(Node& root, std::string_view path, bool active_only) {
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        if (slash == std::string_view::npos) slash = path.size();
+        if (slash > start) parts.push_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+    if (parts.empty()) return nullptr;
+    if (active_only && !root.active_in_hierarchy()) return nullptr;
+    return find_path_from(root, parts, 0, active_only);
+}
+
+}  // namespace engine

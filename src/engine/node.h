@@ -1,0 +1,185 @@
+// The scene tree: nodes with names, tags, an active flag, ordered children and a local transform,
+// and the components attached to them.
+// - A node owns its children and its components. Nothing is freed by hand: the engine destroys
+//   nodes at once, at the end of the frame or after a delay (engine.h).
+// - Destroyed nodes and components are marked dead at once (Ref<T> then yields null) and their
+//   memory is kept until the end of the frame, so pointers held by the running call stay valid.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/routine.h"
+
+namespace engine {
+
+class Node;
+class Component;
+class Collider;
+
+// Shared between an object and every Ref to it; outlives the object.
+struct LifeToken {
+    bool alive = true;
+};
+
+// Weak reference to a node or a component: null once the object is destroyed.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(T* p) : ptr_(p), life_(p ? p->life() : nullptr) {}  // NOLINT: implicit like a pointer
+    T* get() const { return life_ && life_->alive ? ptr_ : nullptr; }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool operator==(const T* p) const { return get() == p; }
+    void reset() { ptr_ = nullptr, life_.reset(); }
+
+private:
+    T* ptr_ = nullptr;
+    std::shared_ptr<LifeToken> life_;
+};
+
+class Component {
+public:
+    Component();
+    virtual ~Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    Node& node() const { return *node_; }
+    bool enabled() const { return enabled_; }
+    void set_enabled(bool on);
+    // enabled, alive and on a node that is active in the hierarchy
+    bool is_active_and_enabled() const;
+    bool alive() const { return life_->alive; }
+    const std::shared_ptr<LifeToken>& life() const { return life_; }
+
+    // Lifecycle, called by the engine. awake: when the node first becomes active in a scene;
+    // start: before the first update; update: every frame while active and enabled.
+    virtual void awake() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void on_enable() {}
+    virtual void on_disable() {}
+    // A trigger collider of this node began to touch `other`.
+    virtual void on_trigger_enter(Collider& other) { (void)other; }
+    virtual void on_destroy() {}
+
+    // Starts a timed routine owned by this component: it runs now up to its first wait.
+    RoutineId start_routine(Routine routine);
+    void stop_routine(RoutineId id);
+    void stop_all_routines();
+
+private:
+    friend class Node;
+    friend class Engine;
+    Node* node_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool live_enabled_ = false;  // on_enable was called last (not on_disable)
+    std::shared_ptr<LifeToken> life_;
+};
+
+class Node {
+public:
+    explicit Node(std::string name = "");
+    ~Node();
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    const std::string& name() const { return name_; }
+    void set_name(std::string name) { name_ = std::move(name); }
+    std::string tag;
+
+    // Local transform: position, Euler rotation in degrees (z is the 2D turn), scale.
+    Vec3 local_position;
+    Vec3 local_rotation;
+    Vec3 local_scale{1, 1, 1};
+
+    bool active_self() const { return active_; }
+    bool active_in_hierarchy() const;
+    void set_active(bool on);
+    bool alive() const { return life_->alive; }
+    const std::shared_ptr<LifeToken>& life() const { return life_; }
+    // Part of a loaded scene or of the nodes kept across scene loads.
+    bool in_world() const { return in_world_; }
+
+    Node* parent() const { return parent_; }
+    size_t child_count() const { return children_.size(); }
+    Node* child(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
+    const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
+    int sibling_index() const;
+    // Direct child by name, or null.
+    Node* find(std::string_view name) const;
+    // First descendant (depth first, tree order) by name, or null.
+    Node* find_descendant(std::string_view name) const;
+
+    // Builds a new child at the end of the children.
+    Node* create_child(std::string name);
+    // Takes a detached tree as the last child (or at `index`).
+    Node* add_child(std::unique_ptr<Node> child, int index = -1);
+    // Moves this node under `new_parent` as its last child, keeping its local transform.
+    void set_parent(Node* new_parent);
+    void set_sibling_index(int index);
+
+    // World transform of the node chain (2D: x, y, z turn and scale).
+    Affine2 world_matrix() const;
+    Vec3 world_position() const;
+    float world_rotation_z() const;
+    Vec3 world_scale() const;
+    void set_world_position(Vec3 p);
+
+    template <class T, class... Args>
+    T* add(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        attach_component(std::move(c));
+        return raw;
+    }
+    template <class T>
+    T* get() const {
+        for (auto& c : components_)
+            if (c->alive())
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    T* get_in_children(bool include_inactive = false) const {
+        if (auto* t = get<T>()) return t;
+        for (auto& ch : children_)
+            if (include_inactive || ch->active_self())
+                if (auto* t = ch->get_in_children<T>(include_inactive)) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+private:
+    friend class Engine;
+    friend class Component;
+    void attach_component(std::unique_ptr<Component> c);
+    std::unique_ptr<Node> detach();
+    void set_in_world(bool on);
+    // Brings components up to date with the node's effective active state: awake, on_enable and
+    // on_disable as needed, over the whole subtree.
+    void refresh_activation();
+    void kill();  // marks the subtree dead, calls on_destroy
+
+    std::string name_;
+    bool active_ = true;
+    bool in_world_ = false;
+    Node* parent_ = nullptr;
+    std::vector<std::unique_ptr<Node>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    std::shared_ptr<LifeToken> life_;
+};
+
+// Path lookup used by tools and tests: "A/B/C", each name a descendant of the one before; the
+// first active match in tree order. Null when there is none.
+Node* find_path(Node& root, std::string_view path, bool active_only = true);
+
+}  // namespace engine

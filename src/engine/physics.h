@@ -1,0 +1,70 @@
+// 2D trigger colliders (box, circle, polygon) with contact-begin events, backed by Box2D.
+// - Every collider is a trigger: it reports when it begins to touch another one and never pushes.
+// - A collider counts while it is enabled and its node is active in a loaded scene; it follows
+//   its node's world transform at each physics step.
+// - Contact-begin fires once when two colliders start to touch (also when one was created already
+//   overlapping the other) and again only after they have separated.
+// - Layers: a pair is tested only when each one's layer is in the other's mask.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/node.h"
+
+namespace engine {
+
+enum class ShapeKind { Box, Circle, Polygon };
+
+class Collider : public Component {
+public:
+    ShapeKind shape = ShapeKind::Box;
+    // In the node's local units (they are scaled by the node's world scale).
+    Vec2 offset;
+    Vec2 size{1, 1};               // box: full width and height
+    float radius = 0.5f;           // circle
+    std::vector<Vec2> points;      // polygon: convex, counter-clockwise, 3..8 points
+    uint16_t layer = 1;
+    uint16_t mask = 0xFFFF;
+
+    static Collider* box(Node& n, Vec2 size, Vec2 offset = {});
+    static Collider* circle(Node& n, float radius, Vec2 offset = {});
+    static Collider* polygon(Node& n, std::vector<Vec2> points);
+
+    // Registered with the physics world (enabled and active in a scene).
+    bool registered() const { return body_ != nullptr; }
+
+    void on_enable() override;
+    void on_disable() override;
+    void on_destroy() override;
+
+private:
+    friend class PhysicsWorld;
+    void* body_ = nullptr;  // the physics world's record of this collider
+};
+
+struct ContactEvent {
+    Ref<Collider> a, b;
+};
+
+class PhysicsWorld {
+public:
+    explicit PhysicsWorld(float physics_scale);
+    ~PhysicsWorld();
+
+    void add(Collider& c);
+    void remove(Collider& c);
+    // Moves every collider to its node, steps, and appends the pairs that began to touch.
+    void step(std::vector<ContactEvent>& began);
+    // Pairs touching now.
+    size_t contact_count() const;
+    size_t collider_count() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine
