@@ -1,1 +1,208 @@
-// placeholder
+// Script commands, node lookup by path, taps as a finger would make them.
+#include "app/runner.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "engine/engine.h"
+#include "engine/reflect.h"
+#include "engine/ui/widgets.h"
+#include "platform/profile_store.h"
+
+namespace app {
+
+using engine::Engine;
+using engine::Node;
+
+ScriptRunner::ScriptRunner(Engine& engine, std::ostream& out, std::function<void()> after_frame)
+    : engine_(engine), out_(out), after_frame_(std::move(after_frame)) {}
+
+bool ScriptRunner::load_file(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) return error_ = "cannot read script " + path, false;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    load_text(ss.str(), path);
+    return true;
+}
+
+void ScriptRunner::load_text(const std::string& text, const std::string& name) {
+    lines_.clear();
+    name_ = name;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) lines_.push_back(line);
+}
+
+bool ScriptRunner::run() {
+    for (line_no_ = 1; line_no_ <= lines_.size(); ++line_no_)
+        if (!execute(lines_[line_no_ - 1])) return false;
+    return true;
+}
+
+void ScriptRunner::run_frames(long n) {
+    for (long i = 0; i < n; ++i) {
+        engine_.frame(kFrameSec);
+        if (after_frame_) after_frame_();
+    }
+}
+
+bool ScriptRunner::fail(const std::string& why) {
+    std::ostringstream m;
+    m << name_;
+    if (line_no_ > 0) m << ":" << line_no_;
+    m << ": '" << current_ << "': " << why;
+    error_ = m.str();
+    return false;
+}
+
+static std::vector<std::string> split_words(const std::string& s) {
+    std::vector<std::string> w;
+    std::istringstream in(s);
+    std::string t;
+    while (in >> t) w.push_back(t);
+    return w;
+}
+
+bool ScriptRunner::execute(const std::string& raw) {
+    std::string line = raw;
+    if (size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+    auto w = split_words(line);
+    current_ = raw;
+    while (!current_.empty() && (current_.back() == '\r' || current_.back() == ' ')) current_.pop_back();
+    if (w.empty()) return true;
+    const std::string& cmd = w[0];
+    auto need = [&](size_t n) { return w.size() == n; };
+
+    if (cmd == "scene") {
+        if (!need(2)) return fail("usage: scene NAME");
+        if (!engine_.has_scene(w[1])) return fail("no scene named " + w[1]);
+        engine_.load_scene_now(w[1]);
+        run_frames(1);  // the scene's managers start
+        return true;
+    }
+    if (cmd == "tap") {
+        if (!need(2)) return fail("usage: tap NODE");
+        return tap(w[1]);
+    }
+    if (cmd == "key") {
+        if (!need(2) || w[1] != "back") return fail("usage: key back");
+        engine_.queue_back();
+        run_frames(1);
+        return true;
+    }
+    if (cmd == "wait") {
+        float sec = 0;
+        if (!need(2) || !engine::parse_value(w[1], sec) || sec < 0) return fail("usage: wait SECONDS (0 or more)");
+        run_frames(std::lround(sec * 60.0));
+        return true;
+    }
+    if (cmd == "frames") {
+        int n = 0;
+        if (!need(2) || !engine::parse_value(w[1], n) || n < 0) return fail("usage: frames N (0 or more)");
+        run_frames(n);
+        return true;
+    }
+    if (cmd == "print") {
+        if (!need(3)) return fail("usage: print label|visible|profile|state NAME");
+        const std::string& what = w[1];
+        const std::string& name = w[2];
+        std::string value;
+        if (what == "label") {
+            Node* n = find(engine_, name);
+            if (!n) return fail("no active node " + name);
+            auto* l = n->get<engine::Label>();
+            if (!l) return fail(name + " has no label");
+            value = l->text;
+        } else if (what == "visible") {
+            Node* n = find(engine_, name, false);
+            bool vis = n && n->active_in_hierarchy();
+            if (vis) {
+                auto* wdg = n->get<engine::Widget>();
+                if (wdg && !wdg->enabled()) vis = false;
+                if (auto* s = dynamic_cast<engine::Sprite*>(wdg); s && !s->visible_by_fill()) vis = false;
+            }
+            value = vis ? "true" : "false";
+        } else if (what == "profile") {
+            value = std::to_string(platform::profile().get_int(name));
+        } else if (what == "state") {
+            std::string err;
+            if (!engine::state_registry().get(name, value, err)) return fail(err);
+        } else {
+            return fail("print takes label, visible, profile or state");
+        }
+        out_ << what << " " << name << " = " << value << "\n";
+        out_.flush();
+        return true;
+    }
+    if (cmd == "set") {
+        if (!need(4)) return fail("usage: set profile KEY VALUE | set state MANAGER.FIELD VALUE");
+        if (w[1] == "profile") {
+            int v = 0;
+            if (!engine::parse_value(w[3], v)) return fail("profile values are whole numbers, got " + w[3]);
+            platform::profile().set_int(w[2], v);
+            return true;
+        }
+        if (w[1] == "state") {
+            std::string err;
+            if (!engine::state_registry().set(w[2], w[3], err)) return fail(err);
+            return true;
+        }
+        return fail("set takes profile or state");
+    }
+    return fail("unknown command " + cmd);
+}
+
+Node* ScriptRunner::find(Engine& e, const std::string& path, bool active_only) {
+    if (Node* n = engine::find_path(e.scene_root(), path, active_only)) return n;
+    return engine::find_path(e.kept_root(), path, active_only);
+}
+
+bool ScriptRunner::screen_centre(Engine& e, Node& n, float& x, float& y) {
+    engine::Vec2 w;
+    if (auto* wdg = n.get<engine::Widget>()) {
+        engine::Vec2 lo = wdg->rect_min();
+        w = n.world_matrix().apply(lo + wdg->size * 0.5f);
+    } else {
+        w = n.world_position().xy();
+    }
+    engine::Vec2 s = e.world_to_screen(w);
+    x = s.x, y = s.y;
+    return true;
+}
+
+std::string node_path(const Node& n) {
+    std::string p = n.name();
+    for (const Node* a = n.parent(); a && a->parent(); a = a->parent()) p = a->name() + "/" + p;
+    return p;
+}
+
+static bool is_within(const Node* n, const Node* ancestor) {
+    for (; n; n = n->parent())
+        if (n == ancestor) return true;
+    return false;
+}
+
+bool ScriptRunner::tap(const std::string& path) {
+    Node* n = find(engine_, path);
+    if (!n) {
+        Node* hidden = find(engine_, path, false);
+        return fail(hidden ? path + " is hidden" : "no node " + path);
+    }
+    float x = 0, y = 0;
+    screen_centre(engine_, *n, x, y);
+    if (x < 0 || y < 0 || x > engine_.config().screen_width || y > engine_.config().screen_height)
+        return fail(path + " is off the screen");
+    if (engine_.fading()) return fail("the screen is changing scenes; wait first");
+    Node* top = engine_.hit_test({x, y});
+    if (!top) return fail("nothing at " + path + " takes taps");
+    if (!is_within(top, n)) return fail(path + " is covered by " + node_path(*top));
+    auto* b = top->get<engine::Button>();
+    if (!b || !b->enabled() || !b->is_enabled) return fail(path + " is disabled");
+    engine_.queue_tap({x, y});
+    run_frames(1);
+    return true;
+}
+
+}  // namespace app

@@ -19,6 +19,18 @@ struct WindowOptions {
     int height = 960;
     bool vsync = true;
     std::string asset_dir;  // holds sprites/NAME.svg
+    std::string font_dir = "/usr/share/fonts/truetype/nanum";  // the Nanum .ttf files
+    bool hidden = false;  // no window on screen (frames are still drawn and can be saved)
+};
+
+// What the front end did in its last frame, for benchmarks and checks.
+struct FrameStats {
+    int sprites = 0, labels = 0;  // drawn this frame
+    int width = 0, height = 0;    // the game area in real pixels (the saved PNG's size)
+    size_t sprite_textures = 0, text_textures = 0;
+    size_t sprites_rasterised = 0, texts_rendered = 0;  // since open
+    bool vsync = false;
+    std::string renderer;  // SDL's name of the render driver
 };
 
 class SdlFrontend {
@@ -29,11 +41,16 @@ public:
     bool open(const WindowOptions& options);
     // Reads pending events: taps and the back key go to the engine. False once the window closes.
     bool pump_events(engine::Engine& engine);
-    // Draws the scene, the kept nodes and the fade cover, and presents.
+    // Draws the scene, the kept nodes and the fade cover, and presents. Without vsync it then waits
+    // out the rest of the frame at the engine's target frame rate (unless pacing is off).
     void render(engine::Engine& engine);
     // Writes what the last render drew as a PNG. False, with a message, on failure.
     bool save_png(const std::string& path);
     void close();
+
+    // Frame pacing when vsync is off or not to be had (on by default); off to run flat out.
+    void set_frame_pacing(bool on);
+    const FrameStats& stats() const;
 
 private:
     struct Impl;

@@ -92,16 +92,18 @@ void Engine::frame(double dt_sec) {
     if (dt_ > 0) {
         contacts_.clear();
         physics_->step(contacts_);
+        // A collider destroyed or disabled by an earlier handler gets no further events.
+        auto live = [](const ContactEvent& ev) {
+            return ev.a && ev.b && ev.a->registered() && ev.b->registered();
+        };
         for (auto& ev : contacts_) {
-            for (int side = 0; side < 2; ++side) {
+            for (int side = 0; side < 2 && live(ev); ++side) {
                 Collider* self = side == 0 ? ev.a.get() : ev.b.get();
                 Collider* other = side == 0 ? ev.b.get() : ev.a.get();
-                if (!self || !other) break;
                 Node& n = self->node();
-                for (size_t i = 0; i < n.components().size(); ++i) {
+                for (size_t i = 0; i < n.components().size() && live(ev); ++i) {
                     Component* c = n.components()[i].get();
-                    if (c->is_active_and_enabled() && other->alive()) c->on_trigger_enter(*other);
-                    if (!n.alive()) break;
+                    if (c->is_active_and_enabled()) c->on_trigger_enter(*other);
                 }
             }
         }
@@ -321,7 +323,7 @@ void Engine::advance_fade() {
     fade_t_ += static_cast<float>(udt_);
     if (fade_phase_ == FadePhase::Out) {
         fade_color_.a = fade_out_ > 0 ? std::min(1.0f, fade_t_ / fade_out_) : 1.0f;
-        if (fade_t_ >= fade_out_ - 1e-6f) {
+        if (fade_t_ >= fade_out_ - 1e-4f) {
             load_scene_now(fade_scene_);
             fade_phase_ = FadePhase::In;
             fade_t_ = 0;
@@ -329,7 +331,7 @@ void Engine::advance_fade() {
         }
     } else {
         fade_color_.a = fade_in_ > 0 ? std::max(0.0f, 1.0f - fade_t_ / fade_in_) : 0.0f;
-        if (fade_t_ >= fade_in_ - 1e-6f) {
+        if (fade_t_ >= fade_in_ - 1e-4f) {
             fade_phase_ = FadePhase::None;
             fade_color_.a = 0;
         }

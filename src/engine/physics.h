@@ -5,6 +5,8 @@
 // - Contact-begin fires once when two colliders start to touch (also when one was created already
 //   overlapping the other) and again only after they have separated.
 // - Layers: a pair is tested only when each one's layer is in the other's mask.
+// - The shape fields are read at each physics step, so a collider added with `n.add<Collider>()`
+//   and given its shape afterwards, or changed later, takes the shape it has then.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,7 @@ public:
     Vec2 size{1, 1};               // box: full width and height
     float radius = 0.5f;           // circle
     std::vector<Vec2> points;      // polygon: convex, counter-clockwise, 3..8 points
+    // Bits this collider is on, and the bits it can touch.
     uint16_t layer = 1;
     uint16_t mask = 0xFFFF;
 
@@ -35,6 +38,10 @@ public:
 
     // Registered with the physics world (enabled and active in a scene).
     bool registered() const { return body_ != nullptr; }
+    // Rebuilds the shape from the fields at the next step even when they look unchanged. Contacts
+    // that still overlap go on without a new contact-begin (changing the kind between circle and
+    // box or polygon restarts them).
+    void refresh();
 
     void on_enable() override;
     void on_disable() override;

@@ -11,6 +11,7 @@ namespace engine {
 
 class Tween : public Component {
 public:
+    Tween() { set_enabled(false); }  // a tween waits for play()
     float duration = 1.0f;
     bool ignore_time_scale = false;
     std::function<void()> on_finished;

@@ -101,3 +101,15 @@ private:
 };
 
 }  // namespace engine
+
+namespace engine {
+
+// A clipping panel of a scroll view: children are shown through its rectangle, shifted by
+// clip_offset as the view scrolls.
+class Panel : public Widget {
+public:
+    Vec2 clip_offset;
+    bool clip = true;
+};
+
+}  // namespace engine

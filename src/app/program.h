@@ -1,0 +1,37 @@
+// The program as a launch makes it: the profile store opened, the authored data loaded, the
+// scenes, templates and named fields registered, and the intro started. The window, the
+// headless runner and the tests all start the game through it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/options.h"
+#include "engine/engine.h"
+#include "platform/profile_store.h"
+
+namespace app {
+
+class Program {
+public:
+    explicit Program(Options options);
+    ~Program();
+
+    // Opens the profile and loads the data; false with a message when the game cannot run.
+    bool init(std::string& error);
+    // Loads the intro scene and runs the first frame: the managers kept across scenes exist then.
+    void start();
+
+    engine::Engine& engine() { return *engine_; }
+    const Options& options() const { return options_; }
+    // Plain words for the player when the profile had to be set aside (else empty).
+    const std::string& profile_notice() const { return notice_; }
+
+private:
+    Options options_;
+    std::unique_ptr<platform::ProfileStore> store_;
+    std::string notice_;
+    std::unique_ptr<engine::Engine> engine_;
+};
+
+}  // namespace app

@@ -1,0 +1,210 @@
+// Label text: Nanum fonts opened per (font, pixel size, outline), colour runs rendered white with
+// TTF_RenderUTF8_Blended and tinted at draw time, laid out line by line.
+// - A piece is one colour run of one line; runs of a line sit side by side at their rendered widths.
+// - The outline piece of a run is the same text rendered with TTF_SetFontOutline, outline pixels
+//   larger on every side, placed so that its glyphs sit under the fill's.
+// - Pieces and fonts not used for a few seconds are freed.
+#include "app/sdl_text.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace app {
+
+namespace {
+
+constexpr uint64_t kUnusedFrames = 180;
+constexpr int kMaxPx = 400;
+
+const char* font_file(engine::Font f) {
+    switch (f) {
+        case engine::Font::NanumGothic: return "NanumGothic.ttf";
+        case engine::Font::NanumGothicBold: return "NanumGothicBold.ttf";
+        case engine::Font::NanumSquare: return "NanumSquareR.ttf";
+        case engine::Font::NanumSquareBold: return "NanumSquareB.ttf";
+        case engine::Font::NanumSquareRound: return "NanumSquareRoundB.ttf";
+    }
+    return "NanumGothic.ttf";
+}
+
+// A dark edge that reads on bright and busy backgrounds alike.
+constexpr engine::Color kOutlineColor{0.06f, 0.04f, 0.08f, 1.0f};
+
+}  // namespace
+
+TextCache::TextCache(SDL_Renderer* renderer, std::string font_dir) : renderer_(renderer), dir_(std::move(font_dir)) {
+    if (TTF_Init() != 0) {
+        std::fprintf(stderr, "text: SDL_ttf failed to start: %s\n", TTF_GetError());
+        return;
+    }
+    ttf_ok_ = true;
+}
+
+TextCache::~TextCache() {
+    drop_textures();
+    for (auto& [key, f] : fonts_) TTF_CloseFont(f.first);
+    fonts_.clear();
+    if (ttf_ok_) TTF_Quit();
+}
+
+int TextCache::outline_px(int px) { return std::max(1, (px + 8) / 16); }
+
+TTF_Font* TextCache::font(engine::Font f, int px, int outline) {
+    auto key = std::make_tuple(static_cast<int>(f), px, outline);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) {
+        it->second.second = frame_;
+        return it->second.first;
+    }
+    if (!ttf_ok_) return nullptr;
+    std::string path = dir_ + "/" + font_file(f);
+    TTF_Font* ttf = TTF_OpenFont(path.c_str(), px);
+    if (!ttf) {
+        if (!reported_[static_cast<int>(f)]) {
+            reported_[static_cast<int>(f)] = true;
+            std::fprintf(stderr, "text: cannot open %s (%s); using NanumGothic\n", path.c_str(), TTF_GetError());
+        }
+        ttf = TTF_OpenFont((dir_ + "/NanumGothic.ttf").c_str(), px);
+        if (!ttf) {
+            if (!reported_[-1]) {
+                reported_[-1] = true;
+                std::fprintf(stderr, "text: no font in %s; labels are not drawn\n", dir_.c_str());
+            }
+            return nullptr;
+        }
+    }
+    if (outline > 0) TTF_SetFontOutline(ttf, outline);
+    fonts_[key] = {ttf, frame_};
+    return ttf;
+}
+
+const TextCache::Piece* TextCache::piece(const std::string& text, engine::Font f, int px, int outline) {
+    std::string key;
+    key.reserve(text.size() + 16);
+    key += static_cast<char>('a' + static_cast<int>(f));
+    key += std::to_string(px);
+    key += '/';
+    key += std::to_string(outline);
+    key += '|';
+    key += text;
+    auto it = pieces_.find(key);
+    if (it != pieces_.end()) {
+        it->second.last_used = frame_;
+        return &it->second;
+    }
+    TTF_Font* ttf = font(f, px, outline);
+    if (!ttf) return nullptr;
+    SDL_Surface* s = TTF_RenderUTF8_Blended(ttf, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!s) return nullptr;
+    Piece p;
+    p.w = s->w, p.h = s->h;
+    p.texture = SDL_CreateTextureFromSurface(renderer_, s);
+    SDL_FreeSurface(s);
+    if (!p.texture) return nullptr;
+    SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(p.texture, SDL_ScaleModeLinear);
+    p.last_used = frame_;
+    ++rendered_;
+    return &(pieces_[key] = p);
+}
+
+TextBlock TextCache::layout(const std::string& text, engine::Font f, int px, engine::Align align, engine::Color color,
+                            bool outline) {
+    TextBlock block;
+    px = std::clamp(px, 1, kMaxPx);
+    TTF_Font* fill_font = font(f, px, 0);
+    if (!fill_font) return block;
+    int edge = outline ? outline_px(px) : 0;
+    int skip = TTF_FontLineSkip(fill_font);
+    int height = TTF_FontHeight(fill_font);
+
+    struct Segment {
+        std::string text;
+        engine::Color color;
+    };
+    std::vector<std::vector<Segment>> lines(1);
+    for (const engine::TextRun& run : engine::parse_color_tags(text)) {
+        engine::Color c = color;
+        if (run.has_color) c = {run.color.r, run.color.g, run.color.b, run.color.a * color.a};
+        size_t start = 0;
+        while (true) {
+            size_t nl = run.text.find('\n', start);
+            std::string part = run.text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+            if (!part.empty() && part.back() == '\r') part.pop_back();
+            if (!part.empty()) lines.back().push_back({part, c});
+            if (nl == std::string::npos) break;
+            lines.emplace_back();
+            start = nl + 1;
+        }
+    }
+
+    struct Placed {
+        const Piece* fill;
+        const Piece* edge;
+        engine::Color color;
+    };
+    std::vector<std::vector<Placed>> placed(lines.size());
+    std::vector<int> widths(lines.size(), 0);
+    int widest = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        for (const Segment& seg : lines[i]) {
+            const Piece* fill = piece(seg.text, f, px, 0);
+            if (!fill) continue;
+            const Piece* under = edge ? piece(seg.text, f, px, edge) : nullptr;
+            placed[i].push_back({fill, under, seg.color});
+            widths[i] += fill->w;
+        }
+        widest = std::max(widest, widths[i]);
+    }
+    block.width = static_cast<float>(widest + 2 * edge);
+    block.height = static_cast<float>(skip * (static_cast<int>(lines.size()) - 1) + height + 2 * edge);
+    float along = align == engine::Align::Left ? 0.0f : align == engine::Align::Center ? 0.5f : 1.0f;
+    std::vector<TextQuad> fills;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        float x = edge + std::round((widest - widths[i]) * along);
+        float y = static_cast<float>(edge + skip * static_cast<int>(i));
+        for (const Placed& p : placed[i]) {
+            if (p.edge) {
+                engine::Color oc = kOutlineColor;
+                oc.a = p.color.a;
+                block.quads.push_back({p.edge->texture, x - edge, y - edge, static_cast<float>(p.edge->w),
+                                       static_cast<float>(p.edge->h), oc, true});
+            }
+            fills.push_back({p.fill->texture, x, y, static_cast<float>(p.fill->w), static_cast<float>(p.fill->h), p.color});
+            x += p.fill->w;
+        }
+    }
+    block.quads.insert(block.quads.end(), fills.begin(), fills.end());
+    return block;
+}
+
+void TextCache::end_frame() {
+    ++frame_;
+    if (frame_ % 30 != 0) return;
+    for (auto it = pieces_.begin(); it != pieces_.end();) {
+        if (frame_ - it->second.last_used > kUnusedFrames) {
+            SDL_DestroyTexture(it->second.texture);
+            it = pieces_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = fonts_.begin(); it != fonts_.end();) {
+        if (frame_ - it->second.second > kUnusedFrames) {
+            TTF_CloseFont(it->second.first);
+            it = fonts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextCache::drop_textures() {
+    for (auto& [key, p] : pieces_) SDL_DestroyTexture(p.texture);
+    pieces_.clear();
+}
+
+}  // namespace app

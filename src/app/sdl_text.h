@@ -1,0 +1,75 @@
+// Text of the SDL front end: the Nanum fonts through SDL2_ttf, laid out into textured pieces (one a
+// colour run of a line, plus its dark outline), rendered at the real pixel size and cached.
+// Pieces are rendered white and tinted when drawn, so a label whose colour or alpha is tweened
+// is not rendered again.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/ui/widgets.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace app {
+
+// One textured piece of a laid-out text, in real pixels from the block's top left.
+struct TextQuad {
+    SDL_Texture* texture = nullptr;
+    float x = 0, y = 0, w = 0, h = 0;
+    engine::Color color;
+    bool outline = false;  // drawn beneath the fill pieces
+};
+
+struct TextBlock {
+    std::vector<TextQuad> quads;  // outlines first, then fills
+    float width = 0, height = 0;  // real pixels, outline included
+};
+
+class TextCache {
+public:
+    // font_dir holds the Nanum .ttf files.
+    TextCache(SDL_Renderer* renderer, std::string font_dir);
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    // Lays `text` out at `px` real pixels a em: colour tags parsed (untagged runs take `color`,
+    // tagged runs keep their rgb and take the alpha of both), "\n" breaks lines, each line aligned
+    // within the block. An empty block when no font can be had.
+    TextBlock layout(const std::string& text, engine::Font font, int px, engine::Align align, engine::Color color,
+                     bool outline);
+    // Outline width in real pixels for a size.
+    static int outline_px(int px);
+    void end_frame();
+    void drop_textures();
+    size_t texture_count() const { return pieces_.size(); }
+    size_t rendered_count() const { return rendered_; }
+
+private:
+    struct Piece {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        uint64_t last_used = 0;
+    };
+    TTF_Font* font(engine::Font f, int px, int outline);
+    const Piece* piece(const std::string& text, engine::Font f, int px, int outline);
+
+    SDL_Renderer* renderer_;
+    std::string dir_;
+    std::map<std::tuple<int, int, int>, std::pair<TTF_Font*, uint64_t>> fonts_;  // (font, px, outline)
+    std::unordered_map<std::string, Piece> pieces_;
+    std::map<int, bool> reported_;
+    uint64_t frame_ = 1;
+    size_t rendered_ = 0;
+    bool ttf_ok_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,113 @@
+// The battle's own controls on MNG_GAME: the pause toggle, the game-speed button, the sound
+// switch, the back key and the two ways out of the battle scene (the lobby, a restart).
+// The time scale is only ever 0 (paused) or 1; game speed is a factor the battle applies itself.
+#include <cmath>
+
+#include "battle/mng_game.h"
+#include "core/mng_object.h"
+#include "engine/engine.h"
+#include "platform/audio.h"
+#include "platform/profile_store.h"
+#include "scenes/scene_flow.h"
+
+namespace rimguard {
+
+using engine::Node;
+using engine::Sprite;
+
+namespace {
+
+void show(const engine::Ref<Sprite>& s, bool on) {
+    if (Sprite* sprite = s.get()) sprite->node().set_active(on);
+}
+
+constexpr float kFadeSec = 0.25f;
+
+}  // namespace
+
+// [SECTION] pause and speed
+
+void MNG_GAME::SET_PAUSE() {
+    MNG_OBJECT* o = MNG_OBJECT::H();
+    if (!o) return;
+    if (o->_GAME_PLAY == PAUSE::PAUSE) {
+        o->_GAME_PLAY = PAUSE::PLAY;
+        show(o->SPRITE_PLAY, false);
+        show(o->SPRITE_PUASE, true);
+        if (Node* popup = pause_popup.get()) popup->set_active(false);
+    } else if (o->_GAME_PLAY == PAUSE::PLAY) {
+        o->_GAME_PLAY = PAUSE::PAUSE;
+        show(o->SPRITE_PUASE, false);
+        show(o->SPRITE_PLAY, true);
+        if (Node* popup = pause_popup.get()) popup->set_active(true);
+    }
+    engine::eng().set_time_scale(static_cast<float>(o->_GAME_PLAY));
+}
+
+void MNG_GAME::CHANGE_SPEED(Sprite& _sprite) {
+    MNG_OBJECT* o = MNG_OBJECT::H();
+    if (!o) return;
+    const char* icon = nullptr;
+    switch (o->_GAME_SPEED) {
+        case SPEED::X1: o->_GAME_SPEED = SPEED::X2, icon = "ICON_SPEED_X2"; break;
+        case SPEED::X2: o->_GAME_SPEED = SPEED::X3, icon = "ICON_SPEED_X3"; break;
+        case SPEED::X3: o->_GAME_SPEED = SPEED::X4, icon = "ICON_SPEED_X4"; break;
+        case SPEED::X4: o->_GAME_SPEED = SPEED::X1, icon = "ICON_SPEED_X1"; break;
+        default: return;  // a factor outside 1..4 stays as it is
+    }
+    _sprite.sprite_name = icon;
+    if (auto* button = _sprite.node().get<engine::Button>()) button->set_normal_sprite(icon);
+}
+
+void MNG_GAME::START_FEVER() {
+    // The fever (a round of faster minions and more gold) comes with the fever rules.
+}
+
+// [SECTION] sound switch
+
+void MNG_GAME::SET_MUTE() {
+    platform::Audio& audio = platform::audio();
+    const int volume = static_cast<int>(std::trunc(audio.master_volume()));
+    if (volume == SOUND::SOUND_ON)
+        audio.set_master_volume(SOUND::SOUND_OFF);
+    else if (volume == SOUND::SOUND_OFF)
+        audio.set_master_volume(SOUND::SOUND_ON);
+    REFRESH_MUTE();
+}
+
+void MNG_GAME::REFRESH_MUTE() {
+    MNG_OBJECT* o = MNG_OBJECT::H();
+    engine::Label* label = o ? o->LABEL_SOUND.get() : nullptr;
+    if (!label) return;
+    const int volume = static_cast<int>(std::trunc(platform::audio().master_volume()));
+    if (volume == SOUND::SOUND_ON) label->text = "사운드 ON";
+    if (volume == SOUND::SOUND_OFF) label->text = "사운드 OFF";
+}
+
+// [SECTION] back key
+
+void MNG_GAME::update() {
+    if (!engine::eng().back_pressed()) return;
+    if (platform::profile().get_int("USER_TUTORIAL") != TUTORIAL::SAW) return;
+    on_back_key();
+}
+
+void MNG_GAME::on_back_key() {
+    // With the battle menu: closed -> open on the settings page; open on settings -> close;
+    // any other page -> nothing. The menu comes with the battle interface.
+}
+
+// [SECTION] leaving the scene
+
+void MNG_GAME::CHANGE_SCENE() {
+    engine::eng().set_time_scale(1);
+    engine::eng().fade_load_scene(scenes::kLobbyScene, kFadeSec, kFadeSec);
+}
+
+void MNG_GAME::REFRESH_GAME() {
+    if (MNG_OBJECT* o = MNG_OBJECT::H()) o->_GAME_PLAY = PAUSE::PLAY;
+    engine::eng().set_time_scale(1);
+    engine::eng().fade_load_scene(scenes::kBattleScene, kFadeSec, kFadeSec);
+}
+
+}  // namespace rimguard

@@ -1,0 +1,98 @@
+// MNG_GAME: the controller of one battle. One class; its member functions live in several files
+// named after their concern: battle_start.cpp (the start sequence and its steps), round_loop.cpp
+// (lead-in, spawn phase, round clear, regeneration), controls.cpp (pause, speed, sound, back key,
+// leaving), waves.cpp (minions, bosses, the puppet, info panels), money.cpp (gold and the gain
+// labels), result.cpp (final countdown and result), battle_log.cpp (the log entries).
+#pragma once
+
+#include <string>
+
+#include "engine/node.h"
+#include "engine/routine.h"
+#include "core/singleton.h"
+#include "engine/ui/widgets.h"
+
+namespace rimguard {
+
+class MNG_OBJECT;
+
+class MNG_GAME : public SingleTon<MNG_GAME> {
+public:
+    // ---- scene widgets that the popups manager will own once it exists (the scene wires them)
+    engine::Ref<engine::Node> round_banner;  // "POPUP_ROUND": child 1 holds the banner's label
+    engine::Ref<engine::Node> pause_popup;   // "POPUP_PAUSE"
+
+    // ---- battle start and the round loop
+    void start() override;   // the battle start sequence
+    void update() override;  // the back key
+    void SET_START();
+    void INIT_ROUND();
+    engine::Routine SET_ROUND(float _time);
+    // The round-clear check that ends every monster's death handling.
+    void CLEAR_ROUND();
+    engine::Routine START_REGEN_HP();
+    void SET_PAUSE();
+    void CHANGE_SPEED(engine::Sprite& _sprite);
+    void SET_MUTE();
+    void REFRESH_MUTE();
+    void CHANGE_SCENE();
+    void REFRESH_GAME();
+
+    // ---- steps of the start sequence and of the round loop that belong to other rules. Each does
+    // what the battle needs today; the inventory, shop, perks, snapshot and gift box fill them in.
+    void INIT_EQUIP();       // slots 0 and 1 open, slot price 10, then SET_EQUIP
+    void SET_EQUIP();        // slot buttons show "SELL_EQUIP" or "SELL_LOCK" (when the scene has them)
+    void SET_TOWER();        // inventory count labels, then the inventory mission checks
+    void INIT_ROLLING();     // hook: four fresh shop offers
+    void REFRESH_GOODS();    // the profile's ticket and diamond totals into their labels
+    void SET_RELIC_BONUS();  // relic 2 adds to each rarity's upgrade level
+    void SET_LEVEL_BONUS(const std::string& _bonus);  // hook: the level perks
+    void LOAD_SAVE();        // hook: resume the session snapshot
+    void INIT_BONUS();       // places "Prefab/Bonus/GIFTBOX" when the template exists
+    void REFRESH_GOT_GOODS();  // "+" and the session's ticket and diamond gains
+    void START_FEVER();      // hook: the fever button
+
+    // ---- waves
+    void INIT_MONSTER();
+    void INIT_BOSS(const std::string& _name);
+    void INIT_PUPPET();
+    void INIT_INFO();
+
+    // ---- gold (the money setter refreshes LABEL_MONEY)
+    void SET_MONEY(int _money);
+
+    // ---- the end of the battle: final countdown, then the result sequence
+    engine::Routine INIT_RESULT(float _time);
+
+    // ---- battle log ("FAIL_GOLD", "HEAL_TOWER", ...)
+    void CREATE_LOG(const std::string& _kind);
+
+    // The game-speed factor that waits divide by: _GAME_SPEED, or 1 when it is not positive.
+    static float speed();
+    // "MM:SS" of a countdown: minutes with at least two digits, ":" and two-digit seconds.
+    static std::string countdown_text(float minute, float second);
+    // Shield capacity: the relic stat of "RELIC_LEVEL_5", truncated.
+    static int shield_capacity();
+    // The chosen game mode's percentage (MNG_DATA._GAME_MODE); 0 when there is no profile manager.
+    static int game_mode();
+
+private:
+    // Steps of the start sequence that wait for their own rules.
+    void play_battle_music();   // hook: "BGM_GAME" (music)
+    void start_tutorial();      // hook: the tutorial routine on a first play
+    void on_back_key();         // hook: opens or closes the settings page of the battle menu
+    void notice_boss_mission(const std::string& _boss);  // hook: the boss mission notice
+    void open_result();         // hook: the result popup and its steps
+    // Countdown tick shared by the lead-in and the final countdown: one second off, then the
+    // minute, second and timer label.
+    void tick_countdown(MNG_OBJECT& o);
+    // The round banner: the round number and " 라운드", hidden again after 1 second.
+    void open_round_banner();
+    engine::Routine close_round_banner();
+    // Spawning: a template placed under `parent` with the scale of PARENT_MONSTER, named; null when
+    // the container or the template is missing.
+    engine::Node* place_spawn(const std::string& path, const std::string& name, engine::Node* parent);
+    void step_angle(engine::Node& pivot);
+};
+
+}  // namespace rimguard

@@ -1,0 +1,217 @@
+// MNG_TOWER: the base's hit points (label, heal, fall), the per-frame driver and the attack
+// scheduler. The shot creation itself (the two CREATE_TOWER overloads) lives with the projectile
+// behaviours in create_tower.cpp.
+// - The scheduler fires a slot when a living (not doomed) monster is on the field, the slot holds
+//   a roster id and its cooldown has run out; the living test is repeated for every slot, so a
+//   shot that dooms the last monster keeps the later slots quiet in the same frame.
+// - Cooldowns count down every frame by game time x game speed, for empty slots too, and have no
+//   lower bound: after a quiet stretch a slot fires at once, once, then waits its full cooldown.
+#include "combat/mng_tower.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <limits>
+
+#include "battle/mng_game.h"
+#include "combat/combat_links.h"
+#include "combat/mng_monster.h"
+#include "combat/tower_records.h"
+#include "core/mng_enum.h"
+#include "core/mng_object.h"
+#include "core/tower_id.h"
+#include "engine/ui/tween.h"
+#include "platform/profile_store.h"
+#include "upgrades/tower_upgrade.h"
+
+namespace rimguard {
+namespace {
+
+// A heal costs PRICE::HEAL but needs one gold more than that in hand.
+constexpr int32_t kHealGoldNeeded = PRICE::HEAL + 1;
+
+// Hit points as the label shows them: truncated toward zero.
+std::string whole(float v) {
+    if (!std::isfinite(v)) return "0";
+    double t = std::trunc(static_cast<double>(v));
+    if (t > std::numeric_limits<long long>::max() || t < std::numeric_limits<long long>::min()) return "0";
+    return std::to_string(static_cast<long long>(t));
+}
+
+// Is there a monster on the field that is neither dead nor doomed?
+bool any_living_monster(const engine::Node& parent_monster) {
+    for (const auto& pivot : parent_monster.children()) {
+        engine::Node* body = pivot->child(0);
+        if (!body || !body->alive()) continue;
+        if (MNG_MONSTER* m = body->get<MNG_MONSTER>(); m && !m->_DEAD) return true;
+    }
+    return false;
+}
+
+// The shot table: one overload per record type; the kind follows from the record type.
+void fire(MNG_TOWER& t, std::string_view id, std::string_view field, const _SHOOTING& r) {
+    t.CREATE_TOWER("SHOOTING", std::string(field), r._PATH, r._SPEED, r._DISTANCE, tower_scaled_damage(id, r._DAMAGE),
+                   0, 0);
+}
+void fire(MNG_TOWER& t, std::string_view id, std::string_view field, const _SPLASH& r) {
+    // The direct hit is unscaled; only the splash is scaled (the mushroom with its quarter bonus).
+    t.CREATE_TOWER("SPLASH", std::string(field), r._PATH, r._SPEED, r._DISTANCE, r._DAMAGE,
+                   tower_scaled_damage(id, r._SPLASH_DAMAGE), 0);
+}
+void fire(MNG_TOWER& t, std::string_view id, std::string_view field, const _PENETRANCE& r) {
+    t.CREATE_TOWER("PENETRANCE", std::string(field), r._PATH, r._SPEED, r._DISTANCE,
+                   tower_scaled_damage(id, r._DAMAGE), 0, r._DEATH_TIME);
+}
+void fire(MNG_TOWER& t, std::string_view id, std::string_view field, const _GHOST& r) {
+    t.CREATE_TOWER("GHOST", std::string(field), r._PATH, r._SPEED, r._DISTANCE, tower_scaled_damage(id, r._DAMAGE),
+                   tower_scaled_damage(id, r._GHOST_DAMAGE), r._DEATH_TIME);
+}
+void fire(MNG_TOWER& t, std::string_view id, std::string_view field, const _BOOMERANG& r) {
+    t.CREATE_TOWER("BOOMERANG", std::string(field), r._PATH, r._SPEED, r._DISTANCE,
+                   tower_scaled_damage(id, r._DAMAGE), 0, r._DEATH_TIME);
+}
+void fire(MNG_TOWER& t, std::string_view id, std::string_view field, const _FLASH& r) {
+    t.CREATE_TOWER("FLASH", std::string(field), r._PATH, r._DISTANCE, tower_scaled_damage(id, r._DAMAGE),
+                   r._DEATH_TIME);
+}
+void fire(MNG_TOWER& t, std::string_view id, std::string_view field, const _SATELLITE& r) {
+    // The ring's turning speed goes in the place of the distance.
+    t.CREATE_TOWER("SATELLITE", std::string(field), r._PATH, r._SPEED, tower_scaled_damage(id, r._DAMAGE),
+                   r._DEATH_TIME);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- damage and cooldown
+
+float scaled_damage(float v, float permanent_percent, float upgrade_bonus, float relic_factor) {
+    return (v + v / 100.0f * permanent_percent + upgrade_bonus) * relic_factor;
+}
+
+float round_half_even(float x) {
+    float lower = std::floor(x);
+    float diff = x - lower;
+    if (diff < 0.5f) return lower;
+    if (diff > 0.5f) return lower + 1;
+    return std::fmod(lower, 2.0f) == 0 ? lower : lower + 1;
+}
+
+float upgrade_bonus_factor(std::string_view field) {
+    if (field == "GHOST") return 0.5f;
+    if (field == "MUSHROOM") return 0.25f;
+    return 1.0f;
+}
+
+float tower_scaled_damage(std::string_view tower_id, float v) {
+    const std::string_view rate = rarity_name(tower_rarity(tower_id));
+    if (rate.empty()) return v;
+    const float p = static_cast<float>(platform::profile().get_int("SHOP_" + std::string(rate), 0));
+    float u = 0;
+    if (TOWER_UPGRADE* up = TOWER_UPGRADE::H()) u = static_cast<float>(up->GET_UPGRADE(std::string(rate)));
+    const float share = upgrade_bonus_factor(tower_field_name(tower_id));
+    if (share != 1.0f) u = round_half_even(u * share);
+    return scaled_damage(v, p, u, combat::relic_stat("RELIC_LEVEL_0"));
+}
+
+float tower_cool_time(float _time) { return _time - _time * combat::relic_stat("RELIC_LEVEL_1"); }
+
+// ---------------------------------------------------------------- life
+
+void MNG_TOWER::awake() {
+    try {
+        for_each_tower_record([](std::string_view, std::string_view, auto& mine, const auto& loaded) { mine = loaded; },
+                              *this, tower_records());
+    } catch (const std::exception& e) {
+        // The program checks the file at launch; here a broken file only leaves the towers idle.
+        engine::log(std::string("MNG_TOWER: ") + e.what());
+    }
+}
+
+void MNG_TOWER::start() {
+    if (platform::profile().get_int("SAVED_GAME", SAVED::NULL_) != SAVED::NULL_) return;  // the snapshot restores
+    _HP_MAX = static_cast<float>(BALANCE::HP_MAX + static_cast<int32_t>(combat::relic_stat("RELIC_LEVEL_3")));
+    _HP = _HP_MAX;
+    SET_TOWER();
+    SET_TOWER_HP();
+}
+
+void MNG_TOWER::update() { REPEAT_FOREVER(); }
+
+void MNG_TOWER::SET_TOWER() {
+    EQUIP_TOWER.fill(std::string(empty_tower_id));
+    COOL_TIME.fill(0);
+}
+
+// ---------------------------------------------------------------- the base
+
+void MNG_TOWER::SET_TOWER_HP() {
+    MNG_OBJECT* obj = MNG_OBJECT::H();
+    auto show = [this] {
+        if (LABEL_HP) LABEL_HP->text = whole(_HP) + "/" + whole(_HP_MAX);
+    };
+    show();
+    if (LABEL_HP) {
+        auto* pulse = LABEL_HP->node().get<engine::PulseAnimation>();
+        if (obj) obj->ANI = pulse;
+        if (pulse) pulse->play(combat::game_speed());
+    }
+    if (!obj || _HP > 0 || obj->_GAME_OVER) return;
+    // The fall: once. INIT_RESULT sets _GAME_OVER as soon as it starts.
+    _HP = 0;
+    if (obj->PARENT_MONSTER) obj->PARENT_MONSTER->set_active(false);
+    show();
+    if (MNG_GAME* game = MNG_GAME::H()) start_routine(game->INIT_RESULT(0));
+}
+
+void MNG_TOWER::HEAL_TOWER() {
+    MNG_OBJECT* obj = MNG_OBJECT::H();
+    MNG_GAME* game = MNG_GAME::H();
+    if (!obj) return;
+    auto log = [game](const char* kind) {
+        if (game) game->CREATE_LOG(kind);
+    };
+    if (obj->_MONEY < kHealGoldNeeded) {
+        log("FAIL_GOLD");
+        return;
+    }
+    if (_HP < _HP_MAX) {
+        _HP = std::min(_HP_MAX, _HP + static_cast<float>(BALANCE::HP_HEAL));
+        if (game) game->SET_MONEY(obj->_MONEY - PRICE::HEAL);
+        log("HEAL_TOWER");
+    } else {
+        log("HEAL_FAIL");
+    }
+    SET_TOWER_HP();
+}
+
+// ---------------------------------------------------------------- the scheduler
+
+void MNG_TOWER::REPEAT_FOREVER() {
+    ATTACK_TOWER();
+    const float step = engine::delta_time() * combat::game_speed();
+    for (float& c : COOL_TIME) c -= step;
+}
+
+void MNG_TOWER::ATTACK_TOWER() {
+    MNG_OBJECT* obj = MNG_OBJECT::H();
+    if (!obj || obj->_GAME_OVER) return;
+    engine::Node* parent_monster = obj->PARENT_MONSTER.get();
+    if (!parent_monster || parent_monster->child_count() == 0) return;
+
+    for (size_t i = 0; i < EQUIP_TOWER.size(); ++i) {
+        if (!any_living_monster(*parent_monster)) continue;
+        const std::string id = EQUIP_TOWER[i];  // a copy: a shot's set-up may change the slots
+        if (id.empty() || id == empty_tower_id) continue;
+        if (COOL_TIME[i] > 0) continue;
+        for_each_tower_record(
+            [&](std::string_view tower_id, std::string_view field, const auto& record) {
+                if (tower_id != id) return false;
+                fire(*this, tower_id, field, record);
+                COOL_TIME[i] = tower_cool_time(record._TIME);
+                return true;
+            },
+            *this);
+    }
+}
+
+}  // namespace rimguard

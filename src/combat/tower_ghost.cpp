@@ -1,0 +1,72 @@
+// The ghost: out along the lane, then back to the base.
+#include "combat/tower_ghost.h"
+
+#include "combat/mng_monster.h"
+#include "combat/shot_support.h"
+#include "combat/tower_penetrance.h"
+#include "core/mng_object.h"
+#include "engine/engine.h"
+#include "engine/ui/widgets.h"
+
+namespace rimguard {
+
+namespace {
+constexpr float kReturnSpeedFactor = 0.75f;
+const engine::Color kReturnTint{1.0f, 155.0f / 255.0f, 1.0f, 1.0f};
+}  // namespace
+
+void TOWER_GHOST::FIND_TARGET() {
+    shots::SearchResult found =
+        shots::search_target(node(), PARENT_TOWER.get(), PARENT_MONSTER.get(), _DISTANCE, MONSTER);
+    if (!found.target) {
+        shots::remove_shot(node());
+        return;
+    }
+    _NEAR = found.near;
+    TARGET = found.target;
+    if (MNG_MONSTER* m = shots::monster_of(found.target)) {
+        ORIGINAL_POS = m->_ORIGINAL_POS;
+        ORIGINAL_ANGLE = m->_ORIGINAL_ANGLE;
+    }
+}
+
+void TOWER_GHOST::start() {
+    if (node().name() == "GHOST") start_routine(DESTROY_GHOST(_DEATH_TIME / shots::game_speed()));
+}
+
+engine::Routine TOWER_GHOST::DESTROY_GHOST(float _time) {
+    co_await engine::wait(_time);
+    // The routine dies with this component, so the ghost is still here.
+    CREATE_GHOST();
+    shots::remove_shot(node());
+}
+
+void TOWER_GHOST::CREATE_GHOST() {
+    MNG_OBJECT* object = MNG_OBJECT::H();
+    engine::Node* parent = PARENT_TOWER.get();
+    if (!object || !parent) return;
+    engine::Node* back = engine::eng().instantiate("Prefab/Passive/Unique/GHOST", parent);
+    object->SKILL = back;
+    if (!back) return;
+    back->local_position = node().local_position;
+    back->local_rotation = node().local_rotation;
+    back->local_scale = shots::grown(parent->local_scale, shots::size_bonus());
+    back->set_name("_GHOST");
+    if (TOWER_GHOST* ghost = back->get<TOWER_GHOST>()) {
+        ghost->PARENT_TOWER = PARENT_TOWER;
+        ghost->PARENT_MONSTER = PARENT_MONSTER;
+        if (auto* sprite = back->get_in_children<engine::Sprite>(true)) sprite->color = kReturnTint;
+        ghost->_SPEED = _SPEED * kReturnSpeedFactor;
+        ghost->_DAMAGE = _GHOST_DAMAGE;
+        ghost->TARGET = PARENT_TOWER;
+    }
+    engine::eng().destroy(back, _DEATH_TIME / shots::game_speed());
+}
+
+void TOWER_GHOST::update() { pierce_flight(node(), ORIGINAL_POS, ORIGINAL_ANGLE, _SPEED); }
+
+void TOWER_GHOST::on_trigger_enter(engine::Collider& other) {
+    if (MNG_MONSTER* monster = shots::touched_monster(other)) shots::hurt(*monster, _DAMAGE);
+}
+
+}  // namespace rimguard

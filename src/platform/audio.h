@@ -1,0 +1,23 @@
+// The master audio volume of the device: one number from 0 (silent) to 1 (full). The game's
+// sound switch reads and writes it; the window build can put its mixer behind this interface.
+// audio() is a plain in-memory volume (starting at 1) until the program sets another.
+#pragma once
+
+#include <memory>
+
+namespace platform {
+
+class Audio {
+public:
+    virtual ~Audio() = default;
+    virtual float master_volume() = 0;
+    virtual void set_master_volume(float volume) = 0;
+};
+
+// A volume kept in memory, starting at `volume`.
+std::unique_ptr<Audio> make_memory_audio(float volume = 1.0f);
+
+Audio& audio();             // the current audio; the built-in memory one until set
+void set_audio(Audio* a);   // not owned; null returns to the built-in one
+
+}  // namespace platform

@@ -1,0 +1,74 @@
+// The memory profile store (tests, and the fallback when no file can be used), the current-store
+// slot behind profile(), and the default location of the profile file.
+#include "platform/profile_store.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <map>
+#include <variant>
+
+namespace platform {
+namespace {
+
+class MemoryProfileStore final : public ProfileStore {
+public:
+    bool has_key(const std::string& key) override { return values_.count(key) > 0; }
+    int get_int(const std::string& key, int fallback) override { return get<int>(key, fallback); }
+    void set_int(const std::string& key, int value) override { values_[key] = value; }
+    float get_float(const std::string& key, float fallback) override { return get<float>(key, fallback); }
+    void set_float(const std::string& key, float value) override { values_[key] = value; }
+    std::string get_string(const std::string& key, const std::string& fallback) override {
+        return get<std::string>(key, fallback);
+    }
+    void set_string(const std::string& key, const std::string& value) override { values_[key] = value; }
+    void delete_key(const std::string& key) override { values_.erase(key); }
+
+private:
+    template <class T>
+    T get(const std::string& key, const T& fallback) const {
+        auto it = values_.find(key);
+        if (it == values_.end()) return fallback;
+        const T* v = std::get_if<T>(&it->second);
+        return v ? *v : fallback;
+    }
+    std::map<std::string, std::variant<int, float, std::string>> values_;
+};
+
+ProfileStore*& current_store() {
+    static ProfileStore* store = nullptr;
+    return store;
+}
+
+ProfileStore& builtin_memory_store() {
+    static std::unique_ptr<ProfileStore> store = make_memory_profile_store();
+    return *store;
+}
+
+}  // namespace
+
+std::unique_ptr<ProfileStore> make_memory_profile_store() { return std::make_unique<MemoryProfileStore>(); }
+
+ProfileStore& profile() {
+    ProfileStore* s = current_store();
+    return s ? *s : builtin_memory_store();
+}
+
+void set_profile(ProfileStore* store) { current_store() = store; }
+
+std::string default_profile_path() {
+    // XDG: an unset, empty or relative XDG_DATA_HOME is ignored.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
+        return std::string(xdg) + "/rimguard/profile.db";
+    std::string home;
+    if (const char* h = std::getenv("HOME"); h && *h) {
+        home = h;
+    } else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir) {
+        home = pw->pw_dir;
+    }
+    if (home.empty()) return "rimguard-profile.db";
+    return home + "/.local/share/rimguard/profile.db";
+}
+
+}  // namespace platform

@@ -1,0 +1,442 @@
+// The profile store on SQLite: one file, one table of typed values, every set durable on return.
+// - Durable: WAL journal with synchronous=FULL, so each set outside a batch is one fsynced commit;
+//   a batch is one transaction (BEGIN IMMEDIATE .. COMMIT), nested batches join the outer one.
+// - Ours: PRAGMA application_id and the profile_meta table ("format", "version") mark the file.
+// - Never loses the player's file: a file that is not a database, fails the integrity check, or is
+//   a database that is not a Rimguard profile is renamed to PATH.damaged-YYYYMMDD-HHMMSS (with
+//   its -wal and -shm), never deleted or overwritten, and a fresh profile takes its place. A file
+//   that merely cannot be opened now (locked, no permission, I/O error) or comes from a newer
+//   version is left alone and the game runs on a memory store for this launch.
+// - Keys are always bound as parameters; the statements are prepared once and kept.
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <system_error>
+
+#include "platform/profile_store.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// "RGPF" in ASCII.
+constexpr int32_t app_id = 0x52475046;
+constexpr int schema_version = 1;
+constexpr const char* format_name = "rimguard-profile";
+
+enum Kind : int { KIND_INT = 0, KIND_FLOAT = 1, KIND_TEXT = 2 };
+
+const char* const notice_damaged = "저장 파일이 손상되어 따로 보관했습니다. 새 프로필로 시작합니다.";
+const char* const notice_foreign = "저장 파일이 이 게임의 파일이 아니어서 따로 보관했습니다. 새 프로필로 시작합니다.";
+const char* const notice_not_saved = "저장 파일을 열 수 없어 이번에는 진행 상황이 저장되지 않습니다.";
+const char* const notice_folder = "저장 폴더에 쓸 수 없어 이번에는 진행 상황이 저장되지 않습니다.";
+const char* const notice_newer =
+    "더 새로운 버전의 게임이 만든 저장 파일이라 열지 않았습니다. 이번에는 진행 상황이 저장되지 않습니다.";
+const char* const notice_moved_not_saved =
+    "저장 파일이 손상되어 따로 보관했습니다. 새 저장 파일을 만들 수 없어 이번에는 진행 상황이 저장되지 않습니다.";
+
+std::string errmsg(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
+
+// Runs SQL without results; false with the message on failure.
+bool exec(sqlite3* db, const char* sql, std::string* error = nullptr) {
+    char* msg = nullptr;
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, &msg);
+    if (rc != SQLITE_OK && error) *error = msg ? msg : sqlite3_errstr(rc);
+    sqlite3_free(msg);
+    return rc == SQLITE_OK;
+}
+
+bool is_damage(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+class Statement {
+public:
+    Statement() = default;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement() { sqlite3_finalize(stmt_); }
+    int prepare(sqlite3* db, const char* sql) { return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr); }
+    sqlite3_stmt* get() const { return stmt_; }
+    // Ready for the next use: reset and unbound.
+    void clear() {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// Owns the connection; declared before the statements so that it closes after they are finalized.
+struct Connection {
+    sqlite3* db;
+    explicit Connection(sqlite3* d) : db(d) {}
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection() { sqlite3_close(db); }
+};
+
+class SqliteProfileStore final : public ProfileStore {
+public:
+    SqliteProfileStore(sqlite3* db, std::string path) : connection_(db), db_(db), path_(std::move(path)) {}
+    ~SqliteProfileStore() override {
+        // An unfinished batch is still the player's progress: keep it.
+        if (batch_depth_ > 0 && !sqlite3_get_autocommit(db_)) finish_transaction();
+    }
+
+    // Prepares the kept statements; false with the message when the schema is not usable.
+    bool prepare(std::string& error) {
+        if (get_.prepare(db_, "SELECT kind, value FROM profile WHERE key = ?1") != SQLITE_OK ||
+            set_.prepare(db_,
+                         "INSERT INTO profile(key, kind, value) VALUES(?1, ?2, ?3) "
+                         "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value") != SQLITE_OK ||
+            del_.prepare(db_, "DELETE FROM profile WHERE key = ?1") != SQLITE_OK) {
+            error = errmsg(db_);
+            return false;
+        }
+        return true;
+    }
+
+    bool has_key(const std::string& key) override {
+        bool found = false;
+        read(key, [&](sqlite3_stmt*) { found = true; });
+        return found;
+    }
+
+    int get_int(const std::string& key, int fallback) override {
+        int out = fallback;
+        read(key, [&](sqlite3_stmt* s) {
+            if (sqlite3_column_int(s, 0) != KIND_INT || sqlite3_column_type(s, 1) != SQLITE_INTEGER) return;
+            sqlite3_int64 v = sqlite3_column_int64(s, 1);
+            if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) out = static_cast<int>(v);
+        });
+        return out;
+    }
+
+    float get_float(const std::string& key, float fallback) override {
+        float out = fallback;
+        read(key, [&](sqlite3_stmt* s) {
+            if (sqlite3_column_int(s, 0) != KIND_FLOAT) return;
+            int type = sqlite3_column_type(s, 1);
+            if (type == SQLITE_FLOAT) out = static_cast<float>(sqlite3_column_double(s, 1));
+            else if (type == SQLITE_NULL) out = std::numeric_limits<float>::quiet_NaN();  // SQLite keeps NaN as NULL
+        });
+        return out;
+    }
+
+    std::string get_string(const std::string& key, const std::string& fallback) override {
+        std::string out = fallback;
+        read(key, [&](sqlite3_stmt* s) {
+            if (sqlite3_column_int(s, 0) != KIND_TEXT || sqlite3_column_type(s, 1) != SQLITE_TEXT) return;
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+            out.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(s, 1)));
+        });
+        return out;
+    }
+
+    void set_int(const std::string& key, int value) override {
+        write(key, KIND_INT, [&](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 3, value); });
+    }
+    void set_float(const std::string& key, float value) override {
+        write(key, KIND_FLOAT, [&](sqlite3_stmt* s) { return sqlite3_bind_double(s, 3, static_cast<double>(value)); });
+    }
+    void set_string(const std::string& key, const std::string& value) override {
+        write(key, KIND_TEXT, [&](sqlite3_stmt* s) {
+            return sqlite3_bind_text64(s, 3, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        });
+    }
+
+    void delete_key(const std::string& key) override {
+        sqlite3_stmt* s = del_.get();
+        int rc = bind_key(s, key);
+        if (rc == SQLITE_OK) rc = sqlite3_step(s);
+        if (rc != SQLITE_DONE) report("could not delete '" + key + "'");
+        del_.clear();
+    }
+
+    void begin_batch() override {
+        if (batch_depth_++ > 0) return;
+        if (!exec(db_, "BEGIN IMMEDIATE")) report("could not start a batch");
+    }
+
+    void commit_batch() override {
+        if (batch_depth_ == 0) return;
+        if (--batch_depth_ > 0) return;
+        // A failed write inside the batch may have rolled it back already (disk full, I/O error).
+        if (sqlite3_get_autocommit(db_)) return;
+        finish_transaction();
+    }
+
+private:
+    template <class F>
+    void read(const std::string& key, F&& on_row) {
+        sqlite3_stmt* s = get_.get();
+        int rc = bind_key(s, key);
+        if (rc == SQLITE_OK) rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) on_row(s);
+        else if (rc != SQLITE_DONE) report("could not read '" + key + "'");
+        get_.clear();
+    }
+
+    template <class Bind>
+    void write(const std::string& key, Kind kind, Bind&& bind_value) {
+        sqlite3_stmt* s = set_.get();
+        int rc = bind_key(s, key);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int(s, 2, kind);
+        if (rc == SQLITE_OK) rc = bind_value(s);
+        if (rc == SQLITE_OK) rc = sqlite3_step(s);
+        if (rc != SQLITE_DONE) report("could not write '" + key + "'");
+        set_.clear();
+    }
+
+    static int bind_key(sqlite3_stmt* s, const std::string& key) {
+        return sqlite3_bind_text64(s, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    }
+
+    void finish_transaction() {
+        if (!exec(db_, "COMMIT")) {
+            report("could not commit a batch");
+            exec(db_, "ROLLBACK");
+        }
+    }
+
+    // The game raises no errors: a failed read gives the fallback and a failed write is lost, and
+    // both are written to stderr (the first few of them, so that a full disk does not flood it).
+    void report(const std::string& what) {
+        if (++reports_ > 20) return;
+        std::fprintf(stderr, "profile %s: %s: %s%s\n", path_.c_str(), what.c_str(), errmsg(db_).c_str(),
+                     reports_ == 20 ? " (further profile errors are not shown)" : "");
+    }
+
+    Connection connection_;
+    sqlite3* db_;
+    std::string path_;
+    Statement get_, set_, del_;
+    int batch_depth_ = 0;
+    int reports_ = 0;
+};
+
+// What the existing file turned out to be.
+enum class Verdict { Profile, Empty, Damaged, Foreign, Newer, Unavailable };
+
+struct Inspection {
+    Verdict verdict = Verdict::Unavailable;
+    std::string why;  // English, for the detail
+};
+
+// One integer or text result of a query; the return code of the step or prepare.
+int query_value(sqlite3* db, const char* sql, std::string& out) {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            out = t ? t : "";
+        }
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) rc = sqlite3_errcode(db);
+    sqlite3_finalize(s);
+    return rc;
+}
+
+Inspection inspect(sqlite3* db) {
+    auto failed = [&](int rc, const std::string& step) {
+        Inspection i;
+        i.verdict = is_damage(rc) ? Verdict::Damaged : Verdict::Unavailable;
+        i.why = step + ": " + errmsg(db);
+        return i;
+    };
+    std::string value;
+    int rc = query_value(db, "PRAGMA application_id", value);
+    if (rc != SQLITE_ROW) return failed(rc, "reading the header");
+    if (std::atoll(value.c_str()) != app_id) {
+        std::string tables;
+        rc = query_value(db, "SELECT count(*) FROM sqlite_schema", tables);
+        if (rc != SQLITE_ROW) return failed(rc, "reading the schema");
+        // A database with nothing in it holds nothing to lose: it becomes the profile.
+        if (value == "0" && tables == "0") return {Verdict::Empty, ""};
+        return {Verdict::Foreign, "its application id is " + value + ", not Rimguard's"};
+    }
+    rc = query_value(db, "PRAGMA integrity_check", value);
+    if (rc != SQLITE_ROW) return failed(rc, "checking integrity");
+    if (value != "ok") return {Verdict::Damaged, "integrity check: " + value};
+    rc = query_value(db, "SELECT value FROM profile_meta WHERE name = 'format'", value);
+    if (rc != SQLITE_ROW) return {Verdict::Damaged, "no profile format mark" + (rc == SQLITE_DONE ? "" : ": " + errmsg(db))};
+    if (value != format_name) return {Verdict::Foreign, "format '" + value + "' is not '" + format_name + "'"};
+    rc = query_value(db, "SELECT value FROM profile_meta WHERE name = 'version'", value);
+    if (rc != SQLITE_ROW) return {Verdict::Damaged, "no profile version"};
+    long long version = std::atoll(value.c_str());
+    if (version > schema_version)
+        return {Verdict::Newer, "profile version " + value + " is newer than " + std::to_string(schema_version)};
+    if (version < 1) return {Verdict::Damaged, "bad profile version '" + value + "'"};
+    return {Verdict::Profile, ""};
+}
+
+bool configure(sqlite3* db, std::string& error) {
+    sqlite3_busy_timeout(db, 3000);
+    std::string mode;
+    if (query_value(db, "PRAGMA journal_mode = WAL", mode) != SQLITE_ROW) return error = errmsg(db), false;
+    if (mode != "wal") return error = "the journal cannot be switched to WAL (got '" + mode + "')", false;
+    return exec(db, "PRAGMA synchronous = FULL", &error);
+}
+
+bool create_schema(sqlite3* db, std::string& error) {
+    const std::string sql =
+        "BEGIN IMMEDIATE;"
+        "CREATE TABLE profile_meta (name TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;"
+        "INSERT INTO profile_meta(name, value) VALUES ('format', '" + std::string(format_name) + "'), ('version', '" +
+        std::to_string(schema_version) + "');"
+        "CREATE TABLE profile (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
+        "PRAGMA application_id = " + std::to_string(app_id) + ";"
+        "COMMIT;";
+    if (exec(db, sql.c_str(), &error)) return true;
+    exec(db, "ROLLBACK");
+    return false;
+}
+
+// Opens `path` as a store: an existing profile (`fresh` false) or a new one (`fresh` true).
+std::unique_ptr<ProfileStore> open_store(const std::string& path, bool fresh, std::string& error) {
+    sqlite3* db = nullptr;
+    int flags = SQLITE_OPEN_READWRITE | (fresh ? SQLITE_OPEN_CREATE : 0);
+    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        error = errmsg(db);
+        sqlite3_close(db);
+        return nullptr;
+    }
+    auto store = std::make_unique<SqliteProfileStore>(db, path);
+    if (!configure(db, error)) return nullptr;
+    if (fresh && !create_schema(db, error)) return nullptr;
+    if (!store->prepare(error)) return nullptr;
+    return store;
+}
+
+std::string timestamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+    return buf;
+}
+
+bool exists(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec));
+}
+
+// Renames the file and its -wal and -shm to a name that is free for all three; the new name of
+// the main file, or empty with `error` set.
+std::string move_aside(const std::string& path, std::string& error) {
+    const std::string base = path + ".damaged-" + timestamp();
+    std::string target;
+    for (int n = 1; n < 1000 && target.empty(); ++n) {
+        std::string candidate = n == 1 ? base : base + "-" + std::to_string(n);
+        if (!exists(candidate) && !exists(candidate + "-wal") && !exists(candidate + "-shm")) target = candidate;
+    }
+    if (target.empty()) return error = "no free name next to " + base, "";
+    std::error_code ec;
+    fs::rename(path, target, ec);
+    if (ec) return error = "could not rename " + path + " to " + target + ": " + ec.message(), "";
+    for (const char* suffix : {"-wal", "-shm"}) {
+        if (!exists(path + suffix)) continue;
+        fs::rename(path + suffix, target + suffix, ec);
+        if (ec) std::fprintf(stderr, "profile: could not move %s%s aside: %s\n", path.c_str(), suffix, ec.message().c_str());
+    }
+    return target;
+}
+
+OpenedProfile memory_fallback(const char* notice, std::string detail) {
+    OpenedProfile out;
+    out.store = make_memory_profile_store();
+    out.notice = notice;
+    out.detail = std::move(detail) + "; progress is kept in memory only for this run";
+    return out;
+}
+
+}  // namespace
+
+OpenedProfile open_sqlite_profile(const std::string& path) {
+    std::error_code ec;
+    const fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty()) {
+        fs::create_directories(parent, ec);
+        if (ec) return memory_fallback(notice_folder, "cannot create the profile folder " + parent.string() + ": " + ec.message());
+    }
+
+    std::string error;
+    bool fresh = !exists(path);
+    if (!fresh && fs::is_regular_file(path, ec) && fs::file_size(path, ec) == 0 && !ec && !exists(path + "-wal")) {
+        // Created but never written (a first launch that stopped early): nothing to keep.
+        fs::remove(path, ec);
+        fresh = true;
+    }
+
+    OpenedProfile out;
+    if (!fresh) {
+        sqlite3* db = nullptr;
+        Inspection seen;
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(db, 3000);
+            seen = inspect(db);
+        } else {
+            seen = {Verdict::Unavailable, "opening: " + errmsg(db)};
+        }
+        sqlite3_close(db);
+
+        switch (seen.verdict) {
+            case Verdict::Profile:
+            case Verdict::Empty:
+                out.store = open_store(path, seen.verdict == Verdict::Empty, error);
+                if (!out.store) {
+                    if (seen.verdict == Verdict::Empty) return memory_fallback(notice_folder, "cannot set up the profile " + path + ": " + error);
+                    return memory_fallback(notice_not_saved, "cannot open the profile " + path + ": " + error);
+                }
+                return out;
+            case Verdict::Newer:
+                return memory_fallback(notice_newer, "left the profile " + path + " untouched: " + seen.why);
+            case Verdict::Unavailable:
+                return memory_fallback(notice_not_saved, "cannot open the profile " + path + " (" + seen.why + "); left it untouched");
+            case Verdict::Damaged:
+            case Verdict::Foreign: {
+                const bool damaged = seen.verdict == Verdict::Damaged;
+                const std::string what = damaged ? "is damaged" : "is not a Rimguard profile";
+                out.moved_to = move_aside(path, error);
+                if (out.moved_to.empty())
+                    return memory_fallback(notice_not_saved, "the profile " + path + " " + what + " (" + seen.why +
+                                                                 ") and could not be moved aside: " + error);
+                out.notice = damaged ? notice_damaged : notice_foreign;
+                out.detail = "the profile " + path + " " + what + " (" + seen.why + "); moved it to " + out.moved_to +
+                             " and started a new profile at " + path;
+                break;
+            }
+        }
+    }
+
+    out.store = open_store(path, true, error);
+    if (!out.store) {
+        std::string moved = std::move(out.moved_to);
+        std::string was = out.detail;
+        OpenedProfile fb = memory_fallback(moved.empty() ? notice_folder : notice_moved_not_saved,
+                                           (was.empty() ? "" : was + "; ") + "cannot create a profile at " + path + ": " + error);
+        fb.moved_to = std::move(moved);
+        // A half-made file is ours and empty: do not leave it for the next launch to call damaged.
+        fs::remove(path, ec);
+        fs::remove(path + "-wal", ec);
+        fs::remove(path + "-shm", ec);
+        return fb;
+    }
+    return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,268 @@
+// The layout of the battle scene "3_GAME" (portrait, 720 x 1280 logical pixels, origin at the
+// centre, y up) and the wiring of its managers.
+// - Tree order is draw order: background, arena (floor, base, equip ring, monsters, shots), then
+//   UI_ROOT: fever overlay, info panels, gift box, log, top HUD, bottom controls, round banner,
+//   pause popup, and last the pause button, which stays on top of its own popup.
+// - The arena node sits at the world origin with the arena scale (pivot units); UI_ROOT's units
+//   are logical pixels. Top HUD above y 360, bottom controls below y -360, the arena's rim at 340.
+// - Room is left in the bottom bar (y -540 .. -640) for the side menu and draw buttons.
+#include "scenes/battle_scene.h"
+
+#include <cmath>
+#include <string>
+
+#include "battle/equip_ring_view.h"
+#include "battle/mng_game.h"
+#include "combat/arena.h"
+#include "combat/mng_tower.h"
+#include "core/mng_object.h"
+#include "core/mng_round.h"
+#include "engine/engine.h"
+#include "engine/physics.h"
+#include "engine/ui/tween.h"
+#include "lobby/mng_relic.h"
+#include "scenes/scene_flow.h"
+#include "scenes/ui_build.h"
+#include "upgrades/tower_mission.h"
+#include "upgrades/tower_upgrade.h"
+
+using namespace engine;
+
+namespace rimguard::scenes {
+
+namespace {
+
+constexpr Color kCream = rgb(0xF4E7C5);
+constexpr Color kGold = rgb(0xFFC60B);
+constexpr Color kGreen = rgb(0x8BE38B);
+constexpr Color kCaption = rgb(0xC9C0B2);
+constexpr Color kShieldBlue = rgb(0x58B4FF);
+constexpr Color kFeverYellow = rgb(0xFFD21F);
+
+// Pivot units of the arena per logical pixel.
+float arena_units_per_pixel() { return 1.0f / (Engine::current().config().pixels_per_unit * arena::kScale); }
+
+struct Managers {
+    MNG_OBJECT* object;
+    MNG_GAME* game;
+    MNG_TOWER* tower;
+};
+
+// The managers, one node each. MNG_TOWER comes before MNG_GAME so that the base's hit points are
+// set up before the battle start runs.
+Managers build_managers(Node& root) {
+    Node* m = root.create_child("MANAGER");
+    Managers out{};
+    out.object = m->create_child("MNG_OBJECT")->add<MNG_OBJECT>();
+    out.object->_GAME_SPEED = SPEED::X1;  // matches the speed button's first icon
+    m->create_child("MNG_ROUND")->add<MNG_ROUND>();
+    m->create_child("MNG_RELIC")->add<MNG_RELIC>();
+    m->create_child("TOWER_UPGRADE")->add<TOWER_UPGRADE>();
+    m->create_child("TOWER_MISSION")->add<TOWER_MISSION>();
+    out.tower = m->create_child("MNG_TOWER")->add<MNG_TOWER>();
+    out.game = m->create_child("MNG_GAME")->add<MNG_GAME>();
+    return out;
+}
+
+// [SECTION] the arena
+
+void build_equip_ring(Node& arena) {
+    Node* ring = make_node(arena, "EQUIP_RING");
+    const float k = arena_units_per_pixel();
+    ring->local_scale = {k, k, 1};  // its units are logical pixels
+    auto* view = ring->add<EquipRingView>();
+    constexpr float kRadius = 106;
+    for (int i = 0; i < LENGTH::QUANTITY_EQUIP; ++i) {
+        const float deg = 90.0f - 36.0f * static_cast<float>(i);  // slot 0 on top, then clockwise
+        const Vec2 pos{kRadius * std::cos(deg * kDegToRad), kRadius * std::sin(deg * kDegToRad)};
+        Sprite* slot = make_sprite(*ring, "SLOT_" + std::to_string(i), "RING_SLOT", pos, {48, 48});
+        Sprite* tower = make_sprite(slot->node(), "TOWER", "NULL", {0, 0}, {38, 38});
+        tower->node().set_active(false);
+        view->slots[i] = slot;
+        view->towers[i] = tower;
+    }
+}
+
+void build_arena(Node& root, MNG_OBJECT& o) {
+    Node* arena = root.create_child("ARENA");
+    arena->local_scale = {arena::kScale, arena::kScale, 1};
+    const float k = arena_units_per_pixel();
+    make_sprite(*arena, "ARENA_FLOOR", "ARENA_FLOOR", {0, 0}, {800 * k, 800 * k});
+
+    Node* base = make_node(*arena, "BASE");
+    base->tag = "TOWER";
+    Collider* hit = Collider::circle(*base, 45);
+    hit->layer = arena::kLayerBase;
+    hit->mask = arena::kMaskBase;
+    make_sprite(*base, "BASE_SPRITE", "BASE_TOWER", {0, 0}, {128 * k, 128 * k});
+
+    build_equip_ring(*arena);
+    o.PARENT_MONSTER = make_node(*arena, "PARENT_MONSTER");
+    o.PARENT_TOWER = make_node(*arena, "PARENT_TOWER");
+}
+
+// [SECTION] the top HUD
+
+// A label of the HUD in a box of `box` pixels.
+Label* hud_label(Node& parent, const std::string& name, const std::string& text, Vec2 pos, Vec2 box, int size,
+                 Color color, Align align = Align::Center) {
+    Label* l = make_label(parent, name, text, pos, box, size, color, Font::NanumSquareBold);
+    l->align = align;
+    return l;
+}
+
+// A gauge: its back, and the fill sprite (a horizontal fill amount) that is returned.
+Sprite* gauge(Node& parent, const std::string& name, Vec2 pos, float width, Color fill_color) {
+    Sprite* back = make_sprite(parent, name + "_BACK", "UI_GAUGE_BACK", pos, {width, 26});
+    Sprite* fill = make_sprite(back->node(), name, "UI_GAUGE_FILL", {0, 0}, {width - 10, 16}, fill_color);
+    fill->fill = FillKind::Horizontal;
+    fill->fill_amount = 0;
+    return fill;
+}
+
+void build_top_hud(Node& ui, MNG_OBJECT& o, MNG_TOWER& tower) {
+    Node* hud = make_node(ui, "HUD_TOP");
+    make_sprite(*hud, "HUD_BAR", "HUD_BAR", {0, 500}, {720, 280});
+
+    // Goods: the profile's totals and this battle's gains.
+    constexpr float goods_y = 598;
+    make_sprite(*hud, "ICON_TICKET", "ICON_TICKET", {-322, goods_y}, {42, 42});
+    o.LABEL_TICKET = hud_label(*hud, "LABEL_TICKET", "0", {-238, goods_y}, {112, 40}, 30, kCream, Align::Left);
+    o.LABEL_GOT_TICKET = hud_label(*hud, "LABEL_GOT_TICKET", "+0", {-138, goods_y}, {80, 36}, 26, kGreen, Align::Left);
+    make_sprite(*hud, "ICON_DIAMOND", "ICON_DIAMOND", {118, goods_y}, {42, 42});
+    o.LABEL_DIAMOND = hud_label(*hud, "LABEL_DIAMOND", "0", {202, goods_y}, {112, 40}, 30, kCream, Align::Left);
+    o.LABEL_GOT_DIAMOND = hud_label(*hud, "LABEL_GOT_DIAMOND", "+0", {302, goods_y}, {80, 36}, 26, kGreen, Align::Left);
+
+    // Gold, the countdown, the monsters still to kill.
+    constexpr float main_y = 516;
+    make_sprite(*hud, "BOX_MONEY", "HUD_BOX", {-235, main_y}, {226, 72});
+    make_sprite(*hud, "ICON_GOLD", "ICON_GOLD", {-318, main_y}, {46, 46});
+    o.LABEL_MONEY = hud_label(*hud, "LABEL_MONEY", "0", {-218, main_y}, {146, 52}, 38, kGold);
+    o.LABEL_MONEY->node().add<PulseAnimation>();
+    make_sprite(*hud, "BOX_TIMER", "HUD_BOX", {0, main_y}, {206, 88});
+    o.LABEL_TIMER = hud_label(*hud, "LABEL_TIMER", "1/50", {0, main_y}, {186, 66}, 50, kCream);
+    make_sprite(*hud, "BOX_MONSTER", "HUD_BOX", {235, main_y}, {226, 72});
+    make_sprite(*hud, "ICON_MONSTER", "ICON_MONSTER", {152, main_y}, {46, 46});
+    o.LABEL_MONSTER = hud_label(*hud, "LABEL_MONSTER", "0", {252, main_y}, {146, 52}, 38, kCream);
+
+    // The base's hit points, the shield and the fever charge.
+    constexpr float base_y = 432;
+    make_sprite(*hud, "BOX_HP", "HUD_BOX", {-235, base_y}, {226, 62});
+    make_sprite(*hud, "ICON_HEART", "ICON_HEART", {-318, base_y}, {40, 40});
+    tower.LABEL_HP = hud_label(*hud, "LABEL_HP", "", {-218, base_y}, {150, 44}, 32, kCream);
+    tower.LABEL_HP->node().add<PulseAnimation>();
+    make_sprite(*hud, "ICON_SHIELD", "ICON_SHIELD", {-92, base_y}, {38, 38});
+    o.SPRITE_SHIELD = gauge(*hud, "SPRITE_SHIELD", {18, base_y}, 170, kShieldBlue);
+    make_sprite(*hud, "ICON_FEVER_GAUGE", "ICON_FEVER", {140, base_y}, {38, 38});
+    o.SPRITE_FEVER = gauge(*hud, "SPRITE_FEVER", {250, base_y}, 170, kFeverYellow);
+}
+
+// [SECTION] containers over the arena
+
+void build_containers(Node& ui, MNG_OBJECT& o) {
+    // Info panels appear at (150, -175) and (150, -423) in it: the right half of the arena.
+    Node* info = make_node(ui, "PARENT_INFO", {30, 400});
+    make_node(*info, "INFO_ANCHOR");  // the one permanent child
+    o.PARENT_INFO = info;
+    o.PARENT_BONUS = make_node(ui, "PARENT_BONUS", {-210, 210});
+    // Log entries appear at (275, -225) in it: the arena's lower right, stacking upwards.
+    o.PARENT_LOG = make_node(ui, "PARENT_LOG", {-100, -120});
+}
+
+// [SECTION] the bottom controls
+
+Button* round_button(Node& parent, const std::string& name, const std::string& sprite, Vec2 pos,
+                     const std::string& caption, Button::Handler on_click) {
+    Button* b = make_button(parent, name, sprite, pos, {94, 94}, "", 32, std::move(on_click));
+    make_label(parent, name + "_CAPTION", caption, {pos.x, pos.y - 64}, {116, 30}, 22, kCaption,
+               Font::NanumGothicBold);
+    return b;
+}
+
+void build_bottom_controls(Node& ui) {
+    Node* bar = make_node(ui, "HUD_BOTTOM");
+    Sprite* back = make_sprite(*bar, "HUD_BAR", "HUD_BAR", {0, -500}, {720, 280});
+    back->node().local_rotation.z = 180;
+    constexpr float y = -428;
+    round_button(*bar, "BUTTON_SPEED", "ICON_SPEED_X1", {-300, y}, "배속", [](Node& pressed) {
+        if (MNG_GAME* g = MNG_GAME::H())
+            if (Sprite* s = pressed.get<Sprite>()) g->CHANGE_SPEED(*s);
+    });
+    // BUTTON_PAUSE itself is built after the pause popup (build_pause_button); its caption is here.
+    make_label(*bar, "BUTTON_PAUSE_CAPTION", "일시정지", {-195, y - 64}, {116, 30}, 22, kCaption);
+    round_button(*bar, "BUTTON_HEAL", "ICON_HEAL", {195, y}, "회복 15골드", [](Node&) {
+        if (MNG_TOWER* t = MNG_TOWER::H()) t->HEAL_TOWER();
+    });
+    round_button(*bar, "BUTTON_FEVER", "ICON_FEVER", {300, y}, "피버", [](Node&) {
+        if (MNG_GAME* g = MNG_GAME::H()) g->START_FEVER();
+    });
+}
+
+void build_pause_button(Node& ui, MNG_OBJECT& o) {
+    Button* b = make_button(ui, "BUTTON_PAUSE", "BUTTON_ROUND", {-195, -428}, {94, 94}, "", 32, [](Node&) {
+        if (MNG_GAME* g = MNG_GAME::H()) g->SET_PAUSE();
+    });
+    o.SPRITE_PUASE = make_sprite(b->node(), "SPRITE_PUASE", "ICON_PAUSE", {0, 0}, {52, 52});
+    o.SPRITE_PLAY = make_sprite(b->node(), "SPRITE_PLAY", "ICON_PLAY", {0, 0}, {52, 52});
+    o.SPRITE_PLAY->node().set_active(false);
+}
+
+// [SECTION] banner and popups
+
+Node* build_round_banner(Node& ui) {
+    Node* banner = make_node(ui, "POPUP_ROUND", {0, 190});
+    make_sprite(*banner, "BANNER", "ROUND_BANNER", {0, 0}, {560, 130});          // child 0
+    make_label(*banner, "LABEL_ROUND", "", {0, 4}, {420, 80}, 54, kGold, Font::NanumSquareBold);  // child 1
+    banner->set_active(false);
+    return banner;
+}
+
+Node* build_pause_popup(Node& ui, MNG_OBJECT& o) {
+    Node* popup = make_node(ui, "POPUP_PAUSE");
+    make_blocker(*popup, "DIM", rgb(0x000000, 0.62f));
+    make_sprite(*popup, "PANEL", "UI_PANEL", {0, 20}, {520, 560});
+    make_label(*popup, "LABEL_TITLE", "일시 정지", {0, 228}, {440, 70}, 46, kGold, Font::NanumSquareBold);
+    make_button(*popup, "BUTTON_RESUME", "UI_BUTTON", {0, 118}, {320, 92}, "계속하기", 34, [](Node&) {
+        if (MNG_GAME* g = MNG_GAME::H()) g->SET_PAUSE();
+    });
+    Button* sound = make_button(*popup, "BUTTON_SOUND", "UI_BUTTON", {0, 10}, {320, 92}, "사운드 ON", 34, [](Node&) {
+        if (MNG_GAME* g = MNG_GAME::H()) g->SET_MUTE();
+    });
+    o.LABEL_SOUND = sound->node().find("LABEL")->get<Label>();
+    make_button(*popup, "BUTTON_RESTART", "UI_BUTTON", {0, -98}, {320, 92}, "다시 하기", 34, [](Node&) {
+        if (MNG_GAME* g = MNG_GAME::H()) g->REFRESH_GAME();
+    });
+    make_button(*popup, "BUTTON_LOBBY", "UI_BUTTON", {0, -206}, {320, 92}, "로비로", 34, [](Node&) {
+        if (MNG_GAME* g = MNG_GAME::H()) g->CHANGE_SCENE();
+    });
+    popup->set_active(false);
+    return popup;
+}
+
+}  // namespace
+
+void build_battle_scene(Node& root) {
+    Managers m = build_managers(root);
+    MNG_OBJECT& o = *m.object;
+
+    Node* back = make_ui_root(root, "UI_BACKGROUND");
+    make_sprite(*back, "BACKGROUND", "BATTLE_BACKGROUND", {0, 0}, {720, 1280});
+    build_arena(root, o);
+
+    Node* ui = make_ui_root(root);
+    o.SPRITE_FEVER_EFFECT = make_sprite(*ui, "SPRITE_FEVER_EFFECT", "FEVER_EFFECT", {0, 0}, {720, 1280});
+    o.SPRITE_FEVER_EFFECT->node().set_active(false);
+    build_containers(*ui, o);
+    build_top_hud(*ui, o, *m.tower);
+    build_bottom_controls(*ui);
+    m.game->round_banner = build_round_banner(*ui);
+    m.game->pause_popup = build_pause_popup(*ui, o);
+    build_pause_button(*ui, o);
+}
+
+void register_battle_scene(Engine& e) {
+    e.register_scene(kBattleScene, build_battle_scene);
+    register_battle_templates(e);
+}
+
+}  // namespace rimguard::scenes

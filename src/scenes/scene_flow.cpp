@@ -1,0 +1,47 @@
+// Intro routine, logo timing and the kept nodes.
+#include "scenes/scene_flow.h"
+
+#include "engine/engine.h"
+
+using namespace engine;
+
+namespace rimguard {
+
+void DontDestroy::start() {
+    Engine& e = eng();
+    for (auto& kept : e.kept_root().children()) {
+        if (kept.get() != &node() && kept->name() == node().name() && kept->alive()) {
+            e.destroy_now(&node());
+            return;
+        }
+    }
+    e.keep_across_scenes(node());
+}
+
+void MNG_INTRO::start() { start_routine(INTRO()); }
+
+Routine MNG_INTRO::INTRO() {
+    co_await wait(0.5);
+    // The cloud database is prepared here when the device has network (cloud backup).
+    co_await wait(0.5);
+    eng().fade_load_scene(scenes::kLogoScene, 0.5f, 0.25f, {0, 0, 0, 1});
+}
+
+void MNG_LOGO::start() {
+    // With network, the cloud record is asked for here (cloud backup).
+    start_routine(SHOW());
+}
+
+Routine MNG_LOGO::SHOW() {
+    co_await wait(_SHOW_TIME);
+    // A notice about the profile stays until the player has read it.
+    co_await wait_until([this] {
+        Node* notice = node().parent() ? find_path(*node().parent(), "NOTICE_PROFILE") : nullptr;
+        return notice == nullptr;
+    });
+    CHANGE_SCENE();
+}
+
+void MNG_LOGO::CHANGE_SCENE() { eng().fade_load_scene(scenes::kLobbyScene, 0.25f, 0.25f, {0, 0, 0, 1}); }
+
+}  // namespace rimguard

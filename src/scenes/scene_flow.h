@@ -1,0 +1,46 @@
+// The scene flow: the intro, the logo scene "1_LOGO" and the nodes kept across scene loads.
+// - DontDestroy keeps its node across scene loads; a second copy of a kept node (same name)
+//   destroys itself, so re-entering a scene never doubles a kept manager.
+// - MNG_INTRO: the intro routine, then the logo scene behind a fade.
+// - MNG_LOGO: shows the logo; CHANGE_SCENE goes on to the lobby (after a moment, or on a tap).
+#pragma once
+
+#include <string>
+
+#include "engine/routine.h"
+#include "core/singleton.h"
+
+namespace rimguard {
+
+namespace scenes {
+inline constexpr const char* kIntroScene = "0_INTRO";
+inline constexpr const char* kLogoScene = "1_LOGO";
+inline constexpr const char* kLobbyScene = "2_MAIN";
+inline constexpr const char* kBattleScene = "3_GAME";
+}  // namespace scenes
+
+class DontDestroy : public SingleTon<DontDestroy> {
+public:
+    void start() override;
+};
+
+class MNG_INTRO : public SingleTon<MNG_INTRO> {
+public:
+    void start() override;
+
+private:
+    engine::Routine INTRO();
+};
+
+class MNG_LOGO : public SingleTon<MNG_LOGO> {
+public:
+    // Seconds the logo stays before the lobby, unless tapped; waits while a notice is open.
+    float _SHOW_TIME = 2.0f;
+    void start() override;
+    void CHANGE_SCENE();
+
+private:
+    engine::Routine SHOW();
+};
+
+}  // namespace rimguard

@@ -1,0 +1,86 @@
+// The scene layouts of the intro, the logo scene and the lobby shell; the battle scene and the
+// lobby's contents register themselves from their own folders as they arrive.
+#include "scenes/scenes.h"
+
+#include "battle/battle_state.h"
+#include "combat/combat_state.h"
+#include "combat/monster_templates.h"
+#include "combat/shot_templates.h"
+#include "core/mng_data.h"
+#include "core/state_fields.h"
+#include "engine/reflect.h"
+#include "engine/engine.h"
+#include "scenes/battle_scene.h"
+#include "scenes/scene_flow.h"
+#include "scenes/ui_build.h"
+
+using namespace engine;
+
+namespace rimguard::scenes {
+
+namespace {
+
+void build_intro(Node& root) {
+    Node* data = root.create_child("MNG_DATA");
+    data->add<MNG_DATA>();
+    data->add<DontDestroy>();
+    Node* ui = make_ui_root(root);
+    make_sprite(*ui, "BACKGROUND", "", {0, 0}, {720, 1280}, rgb(0x000000));
+    root.create_child("MNG_INTRO")->add<MNG_INTRO>();
+}
+
+void build_logo(Node& root, const SceneContext& ctx) {
+    Node* ui = make_ui_root(root);
+    make_sprite(*ui, "BACKGROUND", "LOGO_BACKGROUND", {0, 0}, {720, 1280});
+    make_button(*ui, "BUTTON_LOGO", "", {0, 0}, {720, 1280}, "", 32,
+                [](Node&) {
+                    if (auto* logo = MNG_LOGO::H()) logo->CHANGE_SCENE();
+                })
+        ->node()
+        .get<Sprite>()
+        ->color = rgb(0x000000, 0.0f);
+    make_sprite(*ui, "LOGO", "LOGO_RIMGUARD", {0, 140}, {560, 560});
+    make_label(*ui, "LABEL_TITLE", "림가드", {0, -210}, {600, 90}, 72, rgb(0xF4E7C5));
+    make_label(*ui, "LABEL_SUBTITLE", "[FFC60B]둥근 경기장[-]의 중심을 지켜라", {0, -300}, {640, 60}, 36,
+               rgb(0xDDD6C8), Font::NanumSquareBold);
+    make_label(*ui, "LABEL_TOUCH", "화면을 터치하세요", {0, -520}, {600, 50}, 28, rgb(0xA9A296), Font::NanumGothic);
+    if (!ctx.profile_notice.empty()) {
+        Node* notice = make_node(*ui, "NOTICE_PROFILE");
+        make_blocker(*notice, "DIM", rgb(0x000000, 0.6f));
+        make_sprite(*notice, "PANEL", "UI_PANEL", {0, 0}, {620, 420});
+        make_label(*notice, "LABEL_TITLE", "알림", {0, 140}, {560, 60}, 40, rgb(0xFFC60B));
+        make_label(*notice, "LABEL_NOTICE", ctx.profile_notice, {0, 30}, {560, 150}, 30, rgb(0xF4E7C5),
+                   Font::NanumGothic);
+        make_button(*notice, "BUTTON_CLOSE", "UI_BUTTON", {0, -130}, {260, 90}, "확인", 36, [](Node& pressed) {
+            if (Node* n = pressed.parent()) eng().destroy_now(n);
+        });
+    }
+    root.create_child("MNG_LOGO")->add<MNG_LOGO>();
+}
+
+void build_lobby(Node& root) {
+    Node* ui = make_ui_root(root);
+    make_sprite(*ui, "BACKGROUND", "LOGO_BACKGROUND", {0, 0}, {720, 1280});
+    make_label(*ui, "LABEL_TITLE", "로비", {0, 520}, {600, 80}, 56, rgb(0xF4E7C5));
+}
+
+}  // namespace
+
+void register_scenes(Engine& e, const SceneContext& context) {
+    e.register_scene(kIntroScene, build_intro);
+    e.register_scene(kLogoScene, [context](Node& root) { build_logo(root, context); });
+    e.register_scene(kLobbyScene, build_lobby);
+    // Each module registers its templates and scenes here, one line each.
+    register_shot_templates(e);
+    register_monster_templates(e);
+    register_battle_scene(e);
+}
+
+void register_state_fields(engine::StateRegistry& r) {
+    register_core_state(r);
+    register_combat_state(r);
+    register_battle_state(r);
+    // Each module registers its named fields here, one line each.
+}
+
+}  // namespace rimguard::scenes

@@ -1,0 +1,194 @@
+// The program as a launch starts it, driven by scripts: the profile's first start and restart,
+// the damaged profile, the runner's messages and its determinism.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/program.h"
+#include "app/runner.h"
+#include "core/profile_keys.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        path = fs::temp_directory_path() / ("rimguard-test-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+// Starts the program on a profile file, runs a script, returns what it printed ("" and the
+// error on failure).
+struct ScriptResult {
+    bool ok = false;
+    std::string out, error, notice;
+};
+
+ScriptResult run_script(const fs::path& profile, const std::string& script, uint32_t seed = 1) {
+    app::Options o;
+    o.headless = true;
+    o.profile = profile.string();
+    o.seed = seed;
+    app::Program p(o);
+    ScriptResult r;
+    if (!p.init(r.error)) return r;
+    r.notice = p.profile_notice();
+    p.engine().clear_log();
+    p.start();
+    std::ostringstream out;
+    app::ScriptRunner runner(p.engine(), out);
+    runner.load_text(script, "test.txt");
+    r.ok = runner.run();
+    r.out = out.str();
+    r.error = runner.error();
+    return r;
+}
+
+}  // namespace
+
+TEST(Program, the_first_start_seeds_every_key_with_zero_and_a_restart_keeps_what_was_set) {
+    TempDir dir;
+    fs::path profile = dir.path / "profile.db";
+    std::string script;
+    for (auto key : rimguard::profile_key_catalogue) script += "print profile " + std::string(key) + "\n";
+    ScriptResult first = run_script(profile, script + "set profile USER_LEVEL 5\n");
+    ASSERT_TRUE(first.ok) << first.error;
+    std::string expected;
+    for (auto key : rimguard::profile_key_catalogue) expected += "profile " + std::string(key) + " = 0\n";
+    EXPECT_EQ(first.out, expected);
+
+    ScriptResult second = run_script(profile, "print profile USER_LEVEL\nprint profile USER_EXP\n");
+    ASSERT_TRUE(second.ok) << second.error;
+    EXPECT_EQ(second.out, "profile USER_LEVEL = 5\nprofile USER_EXP = 0\n");
+}
+
+TEST(Program, a_damaged_profile_is_set_aside_with_a_notice_and_a_fresh_one_is_used) {
+    TempDir dir;
+    fs::path profile = dir.path / "profile.db";
+    {
+        std::ofstream f(profile, std::ios::binary);
+        f << "this is not a database at all, just the bytes of a broken file";
+    }
+    ScriptResult r = run_script(profile,
+                       "wait 2.5\n"
+                       "print visible NOTICE_PROFILE\n"
+                       "tap NOTICE_PROFILE/BUTTON_CLOSE\n"
+                       "print visible NOTICE_PROFILE\n"
+                       "print profile USER_LEVEL\n"
+                       "set profile USER_LEVEL 3\n");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_FALSE(r.notice.empty());
+    EXPECT_EQ(r.out, "visible NOTICE_PROFILE = true\nvisible NOTICE_PROFILE = false\nprofile USER_LEVEL = 0\n");
+    int aside = 0;
+    for (auto& e : fs::directory_iterator(dir.path)) {
+        std::string name = e.path().filename().string();
+        if (name.rfind("profile.db.damaged-", 0) == 0) {
+            ++aside;
+            std::ifstream f(e.path());
+            std::string content((std::istreambuf_iterator<char>(f)), {});
+            EXPECT_NE(content.find("not a database"), std::string::npos);
+        }
+    }
+    EXPECT_EQ(aside, 1);
+    ScriptResult again = run_script(profile, "print profile USER_LEVEL\n");
+    EXPECT_TRUE(again.notice.empty());
+    EXPECT_EQ(again.out, "profile USER_LEVEL = 3\n");
+}
+
+TEST(Program, the_intro_leads_to_the_logo_and_the_logo_to_the_lobby) {
+    TempDir dir;
+    ScriptResult r = run_script(dir.path / "p.db",
+                       "print visible LABEL_TITLE\n"
+                       "wait 1.8\n"
+                       "print label LABEL_TITLE\n"
+                       "tap BUTTON_LOGO\n"
+                       "wait 0.6\n"
+                       "print label LABEL_TITLE\n"
+                       "print state MNG_DATA._GAME_MODE\n");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.out,
+              "visible LABEL_TITLE = false\n"
+              "label LABEL_TITLE = 림가드\n"
+              "label LABEL_TITLE = 로비\n"
+              "state MNG_DATA._GAME_MODE = 0\n");
+}
+
+TEST(Runner, a_line_it_cannot_carry_out_stops_the_run_naming_the_line) {
+    TempDir dir;
+    struct Case {
+        std::string script, message;
+    } cases[] = {
+        {"frames 1\njump now\n", "test.txt:2: 'jump now': unknown command jump"},
+        {"tap NO_SUCH_NODE\n", "no node NO_SUCH_NODE"},
+        {"scene 9_NOWHERE\n", "no scene named 9_NOWHERE"},
+        {"wait -1\n", "usage: wait"},
+        {"print state MNG_NOPE._X\n", "unknown manager MNG_NOPE"},
+        {"print state MNG_DATA._NOPE\n", "unknown field MNG_DATA._NOPE"},
+        {"set state MNG_DATA._GAME_MODE lots\n", "bad value 'lots'"},
+        {"set profile USER_LEVEL 1.5\n", "whole numbers"},
+        {"scene 1_LOGO\nwait 0.1\nprint label NOTICE_PROFILE/LABEL_NOTICE\n", "no active node"},
+    };
+    for (auto& c : cases) {
+        ScriptResult r = run_script(dir.path / "p.db", c.script);
+        EXPECT_FALSE(r.ok) << c.script;
+        EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
+    }
+}
+
+TEST(Runner, a_covered_node_is_reported_and_comments_and_blank_lines_are_skipped) {
+    TempDir dir;
+    fs::path profile = dir.path / "p.db";
+    {
+        std::ofstream f(profile, std::ios::binary);
+        f << "garbage";
+    }
+    // The notice's dimmer covers the logo button.
+    ScriptResult r = run_script(profile, "# start\n\nwait 0.5   # still on the intro\nwait 1.5\ntap BUTTON_LOGO\n");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("test.txt:5"), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find("BUTTON_LOGO is covered by UI_ROOT/NOTICE_PROFILE/DIM"), std::string::npos) << r.error;
+}
+
+TEST(Runner, the_same_seed_and_script_give_the_same_output) {
+    TempDir dir;
+    std::string script =
+        "set state MNG_DATA._GAME_MODE 100\n"
+        "print state MNG_DATA._GAME_MODE\n"
+        "scene 2_MAIN\n"
+        "wait 1\n"
+        "print state MNG_DATA._GAME_MODE\n";
+    ScriptResult a = run_script(dir.path / "a.db", script, 7);
+    ScriptResult b = run_script(dir.path / "b.db", script, 7);
+    ASSERT_TRUE(a.ok) << a.error;
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_EQ(a.out, "state MNG_DATA._GAME_MODE = 100\nstate MNG_DATA._GAME_MODE = 100\n");
+}
+
+TEST(Binary, headless_prints_to_stdout_and_a_bad_line_exits_with_status_two) {
+    TempDir dir;
+    fs::path script = dir.path / "s.txt";
+    {
+        std::ofstream f(script);
+        f << "set profile USER_TICKET 12\nprint profile USER_TICKET\nexplode\n";
+    }
+    fs::path out = dir.path / "out.txt", err = dir.path / "err.txt";
+    std::string cmd = std::string(RIMGUARD_BINARY) + " --headless --script " + script.string() + " --profile " +
+                      (dir.path / "p.db").string() + " >" + out.string() + " 2>" + err.string();
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    std::ifstream o(out), e(err);
+    std::string printed((std::istreambuf_iterator<char>(o)), {}), errors((std::istreambuf_iterator<char>(e)), {});
+    EXPECT_EQ(printed, "profile USER_TICKET = 12\n");
+    EXPECT_NE(errors.find("s.txt:3: 'explode': unknown command explode"), std::string::npos) << errors;
+}

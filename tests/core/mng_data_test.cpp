@@ -1,0 +1,87 @@
+// The profile manager over a memory store: seeding keeps what exists, reset clears the saved
+// battle, reads create nothing, and the start duties run in their order.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/mng_data.h"
+#include "engine/engine_fixture.h"
+#include "platform/profile_store.h"
+
+using namespace rimguard;
+
+namespace {
+struct MngDataProfile : EngineTest {
+    std::unique_ptr<platform::ProfileStore> store = platform::make_memory_profile_store();
+    MNG_DATA data;
+    void SetUp() override { platform::set_profile(store.get()); }
+    void TearDown() override {
+        platform::set_profile(nullptr);
+        game_services_hooks() = {};
+    }
+};
+}  // namespace
+
+TEST_F(MngDataProfile, first_launch_seeds_every_catalogue_key_with_zero) {
+    data.INIT_DATA();
+    for (std::string_view key : profile_key_catalogue) {
+        EXPECT_TRUE(store->has_key(std::string(key))) << key;
+        EXPECT_EQ(data.GET_DATA(std::string(key)), 0) << key;
+    }
+    EXPECT_TRUE(store->has_key("RELIC_EXP_7"));
+    EXPECT_FALSE(store->has_key("RELIC_LEVEL_8"));
+}
+
+TEST_F(MngDataProfile, later_launch_keeps_values_and_recreates_a_deleted_key) {
+    data.INIT_DATA();
+    data.SET_DATA("USER_DIAMOND", 340);
+    data.SET_DATA("RELIC_LEVEL_3", 4);
+    data.SET_DATA("SAVED_GAME", 1);
+    store->set_float("USER_EXP", 2.5f);  // a present key keeps its value whatever it is
+    store->delete_key("RELIC_EXP_3");
+
+    data.INIT_DATA();
+    EXPECT_EQ(data.GET_DATA("USER_DIAMOND"), 340);
+    EXPECT_EQ(data.GET_DATA("RELIC_LEVEL_3"), 4);
+    EXPECT_EQ(data.GET_DATA("SAVED_GAME"), 1);
+    EXPECT_EQ(store->get_float("USER_EXP"), 2.5f);
+    EXPECT_TRUE(store->has_key("RELIC_EXP_3"));
+    EXPECT_EQ(data.GET_DATA("RELIC_EXP_3"), 0);
+}
+
+TEST_F(MngDataProfile, reset_clears_every_key_and_the_saved_battle_but_not_the_snapshot_keys) {
+    data.INIT_DATA();
+    data.SET_DATA("USER_LEVEL", 42);
+    data.SET_DATA("CLEAR_CHALLENGER", 3);
+    data.SET_DATA("SAVED_GAME", 1);
+    store->set_int("_ROUND", 17);
+
+    data.RESET_DATA();
+    for (std::string_view key : profile_key_catalogue) EXPECT_EQ(data.GET_DATA(std::string(key)), 0) << key;
+    EXPECT_EQ(store->get_int("_ROUND"), 17);
+}
+
+TEST_F(MngDataProfile, reading_an_unknown_key_gives_zero_and_creates_nothing) {
+    EXPECT_EQ(data.GET_DATA("USER_GOLD"), 0);
+    EXPECT_FALSE(store->has_key("USER_GOLD"));
+    EXPECT_EQ(data.GET_DATA("USER_LEVEL"), 0);
+    EXPECT_FALSE(store->has_key("USER_LEVEL"));
+}
+
+TEST_F(MngDataProfile, start_signs_in_then_sets_sixty_frames_then_seeds) {
+    std::vector<std::string> order;
+    game_services_hooks().init_gpgs = [&] { order.push_back("init"); };
+    game_services_hooks().sign_in_gpgs = [&] {
+        order.push_back(store->has_key("USER_LEVEL") ? "sign-in after seeding" : "sign-in");
+    };
+    e.set_target_frame_rate(30);
+    MNG_DATA* live = root().create_child("MNG_DATA")->add<MNG_DATA>();
+    frames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"init", "sign-in"}));
+    EXPECT_EQ(e.target_frame_rate(), 60);
+    EXPECT_TRUE(store->has_key("SAVED_GAME"));
+    EXPECT_EQ(live->_GAME_MODE, 0);
+    EXPECT_EQ(MNG_DATA::H(), live);
+}

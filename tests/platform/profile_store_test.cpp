@@ -1,0 +1,387 @@
+// The profile store: the typed contract shared by the memory and SQLite stores, durability of the
+// SQLite file, and what happens to files that are not healthy Rimguard profiles: they are kept
+// aside, never lost, and the game starts on a fresh profile or, failing that, in memory.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "platform/profile_store.h"
+
+namespace fs = std::filesystem;
+using platform::OpenedProfile;
+using platform::ProfileStore;
+
+namespace {
+
+// A fresh folder per test, removed afterwards.
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::string tmpl = (fs::temp_directory_path() / "rimguard-profile-XXXXXX").string();
+        path = ::mkdtemp(tmpl.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    std::string file(const std::string& name) const { return (path / name).string(); }
+};
+
+std::string read_file(const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void write_file(const std::string& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+void run_sql(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* err = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(db);
+}
+
+// ---- the contract, for both stores
+
+struct StoreKind {
+    const char* name;
+    std::function<std::unique_ptr<ProfileStore>(const TempDir&)> make;
+};
+
+struct ProfileStoreContract : ::testing::TestWithParam<StoreKind> {
+    TempDir dir;
+    std::unique_ptr<ProfileStore> s = GetParam().make(dir);
+};
+
+}  // namespace
+
+TEST_P(ProfileStoreContract, keeps_integers_floats_and_texts) {
+    s->set_int("USER_LEVEL", 41);
+    s->set_int("NEGATIVE", -2147483647 - 1);
+    s->set_float("_ANGLE", 0.1f);
+    s->set_float("BIG", 3.4e38f);
+    s->set_string("_MISSION_NOTICE_0", "[FFC60B]불꽃[-] 타워 3개");
+    s->set_string("EMPTY", "");
+    EXPECT_EQ(s->get_int("USER_LEVEL"), 41);
+    EXPECT_EQ(s->get_int("NEGATIVE"), -2147483647 - 1);
+    EXPECT_EQ(s->get_float("_ANGLE"), 0.1f);
+    EXPECT_EQ(s->get_float("BIG"), 3.4e38f);
+    EXPECT_EQ(s->get_string("_MISSION_NOTICE_0"), "[FFC60B]불꽃[-] 타워 3개");
+    EXPECT_TRUE(s->has_key("EMPTY"));
+    EXPECT_EQ(s->get_string("EMPTY", "fallback"), "");
+}
+
+TEST_P(ProfileStoreContract, reading_as_another_type_or_a_missing_key_gives_the_fallback) {
+    s->set_int("I", 7);
+    s->set_float("F", 1.5f);
+    s->set_string("S", "12");
+    EXPECT_EQ(s->get_float("I", -1), -1);
+    EXPECT_EQ(s->get_string("I", "x"), "x");
+    EXPECT_EQ(s->get_int("F", -1), -1);
+    EXPECT_EQ(s->get_int("S", -1), -1);
+    EXPECT_EQ(s->get_float("S", -1), -1);
+    EXPECT_EQ(s->get_int("MISSING", 9), 9);
+    EXPECT_FALSE(s->has_key("MISSING"));
+    // A set replaces the value and its type.
+    s->set_string("I", "now text");
+    EXPECT_EQ(s->get_int("I", -1), -1);
+    EXPECT_EQ(s->get_string("I"), "now text");
+}
+
+TEST_P(ProfileStoreContract, delete_removes_only_that_key) {
+    s->set_int("A", 1);
+    s->set_int("B", 2);
+    s->delete_key("A");
+    s->delete_key("NEVER_THERE");
+    EXPECT_FALSE(s->has_key("A"));
+    EXPECT_EQ(s->get_int("A", -1), -1);
+    EXPECT_EQ(s->get_int("B"), 2);
+}
+
+TEST_P(ProfileStoreContract, keys_with_quotes_and_sql_are_plain_keys) {
+    const std::string keys[] = {"it's", "\"quoted\"", "x'); DROP TABLE profile; --", "%", "_", "", "키 값", "a\nb"};
+    int i = 0;
+    for (const std::string& k : keys) s->set_int(k, ++i);
+    i = 0;
+    for (const std::string& k : keys) EXPECT_EQ(s->get_int(k, -1), ++i) << k;
+    EXPECT_FALSE(s->has_key("x"));
+    EXPECT_FALSE(s->has_key("it"));
+    s->delete_key("%");
+    EXPECT_FALSE(s->has_key("%"));
+    EXPECT_TRUE(s->has_key("_"));
+}
+
+TEST_P(ProfileStoreContract, sets_inside_nested_batches_are_visible_at_once) {
+    s->begin_batch();
+    s->set_int("_ROUND", 12);
+    s->begin_batch();
+    s->set_string("_EQUIP_TOWER_0", "2_WATERGUN");
+    s->commit_batch();
+    EXPECT_EQ(s->get_int("_ROUND"), 12);
+    EXPECT_EQ(s->get_string("_EQUIP_TOWER_0"), "2_WATERGUN");
+    s->commit_batch();
+    s->commit_batch();  // one too many is ignored
+    EXPECT_EQ(s->get_int("_ROUND"), 12);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, ProfileStoreContract,
+    ::testing::Values(StoreKind{"memory", [](const TempDir&) { return platform::make_memory_profile_store(); }},
+                      StoreKind{"sqlite", [](const TempDir& d) { return platform::open_sqlite_profile(d.file("p.db")).store; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the SQLite file
+
+TEST(SqliteProfile, values_survive_closing_and_reopening) {
+    TempDir dir;
+    const std::string path = dir.file("deep/er/profile.db");  // missing folders are created
+    {
+        OpenedProfile p = platform::open_sqlite_profile(path);
+        EXPECT_EQ(p.notice, "");
+        EXPECT_EQ(p.detail, "");
+        p.store->set_int("USER_DIAMOND", 300);
+        p.store->set_float("_HP", 87.5f);
+        p.store->begin_batch();
+        p.store->set_string("_EQUIP_TOWER_9", "4_STORM");
+        p.store->commit_batch();
+        p.store->set_int("GONE", 1);
+        p.store->delete_key("GONE");
+    }
+    OpenedProfile again = platform::open_sqlite_profile(path);
+    EXPECT_EQ(again.notice, "");
+    EXPECT_EQ(again.store->get_int("USER_DIAMOND"), 300);
+    EXPECT_EQ(again.store->get_float("_HP"), 87.5f);
+    EXPECT_EQ(again.store->get_string("_EQUIP_TOWER_9"), "4_STORM");
+    EXPECT_FALSE(again.store->has_key("GONE"));
+}
+
+TEST(SqliteProfile, a_set_is_committed_when_it_returns_and_a_batch_when_it_ends) {
+    TempDir dir;
+    const std::string path = dir.file("profile.db");
+    OpenedProfile writer = platform::open_sqlite_profile(path);
+    OpenedProfile reader = platform::open_sqlite_profile(path);  // a second connection sees only commits
+    ASSERT_EQ(reader.notice, "");
+
+    writer.store->set_int("USER_TICKET", 5);
+    EXPECT_EQ(reader.store->get_int("USER_TICKET", -1), 5);
+
+    writer.store->begin_batch();
+    writer.store->set_int("_ROUND", 20);
+    writer.store->set_int("_MONEY", 130);
+    EXPECT_EQ(reader.store->get_int("_ROUND", -1), -1);
+    writer.store->commit_batch();
+    EXPECT_EQ(reader.store->get_int("_ROUND", -1), 20);
+    EXPECT_EQ(reader.store->get_int("_MONEY", -1), 130);
+}
+
+TEST(SqliteProfile, a_batch_left_open_is_kept_when_the_store_closes) {
+    TempDir dir;
+    const std::string path = dir.file("profile.db");
+    {
+        OpenedProfile p = platform::open_sqlite_profile(path);
+        p.store->begin_batch();
+        p.store->set_int("SAVED_GAME", 1);
+    }
+    EXPECT_EQ(platform::open_sqlite_profile(path).store->get_int("SAVED_GAME"), 1);
+}
+
+TEST(SqliteProfile, an_empty_file_becomes_a_profile_without_a_notice) {
+    TempDir dir;
+    const std::string path = dir.file("profile.db");
+    write_file(path, "");
+    OpenedProfile p = platform::open_sqlite_profile(path);
+    EXPECT_EQ(p.notice, "");
+    EXPECT_EQ(p.moved_to, "");
+    p.store->set_int("USER_LEVEL", 3);
+    p.store.reset();
+    EXPECT_EQ(platform::open_sqlite_profile(path).store->get_int("USER_LEVEL"), 3);
+}
+
+namespace {
+// Opens a profile over a bad file and checks that the file was kept aside unchanged and that a
+// working, persistent profile took its place.
+void expect_moved_aside_and_fresh(const std::string& path, const std::string& notice_fragment) {
+    const std::string before = read_file(path);
+    OpenedProfile p = platform::open_sqlite_profile(path);
+    ASSERT_NE(p.moved_to, "");
+    EXPECT_EQ(p.moved_to.rfind(path + ".damaged-", 0), 0u) << p.moved_to;
+    EXPECT_EQ(read_file(p.moved_to), before);
+    EXPECT_NE(p.notice.find(notice_fragment), std::string::npos) << p.notice;
+    EXPECT_NE(p.notice.find("새 프로필로 시작합니다"), std::string::npos) << p.notice;
+    EXPECT_NE(p.detail.find(path), std::string::npos) << p.detail;
+    EXPECT_NE(p.detail.find(p.moved_to), std::string::npos) << p.detail;
+
+    EXPECT_FALSE(p.store->has_key("USER_LEVEL"));
+    p.store->set_int("USER_LEVEL", 9);
+    p.store.reset();
+    OpenedProfile again = platform::open_sqlite_profile(path);
+    EXPECT_EQ(again.notice, "");
+    EXPECT_EQ(again.store->get_int("USER_LEVEL"), 9);
+}
+}  // namespace
+
+TEST(SqliteProfile, a_garbage_file_is_kept_aside_and_a_fresh_profile_made) {
+    TempDir dir;
+    const std::string path = dir.file("profile.db");
+    std::string garbage(5000, '\0');
+    for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>(i * 31 + 7);
+    write_file(path, garbage);
+    expect_moved_aside_and_fresh(path, "손상");
+}
+
+TEST(SqliteProfile, a_text_file_is_kept_aside) {
+    TempDir dir;
+    const std::string path = dir.file("profile.db");
+    write_file(path, "USER_LEVEL=5\n");
+    expect_moved_aside_and_fresh(path, "손상");
+}
+
+TEST(SqliteProfile, another_programs_database_is_kept_aside_with_its_data) {
+    TempDir dir;
+    const std::string path = dir.file("profile.db");
+    run_sql(path, "CREATE TABLE contacts(name TEXT); INSERT INTO contacts VALUES ('Kim');");
+    OpenedProfile p = platform::open_sqlite_profile(path);
+    ASSERT_NE(p.moved_to, "");
+    EXPECT_NE(p.notice.find("이 게임의 파일이 아니어서"), std::string::npos) << p.notice;
+    p.store.reset();
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(p.moved_to.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT name FROM contacts", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "Kim");
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+TEST(SqliteProfile, a_truncated_profile_is_kept_aside) {
+    TempDir dir;
+    const std::string path = dir.file("profile.db");
+    {
+        OpenedProfile p = platform::open_sqlite_profile(path);
+        p.store->begin_batch();
+        for (int i = 0; i < 3000; ++i) p.store->set_string("_KEY_" + std::to_string(i), std::string(60, 'a' + i % 26));
+        p.store->commit_batch();
+    }
+    ASSERT_FALSE(fs::exists(path + "-wal"));  // checkpointed into the file at close
+    const auto full = fs::file_size(path);
+    ASSERT_GT(full, 100000u);
+    fs::resize_file(path, full / 2);
+    expect_moved_aside_and_fresh(path, "손상");
+}
+
+TEST(SqliteProfile, a_profile_whose_pages_are_overwritten_is_kept_aside) {
+    TempDir dir;
+    const std::string path = dir.file("profile.db");
+    {
+        OpenedProfile p = platform::open_sqlite_profile(path);
+        p.store->begin_batch();
+        for (int i = 0; i < 3000; ++i) p.store->set_int("_KEY_" + std::to_string(i), i);
+        p.store->commit_batch();
+    }
+    std::string bytes = read_file(path);
+    for (size_t i = 8192; i < bytes.size(); i += 4096)  // scribble over every page after the second
+        for (size_t k = 40; k < 200 && i + k < bytes.size(); ++k) bytes[i + k] = static_cast<char>(0xA5);
+    write_file(path, bytes);
+    expect_moved_aside_and_fresh(path, "손상");
+}
+
+TEST(SqliteProfile, damaged_files_in_a_row_are_each_kept_under_their_own_name) {
+    TempDir dir;
+    const std::string path = dir.file("profile.db");
+    write_file(path, "first broken file, long enough to look like something");
+    OpenedProfile a = platform::open_sqlite_profile(path);
+    a.store.reset();
+    write_file(path, "second broken file, long enough to look like something");
+    OpenedProfile b = platform::open_sqlite_profile(path);
+    ASSERT_NE(a.moved_to, "");
+    ASSERT_NE(b.moved_to, "");
+    EXPECT_NE(a.moved_to, b.moved_to);
+    EXPECT_EQ(read_file(a.moved_to), "first broken file, long enough to look like something");
+    EXPECT_EQ(read_file(b.moved_to), "second broken file, long enough to look like something");
+}
+
+TEST(SqliteProfile, a_profile_from_a_newer_version_is_left_untouched) {
+    TempDir dir;
+    const std::string path = dir.file("profile.db");
+    {
+        OpenedProfile p = platform::open_sqlite_profile(path);
+        p.store->set_int("USER_LEVEL", 50);
+    }
+    run_sql(path, "UPDATE profile_meta SET value = '2' WHERE name = 'version';");
+    const std::string before = read_file(path);
+    OpenedProfile p = platform::open_sqlite_profile(path);
+    EXPECT_EQ(p.moved_to, "");
+    EXPECT_NE(p.notice.find("저장되지 않습니다"), std::string::npos) << p.notice;
+    p.store->set_int("USER_LEVEL", 1);  // a memory store
+    p.store.reset();
+    EXPECT_EQ(read_file(path), before);
+}
+
+TEST(SqliteProfile, an_unusable_folder_falls_back_to_memory_and_says_progress_is_not_saved) {
+    TempDir dir;
+    write_file(dir.file("not_a_folder"), "x");
+    const std::string path = dir.file("not_a_folder/profile.db");
+    OpenedProfile p = platform::open_sqlite_profile(path);
+    ASSERT_NE(p.store, nullptr);
+    EXPECT_NE(p.notice.find("저장되지 않습니다"), std::string::npos) << p.notice;
+    EXPECT_NE(p.detail.find(dir.file("not_a_folder")), std::string::npos) << p.detail;
+    p.store->set_int("USER_LEVEL", 4);
+    EXPECT_EQ(p.store->get_int("USER_LEVEL"), 4);
+    EXPECT_EQ(read_file(dir.file("not_a_folder")), "x");
+}
+
+TEST(SqliteProfile, a_folder_in_place_of_the_file_is_left_alone) {
+    TempDir dir;
+    const std::string path = dir.file("profile.db");
+    fs::create_directories(fs::path(path) / "inside");
+    OpenedProfile p = platform::open_sqlite_profile(path);
+    ASSERT_NE(p.store, nullptr);
+    EXPECT_EQ(p.moved_to, "");
+    EXPECT_NE(p.notice.find("저장되지 않습니다"), std::string::npos) << p.notice;
+    EXPECT_TRUE(fs::is_directory(fs::path(path) / "inside"));
+}
+
+// ---- the current store and the default path
+
+TEST(ProfileSlot, is_a_memory_store_until_set_and_again_after_clearing) {
+    platform::profile().set_int("SLOT_TEST", 1);
+    auto mine = platform::make_memory_profile_store();
+    platform::set_profile(mine.get());
+    EXPECT_FALSE(platform::profile().has_key("SLOT_TEST"));
+    platform::profile().set_int("MINE", 2);
+    EXPECT_EQ(mine->get_int("MINE"), 2);
+    platform::set_profile(nullptr);
+    EXPECT_EQ(platform::profile().get_int("SLOT_TEST"), 1);
+    platform::profile().delete_key("SLOT_TEST");
+}
+
+TEST(ProfilePath, follows_xdg_data_home_then_home) {
+    const char* old_xdg = std::getenv("XDG_DATA_HOME");
+    const char* old_home = std::getenv("HOME");
+    std::string saved_xdg = old_xdg ? old_xdg : "", saved_home = old_home ? old_home : "";
+
+    ::setenv("XDG_DATA_HOME", "/data/xdg", 1);
+    EXPECT_EQ(platform::default_profile_path(), "/data/xdg/rimguard/profile.db");
+    ::setenv("XDG_DATA_HOME", "relative/ignored", 1);
+    ::setenv("HOME", "/home/player", 1);
+    EXPECT_EQ(platform::default_profile_path(), "/home/player/.local/share/rimguard/profile.db");
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(platform::default_profile_path(), "/home/player/.local/share/rimguard/profile.db");
+
+    if (old_xdg) ::setenv("XDG_DATA_HOME", saved_xdg.c_str(), 1);
+    if (old_home) ::setenv("HOME", saved_home.c_str(), 1);
+    else ::unsetenv("HOME");
+}
