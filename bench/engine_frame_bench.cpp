@@ -59,7 +59,9 @@ struct ContactCounter : engine::Component {
     void on_trigger_enter(engine::Collider&) override { ++count; }
 };
 
+// state.range(0): 1 with the colliders, 0 without (the frame's own cost: updates and bookkeeping).
 void BM_EngineFrame(benchmark::State& state) {
+    const bool colliders = state.range(0) != 0;
     engine::EngineConfig cfg;
     cfg.echo_log = false;
     engine::Engine eng(cfg);
@@ -69,6 +71,7 @@ void BM_EngineFrame(benchmark::State& state) {
         w->walk = Walk(i);
         n->local_rotation = {0, 0, w->walk.angle_deg + 180};  // facing the base
         n->add<ContactCounter>();
+        if (!colliders) continue;
         if (w->walk.shape == 0) engine::Collider::circle(*n, kHalf);
         if (w->walk.shape == 1) engine::Collider::box(*n, {2 * kHalf, 2 * kHalf});
         if (w->walk.shape == 2) engine::Collider::polygon(*n, hexagon());
@@ -137,7 +140,7 @@ void BM_Box2DAlone(benchmark::State& state) {
     state.counters["pairs"] = world.GetContactCount();
 }
 
-BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_EngineFrame)->Arg(1)->Arg(0)->ArgName("colliders")->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Box2DAlone)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace

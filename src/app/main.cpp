@@ -31,6 +31,10 @@ int run_window(app::Program& program) {
     app::SdlFrontend window;
     app::WindowOptions wo;
     wo.asset_dir = asset_dir(o);
+    if (!o.screenshot.empty()) {  // screenshots at the logical size, pixel for pixel
+        wo.width = 720;
+        wo.height = 1280;
+    }
     if (!window.open(wo)) return 1;
     engine::Engine& e = program.engine();
 

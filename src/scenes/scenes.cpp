@@ -39,7 +39,7 @@ void build_logo(Node& root, const SceneContext& ctx) {
         ->node()
         .get<Sprite>()
         ->color = rgb(0x000000, 0.0f);
-    make_sprite(*ui, "LOGO", "LOGO_RIMGUARD", {0, 140}, {560, 560});
+    make_sprite(*ui, "LOGO", "LOGO_RIMGUARD", {0, 150}, {560, 485});
     make_label(*ui, "LABEL_TITLE", "림가드", {0, -210}, {600, 90}, 72, rgb(0xF4E7C5));
     make_label(*ui, "LABEL_SUBTITLE", "[FFC60B]둥근 경기장[-]의 중심을 지켜라", {0, -300}, {640, 60}, 36,
                rgb(0xDDD6C8), Font::NanumSquareBold);
@@ -49,8 +49,10 @@ void build_logo(Node& root, const SceneContext& ctx) {
         make_blocker(*notice, "DIM", rgb(0x000000, 0.6f));
         make_sprite(*notice, "PANEL", "UI_PANEL", {0, 0}, {620, 420});
         make_label(*notice, "LABEL_TITLE", "알림", {0, 140}, {560, 60}, 40, rgb(0xFFC60B));
-        make_label(*notice, "LABEL_NOTICE", ctx.profile_notice, {0, 30}, {560, 150}, 30, rgb(0xF4E7C5),
-                   Font::NanumGothic);
+        // one sentence a line: the panel is narrow
+        std::string text = ctx.profile_notice;
+        for (size_t at = text.find(". "); at != std::string::npos; at = text.find(". ", at + 2)) text.replace(at, 2, ".\n");
+        make_label(*notice, "LABEL_NOTICE", text, {0, 30}, {560, 170}, 32, rgb(0xF4E7C5), Font::NanumGothic);
         make_button(*notice, "BUTTON_CLOSE", "UI_BUTTON", {0, -130}, {260, 90}, "확인", 36, [](Node& pressed) {
             if (Node* n = pressed.parent()) eng().destroy_now(n);
         });

@@ -87,22 +87,26 @@ protected:
     void set_relic(int n, int level) { set_key("RELIC_LEVEL_" + std::to_string(n), level); }
 
     // ---- monsters
+    // Where the template puts a monster's body: minions and bosses on the rim (420 pivot units
+    // from the base), the puppet inside the ring.
+    static constexpr float kTemplatePlace = -1;
+
     // A monster from its template under PARENT_MONSTER, on the lane at `angle_deg`; its body
-    // stands `from_centre` pivot units from the base (the template puts it on the rim, 420).
+    // stands `from_centre` pivot units from the base, or where the template puts it.
     // SET_MONSTER runs in its first frame (settle() runs it without moving anything).
     engine::Node* spawn(const std::string& path = "Prefab/Monster/MINION_1", float angle_deg = 0,
-                        float from_centre = arena::kRimPivot) {
+                        float from_centre = kTemplatePlace) {
         engine::Node* pivot = e.instantiate(path, parent_monster);
         EXPECT_NE(pivot, nullptr) << path;
         if (!pivot) return nullptr;
         pivot->local_rotation = {0, 0, angle_deg};
-        pivot->child(0)->local_position = {0, -from_centre, 0};
+        if (from_centre >= 0) pivot->child(0)->local_position = {0, -from_centre, 0};
         obj->MONSTER = pivot;
         return pivot;
     }
     // Spawns and starts a monster, then sets its hit points (0 keeps those of SET_MONSTER).
     MNG_MONSTER* spawn_started(float hp = 0, const std::string& path = "Prefab/Monster/MINION_1",
-                               float angle_deg = 0, float from_centre = arena::kRimPivot) {
+                               float angle_deg = 0, float from_centre = kTemplatePlace) {
         engine::Node* pivot = spawn(path, angle_deg, from_centre);
         settle();
         MNG_MONSTER* m = pivot ? body(pivot) : nullptr;

@@ -190,6 +190,7 @@ TEST_F(Scheduler, a_shot_that_dooms_the_last_monster_keeps_later_slots_quiet) {
     for (const Case& c : cases) {
         while (monster_count() > 0) e.destroy_now(parent_monster->child(0));
         while (shot_count() > 0) e.destroy_now(parent_tower->child(0));
+        tower->SET_TOWER();  // nothing fires while the new monster settles
         dummy(c.hp);
         for (int slot = 0; slot < 10; ++slot) equip(slot, c.id, 0);
         frames(1);
