@@ -1,11 +1,16 @@
-// One engine frame with a crowd of 500 monsters-to-be walking in on lanes, each with a trigger
-// collider whose contacts a component counts; and the same 500 sensors moved and stepped in Box2D
-// alone, the floor that the engine's own work (updates, transform sync, events) sits on.
-// Run: taskset -c 2 ./engine_frame_bench   (medians of 9 repetitions are reported)
+// Cost of one engine frame with a crowd of 500 walking monsters, each with a trigger collider
+// whose contacts a component counts, next to the same 500 sensors moved and stepped in Box2D
+// alone (SetTransform + b2World::Step), and the frame without colliders (the engine's own share).
+// The crowd is laid out like the battle's: a container scaled 0.01, a pivot per monster turned to
+// its lane, the body walking in from 420 pivot units out and re-entering at the rim when it
+// reaches the base. Run: taskset -c 2 ./engine_frame_bench (medians of repetitions, interleaved).
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
 #include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "engine/engine.h"
@@ -14,29 +19,30 @@
 namespace {
 
 constexpr int kWalkers = 500;
-constexpr float kLaneStep = 43;  // degrees between the lanes of two spawns in a row
-constexpr float kRim = 4.2f;     // world units from the centre where a walker enters
-constexpr float kInner = 0.7f;   // where it reaches the base and comes back in at the rim
-constexpr float kSpeed = 1.0f;   // world units a second
-constexpr float kHalf = 0.2f;    // half of the 0.4 units a walker is across
+constexpr float kContainerScale = 0.01f;  // pivot units to world units
+constexpr float kLaneStep = 43;           // degrees between the lanes of two spawns in a row
+constexpr float kRim = 420;               // pivot units from the centre where a walker enters
+constexpr float kBase = 70;               // where it reaches the base and re-enters at the rim
+constexpr float kSpeed = 100;             // pivot units a second (1 world unit)
+constexpr float kHalf = 20;               // half of a walker's 40 pivot units (0.4 world units)
 constexpr double kFrameSec = 1.0 / 60;
 constexpr float kPi = 3.14159265358979f;
 
-// Lane, start distance and shape of walker i: the same crowd for both benchmarks.
+// Lane, start distance and shape of walker i: the same crowd for every benchmark.
 struct Walk {
-    float angle_deg, dir_x, dir_y, r;
-    int shape;  // 0 circle, 1 box, 2 hexagon
+    float lane_deg = 0, distance = kRim;
+    int shape = 0;  // 0 circle, 1 box, 2 hexagon
 
-    explicit Walk(int i) {
-        angle_deg = std::fmod(i * kLaneStep, 360.0f);
-        dir_x = std::cos(angle_deg * kPi / 180), dir_y = std::sin(angle_deg * kPi / 180);
-        float t = std::fmod(i * 0.6180339887f, 1.0f);
-        r = kInner + t * (kRim - kInner);
-        shape = i % 3;
+    static Walk of(int i) {
+        Walk w;
+        w.lane_deg = std::fmod(i * kLaneStep, 360.0f);
+        w.distance = kBase + std::fmod(i * 0.6180339887f, 1.0f) * (kRim - kBase);
+        w.shape = i % 3;
+        return w;
     }
-    void advance(float dt) {
-        r -= kSpeed * dt;
-        if (r < kInner) r += kRim - kInner;
+    void advance(float dt_sec) {
+        distance -= kSpeed * dt_sec;
+        if (distance < kBase) distance += kRim - kBase;
     }
 };
 
@@ -46,11 +52,12 @@ std::vector<engine::Vec2> hexagon() {
     return p;
 }
 
+// The monster body: walks down its pivot's -y axis towards the centre.
 struct Walker : engine::Component {
-    Walk walk{0};
+    Walk walk;
     void update() override {
         walk.advance(engine::delta_time());
-        node().local_position = {walk.dir_x * walk.r, walk.dir_y * walk.r, 0};
+        node().local_position = {0, -walk.distance, 0};
     }
 };
 
@@ -59,26 +66,30 @@ struct ContactCounter : engine::Component {
     void on_trigger_enter(engine::Collider&) override { ++count; }
 };
 
-// state.range(0): 1 with the colliders, 0 without (the frame's own cost: updates and bookkeeping).
+// state.range(0): 1 with the colliders, 0 without them.
 void BM_EngineFrame(benchmark::State& state) {
     const bool colliders = state.range(0) != 0;
     engine::EngineConfig cfg;
     cfg.echo_log = false;
     engine::Engine eng(cfg);
+    engine::Node* container = eng.scene_root().create_child("PARENT_MONSTER");
+    container->local_scale = {kContainerScale, kContainerScale, 1};
     for (int i = 0; i < kWalkers; ++i) {
-        engine::Node* n = eng.scene_root().create_child("MONSTER");
-        auto* w = n->add<Walker>();
-        w->walk = Walk(i);
-        n->local_rotation = {0, 0, w->walk.angle_deg + 180};  // facing the base
-        n->add<ContactCounter>();
+        Walk walk = Walk::of(i);
+        engine::Node* pivot = container->create_child("MINION_1");
+        pivot->local_rotation = {0, 0, walk.lane_deg};
+        engine::Node* body = pivot->create_child("MINION_1");
+        body->add<Walker>()->walk = walk;
+        body->add<ContactCounter>();
         if (!colliders) continue;
-        if (w->walk.shape == 0) engine::Collider::circle(*n, kHalf);
-        if (w->walk.shape == 1) engine::Collider::box(*n, {2 * kHalf, 2 * kHalf});
-        if (w->walk.shape == 2) engine::Collider::polygon(*n, hexagon());
+        if (walk.shape == 0) engine::Collider::circle(*body, kHalf);
+        if (walk.shape == 1) engine::Collider::box(*body, {2 * kHalf, 2 * kHalf});
+        if (walk.shape == 2) engine::Collider::polygon(*body, hexagon());
     }
     for (int i = 0; i < 120; ++i) eng.frame(kFrameSec);  // into the steady crowd
     ContactCounter::count = 0;
     for (auto _ : state) eng.frame(kFrameSec);
+    // Each contact reaches the components of both walkers.
     state.counters["begins_per_frame"] = static_cast<double>(ContactCounter::count) / 2 / state.iterations();
     state.counters["touching"] = static_cast<double>(eng.physics().contact_count());
 }
@@ -89,8 +100,10 @@ struct BeginCounter : b2ContactListener {
     void EndContact(b2Contact*) override { --touching; }
 };
 
+// The same sensors as the engine makes them (dynamic, no gravity, never asleep), placed in world
+// units times the physics scale and moved with SetTransform before each Step.
 void BM_Box2DAlone(benchmark::State& state) {
-    const float k = engine::EngineConfig{}.physics_scale;
+    const float k = engine::EngineConfig{}.physics_scale * kContainerScale;  // pivot units to Box2D
     b2World world(b2Vec2(0, 0));
     world.SetAllowSleeping(false);
     world.SetContinuousPhysics(false);
@@ -106,29 +119,34 @@ void BM_Box2DAlone(benchmark::State& state) {
     for (auto p : hexagon()) hp.push_back({p.x * k, p.y * k});
     hex.Set(hp.data(), static_cast<int>(hp.size()));
 
-    std::vector<Walk> walks;
-    std::vector<b2Body*> bodies;
+    struct Sensor {
+        Walk walk;
+        b2Body* body;
+        b2Rot turn;
+    };
+    std::vector<Sensor> sensors;
+    auto place = [&](Sensor& s) {  // the pivot turns (0, -distance) onto the lane
+        b2Vec2 p = b2Mul(s.turn, b2Vec2(0, -s.walk.distance * k));
+        s.body->SetTransform(p, s.turn.GetAngle());
+    };
     for (int i = 0; i < kWalkers; ++i) {
-        walks.emplace_back(i);
-        Walk& w = walks.back();
+        Walk walk = Walk::of(i);
         b2BodyDef bd;
         bd.type = b2_dynamicBody;
         bd.allowSleep = false;
         bd.gravityScale = 0;
-        bd.position = {w.dir_x * w.r * k, w.dir_y * w.r * k};
-        bd.angle = (w.angle_deg + 180) * kPi / 180;
         b2Body* b = world.CreateBody(&bd);
         b2FixtureDef fd;
         fd.isSensor = true;
-        fd.shape = w.shape == 0 ? static_cast<b2Shape*>(&circle) : w.shape == 1 ? &box : &hex;
+        fd.shape = walk.shape == 0 ? static_cast<const b2Shape*>(&circle) : walk.shape == 1 ? &box : &hex;
         b->CreateFixture(&fd);
-        bodies.push_back(b);
+        sensors.push_back({walk, b, b2Rot(walk.lane_deg * kPi / 180)});
+        place(sensors.back());
     }
     auto frame = [&] {
-        for (int i = 0; i < kWalkers; ++i) {
-            Walk& w = walks[i];
-            w.advance(static_cast<float>(kFrameSec));
-            bodies[i]->SetTransform({w.dir_x * w.r * k, w.dir_y * w.r * k}, bodies[i]->GetAngle());
+        for (Sensor& s : sensors) {
+            s.walk.advance(static_cast<float>(kFrameSec));
+            place(s);
         }
         world.Step(static_cast<float>(kFrameSec), 8, 3);
     };
@@ -137,12 +155,44 @@ void BM_Box2DAlone(benchmark::State& state) {
     for (auto _ : state) frame();
     state.counters["begins_per_frame"] = static_cast<double>(listener.begins) / state.iterations();
     state.counters["touching"] = static_cast<double>(listener.touching);
-    state.counters["pairs"] = world.GetContactCount();
 }
 
-BENCHMARK(BM_EngineFrame)->Arg(1)->Arg(0)->ArgName("colliders")->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_EngineFrame)->ArgName("colliders")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Box2DAlone)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The console table, then the two goals read off the medians.
+class GoalReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                median_us_[r.run_name.function_name + r.run_name.args] = r.GetAdjustedRealTime();
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        auto engine = median_us_.find("BM_EngineFramecolliders:1"), alone = median_us_.find("BM_Box2DAlone");
+        if (engine == median_us_.end() || alone == median_us_.end()) return;
+        std::printf("engine frame median %.0f us (goal 500), %.2f x Box2D alone (goal 1.5)\n", engine->second,
+                    engine->second / alone->second);
+    }
+
+private:
+    std::map<std::string, double> median_us_;
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Repetitions of the benchmarks take turns, so a busy machine weighs on all of them alike.
+    std::vector<char*> args(argv, argv + argc);
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int n = static_cast<int>(args.size());
+    benchmark::Initialize(&n, args.data());
+    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
+    GoalReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

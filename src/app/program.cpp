@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "app/runner.h"
+#include "core/data_dir.h"
+#include "core/mng_round.h"
 #include "engine/reflect.h"
 #include "scenes/scene_flow.h"
 #include "scenes/scenes.h"
@@ -28,6 +30,15 @@ bool Program::init(std::string& error) {
     engine::EngineConfig config;
     config.seed = options_.seed;
     engine_ = std::make_unique<engine::Engine>(config);
+
+    // Authored data is checked before anything runs: a broken file stops the program here.
+    if (!options_.data_dir.empty()) rimguard::set_data_dir(options_.data_dir);
+    try {
+        rimguard::round_tables();
+    } catch (const std::exception& ex) {
+        error = ex.what();
+        return false;
+    }
 
     rimguard::scenes::SceneContext context;
     context.profile_notice = notice_;

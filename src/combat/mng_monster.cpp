@@ -230,9 +230,8 @@ engine::Routine MNG_MONSTER::DOT_MONSTER(engine::Ref<engine::Node> _object, floa
     if (_HP <= 0) DEATH_MONSTER();
     co_await engine::wait(_time / combat::game_speed());
     // This link may run on the area: the monster may be gone by now, and then so is `this`.
-    MNG_MONSTER* m = this;
-    if (!_object) co_return;
-    m->_HP -= 0;
+    MNG_MONSTER* m = self.get();
+    if (!m || !_object) co_return;
     m->start_routine(m->DOT_MONSTER(_object, _time, _damage));
 }
 

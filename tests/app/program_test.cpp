@@ -10,6 +10,7 @@
 
 #include "app/program.h"
 #include "app/runner.h"
+#include "core/data_dir.h"
 #include "core/profile_keys.h"
 
 namespace fs = std::filesystem;
@@ -191,4 +192,25 @@ TEST(Binary, headless_prints_to_stdout_and_a_bad_line_exits_with_status_two) {
     std::string printed((std::istreambuf_iterator<char>(o)), {}), errors((std::istreambuf_iterator<char>(e)), {});
     EXPECT_EQ(printed, "profile USER_TICKET = 12\n");
     EXPECT_NE(errors.find("s.txt:3: 'explode': unknown command explode"), std::string::npos) << errors;
+}
+
+TEST(Program, a_broken_data_file_stops_the_launch_with_a_message_naming_it) {
+    TempDir dir;
+    fs::path data = dir.path / "data";
+    fs::copy(RIMGUARD_DATA_DIR, data, fs::copy_options::recursive);
+    {
+        std::ofstream f(data / "rounds.json", std::ios::trunc);
+        f << "{ \"ROUND\": [ ";
+    }
+    app::Options o;
+    o.headless = true;
+    o.profile = (dir.path / "p.db").string();
+    o.data_dir = data.string();
+    std::string error;
+    {
+        app::Program p(o);
+        EXPECT_FALSE(p.init(error));
+    }
+    rimguard::set_data_dir("");
+    EXPECT_NE(error.find("rounds.json"), std::string::npos) << error;
 }

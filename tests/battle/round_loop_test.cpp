@@ -225,6 +225,7 @@ TEST_F(RoundLoop, clearing_round_fifty_in_gold_pays_the_mode_prize_and_starts_th
 
 TEST_F(RoundLoop, the_final_countdown_runs_at_the_game_speed) {
     load();
+    set_every_round(0, 1, 1, 0);  // no lead-in of round 1 counting the same timer down
     o()._GAME_SPEED = 4;
     start();
     game().INIT_PUPPET();

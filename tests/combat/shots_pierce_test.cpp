@@ -46,25 +46,32 @@ TEST_F(Pierce, storm_at_double_speed_lives_one_second_grows_to_double_and_stuns_
     m->_SPEED = m->_ORG_SPEED = 0.2f;
     engine::Ref<engine::Node> storm(shoot("PENETRANCE", "STORM", 4, kEverywhere, 50, 0, 2));
     ASSERT_TRUE(storm);
-    int hit_frame = -1;
-    for (int f = 1; f <= 60 && hit_frame < 0; ++f) {
-        frames(1);
-        if (m->_STUN) hit_frame = f;
+    int now = 0;  // frames run since the storm was created
+    auto run_to = [&](int frame) {
+        frames(frame - now);
+        now = frame;
+    };
+    int hit = -1;
+    while (hit < 0 && now < 60) {
+        run_to(now + 1);
+        if (m->_STUN) hit = now;
     }
-    ASSERT_GT(hit_frame, 0);
+    ASSERT_GT(hit, 0);
     EXPECT_FLOAT_EQ(m->_SPEED, 0);
     EXPECT_FLOAT_EQ(lost(m), 50);
-    frames(55 - hit_frame);  // near the end of its one second
+
+    run_to(55);  // near the end of its one second
     ASSERT_TRUE(storm);
     EXPECT_GT(storm->local_scale.x, 1.85f);
     EXPECT_LE(storm->local_scale.x, 2.0f);
     EXPECT_FLOAT_EQ(storm->local_scale.z, 1);
-    frames(6);
+    run_to(61);
     EXPECT_FALSE(storm);
-    // The stun lasts 2 / 2 seconds from the hit.
-    frames(hit_frame + 60 - 61 - 2);
+
+    // The stun lasts 2 / 2 seconds from the hit, then the full speed is back.
+    run_to(hit + 58);
     EXPECT_TRUE(m->_STUN);
-    frames(3);
+    run_to(hit + 61);
     EXPECT_FALSE(m->_STUN);
     EXPECT_FLOAT_EQ(m->_SPEED, 0.2f);
     EXPECT_FLOAT_EQ(lost(m), 50);  // one hit for one contact

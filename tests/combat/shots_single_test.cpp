@@ -18,7 +18,10 @@ TEST_F(Bullet, flies_through_other_monsters_and_hits_only_its_target_once) {
     engine::Node* shot = shoot("SHOOTING", "FIREBALL", 6, kEverywhere, 7);
     ASSERT_TRUE(shot);
     engine::Ref<engine::Node> bullet(shot);
-    seconds(1);
+    seconds(0.25);  // past the doomed one, not yet at its target
+    ASSERT_TRUE(bullet);
+    EXPECT_FLOAT_EQ(lost(target), 0);
+    seconds(0.75);
     EXPECT_FALSE(bullet);
     EXPECT_FLOAT_EQ(lost(target), 7);
     EXPECT_FLOAT_EQ(lost(in_the_way), 0);

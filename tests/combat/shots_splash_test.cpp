@@ -39,6 +39,8 @@ protected:
 };
 
 TEST_F(Splash, direct_hit_then_area_finishes_the_target_and_pays_once) {
+    MNG_MONSTER* in_the_way = placed(1e6f, 0, 110);
+    in_the_way->_DEAD = true;  // doomed by an earlier shot: the splash shot flies over it
     MNG_MONSTER* m = placed(30, 0, 250);
     int32_t money = obj->_MONEY;
     engine::Node* shot = shoot("SPLASH", "BOMB", 6, kEverywhere, 10, 50);
@@ -49,6 +51,7 @@ TEST_F(Splash, direct_hit_then_area_finishes_the_target_and_pays_once) {
     EXPECT_FALSE(body);
     EXPECT_EQ(obj->_MONEY - money, 2);  // the round table's gold, once
     EXPECT_EQ(shots_named("BOMB"), 0);
+    EXPECT_FLOAT_EQ(lost(in_the_way), 0);
 }
 
 TEST_F(Splash, every_monster_inside_the_landing_spot_takes_the_splash_once) {
