@@ -5,6 +5,7 @@
 
 #include "app/runner.h"
 #include "core/data_dir.h"
+#include "combat/tower_records.h"
 #include "core/mng_round.h"
 #include "engine/reflect.h"
 #include "scenes/scene_flow.h"
@@ -35,6 +36,7 @@ bool Program::init(std::string& error) {
     if (!options_.data_dir.empty()) rimguard::set_data_dir(options_.data_dir);
     try {
         rimguard::round_tables();
+        rimguard::tower_records();
     } catch (const std::exception& ex) {
         error = ex.what();
         return false;

@@ -59,7 +59,8 @@ void MNG_GAME::SET_START() {
     o->_HP_REGEN_TIME = BALANCE::HP_REGEN_TIME;
     if (TOWER_UPGRADE* upgrade = TOWER_UPGRADE::H()) upgrade->SET_UPGRADE();
     // Without shields (relic 5 not owned) the gauge stays empty.
-    const float shield = capacity > 0 ? static_cast<float>(o->_SHIELD_COUNT) / static_cast<float>(capacity) : 0.0f;
+    const float shield =
+        capacity > 0 ? static_cast<float>(o->_SHIELD_COUNT) / static_cast<float>(capacity) : 0.0f;
     if (engine::Sprite* s = o->SPRITE_SHIELD.get()) TweenFillamount::Begin(s->node(), 1.0f / speed(), shield);
     if (engine::Sprite* s = o->SPRITE_FEVER.get()) TweenFillamount::Begin(s->node(), 1.0f / speed(), 1.0f);
     start_routine(START_REGEN_HP());
@@ -99,7 +100,8 @@ void MNG_GAME::SET_TOWER() {
     if (TOWER_MISSION* mission = TOWER_MISSION::H()) {
         mission->CHECK_MISSION("MISSION_0");
         mission->CHECK_MISSION("MISSION_1");
-        for (int i = 0; i < LENGTH::QUANTITY_HIDDEN_MISSION; ++i) mission->CHECK_MISSION("HIDDEN_" + std::to_string(i));
+        for (int i = 0; i < LENGTH::QUANTITY_HIDDEN_MISSION; ++i)
+            mission->CHECK_MISSION("HIDDEN_" + std::to_string(i));
     }
 }
 
@@ -112,8 +114,10 @@ void MNG_GAME::INIT_ROLLING() {
 void MNG_GAME::REFRESH_GOODS() {
     MNG_OBJECT* o = MNG_OBJECT::H();
     if (!o) return;
-    if (engine::Label* l = o->LABEL_TICKET.get()) l->text = std::to_string(platform::profile().get_int("USER_TICKET"));
-    if (engine::Label* l = o->LABEL_DIAMOND.get()) l->text = std::to_string(platform::profile().get_int("USER_DIAMOND"));
+    if (engine::Label* l = o->LABEL_TICKET.get())
+        l->text = std::to_string(platform::profile().get_int("USER_TICKET"));
+    if (engine::Label* l = o->LABEL_DIAMOND.get())
+        l->text = std::to_string(platform::profile().get_int("USER_DIAMOND"));
 }
 
 void MNG_GAME::SET_RELIC_BONUS() {

@@ -23,6 +23,18 @@ void show(const engine::Ref<Sprite>& s, bool on) {
 
 constexpr float kFadeSec = 0.25f;
 
+// The speed button: the next factor and its icon.
+struct SpeedStep {
+    int32_t from, to;
+    const char* icon;
+};
+constexpr SpeedStep speed_steps[] = {
+    {SPEED::X1, SPEED::X2, "ICON_SPEED_X2"},
+    {SPEED::X2, SPEED::X3, "ICON_SPEED_X3"},
+    {SPEED::X3, SPEED::X4, "ICON_SPEED_X4"},
+    {SPEED::X4, SPEED::X1, "ICON_SPEED_X1"},
+};
+
 }  // namespace
 
 // [SECTION] pause and speed
@@ -47,16 +59,14 @@ void MNG_GAME::SET_PAUSE() {
 void MNG_GAME::CHANGE_SPEED(Sprite& _sprite) {
     MNG_OBJECT* o = MNG_OBJECT::H();
     if (!o) return;
-    const char* icon = nullptr;
-    switch (o->_GAME_SPEED) {
-        case SPEED::X1: o->_GAME_SPEED = SPEED::X2, icon = "ICON_SPEED_X2"; break;
-        case SPEED::X2: o->_GAME_SPEED = SPEED::X3, icon = "ICON_SPEED_X3"; break;
-        case SPEED::X3: o->_GAME_SPEED = SPEED::X4, icon = "ICON_SPEED_X4"; break;
-        case SPEED::X4: o->_GAME_SPEED = SPEED::X1, icon = "ICON_SPEED_X1"; break;
-        default: return;  // a factor outside 1..4 stays as it is
+    for (const SpeedStep& step : speed_steps) {
+        if (o->_GAME_SPEED != step.from) continue;
+        o->_GAME_SPEED = step.to;
+        _sprite.sprite_name = step.icon;
+        if (auto* button = _sprite.node().get<engine::Button>()) button->set_normal_sprite(step.icon);
+        return;
     }
-    _sprite.sprite_name = icon;
-    if (auto* button = _sprite.node().get<engine::Button>()) button->set_normal_sprite(icon);
+    // A factor outside 1..4 stays as it is.
 }
 
 void MNG_GAME::START_FEVER() {

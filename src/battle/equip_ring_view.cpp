@@ -12,7 +12,9 @@ constexpr engine::Color kOpen{1, 1, 1, 1};
 constexpr engine::Color kLocked{0.45f, 0.42f, 0.5f, 0.45f};
 }  // namespace
 
-void EquipRingView::update() { refresh(); }
+void EquipRingView::update() {
+    refresh();
+}
 
 void EquipRingView::refresh() {
     MNG_TOWER* roster = MNG_TOWER::H();

@@ -13,7 +13,7 @@
 namespace rimguard {
 
 class EquipRingView : public engine::Component {
-public:
+  public:
     std::array<engine::Ref<engine::Sprite>, LENGTH::QUANTITY_EQUIP> slots;   // slot backings
     std::array<engine::Ref<engine::Sprite>, LENGTH::QUANTITY_EQUIP> towers;  // the tower in each
 

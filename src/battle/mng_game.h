@@ -7,9 +7,9 @@
 
 #include <string>
 
+#include "core/singleton.h"
 #include "engine/node.h"
 #include "engine/routine.h"
-#include "core/singleton.h"
 #include "engine/ui/widgets.h"
 
 namespace rimguard {
@@ -17,7 +17,7 @@ namespace rimguard {
 class MNG_OBJECT;
 
 class MNG_GAME : public SingleTon<MNG_GAME> {
-public:
+  public:
     // ---- scene widgets that the popups manager will own once it exists (the scene wires them)
     engine::Ref<engine::Node> round_banner;  // "POPUP_ROUND": child 1 holds the banner's label
     engine::Ref<engine::Node> pause_popup;   // "POPUP_PAUSE"
@@ -47,10 +47,10 @@ public:
     void REFRESH_GOODS();    // the profile's ticket and diamond totals into their labels
     void SET_RELIC_BONUS();  // relic 2 adds to each rarity's upgrade level
     void SET_LEVEL_BONUS(const std::string& _bonus);  // hook: the level perks
-    void LOAD_SAVE();        // hook: resume the session snapshot
-    void INIT_BONUS();       // places "Prefab/Bonus/GIFTBOX" when the template exists
+    void LOAD_SAVE();                                 // hook: resume the session snapshot
+    void INIT_BONUS();         // places "Prefab/Bonus/GIFTBOX" when the template exists
     void REFRESH_GOT_GOODS();  // "+" and the session's ticket and diamond gains
-    void START_FEVER();      // hook: the fever button
+    void START_FEVER();        // hook: the fever button
 
     // ---- waves
     void INIT_MONSTER();
@@ -76,13 +76,13 @@ public:
     // The chosen game mode's percentage (MNG_DATA._GAME_MODE); 0 when there is no profile manager.
     static int game_mode();
 
-private:
+  private:
     // Steps of the start sequence that wait for their own rules.
-    void play_battle_music();   // hook: "BGM_GAME" (music)
-    void start_tutorial();      // hook: the tutorial routine on a first play
-    void on_back_key();         // hook: opens or closes the settings page of the battle menu
+    void play_battle_music();  // hook: "BGM_GAME" (music)
+    void start_tutorial();     // hook: the tutorial routine on a first play
+    void on_back_key();        // hook: opens or closes the settings page of the battle menu
     void notice_boss_mission(const std::string& _boss);  // hook: the boss mission notice
-    void open_result();         // hook: the result popup and its steps
+    void open_result();                                  // hook: the result popup and its steps
     // Countdown tick shared by the lead-in and the final countdown: one second off, then the
     // minute, second and timer label.
     void tick_countdown(MNG_OBJECT& o);

@@ -85,7 +85,6 @@ Routine MNG_GAME::SET_ROUND(float _time) {
     const int round = o->_ROUND;
     MNG_ROUND* r = MNG_ROUND::H();
     ROUND_INFO info;
-    info._QUANTITY = 0;
     if (r && round >= 0 && round < round_count) info = r->ROUND[round];
     o->_CURRENT_KILL = static_cast<float>(info._QUANTITY);
     show_kill_count(*o);

@@ -58,7 +58,9 @@ constexpr float kFinalCountdownSec = 30;
 constexpr engine::Vec3 kMonsterInfoPos{150, -175, 0};
 constexpr engine::Vec3 kBossInfoPos{150, -423, 0};
 
-bool in_rounds(int32_t round) { return round >= 0 && round < round_count; }
+bool in_rounds(int32_t round) {
+    return round >= 0 && round < round_count;
+}
 
 // The label at child 0 of the panel's child `row`.
 void set_panel_text(Node& panel, const char* row, const std::string& text) {
@@ -126,7 +128,8 @@ void MNG_GAME::INIT_PUPPET() {
 void MNG_GAME::INIT_BONUS() {
     MNG_OBJECT* o = MNG_OBJECT::H();
     if (!o || !engine::eng().has_template(kGiftBoxPath)) return;  // the gift box comes with its rules
-    if (Node* box = place_spawn(kGiftBoxPath, "GIFTBOX", o->PARENT_BONUS.get())) engine::eng().destroy(box, kGiftBoxSec);
+    if (Node* box = place_spawn(kGiftBoxPath, "GIFTBOX", o->PARENT_BONUS.get()))
+        engine::eng().destroy(box, kGiftBoxSec);
 }
 
 // [SECTION] info panels

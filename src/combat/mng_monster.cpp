@@ -66,7 +66,9 @@ Tier tier_of(std::string_view name, int32_t& digit) {
 }
 
 // The round tables are indexed by _ROUND; past the last round the last record stands in.
-int32_t table_index(const MNG_OBJECT& obj) { return std::clamp(obj._ROUND, 0, round_count - 1); }
+int32_t table_index(const MNG_OBJECT& obj) {
+    return std::clamp(obj._ROUND, 0, round_count - 1);
+}
 
 }  // namespace
 
@@ -79,11 +81,15 @@ int32_t kill_experience(std::string_view body_name, int32_t game_mode) {
     return base * mode->reward_exp;
 }
 
-engine::Node* MNG_MONSTER::pivot() const { return node().parent(); }
+engine::Node* MNG_MONSTER::pivot() const {
+    return node().parent();
+}
 
 // ---------------------------------------------------------------- birth
 
-void MNG_MONSTER::start() { SET_MONSTER(); }
+void MNG_MONSTER::start() {
+    SET_MONSTER();
+}
 
 void MNG_MONSTER::SET_MONSTER() {
     MNG_OBJECT* obj = MNG_OBJECT::H();
@@ -163,9 +169,13 @@ void MNG_MONSTER::reach_base() {
     MNG_OBJECT* obj = MNG_OBJECT::H();
     engine::Node* p = pivot();
     if (!obj || !p) return;
+    // Killed earlier in this physics step and removed at the end of the frame: a corpse neither
+    // hurts the base nor walks in again (which would also clear its _DEAD and draw fire).
+    if (_DEAD_COUNT == 0) return;
 
     // Last in monster order, same placement.
-    if (engine::Node* parent_monster = obj->PARENT_MONSTER.get(); parent_monster && p->parent() != parent_monster)
+    if (engine::Node* parent_monster = obj->PARENT_MONSTER.get();
+        parent_monster && p->parent() != parent_monster)
         p->set_parent(parent_monster);
     else
         p->set_sibling_index(INT_MAX);
@@ -187,7 +197,8 @@ void MNG_MONSTER::reach_base() {
         obj->_SHIELD_COUNT -= 1;
         const float capacity = combat::relic_stat("RELIC_LEVEL_5");
         const float fill = capacity > 0 ? static_cast<float>(obj->_SHIELD_COUNT) / capacity : 0.0f;
-        if (obj->SPRITE_SHIELD) TweenFillamount::Begin(obj->SPRITE_SHIELD->node(), 1.0f / combat::game_speed(), fill);
+        if (obj->SPRITE_SHIELD)
+            TweenFillamount::Begin(obj->SPRITE_SHIELD->node(), 1.0f / combat::game_speed(), fill);
     }
 }
 

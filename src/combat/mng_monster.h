@@ -6,17 +6,17 @@
 #include <string>
 #include <string_view>
 
+#include "core/singleton.h"
 #include "engine/math.h"
 #include "engine/node.h"
 #include "engine/physics.h"
 #include "engine/routine.h"
-#include "core/singleton.h"
 #include "engine/ui/widgets.h"
 
 namespace rimguard {
 
 class MNG_MONSTER : public SingleTon<MNG_MONSTER> {
-public:
+  public:
     int STATE_MONSTER = 0;  // MONSTER kind, set by the template
     engine::Ref<engine::Sprite> _HP_BAR;
     engine::Vec3 _ORIGINAL_POS;    // world space: where the monster last entered its lane
@@ -24,7 +24,7 @@ public:
     engine::Vec3 _ORIGINAL_ANGLE;  // the pivot's rotation (z: the lane angle), every frame
     float _HP = 0;
     float _HP_FULL = 0;
-    float _SPEED = 0;      // world units per second
+    float _SPEED = 0;  // world units per second
     float _ORG_SPEED = 0;
     float _DAMAGE = 0;
     int _GOLD = 0;

@@ -50,8 +50,8 @@ bool any_living_monster(const engine::Node& parent_monster) {
 
 // The shot table: one overload per record type; the kind follows from the record type.
 void fire(MNG_TOWER& t, std::string_view id, std::string_view field, const _SHOOTING& r) {
-    t.CREATE_TOWER("SHOOTING", std::string(field), r._PATH, r._SPEED, r._DISTANCE, tower_scaled_damage(id, r._DAMAGE),
-                   0, 0);
+    t.CREATE_TOWER("SHOOTING", std::string(field), r._PATH, r._SPEED, r._DISTANCE,
+                   tower_scaled_damage(id, r._DAMAGE), 0, 0);
 }
 void fire(MNG_TOWER& t, std::string_view id, std::string_view field, const _SPLASH& r) {
     // The direct hit is unscaled; only the splash is scaled (the mushroom with its quarter bonus).
@@ -63,8 +63,9 @@ void fire(MNG_TOWER& t, std::string_view id, std::string_view field, const _PENE
                    tower_scaled_damage(id, r._DAMAGE), 0, r._DEATH_TIME);
 }
 void fire(MNG_TOWER& t, std::string_view id, std::string_view field, const _GHOST& r) {
-    t.CREATE_TOWER("GHOST", std::string(field), r._PATH, r._SPEED, r._DISTANCE, tower_scaled_damage(id, r._DAMAGE),
-                   tower_scaled_damage(id, r._GHOST_DAMAGE), r._DEATH_TIME);
+    t.CREATE_TOWER("GHOST", std::string(field), r._PATH, r._SPEED, r._DISTANCE,
+                   tower_scaled_damage(id, r._DAMAGE), tower_scaled_damage(id, r._GHOST_DAMAGE),
+                   r._DEATH_TIME);
 }
 void fire(MNG_TOWER& t, std::string_view id, std::string_view field, const _BOOMERANG& r) {
     t.CREATE_TOWER("BOOMERANG", std::string(field), r._PATH, r._SPEED, r._DISTANCE,
@@ -113,14 +114,17 @@ float tower_scaled_damage(std::string_view tower_id, float v) {
     return scaled_damage(v, p, u, combat::relic_stat("RELIC_LEVEL_0"));
 }
 
-float tower_cool_time(float _time) { return _time - _time * combat::relic_stat("RELIC_LEVEL_1"); }
+float tower_cool_time(float _time) {
+    return _time - _time * combat::relic_stat("RELIC_LEVEL_1");
+}
 
 // ---------------------------------------------------------------- life
 
 void MNG_TOWER::awake() {
     try {
-        for_each_tower_record([](std::string_view, std::string_view, auto& mine, const auto& loaded) { mine = loaded; },
-                              *this, tower_records());
+        for_each_tower_record(
+            [](std::string_view, std::string_view, auto& mine, const auto& loaded) { mine = loaded; }, *this,
+            tower_records());
     } catch (const std::exception& e) {
         // The program checks the file at launch; here a broken file only leaves the towers idle.
         engine::log(std::string("MNG_TOWER: ") + e.what());
@@ -128,14 +132,17 @@ void MNG_TOWER::awake() {
 }
 
 void MNG_TOWER::start() {
-    if (platform::profile().get_int("SAVED_GAME", SAVED::NULL_) != SAVED::NULL_) return;  // the snapshot restores
+    if (platform::profile().get_int("SAVED_GAME", SAVED::NULL_) != SAVED::NULL_)
+        return;  // the snapshot restores
     _HP_MAX = static_cast<float>(BALANCE::HP_MAX + static_cast<int32_t>(combat::relic_stat("RELIC_LEVEL_3")));
     _HP = _HP_MAX;
     SET_TOWER();
     SET_TOWER_HP();
 }
 
-void MNG_TOWER::update() { REPEAT_FOREVER(); }
+void MNG_TOWER::update() {
+    REPEAT_FOREVER();
+}
 
 void MNG_TOWER::SET_TOWER() {
     EQUIP_TOWER.fill(std::string(empty_tower_id));
@@ -176,7 +183,10 @@ void MNG_TOWER::HEAL_TOWER() {
     }
     if (_HP < _HP_MAX) {
         _HP = std::min(_HP_MAX, _HP + static_cast<float>(BALANCE::HP_HEAL));
-        if (game) game->SET_MONEY(obj->_MONEY - PRICE::HEAL);
+        if (game)
+            game->SET_MONEY(obj->_MONEY - PRICE::HEAL);
+        else
+            obj->_MONEY -= PRICE::HEAL;
         log("HEAL_TOWER");
     } else {
         log("HEAL_FAIL");

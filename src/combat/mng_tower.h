@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/node.h"
 #include "core/singleton.h"
+#include "engine/node.h"
 #include "engine/ui/widgets.h"
 
 namespace rimguard {
@@ -44,7 +44,7 @@ struct _SATELLITE {
 };
 
 class MNG_TOWER : public SingleTon<MNG_TOWER> {
-public:
+  public:
     // The thirty records, in roster order (filled from the authored data when the scene starts).
     _SHOOTING FIREBALL, BULLET, KNIFE;
     _PENETRANCE DART;
@@ -70,7 +70,7 @@ public:
     _PENETRANCE STORM;
 
     std::array<std::string, 10> EQUIP_TOWER{};  // tower id per slot; "NULL" is empty
-    std::array<float, 10> COOL_TIME{};         // seconds left; may fall below zero
+    std::array<float, 10> COOL_TIME{};          // seconds left; may fall below zero
     engine::Ref<engine::Label> LABEL_HP;
     float _HP = 0;
     float _HP_MAX = 0;
@@ -83,8 +83,8 @@ public:
     void HEAL_TOWER();
     void REPEAT_FOREVER();
     void ATTACK_TOWER();
-    void CREATE_TOWER(const std::string& _type, const std::string& _name, const std::string& _path, float _speed,
-                      float _distance, float _damage, float _splash_damage, float _death_time);
+    void CREATE_TOWER(const std::string& _type, const std::string& _name, const std::string& _path,
+                      float _speed, float _distance, float _damage, float _splash_damage, float _death_time);
     void CREATE_TOWER(const std::string& _type, const std::string& _name, const std::string& _path,
                       float _distance, float _damage, float _death_time);
 };

@@ -17,11 +17,11 @@ namespace rimguard {
 namespace {
 
 struct MonsterLook {
-    const char* name;  // template file, body node name and sprite name
-    int32_t kind;      // STATE_MONSTER
-    float size;        // sprite width and height
-    float radius;      // trigger circle
-    float from_centre; // where the body stands on its lane
+    const char* name;   // template file, body node name and sprite name
+    int32_t kind;       // STATE_MONSTER
+    float size;         // sprite width and height
+    float radius;       // trigger circle
+    float from_centre;  // where the body stands on its lane
 };
 
 constexpr MonsterLook looks[] = {

@@ -11,10 +11,9 @@
 #include <fstream>
 #include <initializer_list>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
-
-#include <nlohmann/json.hpp>
 
 #include "core/data_dir.h"
 
@@ -30,7 +29,7 @@ std::string shown(const json& v) {
 
 // Reads the fields of one record, knowing where it stands for the messages.
 class RecordReader {
-public:
+  public:
     RecordReader(const std::string& source, std::string_view id, std::string_view field, const json& v)
         : source_(source), where_(std::string(field) + " (" + std::string(id) + ")"), v_(v) {}
 
@@ -68,7 +67,7 @@ public:
         return static_cast<float>(d);
     }
 
-private:
+  private:
     const std::string& source_;
     std::string where_;
     const json& v_;
@@ -76,21 +75,31 @@ private:
 
 void read(const RecordReader& r, _SHOOTING& out) {
     r.expect_fields({"_PATH", "_TIME", "_SPEED", "_DISTANCE", "_DAMAGE"});
-    out = {r.path(), r.positive("_TIME"), r.positive("_SPEED"), r.positive("_DISTANCE"), r.positive("_DAMAGE")};
+    out = {r.path(), r.positive("_TIME"), r.positive("_SPEED"), r.positive("_DISTANCE"),
+           r.positive("_DAMAGE")};
 }
 void read(const RecordReader& r, _SPLASH& out) {
     r.expect_fields({"_PATH", "_TIME", "_SPEED", "_DISTANCE", "_DAMAGE", "_SPLASH_DAMAGE"});
-    out = {r.path(), r.positive("_TIME"), r.positive("_SPEED"), r.positive("_DISTANCE"), r.positive("_DAMAGE"),
+    out = {r.path(),
+           r.positive("_TIME"),
+           r.positive("_SPEED"),
+           r.positive("_DISTANCE"),
+           r.positive("_DAMAGE"),
            r.positive("_SPLASH_DAMAGE")};
 }
 void read(const RecordReader& r, _PENETRANCE& out) {
     r.expect_fields({"_PATH", "_TIME", "_DEATH_TIME", "_SPEED", "_DISTANCE", "_DAMAGE"});
-    out = {r.path(), r.positive("_TIME"), r.positive("_DEATH_TIME"), r.positive("_SPEED"), r.positive("_DISTANCE"),
+    out = {r.path(),
+           r.positive("_TIME"),
+           r.positive("_DEATH_TIME"),
+           r.positive("_SPEED"),
+           r.positive("_DISTANCE"),
            r.positive("_DAMAGE")};
 }
 void read(const RecordReader& r, _FLASH& out) {
     r.expect_fields({"_PATH", "_TIME", "_DEATH_TIME", "_DISTANCE", "_DAMAGE"});
-    out = {r.path(), r.positive("_TIME"), r.positive("_DEATH_TIME"), r.positive("_DISTANCE"), r.positive("_DAMAGE")};
+    out = {r.path(), r.positive("_TIME"), r.positive("_DEATH_TIME"), r.positive("_DISTANCE"),
+           r.positive("_DAMAGE")};
 }
 void read(const RecordReader& r, _GHOST& out) {
     r.expect_fields({"_PATH", "_TIME", "_DEATH_TIME", "_SPEED", "_DISTANCE", "_DAMAGE", "_GHOST_DAMAGE"});
@@ -104,12 +113,17 @@ void read(const RecordReader& r, _GHOST& out) {
 }
 void read(const RecordReader& r, _BOOMERANG& out) {
     r.expect_fields({"_PATH", "_TIME", "_DEATH_TIME", "_SPEED", "_DISTANCE", "_DAMAGE"});
-    out = {r.path(), r.positive("_TIME"), r.positive("_DEATH_TIME"), r.positive("_SPEED"), r.positive("_DISTANCE"),
+    out = {r.path(),
+           r.positive("_TIME"),
+           r.positive("_DEATH_TIME"),
+           r.positive("_SPEED"),
+           r.positive("_DISTANCE"),
            r.positive("_DAMAGE")};
 }
 void read(const RecordReader& r, _SATELLITE& out) {
     r.expect_fields({"_PATH", "_TIME", "_DEATH_TIME", "_SPEED", "_DAMAGE"});
-    out = {r.path(), r.positive("_TIME"), r.positive("_DEATH_TIME"), r.positive("_SPEED"), r.positive("_DAMAGE")};
+    out = {r.path(), r.positive("_TIME"), r.positive("_DEATH_TIME"), r.positive("_SPEED"),
+           r.positive("_DAMAGE")};
 }
 
 }  // namespace
@@ -135,7 +149,8 @@ TowerRecords parse_tower_records(const std::string& json_text, const std::string
         throw std::runtime_error(source + ": not valid JSON: " + e.what());
     }
     if (!root.is_object())
-        throw std::runtime_error(source + ": must be an object with one record per tower (\"FIREBALL\" .. \"STORM\")");
+        throw std::runtime_error(source +
+                                 ": must be an object with one record per tower (\"FIREBALL\" .. \"STORM\")");
 
     TowerRecords out;
     for_each_tower_record(
@@ -149,8 +164,9 @@ TowerRecords parse_tower_records(const std::string& json_text, const std::string
         out);
     for (auto it = root.begin(); it != root.end(); ++it) {
         bool known = false;
-        for_each_tower_record([&](std::string_view, std::string_view field, auto&) { known = known || field == it.key(); },
-                              out);
+        for_each_tower_record(
+            [&](std::string_view, std::string_view field, auto&) { known = known || field == it.key(); },
+            out);
         if (!known) throw std::runtime_error(source + ": " + it.key() + ": not a tower of the roster");
     }
     return out;

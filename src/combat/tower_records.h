@@ -19,18 +19,32 @@ enum class ShotKind { SHOOTING, SPLASH, PENETRANCE, FLASH, GHOST, BOOMERANG, SAT
 
 // The kind text passed to CREATE_TOWER ("SHOOTING" .. "SATELLITE").
 constexpr std::string_view shot_kind_name(ShotKind k) {
-    constexpr std::array<std::string_view, 7> names = {"SHOOTING", "SPLASH", "PENETRANCE", "FLASH",
-                                                       "GHOST", "BOOMERANG", "SATELLITE"};
+    constexpr std::array<std::string_view, 7> names = {"SHOOTING", "SPLASH",    "PENETRANCE", "FLASH",
+                                                       "GHOST",    "BOOMERANG", "SATELLITE"};
     return names[static_cast<size_t>(k)];
 }
 
-constexpr ShotKind shot_kind_of(const _SHOOTING&) { return ShotKind::SHOOTING; }
-constexpr ShotKind shot_kind_of(const _SPLASH&) { return ShotKind::SPLASH; }
-constexpr ShotKind shot_kind_of(const _PENETRANCE&) { return ShotKind::PENETRANCE; }
-constexpr ShotKind shot_kind_of(const _FLASH&) { return ShotKind::FLASH; }
-constexpr ShotKind shot_kind_of(const _GHOST&) { return ShotKind::GHOST; }
-constexpr ShotKind shot_kind_of(const _BOOMERANG&) { return ShotKind::BOOMERANG; }
-constexpr ShotKind shot_kind_of(const _SATELLITE&) { return ShotKind::SATELLITE; }
+constexpr ShotKind shot_kind_of(const _SHOOTING&) {
+    return ShotKind::SHOOTING;
+}
+constexpr ShotKind shot_kind_of(const _SPLASH&) {
+    return ShotKind::SPLASH;
+}
+constexpr ShotKind shot_kind_of(const _PENETRANCE&) {
+    return ShotKind::PENETRANCE;
+}
+constexpr ShotKind shot_kind_of(const _FLASH&) {
+    return ShotKind::FLASH;
+}
+constexpr ShotKind shot_kind_of(const _GHOST&) {
+    return ShotKind::GHOST;
+}
+constexpr ShotKind shot_kind_of(const _BOOMERANG&) {
+    return ShotKind::BOOMERANG;
+}
+constexpr ShotKind shot_kind_of(const _SATELLITE&) {
+    return ShotKind::SATELLITE;
+}
 
 // The thirty records, the same fields as MNG_TOWER's, as loaded from the file.
 struct TowerRecords {

@@ -58,7 +58,7 @@ void TOWER_SPLASH::update() {
 
 void TOWER_SPLASH::on_trigger_enter(engine::Collider& other) {
     // The shot's direct hit, its area, and its end.
-    if (TARGET && other.node().tag == "MONSTER") {
+    if (TARGET && &other.node() == TARGET.get()) {
         if (MNG_MONSTER* target = shots::monster_of(TARGET.get())) shots::hurt(*target, _DAMAGE);
         const std::string& name = node().name();
         for (const AreaRow& row : area_rows)

@@ -8,7 +8,7 @@
 namespace platform {
 
 class Audio {
-public:
+  public:
     virtual ~Audio() = default;
     virtual float master_volume() = 0;
     virtual void set_master_volume(float volume) = 0;
@@ -17,7 +17,7 @@ public:
 // A volume kept in memory, starting at `volume`.
 std::unique_ptr<Audio> make_memory_audio(float volume = 1.0f);
 
-Audio& audio();             // the current audio; the built-in memory one until set
-void set_audio(Audio* a);   // not owned; null returns to the built-in one
+Audio& audio();            // the current audio; the built-in memory one until set
+void set_audio(Audio* a);  // not owned; null returns to the built-in one
 
 }  // namespace platform

@@ -37,10 +37,12 @@ constexpr Color kGold = rgb(0xFFC60B);
 constexpr Color kGreen = rgb(0x8BE38B);
 constexpr Color kCaption = rgb(0xC9C0B2);
 constexpr Color kShieldBlue = rgb(0x58B4FF);
-constexpr Color kFeverYellow = rgb(0xFFD21F);
+constexpr Color kFeverReady = rgb(0xFF0000);  // the charge starts full: red, as the death handling paints it
 
 // Pivot units of the arena per logical pixel.
-float arena_units_per_pixel() { return 1.0f / (Engine::current().config().pixels_per_unit * arena::kScale); }
+float arena_units_per_pixel() {
+    return 1.0f / (Engine::current().config().pixels_per_unit * arena::kScale);
+}
 
 struct Managers {
     MNG_OBJECT* object;
@@ -127,11 +129,14 @@ void build_top_hud(Node& ui, MNG_OBJECT& o, MNG_TOWER& tower) {
     // Goods: the profile's totals and this battle's gains.
     constexpr float goods_y = 598;
     make_sprite(*hud, "ICON_TICKET", "ICON_TICKET", {-322, goods_y}, {42, 42});
-    o.LABEL_TICKET = hud_label(*hud, "LABEL_TICKET", "0", {-238, goods_y}, {112, 40}, 30, kCream, Align::Left);
-    o.LABEL_GOT_TICKET = hud_label(*hud, "LABEL_GOT_TICKET", "+0", {-138, goods_y}, {80, 36}, 26, kGreen, Align::Left);
+    o.LABEL_TICKET = hud_label(*hud, "LABEL_TICKET", "0", {-250, goods_y}, {88, 40}, 30, kCream, Align::Left);
+    o.LABEL_GOT_TICKET =
+        hud_label(*hud, "LABEL_GOT_TICKET", "+0", {-166, goods_y}, {76, 36}, 26, kGreen, Align::Left);
     make_sprite(*hud, "ICON_DIAMOND", "ICON_DIAMOND", {118, goods_y}, {42, 42});
-    o.LABEL_DIAMOND = hud_label(*hud, "LABEL_DIAMOND", "0", {202, goods_y}, {112, 40}, 30, kCream, Align::Left);
-    o.LABEL_GOT_DIAMOND = hud_label(*hud, "LABEL_GOT_DIAMOND", "+0", {302, goods_y}, {80, 36}, 26, kGreen, Align::Left);
+    o.LABEL_DIAMOND =
+        hud_label(*hud, "LABEL_DIAMOND", "0", {190, goods_y}, {88, 40}, 30, kCream, Align::Left);
+    o.LABEL_GOT_DIAMOND =
+        hud_label(*hud, "LABEL_GOT_DIAMOND", "+0", {274, goods_y}, {76, 36}, 26, kGreen, Align::Left);
 
     // Gold, the countdown, the monsters still to kill.
     constexpr float main_y = 516;
@@ -154,7 +159,7 @@ void build_top_hud(Node& ui, MNG_OBJECT& o, MNG_TOWER& tower) {
     make_sprite(*hud, "ICON_SHIELD", "ICON_SHIELD", {-92, base_y}, {38, 38});
     o.SPRITE_SHIELD = gauge(*hud, "SPRITE_SHIELD", {18, base_y}, 170, kShieldBlue);
     make_sprite(*hud, "ICON_FEVER_GAUGE", "ICON_FEVER", {140, base_y}, {38, 38});
-    o.SPRITE_FEVER = gauge(*hud, "SPRITE_FEVER", {250, base_y}, 170, kFeverYellow);
+    o.SPRITE_FEVER = gauge(*hud, "SPRITE_FEVER", {250, base_y}, 170, kFeverReady);
 }
 
 // [SECTION] containers over the arena
@@ -211,7 +216,7 @@ void build_pause_button(Node& ui, MNG_OBJECT& o) {
 
 Node* build_round_banner(Node& ui) {
     Node* banner = make_node(ui, "POPUP_ROUND", {0, 190});
-    make_sprite(*banner, "BANNER", "ROUND_BANNER", {0, 0}, {560, 130});          // child 0
+    make_sprite(*banner, "BANNER", "ROUND_BANNER", {0, 0}, {560, 130});                           // child 0
     make_label(*banner, "LABEL_ROUND", "", {0, 4}, {420, 80}, 54, kGold, Font::NanumSquareBold);  // child 1
     banner->set_active(false);
     return banner;
@@ -225,9 +230,10 @@ Node* build_pause_popup(Node& ui, MNG_OBJECT& o) {
     make_button(*popup, "BUTTON_RESUME", "UI_BUTTON", {0, 118}, {320, 92}, "계속하기", 34, [](Node&) {
         if (MNG_GAME* g = MNG_GAME::H()) g->SET_PAUSE();
     });
-    Button* sound = make_button(*popup, "BUTTON_SOUND", "UI_BUTTON", {0, 10}, {320, 92}, "사운드 ON", 34, [](Node&) {
-        if (MNG_GAME* g = MNG_GAME::H()) g->SET_MUTE();
-    });
+    Button* sound =
+        make_button(*popup, "BUTTON_SOUND", "UI_BUTTON", {0, 10}, {320, 92}, "사운드 ON", 34, [](Node&) {
+            if (MNG_GAME* g = MNG_GAME::H()) g->SET_MUTE();
+        });
     o.LABEL_SOUND = sound->node().find("LABEL")->get<Label>();
     make_button(*popup, "BUTTON_RESTART", "UI_BUTTON", {0, -98}, {320, 92}, "다시 하기", 34, [](Node&) {
         if (MNG_GAME* g = MNG_GAME::H()) g->REFRESH_GAME();

@@ -48,7 +48,8 @@ std::unique_ptr<Node> info_panel(const std::string& name, bool boss, int number)
     } else {
         Label* round = make_label(*title, "LABEL", "", {-36, 0}, {82, 42}, 34, head, Font::NanumSquareBold);
         round->align = Align::Right;
-        Label* caption = make_label(*title, "CAPTION", "라운드", {52, 0}, {92, 36}, 28, head, Font::NanumSquareBold);
+        Label* caption =
+            make_label(*title, "CAPTION", "라운드", {52, 0}, {92, 36}, 28, head, Font::NanumSquareBold);
         caption->align = Align::Left;
     }
     panel_row(*panel, "3_HP", "ICON_HEART", "체력", 10);
@@ -64,10 +65,8 @@ struct LogLook {
 };
 
 constexpr LogLook log_looks[] = {
-    {"COMPLETE_MISSION", "미션 완료!", 0xFFC60B},
-    {"CREATE_TOWER", "타워 생성!", 0x8BE38B},
-    {"FAIL_GOLD", "골드가 부족합니다", 0xFF7A6E},
-    {"HEAL_FAIL", "체력이 이미 가득합니다", 0xFF7A6E},
+    {"COMPLETE_MISSION", "미션 완료!", 0xFFC60B}, {"CREATE_TOWER", "타워 생성!", 0x8BE38B},
+    {"FAIL_GOLD", "골드가 부족합니다", 0xFF7A6E}, {"HEAL_FAIL", "체력이 이미 가득합니다", 0xFF7A6E},
     {"HEAL_TOWER", "기지 체력 회복!", 0x8BE38B},
 };
 
@@ -90,7 +89,8 @@ void register_battle_templates(Engine& e) {
         e.register_template("Prefab/Ui/" + boss, [boss, n] { return info_panel(boss, true, n); });
     }
     for (const LogLook& look : log_looks)
-        e.register_template(std::string("Prefab/Log/3_LOG_") + look.kind, [&look] { return log_entry(look); });
+        e.register_template(std::string("Prefab/Log/3_LOG_") + look.kind,
+                            [&look] { return log_entry(look); });
 }
 
 }  // namespace rimguard::scenes

@@ -30,7 +30,7 @@
 namespace rimguard::testing {
 
 class BattleTest : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<platform::ProfileStore> store = platform::make_memory_profile_store();
     engine::Engine e{[] {
         engine::EngineConfig c;
@@ -73,7 +73,8 @@ protected:
 
     // Every round the same: lead-in, minions, spawn interval, lane step (bosses where they belong).
     void set_every_round(float pre_time, int quantity, float spawn_time, float angle) {
-        for (int i = 0; i < round_count; ++i) rounds().ROUND[i] = ROUND_INFO{pre_time, is_boss_round(i), quantity, spawn_time, angle};
+        for (int i = 0; i < round_count; ++i)
+            rounds().ROUND[i] = ROUND_INFO{pre_time, is_boss_round(i), quantity, spawn_time, angle};
     }
 
     // ---- the profile
@@ -81,8 +82,8 @@ protected:
 
     // ---- monsters that stand still and never die
     void use_inert_monsters() {
-        for (const char* name : {"MINION_1", "MINION_2", "MINION_3", "MINION_4", "MINION_5", "BOSS_1", "BOSS_2",
-                                 "BOSS_3", "BOSS_4", "BOSS_5", "PUPPET"}) {
+        for (const char* name : {"MINION_1", "MINION_2", "MINION_3", "MINION_4", "MINION_5", "BOSS_1",
+                                 "BOSS_2", "BOSS_3", "BOSS_4", "BOSS_5", "PUPPET"}) {
             e.register_template(std::string("Prefab/Monster/") + name, [name] {
                 auto pivot = std::make_unique<engine::Node>(name);
                 pivot->create_child(name);

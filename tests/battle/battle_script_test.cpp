@@ -4,6 +4,7 @@
 // (the round never goes back and climbs; the base falls and the battle ends); the controls
 // script depends on nothing but the scene and is compared line by line with its .out file.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -11,7 +12,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -25,10 +25,12 @@ struct ScriptRun {
 
 // Runs the program headless on a fresh profile file with one script of tests/scripts.
 ScriptRun run_script(const std::string& script) {
-    const fs::path profile = fs::temp_directory_path() / ("rimguard-battle-" + std::to_string(::getpid()) + "-" + script + ".db");
+    const fs::path profile =
+        fs::temp_directory_path() / ("rimguard-battle-" + std::to_string(::getpid()) + "-" + script + ".db");
     fs::remove(profile);
-    const std::string cmd = std::string("'") + RIMGUARD_BINARY + "' --headless --script '" + RIMGUARD_SCRIPT_DIR + "/" +
-                            script + "' --profile '" + profile.string() + "' 2>/dev/null";
+    const std::string cmd = std::string("'") + RIMGUARD_BINARY + "' --headless --script '" +
+                            RIMGUARD_SCRIPT_DIR + "/" + script + "' --profile '" + profile.string() +
+                            "' 2>/dev/null";
     ScriptRun run;
     if (FILE* p = ::popen(cmd.c_str(), "r")) {
         std::array<char, 512> buf{};

@@ -56,11 +56,12 @@ TEST_F(BattleTest, the_scene_supplies_every_widget_the_battle_rules_use_now) {
     MNG_OBJECT& s = o();
     EXPECT_EQ(s._GAME_SPEED, 1);
     EXPECT_EQ(node("BUTTON_SPEED")->get<engine::Sprite>()->sprite_name, "ICON_SPEED_X1");
-    for (bool wired : {bool(s.PARENT_MONSTER), bool(s.PARENT_TOWER), bool(s.PARENT_LOG), bool(s.PARENT_INFO),
-                       bool(s.PARENT_BONUS), bool(s.SPRITE_PUASE), bool(s.SPRITE_PLAY), bool(s.SPRITE_FEVER),
-                       bool(s.SPRITE_SHIELD), bool(s.SPRITE_FEVER_EFFECT), bool(s.LABEL_TIMER), bool(s.LABEL_MONEY),
-                       bool(s.LABEL_MONSTER), bool(s.LABEL_TICKET), bool(s.LABEL_DIAMOND), bool(s.LABEL_GOT_TICKET),
-                       bool(s.LABEL_GOT_DIAMOND), bool(s.LABEL_SOUND), bool(tower().LABEL_HP)})
+    for (bool wired :
+         {bool(s.PARENT_MONSTER), bool(s.PARENT_TOWER), bool(s.PARENT_LOG), bool(s.PARENT_INFO),
+          bool(s.PARENT_BONUS), bool(s.SPRITE_PUASE), bool(s.SPRITE_PLAY), bool(s.SPRITE_FEVER),
+          bool(s.SPRITE_SHIELD), bool(s.SPRITE_FEVER_EFFECT), bool(s.LABEL_TIMER), bool(s.LABEL_MONEY),
+          bool(s.LABEL_MONSTER), bool(s.LABEL_TICKET), bool(s.LABEL_DIAMOND), bool(s.LABEL_GOT_TICKET),
+          bool(s.LABEL_GOT_DIAMOND), bool(s.LABEL_SOUND), bool(tower().LABEL_HP)})
         EXPECT_TRUE(wired);
     EXPECT_EQ(s.PARENT_INFO->child_count(), 1u);
     EXPECT_EQ(s.PARENT_MONSTER->parent()->name(), "ARENA");

@@ -113,7 +113,11 @@ TEST_F(RoundLoop, minion_bands_follow_the_round_index) {
     struct Case {
         int round;
         const char* pivot;
-    } cases[] = {{0, "MINION_MELEE"}, {10, "MINION_METAL"}, {29, "MINION_WOOD"}, {30, "MINION_DRILL"}, {48, "MINION_SAW"}};
+    } cases[] = {{0, "MINION_MELEE"},
+                 {10, "MINION_METAL"},
+                 {29, "MINION_WOOD"},
+                 {30, "MINION_DRILL"},
+                 {48, "MINION_SAW"}};
     for (const Case& c : cases) {
         load();
         set_every_round(0, 1, 1, 0);
@@ -155,7 +159,7 @@ struct Gift {
 TEST_F(RoundLoop, each_cleared_round_pays_its_gift_and_schedules_the_next) {
     e.register_template("Prefab/Bonus/GIFTBOX", [] { return std::make_unique<engine::Node>("BOX"); });
     const Gift gifts[] = {
-        {6, 100, 0, 0, true}, {22, 100, 0, 0, true}, {10, 100, 1, 1, false}, {40, 100, 1, 1, false},
+        {6, 100, 0, 0, true},  {22, 100, 0, 0, true}, {10, 100, 1, 1, false}, {40, 100, 1, 1, false},
         {7, 100, 1, 0, false}, {1, 100, 1, 0, false}, {49, 150, 1, 0, false},
     };
     for (const Gift& g : gifts) {
@@ -313,7 +317,7 @@ TEST_F(RoundLoop, regeneration_goes_on_after_the_fall_faster_with_upgrades_and_s
 
     TOWER_UPGRADE::H()->_UPGRADE_HP_REGEN = 5;  // 2.5 s
     o()._GAME_SPEED = 2;                        // 1.25 s
-    seconds(5);  // the wait begun at 5 s still runs to 10 s
+    seconds(5);                                 // the wait begun at 5 s still runs to 10 s
     EXPECT_EQ(tower()._HP, 2);
     seconds(1.25 * 4);
     EXPECT_EQ(tower()._HP, 6);

@@ -1,9 +1,9 @@
 // CombatTest: a headless battle arena for the combat tests (monsters, towers, shots), stepped in
-// fixed 1/60-second frames, with the monster and shot templates registered. It builds the part of the battle scene that combat touches, on a
-// memory profile: MNG_OBJECT with its gauges and labels, MNG_ROUND with a plain round table,
-// MNG_DATA, MNG_RELIC, TOWER_UPGRADE, TOWER_MISSION, the real MNG_GAME (switched off, so its
-// battle start and round loop never run: combat only calls its setters), MNG_TOWER, and the
-// arena: ARENA (scale arena::kScale) with PARENT_MONSTER, PARENT_TOWER and the base collider.
+// fixed 1/60-second frames, with the monster and shot templates registered. It builds the part of the battle
+// scene that combat touches, on a memory profile: MNG_OBJECT with its gauges and labels, MNG_ROUND with a
+// plain round table, MNG_DATA, MNG_RELIC, TOWER_UPGRADE, TOWER_MISSION, the real MNG_GAME (switched off, so
+// its battle start and round loop never run: combat only calls its setters), MNG_TOWER, and the arena: ARENA
+// (scale arena::kScale) with PARENT_MONSTER, PARENT_TOWER and the base collider.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -45,7 +45,7 @@ inline RoundTables plain_round_tables() {
 }
 
 class CombatTest : public ::testing::Test {
-protected:
+  protected:
     engine::Engine e{[] {
         engine::EngineConfig c;
         c.echo_log = false;
@@ -136,13 +136,15 @@ protected:
     }
     size_t log_count() const { return obj->PARENT_LOG ? obj->PARENT_LOG->child_count() : 0; }
 
-private:
+  private:
     // The five log templates, as bare nodes, when the battle module has not registered its own.
     void register_log_standins() {
-        for (const char* kind : {"COMPLETE_MISSION", "CREATE_TOWER", "FAIL_GOLD", "HEAL_FAIL", "HEAL_TOWER"}) {
+        for (const char* kind :
+             {"COMPLETE_MISSION", "CREATE_TOWER", "FAIL_GOLD", "HEAL_FAIL", "HEAL_TOWER"}) {
             std::string path = std::string("Prefab/Log/3_LOG_") + kind;
             if (!e.has_template(path))
-                e.register_template(path, [kind] { return std::make_unique<engine::Node>(std::string("3_LOG_") + kind); });
+                e.register_template(
+                    path, [kind] { return std::make_unique<engine::Node>(std::string("3_LOG_") + kind); });
         }
     }
 

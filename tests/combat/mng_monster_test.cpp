@@ -13,7 +13,9 @@ namespace {
 using Monsters = CombatTest;
 
 // How far a body stands from the base, in world units.
-float from_base(const MNG_MONSTER& m) { return m.node().world_position().length(); }
+float from_base(const MNG_MONSTER& m) {
+    return m.node().world_position().length();
+}
 
 TEST_F(Monsters, templates_are_a_pivot_over_a_tagged_body_of_their_kind) {
     struct Case {
@@ -82,10 +84,8 @@ TEST_F(Monsters, walk_straight_down_the_lane_faster_in_fever_unless_a_boss) {
         float walked;  // world units in a quarter of a second
     };
     const Case cases[] = {
-        {"Prefab/Monster/MINION_1", 1, 1, 0.25f},
-        {"Prefab/Monster/MINION_1", 1, 3, 0.75f},
-        {"Prefab/Monster/MINION_1", 2, 3, 1.5f},
-        {"Prefab/Monster/BOSS_2", 1, 3, 0.045f},
+        {"Prefab/Monster/MINION_1", 1, 1, 0.25f}, {"Prefab/Monster/MINION_1", 1, 3, 0.75f},
+        {"Prefab/Monster/MINION_1", 2, 3, 1.5f},  {"Prefab/Monster/BOSS_2", 1, 3, 0.045f},
         {"Prefab/Monster/BOSS_2", 2, 3, 0.09f},
     };
     for (const Case& c : cases) {
@@ -118,7 +118,7 @@ TEST_F(Monsters, puppet_stands_still_in_reach_and_clear_of_the_base) {
 }
 
 TEST_F(Monsters, arrival_sends_it_round_again_last_in_order_and_no_longer_doomed) {
-    obj->_ANGLE = 100;  // the round's lane step is 30
+    obj->_ANGLE = 100;                                                    // the round's lane step is 30
     MNG_MONSTER* a = spawn_started(0, "Prefab/Monster/MINION_1", 0, 60);  // touching the base
     MNG_MONSTER* b = spawn_started(0, "Prefab/Monster/MINION_1", 90);
     a->_DEAD = true;
@@ -135,6 +135,16 @@ TEST_F(Monsters, arrival_sends_it_round_again_last_in_order_and_no_longer_doomed
     EXPECT_EQ(tower->_HP, 95);
     EXPECT_EQ(tower->LABEL_HP->text, "95/100");
     EXPECT_EQ(monster_count(), 2u);
+    EXPECT_FLOAT_EQ(a->_HP_BAR->fill_amount, 0.4f);
+}
+
+TEST_F(Monsters, a_monster_killed_in_the_step_it_reaches_the_base_does_not_arrive) {
+    MNG_MONSTER* m = spawn_started(0, "Prefab/Monster/MINION_1", 0, 60);  // touching the base
+    m->_HP = 0;
+    m->DEATH_MONSTER();  // a shot's contact earlier in the same physics step
+    frames(1);
+    EXPECT_EQ(tower->_HP, 100);
+    EXPECT_EQ(monster_count(), 0u);
 }
 
 TEST_F(Monsters, shields_take_the_first_arrivals_then_the_base_pays) {

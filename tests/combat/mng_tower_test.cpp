@@ -103,7 +103,7 @@ TEST_F(BaseHitPoints, two_arrivals_in_one_frame_end_the_battle_once) {
 // ---------------------------------------------------------------- the scheduler
 
 class Scheduler : public CombatTest {
-protected:
+  protected:
     // Frames in which the slot fired (its cooldown was restarted) over the next n frames.
     std::vector<int> firing_frames(int slot, int n) {
         std::vector<int> fired;
@@ -176,15 +176,13 @@ TEST_F(Scheduler, a_shot_that_dooms_the_last_monster_keeps_later_slots_quiet) {
         int slots_fired;
     };
     const Case cases[] = {
-        {"0_FIREBALL", 5, 1},   // 7 kills 5: doomed
-        {"0_KNIFE", 5, 1},      // 5 kills exactly 5
-        {"0_BULLET", 5, 10},    // 3.5 does not
-        {"0_BOMB", 4, 1},       // the direct hit (4) counts, not the splash
-        {"0_BOMB", 5, 10},
-        {"4_BOOMERANG", 5, 1},
-        {"0_DART", 5, 10},      // piercing shots, ghosts, beams and satellites never doom
-        {"3_GHOST", 5, 10},
-        {"2_BEAM", 5, 10},
+        {"0_FIREBALL", 5, 1},  // 7 kills 5: doomed
+        {"0_KNIFE", 5, 1},     // 5 kills exactly 5
+        {"0_BULLET", 5, 10},   // 3.5 does not
+        {"0_BOMB", 4, 1},      // the direct hit (4) counts, not the splash
+        {"0_BOMB", 5, 10},      {"4_BOOMERANG", 5, 1},
+        {"0_DART", 5, 10},  // piercing shots, ghosts, beams and satellites never doom
+        {"3_GHOST", 5, 10},     {"2_BEAM", 5, 10},
         {"4_SATELLITE", 5, 10},
     };
     for (const Case& c : cases) {
@@ -205,8 +203,13 @@ TEST_F(Scheduler, a_shot_that_dooms_the_last_monster_keeps_later_slots_quiet) {
 TEST(ScaledDamage, formula_and_half_even_rounding) {
     EXPECT_FLOAT_EQ(scaled_damage(50, 20, 14, 1.3f), 96.2f);
     EXPECT_FLOAT_EQ(scaled_damage(50, 0, 0, 1), 50);
-    for (auto [x, r] : {std::pair{10.5f, 10.0f}, {17.5f, 18.0f}, {3.5f, 4.0f}, {0.5f, 0.0f}, {2.4f, 2.0f},
-                        {2.6f, 3.0f}, {7.0f, 7.0f}})
+    for (auto [x, r] : {std::pair{10.5f, 10.0f},
+                        {17.5f, 18.0f},
+                        {3.5f, 4.0f},
+                        {0.5f, 0.0f},
+                        {2.4f, 2.0f},
+                        {2.6f, 3.0f},
+                        {7.0f, 7.0f}})
         EXPECT_EQ(round_half_even(x), r) << x;
 }
 

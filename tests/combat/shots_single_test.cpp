@@ -117,12 +117,15 @@ TEST_F(Boomerang, walks_on_by_monster_order_up_to_the_launch_candidate_count) {
     EXPECT_FLOAT_EQ(lost(m4), 0);
 }
 
-TEST_F(Boomerang, at_the_last_monster_it_hits_once_and_goes) {
+TEST_F(Boomerang, flies_past_other_monsters_to_the_last_one_hits_it_once_and_goes) {
     MNG_MONSTER* m0 = placed(1000, 0, 100);
-    MNG_MONSTER* last = placed(1000, 90, 200);
-    m0->_DEAD = true;
-    engine::Ref<engine::Node> shot(shoot("BOOMERANG", "BOOMERANG", 12, kEverywhere, 60, 0, 20));
-    seconds(2);
+    MNG_MONSTER* last = placed(1000, 0, 200);
+    m0->_DEAD = true;  // on the way, not a target
+    engine::Ref<engine::Node> shot(shoot("BOOMERANG", "BOOMERANG", 2, kEverywhere, 60, 0, 20));
+    seconds(0.4);
+    ASSERT_TRUE(shot);
+    EXPECT_FLOAT_EQ(lost(last), 0);
+    seconds(1.6);
     EXPECT_FALSE(shot);
     EXPECT_FLOAT_EQ(lost(last), 60);
     EXPECT_FLOAT_EQ(lost(m0), 0);

@@ -1,18 +1,18 @@
 // The tower records file: the shipped data loads, names real shot templates and makes each
 // rarity clearly stronger than the one before; a broken file is refused with a message that names
 // the file, the tower and the field.
+#include "combat/tower_records.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "combat/shot_templates.h"
-#include "combat/tower_records.h"
 #include "core/data_dir.h"
 #include "core/tower_id.h"
 #include "engine/engine.h"
@@ -62,12 +62,12 @@ float single_target_rate(const R& r) {
 
 TEST(TowerRecords, each_rarity_deals_at_least_twice_the_damage_of_the_one_below) {
     std::array<float, 5> sum{};
-    for_each_tower_record(
-        [&](std::string_view id, std::string_view, const auto& r) { sum[tower_rarity(id)] += single_target_rate(r); },
-        tower_records());
+    for_each_tower_record([&](std::string_view id, std::string_view,
+                              const auto& r) { sum[tower_rarity(id)] += single_target_rate(r); },
+                          tower_records());
     for (int rarity = 1; rarity < 5; ++rarity)
-        EXPECT_GT(sum[rarity], 2 * sum[rarity - 1]) << rarity_name(rarity) << " is not clearly above "
-                                                     << rarity_name(rarity - 1);
+        EXPECT_GT(sum[rarity], 2 * sum[rarity - 1])
+            << rarity_name(rarity) << " is not clearly above " << rarity_name(rarity - 1);
 }
 
 struct Breakage {
@@ -79,13 +79,19 @@ struct Breakage {
 TEST(TowerRecords, broken_file_is_refused_naming_file_tower_and_field) {
     const std::vector<Breakage> cases = {
         {"missing tower", [](json& j) { j.erase("STORM"); }, {"STORM (4_STORM)", "missing"}},
-        {"missing field", [](json& j) { j["MUSHROOM"].erase("_SPLASH_DAMAGE"); },
+        {"missing field",
+         [](json& j) { j["MUSHROOM"].erase("_SPLASH_DAMAGE"); },
          {"MUSHROOM (3_MUSHROOMBOMB)._SPLASH_DAMAGE", "missing"}},
         {"zero cooldown", [](json& j) { j["BULLET"]["_TIME"] = 0; }, {"BULLET (0_BULLET)._TIME", "above 0"}},
-        {"negative lifetime", [](json& j) { j["GHOST"]["_DEATH_TIME"] = -1; }, {"GHOST (3_GHOST)._DEATH_TIME"}},
+        {"negative lifetime",
+         [](json& j) { j["GHOST"]["_DEATH_TIME"] = -1; },
+         {"GHOST (3_GHOST)._DEATH_TIME"}},
         {"empty path", [](json& j) { j["BEAM"]["_PATH"] = ""; }, {"BEAM (2_BEAM)._PATH", "empty"}},
-        {"text for a number", [](json& j) { j["CARD"]["_DAMAGE"] = "12"; }, {"CARD (1_CARD)._DAMAGE", "number"}},
-        {"field of another kind", [](json& j) { j["FIREBALL"]["_DEATH_TIME"] = 1; },
+        {"text for a number",
+         [](json& j) { j["CARD"]["_DAMAGE"] = "12"; },
+         {"CARD (1_CARD)._DAMAGE", "number"}},
+        {"field of another kind",
+         [](json& j) { j["FIREBALL"]["_DEATH_TIME"] = 1; },
          {"FIREBALL (0_FIREBALL)._DEATH_TIME", "unknown field"}},
         {"tower outside the roster", [](json& j) { j["CANNON"] = j["FIREBALL"]; }, {"CANNON", "not a tower"}},
         {"record not an object", [](json& j) { j["DART"] = 3; }, {"DART (0_DART)", "object"}},
