@@ -174,9 +174,9 @@ void MNG_EXP::SET_EXP(int32_t _exp) {
     // One level-up per pass, each taking the requirement of the level it leaves.
     for (;;) {
         _USER_LEVEL += 1;
-        if (_USER_LEVEL >= BALANCE::LEVEL_MAX) {
+        if (_USER_LEVEL > BALANCE::LEVEL_MAX) {
             _USER_LEVEL = BALANCE::LEVEL_MAX;
-            _USER_CUR_EXP = 1; if (total - _USER_MAX_EXP < INT32_MAX) _USER_CUR_EXP = static_cast<int32_t>(total - _USER_MAX_EXP);
+            _USER_CUR_EXP = 1;  // the rest of the gain is dropped
             _USER_MAX_EXP = _LEVEL[BALANCE::LEVEL_MAX]._MAX_EXP;
             break;
         }

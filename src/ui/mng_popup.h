@@ -1,0 +1,42 @@
+// MNG_POPUP: the battle's popups (round banner, equip-slot, tower, select, change, pause, result,
+// tutorial and bonus popups) and the three notices that announce level bonuses and missions,
+// one at a time. It only shows and hides nodes and writes texts; the rules live with their callers.
+#pragma once
+
+#include <string>
+
+#include "core/singleton.h"
+#include "engine/node.h"
+#include "engine/routine.h"
+
+namespace rimguard {
+
+class MNG_POPUP : public SingleTon<MNG_POPUP> {
+public:
+    engine::Ref<engine::Node> POPUP_ROUND, POPUP_EQUIP, POPUP_TOWER, POPUP_SELECT, POPUP_SELECT_BACK,
+        POPUP_CHANGE, POPUP_PAUSE, POPUP_RESULT, POPUP_TUTORIAL, POPUP_NOTICE_TOWER, POPUP_NOTICE_GOLD,
+        POPUP_NOTICE_MISSION, POPUP_REWARD, POPUP_MAX;
+
+    void CLOSE_POPUP(engine::Node& _popup);
+    void OPEN_POPUP_EQUIP(engine::Node& _sell);
+    void OPEN_POPUP_SELECT();
+    void OPEN_POPUP_CHANGE();
+    void OPEN_POPUP_TOWER(const std::string& _tower);
+    void OPEN_POPUP_PAUSE();
+    void OPEN_POPUP_RESULT();
+    void OPEN_POPUP_TUTORIAL();
+    void OPEN_POPUP_REWARD(int _diamond);
+    void OPEN_POPUP_ROUND();
+    engine::Routine CLOSE_POPUP_ROUND();
+    bool IS_POPUP_SELECT() const;
+    bool IS_POPUP_TOWER() const;
+    // The notices: each returns its routine; the caller starts it on its own component.
+    engine::Routine OPEN_POPUP_NOTICE_TOWER(std::string _rate, int _random);
+    engine::Routine OPEN_POPUP_NOTICE_GOLD(std::string _level);
+    engine::Routine OPEN_POPUP_NOTICE_MISSION(std::string _mission);
+
+    // The tower sheets of the tower, change and select popups for a tower id.
+    void TOWER_INFO(const std::string& _tower);
+};
+
+}  // namespace rimguard
