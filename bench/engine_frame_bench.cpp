@@ -1,9 +1,8 @@
-// Cost of one engine frame with a crowd of 500 walking monsters, each with a trigger collider
-// whose contacts a component counts, next to the same 500 sensors moved and stepped in Box2D
-// alone (SetTransform + b2World::Step), and the frame without colliders (the engine's own share).
-// The crowd is laid out like the battle's: a container scaled 0.01, a pivot per monster turned to
-// its lane, the body walking in from 420 pivot units out and re-entering at the rim when it
-// reaches the base. Run: taskset -c 2 ./engine_frame_bench (medians of repetitions, interleaved).
+// Cost of one engine frame with 500 walking monsters, each with a trigger collider whose contacts
+// a component counts; the same sensors moved and stepped in Box2D alone (SetTransform + Step); and
+// the frame without colliders. Laid out like the battle: a container scaled 0.01, a pivot per
+// monster turned to its lane, the body walking in from 420 pivot units and re-entering at the base.
+// Run: taskset -c 2 ./engine_frame_bench (medians of repetitions that take turns).
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 

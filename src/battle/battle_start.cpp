@@ -1,6 +1,6 @@
 // The battle start of MNG_GAME: the fixed order of the start sequence, the reset of the battle
-// state (SET_START) and the start steps that belong to other rules: slots, inventory labels,
-// shop offers, profile goods, relic and level perks, the snapshot and the tutorial. Steps whose
+// state (SET_START) and the start steps that belong to other rules: relic and level perks, the
+// snapshot and the tutorial (slots, inventory and shop live with the inventory). Steps whose
 // rules are not in the game yet are named hooks that do nothing.
 #include <cmath>
 
@@ -66,77 +66,10 @@ void MNG_GAME::SET_START() {
     start_routine(START_REGEN_HP());
 }
 
-// [SECTION] slots and inventory
+// [SECTION] slots, inventory and shop: INIT_EQUIP, SET_EQUIP, SET_TOWER (battle/inventory.cpp),
+// INIT_ROLLING and REFRESH_GOODS (battle/rolling_shop.cpp)
 
-void MNG_GAME::INIT_EQUIP() {
-    MNG_OBJECT* o = MNG_OBJECT::H();
-    if (!o) return;
-    o->_PRICE_EQUIP = PRICE::EQUIP;
-    for (size_t i = 0; i < o->EQUIP.size(); ++i) o->EQUIP[i] = i < 2;
-    SET_EQUIP();
-}
-
-void MNG_GAME::SET_EQUIP() {
-    MNG_OBJECT* o = MNG_OBJECT::H();
-    if (!o) return;
-    for (size_t i = 0; i < o->SPRITE_EQUIP.size(); ++i) {
-        engine::Sprite* slot = o->SPRITE_EQUIP[i].get();
-        if (!slot) continue;
-        const char* name = o->EQUIP[i] ? "SELL_EQUIP" : "SELL_LOCK";
-        slot->sprite_name = name;
-        if (auto* button = slot->node().get<engine::Button>()) button->set_normal_sprite(name);
-    }
-}
-
-void MNG_GAME::SET_TOWER() {
-    MNG_OBJECT* o = MNG_OBJECT::H();
-    if (!o) return;
-    for (int32_t rarity = RATE::NORMAL; rarity <= RATE::EPIC; ++rarity) {
-        auto& counts = o->tower_counts(rarity);
-        auto& labels = o->tower_labels(rarity);
-        for (size_t i = 0; i < counts.size(); ++i)
-            if (engine::Label* l = labels[i].get()) l->text = std::to_string(counts[i]);
-    }
-    if (TOWER_MISSION* mission = TOWER_MISSION::H()) {
-        mission->CHECK_MISSION("MISSION_0");
-        mission->CHECK_MISSION("MISSION_1");
-        for (int i = 0; i < LENGTH::QUANTITY_HIDDEN_MISSION; ++i)
-            mission->CHECK_MISSION("HIDDEN_" + std::to_string(i));
-    }
-}
-
-// [SECTION] shop, goods and perks
-
-void MNG_GAME::INIT_ROLLING() {
-    // The rolling shop's four fresh offers come with the shop.
-}
-
-void MNG_GAME::REFRESH_GOODS() {
-    MNG_OBJECT* o = MNG_OBJECT::H();
-    if (!o) return;
-    if (engine::Label* l = o->LABEL_TICKET.get())
-        l->text = std::to_string(platform::profile().get_int("USER_TICKET"));
-    if (engine::Label* l = o->LABEL_DIAMOND.get())
-        l->text = std::to_string(platform::profile().get_int("USER_DIAMOND"));
-}
-
-void MNG_GAME::SET_RELIC_BONUS() {
-    TOWER_UPGRADE* up = TOWER_UPGRADE::H();
-    MNG_RELIC* relic = MNG_RELIC::H();
-    if (!up || !relic) return;
-    const int r = static_cast<int>(std::trunc(relic->GET_RELIC_STAT(relic_level_key(2))));
-    up->_UPGRADE_NORMAL += r;
-    up->_UPGRADE_MAGIC += r;
-    up->_UPGRADE_RARE += r;
-    up->_UPGRADE_UNIQUE += r;
-    up->_UPGRADE_EPIC += r;
-    up->SET_UPGRADE();
-}
-
-void MNG_GAME::SET_LEVEL_BONUS(const std::string& _bonus) {
-    // The level perks ("LEVEL_010" .. "LEVEL_100") come with the player's level.
-    (void)_bonus;
-}
+// [SECTION] perks: SET_RELIC_BONUS and SET_LEVEL_BONUS (battle/level_bonus.cpp)
 
 // [SECTION] snapshot, tutorial, music
 

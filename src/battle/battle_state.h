@@ -1,5 +1,5 @@
-// The battle session's named fields for the headless runner and tests: the upgrade levels of
-// TOWER_UPGRADE ("TOWER_UPGRADE._UPGRADE_HP_REGEN"). MNG_OBJECT's fields are the core's.
+// The battle session's named fields for the headless runner and tests. MNG_OBJECT's fields are
+// the core's, the upgrade levels the upgrades' own.
 #pragma once
 
 #include "engine/reflect.h"

@@ -9,6 +9,8 @@
 #include "platform/audio.h"
 #include "platform/profile_store.h"
 #include "scenes/scene_flow.h"
+#include "ui/mng_menu.h"
+#include "ui/mng_popup.h"
 
 namespace rimguard {
 
@@ -46,12 +48,13 @@ void MNG_GAME::SET_PAUSE() {
         o->_GAME_PLAY = PAUSE::PLAY;
         show(o->SPRITE_PLAY, false);
         show(o->SPRITE_PUASE, true);
-        if (Node* popup = pause_popup.get()) popup->set_active(false);
+        if (MNG_POPUP* popup = MNG_POPUP::H())
+            if (Node* pause = popup->POPUP_PAUSE.get()) popup->CLOSE_POPUP(*pause);
     } else if (o->_GAME_PLAY == PAUSE::PLAY) {
         o->_GAME_PLAY = PAUSE::PAUSE;
         show(o->SPRITE_PUASE, false);
         show(o->SPRITE_PLAY, true);
-        if (Node* popup = pause_popup.get()) popup->set_active(true);
+        if (MNG_POPUP* popup = MNG_POPUP::H()) popup->OPEN_POPUP_PAUSE();
     }
     engine::eng().set_time_scale(static_cast<float>(o->_GAME_PLAY));
 }
@@ -69,9 +72,7 @@ void MNG_GAME::CHANGE_SPEED(Sprite& _sprite) {
     // A factor outside 1..4 stays as it is.
 }
 
-void MNG_GAME::START_FEVER() {
-    // The fever (a round of faster minions and more gold) comes with the fever rules.
-}
+// START_FEVER, the fever button, lives with the fever rules (battle/fever.cpp).
 
 // [SECTION] sound switch
 
@@ -103,8 +104,8 @@ void MNG_GAME::update() {
 }
 
 void MNG_GAME::on_back_key() {
-    // With the battle menu: closed -> open on the settings page; open on settings -> close;
-    // any other page -> nothing. The menu comes with the battle interface.
+    // The battle menu owns the rule: closed -> settings page; open on settings -> closed.
+    if (MNG_MENU* menu = MNG_MENU::H()) menu->on_back_key();
 }
 
 // [SECTION] leaving the scene

@@ -18,10 +18,6 @@ class MNG_OBJECT;
 
 class MNG_GAME : public SingleTon<MNG_GAME> {
   public:
-    // ---- scene widgets that the popups manager will own once it exists (the scene wires them)
-    engine::Ref<engine::Node> round_banner;  // "POPUP_ROUND": child 1 holds the banner's label
-    engine::Ref<engine::Node> pause_popup;   // "POPUP_PAUSE"
-
     // ---- battle start and the round loop
     void start() override;   // the battle start sequence
     void update() override;  // the back key
@@ -51,6 +47,43 @@ class MNG_GAME : public SingleTon<MNG_GAME> {
     void INIT_BONUS();         // places "Prefab/Bonus/GIFTBOX" when the template exists
     void REFRESH_GOT_GOODS();  // "+" and the session's ticket and diamond gains
     void START_FEVER();        // hook: the fever button
+
+    // ---- [SECTION] inventory
+    // Purchase, slots and the tap flows between inventory and slots (inventory.cpp); merging and
+    // selling (merge.cpp); the rolling shop (rolling_shop.cpp). INIT_EQUIP, SET_EQUIP, SET_TOWER,
+    // INIT_ROLLING and REFRESH_GOODS above live there too.
+    void CREATE_TOWER();                       // the draw button: a random NORMAL tower for 10 gold
+    void BUY_EQUIP();                          // the slot purchase popup's confirm button
+    void EQUIP_TOWER(engine::Node& _object);   // an inventory cell was tapped
+    void EQUIP_TOWER_BUTTON();                 // the tower popup's equip button
+    void RELEASE_TOWER();                      // the change popup's release button (and merging)
+    void CHANGE_TOWER();                       // the change popup's change button
+    void MERGE_TOWER();                        // three copies into a random tower of the next rarity
+    void SALE_TOWER();                         // one inventory copy for gold
+    void SET_ROLLING();                        // the shop's reroll button
+    void BUY_ROLLING(engine::Node& _roll);     // an offer box was tapped
+    void SERVE_DATA();                         // the profile goes to the cloud backup when online
+    // ---- [SECTION] end of inventory
+
+    // ---- [SECTION] rewards
+    // Fever (fever.cpp: START_FEVER above); relic and level perks (level_bonus.cpp:
+    // SET_RELIC_BONUS, SET_LEVEL_BONUS above); the gift box (bonus.cpp: INIT_BONUS above); the
+    // result sequence and the payment of the gains (result.cpp: INIT_RESULT below).
+    void GET_VIDEO_REWARD(engine::Node& _obj);  // the bonus popup's close button "3_CLOSE"
+    // Count-up: the label shows _current, then every _duration seconds of game time _increase
+    // more, and always ends on _destination, between the two texts.
+    engine::Routine COUNT_NUMBER(engine::Ref<engine::Label> _target, float _duration, std::string _notice_before,
+                                 std::string _notice_after, int _current, int _destination, int _increase);
+    void GET_REWARD();  // the result's home button: pays the gains once, then the lobby
+    // Raised by the home button: count-ups started before it stop without writing again.
+    int count_generation = 0;
+    bool reward_paid = false;  // the home button has paid; a second press pays and loads nothing
+    // ---- [SECTION] end of rewards
+
+    // ---- [SECTION] snapshot
+    // The settings page's save button: saves the session and returns to the lobby (snapshot.cpp).
+    void SAVE_GAME();
+    // ---- [SECTION] end of snapshot
 
     // ---- waves
     void INIT_MONSTER();
@@ -86,9 +119,6 @@ class MNG_GAME : public SingleTon<MNG_GAME> {
     // Countdown tick shared by the lead-in and the final countdown: one second off, then the
     // minute, second and timer label.
     void tick_countdown(MNG_OBJECT& o);
-    // The round banner: the round number and " 라운드", hidden again after 1 second.
-    void open_round_banner();
-    engine::Routine close_round_banner();
     // Spawning: a template placed under `parent` with the scale of PARENT_MONSTER, named; null when
     // the container or the template is missing.
     engine::Node* place_spawn(const std::string& path, const std::string& name, engine::Node* parent);

@@ -1,12 +1,138 @@
-// The end of a battle on MNG_GAME: the final countdown after round 50 (one second per
-// 1/_GAME_SPEED seconds of game time), then the result. The result sets _GAME_OVER, which stops
-// the towers; the result popup with its count-ups and the payment of the gains hang on open_result.
+// The end of a battle on MNG_GAME: the final countdown after round 50, the result sequence that
+// fills the result popup step by step (round reached, slots, level, experience with relic 4,
+// damage record, tickets, diamonds, the doubling of the gains, the home button) and the home
+// button that pays the gains into the profile and returns to the lobby.
+// - The result runs once: the fall of the base during the final countdown and the end of the
+//   countdown cannot both show it.
+// - The steps are 0.75 seconds of game time apart whatever the game speed; a pause stops them.
+// - The home button pays once; count-ups still running when it is pressed stop, so the popup
+//   keeps the paid values.
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
 #include "battle/mng_game.h"
+#include "combat/mng_monster.h"
+#include "combat/mng_tower.h"
 #include "core/mng_object.h"
+#include "core/profile_keys.h"
+#include "engine/engine.h"
+#include "lobby/mng_exp.h"
+#include "lobby/mng_relic.h"
+#include "platform/profile_store.h"
+#include "services/cloud_hooks.h"
+#include "services/game_services_hooks.h"
+#include "ui/mng_popup.h"
 
 namespace rimguard {
 
-engine::Routine MNG_GAME::INIT_RESULT(float _time) {
+using engine::Label;
+using engine::Node;
+using engine::Ref;
+using engine::Routine;
+
+namespace {
+
+constexpr double kStepSec = 0.75;  // between two steps of the result; not shortened by the game speed
+constexpr float kCountSec = 0.01f;
+constexpr int kCountRound = 1;
+constexpr int kCountGoods = 11;      // tickets and diamonds
+constexpr int kCountLarge = 12345;   // experience and damage
+constexpr int kCountDoubled = 1;     // the doubling of tickets and diamonds
+constexpr float kAchievementScore = 100;
+
+struct ClearKey {
+    int32_t mode;
+    const char* key;  // the clear counter, also the achievement's name
+};
+
+constexpr std::array<ClearKey, 9> clear_keys = {{
+    {BALANCE::MODE_UNRANKED, "CLEAR_UNRANKED"},
+    {BALANCE::MODE_IRON, "CLEAR_IRON"},
+    {BALANCE::MODE_BRONZE, "CLEAR_BRONZE"},
+    {BALANCE::MODE_SILVER, "CLEAR_SILVER"},
+    {BALANCE::MODE_GOLD, "CLEAR_GOLD"},
+    {BALANCE::MODE_PLATINUM, "CLEAR_PLATINUM"},
+    {BALANCE::MODE_DIAMOND, "CLEAR_DIAMOND"},
+    {BALANCE::MODE_MASTER, "CLEAR_MASTER"},
+    {BALANCE::MODE_CHALLENGER, "CLEAR_CHALLENGER"},
+}};
+
+const char* clear_key(int32_t mode) {
+    for (const ClearKey& c : clear_keys)
+        if (c.mode == mode) return c.key;
+    return nullptr;
+}
+
+// ---- the popup's parts, by the names and child indexes the result writes (any may be missing)
+
+Node* part(Node* popup, const char* name) { return popup ? popup->find(name) : nullptr; }
+Node* child(Node* n, size_t i) { return n ? n->child(i) : nullptr; }
+Label* label_of(Node* n) { return n ? n->get<Label>() : nullptr; }
+void set_text(Node* n, const std::string& text) {
+    if (Label* l = label_of(n)) l->text = text;
+}
+void show(Node* n, bool on = true) {
+    if (n) n->set_active(on);
+}
+
+// "4_LEVEL": the level label, the bar's fill and its "current / maximum" (or "MAX") label.
+void show_level(Node* level) {
+    set_text(child(level, 0), std::to_string(platform::profile().get_int("USER_LEVEL") + 1));
+    MNG_EXP* exp = MNG_EXP::H();
+    if (!exp) return;
+    Node* bar = child(level, 1);
+    if (engine::Sprite* fill = child(bar, 0) ? child(bar, 0)->get<engine::Sprite>() : nullptr)
+        fill->fill_amount = exp->_USER_MAX_EXP > 0 ? static_cast<float>(exp->_USER_CUR_EXP) /
+                                                         static_cast<float>(exp->_USER_MAX_EXP)
+                                                   : 0.0f;
+    set_text(child(bar, 1), exp->_USER_LEVEL >= BALANCE::LEVEL_MAX ? std::string("MAX")
+                                                                   : std::to_string(exp->_USER_CUR_EXP) + " / " +
+                                                                         std::to_string(exp->_USER_MAX_EXP));
+}
+
+Node* exp_gain(Node* popup) { return child(child(part(popup, "4_LEVEL"), 1), 2); }
+
+// The damage on the training puppet: the monster under the first child of PARENT_MONSTER.
+int32_t puppet_damage(MNG_OBJECT& o) {
+    Node* pivot = o.PARENT_MONSTER ? o.PARENT_MONSTER->child(0) : nullptr;
+    MNG_MONSTER* puppet = pivot ? pivot->get_in_children<MNG_MONSTER>(true) : nullptr;
+    if (!puppet) return 0;  // no puppet, no record
+    return BALANCE::HP_PUPPET - static_cast<int32_t>(std::trunc(puppet->_HP));
+}
+
+// The relic 4 bonus: E + trunc(E x stat). In double, so that large totals keep every unit; the
+// stat is a float a hair above its decimal value, so whole products stay whole.
+int32_t with_relic_bonus(int32_t exp) {
+    MNG_RELIC* relic = MNG_RELIC::H();
+    const double stat = relic ? static_cast<double>(relic->GET_RELIC_STAT(relic_level_key(4))) : 0.0;
+    return exp + static_cast<int32_t>(std::trunc(static_cast<double>(exp) * stat));
+}
+
+// Pays experience through the level manager; a scene without one still pays by the same rules.
+void pay_experience(int32_t exp) {
+    if (MNG_EXP* manager = MNG_EXP::H()) {
+        manager->SET_EXP(exp);
+        return;
+    }
+    MNG_EXP standalone;
+    standalone.REFRESH_EXP();
+    standalone.SET_EXP(exp);
+}
+
+int32_t add_to_profile(const char* key, int32_t amount) {
+    platform::ProfileStore& store = platform::profile();
+    const int32_t total = store.get_int(key) + amount;
+    store.set_int(key, total);
+    return total;
+}
+
+}  // namespace
+
+// [SECTION] the final countdown and the result sequence
+
+Routine MNG_GAME::INIT_RESULT(float _time) {
     MNG_OBJECT* o = MNG_OBJECT::H();
     if (!o) co_return;
     if (_time > 0) {  // one tick of the final countdown
@@ -16,15 +142,171 @@ engine::Routine MNG_GAME::INIT_RESULT(float _time) {
         start_routine(INIT_RESULT(o->_CURRENT_TIMER));
         co_return;
     }
-    if (_time < 0) co_return;
-    // The result: set at once, so a second fall of the base in the same frame starts nothing.
-    o->_GAME_OVER = true;
-    open_result();
+    if (_time < 0 || o->_GAME_OVER) co_return;
+
+    const Ref<MNG_GAME> self(this);
+    open_result();  // step 1: _GAME_OVER, the popup, the clear counter
+    MNG_POPUP* popups = MNG_POPUP::H();
+    const Ref<Node> popup_ref(popups ? popups->POPUP_RESULT.get() : nullptr);
+    const Ref<Node> badge_ref(popups ? popups->POPUP_MAX.get() : nullptr);
+    // After every wait: is the battle still there?
+    auto alive = [&] { return self && (o = MNG_OBJECT::H()) != nullptr; };
+    auto count = [&](Node* target, const std::string& before, int32_t from, int32_t to, int step) {
+        if (Label* l = label_of(target)) start_routine(COUNT_NUMBER(l, kCountSec, before, "", from, to, step));
+    };
+
+    co_await engine::wait(kStepSec);
+    if (!alive()) co_return;
+    show(part(popup_ref.get(), "2_TITLE"));  // step 2
+
+    co_await engine::wait(kStepSec);
+    if (!alive()) co_return;
+    {  // step 3: the round reached (the round the base fell in, or 50)
+        Node* round = part(popup_ref.get(), "2_ROUND");
+        show(round);
+        count(child(round, 0), "", 0, o->_ROUND_CLEARED ? o->_ROUND : o->_ROUND + 1, kCountRound);
+    }
+
+    co_await engine::wait(kStepSec);
+    if (!alive()) co_return;
+    {  // step 4: the slots, locked or open, and the tower in each
+        Node* equip = part(popup_ref.get(), "3_LABEL_EQUIP");
+        show(equip);
+        const MNG_TOWER* tower = MNG_TOWER::H();
+        for (int i = 0; i < LENGTH::QUANTITY_EQUIP; ++i) {
+            Node* slot = child(equip, 0) ? child(equip, 0)->find("2_SELL_" + std::to_string(i)) : nullptr;
+            if (!slot) continue;
+            if (auto* s = slot->get<engine::Sprite>()) s->sprite_name = o->EQUIP[i] ? "SELL_EQUIP" : "SELL_LOCK";
+            std::string id = tower ? tower->EQUIP_TOWER[i] : std::string();
+            if (id.empty()) id = "NULL";
+            if (Node* pic = slot->child(0)) {
+                if (auto* s = pic->get<engine::Sprite>()) s->sprite_name = id;
+                pic->set_active(id != "NULL");  // an empty slot shows no picture
+            }
+        }
+    }
+
+    co_await engine::wait(kStepSec);
+    if (!alive()) co_return;
+    show(part(popup_ref.get(), "4_LEVEL"));  // step 5: level and experience before this battle's pay
+    show_level(part(popup_ref.get(), "4_LEVEL"));
+
+    co_await engine::wait(kStepSec);
+    if (!alive()) co_return;
+    o->_EXP = with_relic_bonus(o->_EXP);  // step 6
+    count(exp_gain(popup_ref.get()), "+", 0, o->_EXP, kCountLarge);
+
+    co_await engine::wait(kStepSec);
+    if (!alive()) co_return;
+    {  // step 7: the damage on the puppet, and a new record
+        Node* damage = part(popup_ref.get(), "4_DAMAGE");
+        show(damage);
+        if (o->_ROUND_CLEARED) {
+            const int32_t score = puppet_damage(*o);
+            count(child(damage, 0), "+", 0, score, kCountLarge);
+            if (platform::profile().get_int("USER_DAMAGE") < score) {
+                platform::profile().set_int("USER_DAMAGE", score);
+                save_leaderboard_score(platform::profile().get_int("USER_DAMAGE"));
+                show(badge_ref.get());
+            }
+        } else {
+            set_text(child(damage, 0), "-");
+        }
+    }
+
+    co_await engine::wait(kStepSec);
+    if (!alive()) co_return;
+    show(badge_ref.get(), false);  // step 8
+    {
+        Node* ticket = part(popup_ref.get(), "4_TICKET");
+        show(ticket);
+        set_text(child(ticket, 2), std::to_string(platform::profile().get_int("USER_TICKET")));
+        count(child(ticket, 3), "+", 0, o->_TICKET, kCountGoods);
+    }
+
+    co_await engine::wait(kStepSec);
+    if (!alive()) co_return;
+    {  // step 9: the diamonds, then every gain doubled
+        Node* diamond = part(popup_ref.get(), "4_DIAMOND");
+        show(diamond);
+        set_text(child(diamond, 2), std::to_string(platform::profile().get_int("USER_DIAMOND")));
+        count(child(diamond, 3), "+", 0, o->_DIAMOND, kCountGoods);
+        count(exp_gain(popup_ref.get()), "+", o->_EXP, 2 * o->_EXP, kCountLarge);
+        count(child(part(popup_ref.get(), "4_TICKET"), 3), "+", o->_TICKET, 2 * o->_TICKET, kCountDoubled);
+        count(child(diamond, 3), "+", o->_DIAMOND, 2 * o->_DIAMOND, kCountDoubled);
+        o->_EXP *= 2;
+        o->_TICKET *= 2;
+        o->_DIAMOND *= 2;
+        show(part(popup_ref.get(), "3_DOUBLE"));  // the "doubled" badge, when the popup has one
+    }
+
+    co_await engine::wait(kStepSec);
+    if (!alive()) co_return;
+    show(part(popup_ref.get(), "3_HOME"));  // step 10
 }
 
 void MNG_GAME::open_result() {
-    // The result popup (round reached, slots, experience, damage record, tickets, diamonds, the
-    // doubling of the gains and the home button) comes with the result rules.
+    MNG_OBJECT* o = MNG_OBJECT::H();
+    if (!o) return;
+    o->_GAME_OVER = true;  // at once: the towers stop, and nothing starts a second result
+    if (MNG_POPUP* popups = MNG_POPUP::H()) popups->OPEN_POPUP_RESULT();
+    if (!o->_ROUND_CLEARED) return;
+    if (const char* key = clear_key(game_mode())) {  // any other mode records nothing
+        add_to_profile(key, 1);
+        unlock_achievement(key, kAchievementScore);
+    }
+}
+
+// [SECTION] count-ups
+
+Routine MNG_GAME::COUNT_NUMBER(Ref<Label> _target, float _duration, std::string _notice_before,
+                               std::string _notice_after, int _current, int _destination, int _increase) {
+    const int generation = count_generation;
+    int64_t n = _current;  // wide: a step past the destination never wraps round
+    for (;;) {
+        Label* l = _target.get();
+        if (!l || generation != count_generation) co_return;
+        if (n >= _destination || _increase <= 0) {  // a step that never arrives jumps to the end
+            l->text = _notice_before + std::to_string(_destination) + _notice_after;
+            co_return;
+        }
+        l->text = _notice_before + std::to_string(n) + _notice_after;
+        co_await engine::wait(_duration);
+        n += _increase;
+    }
+}
+
+// [SECTION] the home button
+
+void MNG_GAME::GET_REWARD() {
+    MNG_OBJECT* o = MNG_OBJECT::H();
+    if (!o || reward_paid) return;  // a second press pays nothing and loads nothing
+    reward_paid = true;
+    ++count_generation;  // running count-ups stop: the popup shows what was paid
+
+    platform::ProfileStore& store = platform::profile();
+    int32_t tickets = 0, diamonds = 0;
+    {
+        platform::ProfileBatch batch(store);  // the whole payment is one durable write
+        pay_experience(o->_EXP);
+        tickets = add_to_profile("USER_TICKET", o->_TICKET);
+        diamonds = add_to_profile("USER_DIAMOND", o->_DIAMOND);
+    }
+    o->_EXP = 0;
+    o->_TICKET = 0;
+    o->_DIAMOND = 0;
+
+    MNG_POPUP* popups = MNG_POPUP::H();
+    Node* popup = popups ? popups->POPUP_RESULT.get() : nullptr;
+    show_level(part(popup, "4_LEVEL"));
+    set_text(exp_gain(popup), "+0");
+    set_text(child(part(popup, "4_TICKET"), 3), "+0");
+    set_text(child(part(popup, "4_DIAMOND"), 3), "+0");
+    set_text(child(part(popup, "4_TICKET"), 2), std::to_string(tickets));
+    set_text(child(part(popup, "4_DIAMOND"), 2), std::to_string(diamonds));
+
+    upload_profile();  // the cloud backup, when the device is online
+    CHANGE_SCENE();    // fade to black, the lobby, fade in
 }
 
 }  // namespace rimguard

@@ -15,6 +15,7 @@
 #include "core/mng_round.h"
 #include "engine/reflect.h"
 #include "scenes/tween_fillamount.h"
+#include "ui/mng_popup.h"
 #include "upgrades/tower_upgrade.h"
 
 namespace rimguard {
@@ -69,7 +70,7 @@ Routine MNG_GAME::SET_ROUND(float _time) {
     }
 
     // The lead-in is over: the banner now, the first spawn one second later.
-    open_round_banner();
+    if (MNG_POPUP* popup = MNG_POPUP::H()) popup->OPEN_POPUP_ROUND();
     if (Label* l = o->LABEL_TIMER.get()) l->text = std::to_string(o->_ROUND + 1) + "/50";
     co_await engine::wait(1.0);
     if (!(o = MNG_OBJECT::H())) co_return;
@@ -128,26 +129,10 @@ std::string MNG_GAME::countdown_text(float minute, float second) {
     return two_digits(minute) + ":" + two_digits(second);
 }
 
-// [SECTION] the round banner (stands in for the popups manager's banner)
-
-void MNG_GAME::open_round_banner() {
-    Node* banner = round_banner.get();
-    MNG_OBJECT* o = MNG_OBJECT::H();
-    if (!banner || !o) return;
-    banner->set_active(true);
-    if (Node* text = banner->child(1))
-        if (Label* l = text->get<Label>()) l->text = std::to_string(o->_ROUND + 1) + " 라운드";
-    start_routine(close_round_banner());
-}
-
-Routine MNG_GAME::close_round_banner() {
-    co_await engine::wait(1.0);
-    if (Node* banner = round_banner.get()) banner->set_active(false);
-}
+// [SECTION] the boss mission notice
 
 void MNG_GAME::notice_boss_mission(const std::string& _boss) {
-    // The boss mission notice ("[00FFFF][미션] [-]보스를 죽여라!") comes with the notices.
-    (void)_boss;
+    if (MNG_POPUP* popup = MNG_POPUP::H()) start_routine(popup->OPEN_POPUP_NOTICE_MISSION(_boss));
 }
 
 // [SECTION] the round clear

@@ -51,8 +51,6 @@ constexpr std::array<Boss, 5> bosses = {{
 }};
 
 constexpr const char* kPuppetPath = "Prefab/Monster/PUPPET";
-constexpr const char* kGiftBoxPath = "Prefab/Bonus/GIFTBOX";
-constexpr float kGiftBoxSec = 10;
 constexpr float kInfoSec = 3;
 constexpr float kFinalCountdownSec = 30;
 constexpr engine::Vec3 kMonsterInfoPos{150, -175, 0};
@@ -125,12 +123,7 @@ void MNG_GAME::INIT_PUPPET() {
     start_routine(INIT_RESULT(kFinalCountdownSec));
 }
 
-void MNG_GAME::INIT_BONUS() {
-    MNG_OBJECT* o = MNG_OBJECT::H();
-    if (!o || !engine::eng().has_template(kGiftBoxPath)) return;  // the gift box comes with its rules
-    if (Node* box = place_spawn(kGiftBoxPath, "GIFTBOX", o->PARENT_BONUS.get()))
-        engine::eng().destroy(box, kGiftBoxSec);
-}
+// INIT_BONUS, the gift box, lives with the gift box rules (battle/bonus.cpp).
 
 // [SECTION] info panels
 

@@ -141,7 +141,7 @@ const std::vector<FlyingRow>& flying_rows() {
 
 // [SECTION] Beams and blasts: a bare root whose first child carries the flash behaviour.
 
-constexpr float kBeamLength = 400;       // from the centre almost to the rim
+constexpr float kBeamLength = 420;       // from the centre to the rim
 constexpr float kBeamWidth = 30;
 constexpr float kBreathLength = 250;
 constexpr float kBreathHalfWidth = 62;

@@ -37,6 +37,19 @@ SearchResult search_target(const engine::Node& shot, engine::Node* parent_tower,
     return result;
 }
 
+engine::Vec3 lane_angle(const engine::Node& body) {
+    return body.parent() ? body.parent()->local_rotation : engine::Vec3{};
+}
+
+engine::Vec3 lane_position(const engine::Node& body) { return body.local_position; }
+
+engine::Vec3 lane_entry(const engine::Node& body) {
+    const MNG_MONSTER* m = body.get<MNG_MONSTER>();
+    // No lane starts at the base: a zero entry point has not been recorded yet.
+    if (m && !(m->_ORIGINAL_POS == engine::Vec3{})) return m->_ORIGINAL_POS;
+    return body.world_position();
+}
+
 void doom_if_lethal(engine::Node& target, float damage) {
     if (MNG_MONSTER* m = monster_of(&target))
         if (m->_HP - damage <= 0) m->_DEAD = true;

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "engine/math.h"
 #include "engine/node.h"
 
 namespace rimguard {
@@ -38,6 +39,17 @@ struct SearchResult {
 // Measures from `shot` (world position), fills `candidates` afresh and chooses the target.
 SearchResult search_target(const engine::Node& shot, engine::Node* parent_tower, engine::Node* parent_monster,
                            float range, CandidateList& candidates);
+
+// The lane of a target as the piercing, ghost and flash shots copy it. They read the monster's
+// pivot and body themselves (the same values MNG_MONSTER refreshes every frame), so a monster
+// created in the previous frame, whose behaviour has not run yet, is aimed at where it stands.
+// - lane_angle: the pivot's rotation (z is the lane angle), the monster's _ORIGINAL_ANGLE;
+// - lane_position: the body's position in its pivot, its _CURRENT_POS at this moment;
+// - lane_entry: where it entered its lane in world space, its _ORIGINAL_POS, or where it stands
+//   when it has not recorded that point yet.
+engine::Vec3 lane_angle(const engine::Node& body);
+engine::Vec3 lane_position(const engine::Node& body);
+engine::Vec3 lane_entry(const engine::Node& body);
 
 // The doom step: a target whose hit points the shot's damage takes to 0 or below is flagged dead,
 // so the scheduler no longer counts it and no later search picks it.

@@ -25,10 +25,8 @@ void TOWER_FLASH::FIND_TARGET() {
     }
     _NEAR = found.near;
     TARGET = found.target;
-    if (MNG_MONSTER* m = shots::monster_of(found.target)) {
-        ORIGINAL_POS = m->_CURRENT_POS;
-        ORIGINAL_ANGLE = m->_ORIGINAL_ANGLE;
-    }
+    ORIGINAL_POS = shots::lane_position(*found.target);
+    ORIGINAL_ANGLE = shots::lane_angle(*found.target);
 }
 
 void TOWER_FLASH::start() {

@@ -24,10 +24,8 @@ void TOWER_GHOST::FIND_TARGET() {
     }
     _NEAR = found.near;
     TARGET = found.target;
-    if (MNG_MONSTER* m = shots::monster_of(found.target)) {
-        ORIGINAL_POS = m->_ORIGINAL_POS;
-        ORIGINAL_ANGLE = m->_ORIGINAL_ANGLE;
-    }
+    ORIGINAL_POS = shots::lane_entry(*found.target);
+    ORIGINAL_ANGLE = shots::lane_angle(*found.target);
 }
 
 void TOWER_GHOST::start() {

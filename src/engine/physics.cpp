@@ -32,6 +32,8 @@ namespace {
 
 // Relative change of the scale part of a node's world matrix below which the shape is kept.
 constexpr float kShapeTolerance = 1e-5f;
+// Farther than this from the centre (world units), a node is taken as lost and its collider stays.
+constexpr float kFarAway = 1e6f;
 // Smallest polygon area (in Box2D units squared) handed to Box2D, which asserts on degenerate ones.
 constexpr float kMinPolygonArea = 1e-4f;
 // Longest displacement (Box2D units) given to the broad phase: Box2D stretches a box by four times
@@ -44,7 +46,7 @@ struct Linear {
     b2Vec2 apply(Vec2 p, float k) const { return {(a * p.x + c * p.y) * k, (b * p.x + d * p.y) * k}; }
     float max_axis() const { return std::max(std::hypot(a, b), std::hypot(c, d)); }
     bool near(const Linear& o) const {
-        float tol = kShapeTolerance * std::max({1.0f, std::fabs(a), std::fabs(b), std::fabs(c), std::fabs(d)});
+        float tol = kShapeTolerance * std::max({std::fabs(a), std::fabs(b), std::fabs(c), std::fabs(d)});
         return std::fabs(a - o.a) <= tol && std::fabs(b - o.b) <= tol && std::fabs(c - o.c) <= tol &&
                std::fabs(d - o.d) <= tol;
     }
@@ -74,9 +76,9 @@ bool same(const Affine2& x, const Affine2& y) {
     return x.a == y.a && x.b == y.b && x.c == y.c && x.d == y.d && x.tx == y.tx && x.ty == y.ty;
 }
 
-bool finite(const Affine2& m) {
+bool usable(const Affine2& m) {
     return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
-           std::isfinite(m.tx) && std::isfinite(m.ty);
+           std::fabs(m.tx) < kFarAway && std::fabs(m.ty) < kFarAway;  // also false for NaN
 }
 
 float cross(b2Vec2 o, b2Vec2 a, b2Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
@@ -193,18 +195,21 @@ void PhysicsWorld::Impl::sync(ColliderRecord& r) {
     Collider& c = *r.collider;
     Affine2 m = world_matrix_of(c.node());
     bool moved = !same(m, r.placed);
-    if (moved && !finite(m)) return;  // a node sent to infinity stays where it was
+    if (moved && !usable(m)) return;  // a node sent to infinity or NaN: its collider stays put
     bool fields_changed = r.dirty || r.fields_differ(c);
     bool reshape = fields_changed;
     float angle = r.body ? r.body->GetAngle() : 0;
-    if (moved || !r.body) {
+    b2Rot turn = r.body ? r.body->GetTransform().q : b2Rot(0);
+    bool turned = !r.body || m.a != r.placed.a || m.b != r.placed.b || m.c != r.placed.c || m.d != r.placed.d;
+    if (turned) {  // a walker that only slides keeps its angle and shape, with no trigonometry
         angle = std::atan2(m.b, m.a);
         float cs = std::cos(angle), sn = std::sin(angle);
+        turn.c = cs, turn.s = sn;
         // R(-angle) * M: the scale, mirroring and skew left once the turn is in the body.
         Linear lin{cs * m.a + sn * m.b, -sn * m.a + cs * m.b, cs * m.c + sn * m.d, -sn * m.c + cs * m.d};
         if (!lin.near(r.linear) || !r.body) r.linear = lin, reshape = true;
-        r.placed = m;
     }
+    r.placed = m;
     b2Vec2 pos(m.tx * scale, m.ty * scale);
     if (!r.body) {
         b2BodyDef def;
@@ -215,7 +220,6 @@ void PhysicsWorld::Impl::sync(ColliderRecord& r) {
         def.gravityScale = 0;
         def.userData.pointer = reinterpret_cast<uintptr_t>(&r);
         r.body = world.CreateBody(&def);
-        r.placed = m;
         build_shape(r, true);
         return;
     }
@@ -230,7 +234,7 @@ void PhysicsWorld::Impl::sync(ColliderRecord& r) {
     }
     if (moved && r.proxy >= 0) {
         b2AABB box;
-        r.fixture->GetShape()->ComputeAABB(&box, b2Transform(pos, b2Rot(angle)), 0);
+        r.fixture->GetShape()->ComputeAABB(&box, b2Transform(pos, turn), 0);
         b2Vec2 lead = pos - r.body->GetPosition();
         if (float len = lead.Length(); len > kMaxLead) lead *= kMaxLead / len;
         broad_phase.MoveProxy(r.proxy, box, lead);

@@ -23,7 +23,8 @@ enum class ShapeKind { Box, Circle, Polygon };
 class Collider : public Component {
 public:
     ShapeKind shape = ShapeKind::Box;
-    // In the node's local units (they are scaled by the node's world scale).
+    // In the node's local units: the node's world transform turns, scales, stretches and mirrors
+    // them (a circle on a stretched node takes the larger stretch and stays round).
     Vec2 offset;
     Vec2 size{1, 1};               // box: full width and height
     float radius = 0.5f;           // circle

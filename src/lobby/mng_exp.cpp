@@ -44,7 +44,8 @@ public:
         if (it == root.end()) fail("", std::string("missing the array \"") + name + "\"");
         if (!it->is_array()) fail(name, "must be an array of rows, got " + shown(*it));
         if (it->size() != static_cast<size_t>(count))
-            fail(name, "must have exactly " + std::to_string(count) + " rows, has " + std::to_string(it->size()));
+            fail(name, "must have exactly " + std::to_string(count) + " rows, has " +
+                           std::to_string(it->size()));
         return *it;
     }
 
@@ -54,7 +55,8 @@ public:
         for (const char* f : {label, "_MAX_EXP"})
             if (!v.contains(f)) fail(where + "." + f, "missing");
         for (auto it = v.begin(); it != v.end(); ++it)
-            if (it.key() != label && it.key() != "_MAX_EXP") fail(where + "." + it.key(), "unknown field");
+            if (it.key() != label && it.key() != "_MAX_EXP")
+                fail(where + "." + it.key(), "unknown field");
         return v;
     }
 
@@ -62,9 +64,9 @@ public:
         const json& v = rec.at(field);
         std::string at = where + "." + field;
         if (!v.is_number_integer()) fail(at, "must be a whole number, got " + shown(v));
-        if (v.is_number_unsigned() ? v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())
-                                   : (v.get<int64_t>() < std::numeric_limits<int32_t>::min() ||
-                                      v.get<int64_t>() > std::numeric_limits<int32_t>::max()))
+        constexpr int64_t lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
+        if (v.is_number_unsigned() ? v.get<uint64_t>() > static_cast<uint64_t>(hi)
+                                   : (v.get<int64_t>() < lo || v.get<int64_t>() > hi))
             fail(at, "out of range, got " + shown(v));
         return static_cast<int32_t>(v.get<int64_t>());
     }
@@ -75,7 +77,9 @@ public:
         const std::string where = std::string(table) + "[" + std::to_string(i) + "]";
         const json& rec = row(rows[i], where, label);
         int32_t tag = integer(rec, where, label);
-        if (tag != i) fail(where + "." + label, "must be " + std::to_string(i) + ", the row's index, got " + std::to_string(tag));
+        if (tag != i)
+            fail(where + "." + label,
+                 "must be " + std::to_string(i) + ", the row's index, got " + std::to_string(tag));
         int32_t need = integer(rec, where, "_MAX_EXP");
         if (need < 1) fail(where + "._MAX_EXP", "must be at least 1, got " + std::to_string(need));
         return Row{tag, need};
@@ -105,7 +109,8 @@ ExpTables parse_exp_tables(const std::string& json_text, const std::string& sour
     const json& levels = r.array_of(root, "LEVEL", player_level_rows);
     const json& relics = r.array_of(root, "RELIC", relic_level_rows);
     for (int32_t i = 0; i < player_level_rows; ++i) t.LEVEL[i] = r.read<_EXP>(levels, "LEVEL", "_LEVEL", i);
-    for (int32_t k = 0; k < relic_level_rows; ++k) t.RELIC[k] = r.read<_EXP_RELIC>(relics, "RELIC", "_RATE", k);
+    for (int32_t k = 0; k < relic_level_rows; ++k)
+        t.RELIC[k] = r.read<_EXP_RELIC>(relics, "RELIC", "_RATE", k);
     return t;
 }
 
@@ -150,8 +155,8 @@ void MNG_EXP::REFRESH_EXP() {
 void MNG_EXP::REFRESH_RELIC_EXP() {
     platform::ProfileStore& store = platform::profile();
     for (int32_t n = 0; n < LENGTH::QUANTITY_RELIC; ++n) {
-        _RELIC_LEVEL[n] =
-            std::clamp(store.get_int(relic_level_key(n), 0), BALANCE::LEVEL_RELIC_MIN, BALANCE::LEVEL_RELIC_MAX);
+        _RELIC_LEVEL[n] = std::clamp(store.get_int(relic_level_key(n), 0), BALANCE::LEVEL_RELIC_MIN,
+                                     BALANCE::LEVEL_RELIC_MAX);
         _RELIC_CUR_EXP[n] = std::max(store.get_int(relic_exp_key(n), 0), 0);
         _RELIC_MAX_EXP[n] = _RELIC[_RELIC_LEVEL[n]]._MAX_EXP;
     }
@@ -174,7 +179,7 @@ void MNG_EXP::SET_EXP(int32_t _exp) {
     // One level-up per pass, each taking the requirement of the level it leaves.
     for (;;) {
         _USER_LEVEL += 1;
-        if (_USER_LEVEL > BALANCE::LEVEL_MAX) {
+        if (_USER_LEVEL >= BALANCE::LEVEL_MAX) {
             _USER_LEVEL = BALANCE::LEVEL_MAX;
             _USER_CUR_EXP = 1;  // the rest of the gain is dropped
             _USER_MAX_EXP = _LEVEL[BALANCE::LEVEL_MAX]._MAX_EXP;
@@ -234,8 +239,10 @@ void register_exp_state(engine::StateRegistry& r) {
         .field("_RELIC_LEVEL", &E::_RELIC_LEVEL)
         .field("_RELIC_MAX_EXP", &E::_RELIC_MAX_EXP)
         .field("_RELIC_CUR_EXP", &E::_RELIC_CUR_EXP)
-        .custom("_LEVEL", player_level_rows, [](E& m, int i) { return engine::format_value(m._LEVEL[i]._MAX_EXP); })
-        .custom("_RELIC", relic_level_rows, [](E& m, int k) { return engine::format_value(m._RELIC[k]._MAX_EXP); });
+        .custom("_LEVEL", player_level_rows,
+                [](E& m, int i) { return engine::format_value(m._LEVEL[i]._MAX_EXP); })
+        .custom("_RELIC", relic_level_rows,
+                [](E& m, int k) { return engine::format_value(m._RELIC[k]._MAX_EXP); });
 }
 
 }  // namespace rimguard

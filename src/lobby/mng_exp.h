@@ -15,7 +15,7 @@
 
 namespace rimguard {
 
-inline constexpr int32_t player_level_rows = BALANCE::LEVEL_MAX + 1;      // 100: level index 0..99
+inline constexpr int32_t player_level_rows = BALANCE::LEVEL_MAX + 1;       // 100: level index 0..99
 inline constexpr int32_t relic_level_rows = BALANCE::LEVEL_RELIC_MAX + 1;  // 6: relic level 0..5
 
 // One player-level row: the experience needed to leave level index `_LEVEL`.
@@ -54,7 +54,8 @@ public:
     std::array<_EXP_RELIC, relic_level_rows> _RELIC;
 
     // Mirrors of the profile. A stored level outside the tables is mirrored as the nearest table
-    // level and stored negative experience as 0; reading never writes, the next level-up does.
+    // level and stored negative experience as 0. Reading writes nothing: the next gain stores the
+    // experience, the next level-up the level.
     int32_t _USER_LEVEL = 0;    // "USER_LEVEL", 0..99
     int32_t _USER_MAX_EXP = 0;  // _LEVEL[_USER_LEVEL]._MAX_EXP
     int32_t _USER_CUR_EXP = 0;  // "USER_EXP", below _USER_MAX_EXP after every gain

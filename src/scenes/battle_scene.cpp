@@ -2,10 +2,11 @@
 // centre, y up) and the wiring of its managers.
 // - Tree order is draw order: background, arena (floor, base, equip ring, monsters, shots), then
 //   UI_ROOT: fever overlay, info panels, gift box, log, top HUD, bottom controls, round banner,
-//   pause popup, and last the pause button, which stays on top of its own popup.
+//   pause popup, the pause button (on top of its own popup), then the side menu covering the
+//   screen, the popups above it and the notices above everything (battle_menu_layout.cpp).
 // - The arena node sits at the world origin with the arena scale (pivot units); UI_ROOT's units
 //   are logical pixels. Top HUD above y 360, bottom controls below y -360, the arena's rim at 340.
-// - Room is left in the bottom bar (y -540 .. -640) for the side menu and draw buttons.
+// - The bottom bar's lowest strip (y -540 .. -640) holds the side menu's button.
 #include "scenes/battle_scene.h"
 
 #include <cmath>
@@ -21,8 +22,11 @@
 #include "engine/physics.h"
 #include "engine/ui/tween.h"
 #include "lobby/mng_relic.h"
+#include "scenes/battle_menu_layout.h"
 #include "scenes/scene_flow.h"
 #include "scenes/ui_build.h"
+#include "ui/mng_menu.h"
+#include "ui/mng_popup.h"
 #include "upgrades/tower_mission.h"
 #include "upgrades/tower_upgrade.h"
 
@@ -48,10 +52,12 @@ struct Managers {
     MNG_OBJECT* object;
     MNG_GAME* game;
     MNG_TOWER* tower;
+    MNG_MENU* menu;
+    MNG_POPUP* popup;
 };
 
 // The managers, one node each. MNG_TOWER comes before MNG_GAME so that the base's hit points are
-// set up before the battle start runs.
+// set up before the battle start runs, and so do the menu and popups with their start values.
 Managers build_managers(Node& root) {
     Node* m = root.create_child("MANAGER");
     Managers out{};
@@ -62,6 +68,8 @@ Managers build_managers(Node& root) {
     m->create_child("TOWER_UPGRADE")->add<TOWER_UPGRADE>();
     m->create_child("TOWER_MISSION")->add<TOWER_MISSION>();
     out.tower = m->create_child("MNG_TOWER")->add<MNG_TOWER>();
+    out.menu = m->create_child("MNG_MENU")->add<MNG_MENU>();
+    out.popup = m->create_child("MNG_POPUP")->add<MNG_POPUP>();
     out.game = m->create_child("MNG_GAME")->add<MNG_GAME>();
     return out;
 }
@@ -201,6 +209,7 @@ void build_bottom_controls(Node& ui) {
     round_button(*bar, "BUTTON_FEVER", "ICON_FEVER", {300, y}, "피버", [](Node&) {
         if (MNG_GAME* g = MNG_GAME::H()) g->START_FEVER();
     });
+    build_menu_button(*bar);
 }
 
 void build_pause_button(Node& ui, MNG_OBJECT& o) {
@@ -261,9 +270,12 @@ void build_battle_scene(Node& root) {
     build_containers(*ui, o);
     build_top_hud(*ui, o, *m.tower);
     build_bottom_controls(*ui);
-    m.game->round_banner = build_round_banner(*ui);
-    m.game->pause_popup = build_pause_popup(*ui, o);
+    m.popup->POPUP_ROUND = build_round_banner(*ui);
+    m.popup->POPUP_PAUSE = build_pause_popup(*ui, o);
     build_pause_button(*ui, o);
+    build_side_menu(*ui, *m.menu);
+    build_popups(*ui, *m.popup, o);
+    build_notices(*ui, *m.popup);
 }
 
 void register_battle_scene(Engine& e) {

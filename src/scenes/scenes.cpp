@@ -3,16 +3,20 @@
 #include "scenes/scenes.h"
 
 #include "battle/battle_state.h"
+#include "battle/mng_bonus.h"
 #include "combat/combat_state.h"
 #include "combat/monster_templates.h"
 #include "combat/shot_templates.h"
 #include "core/mng_data.h"
 #include "core/state_fields.h"
+#include "lobby/mng_exp.h"
 #include "engine/reflect.h"
 #include "engine/engine.h"
 #include "scenes/battle_scene.h"
+#include "scenes/reward_templates.h"
 #include "scenes/scene_flow.h"
 #include "scenes/ui_build.h"
+#include "upgrades/upgrades_state.h"
 
 using namespace engine;
 
@@ -76,12 +80,16 @@ void register_scenes(Engine& e, const SceneContext& context) {
     register_shot_templates(e);
     register_monster_templates(e);
     register_battle_scene(e);
+    register_reward_templates(e);
 }
 
 void register_state_fields(engine::StateRegistry& r) {
     register_core_state(r);
+    register_exp_state(r);
     register_combat_state(r);
     register_battle_state(r);
+    register_upgrades_state(r);
+    register_rewards_state(r);
     // Each module registers its named fields here, one line each.
 }
 

@@ -20,11 +20,15 @@ public:
     int STATE_RATE = 0;       // rarity (RATE) of that tower
     bool STATE_RELEASE = false;  // replacing the tower of slot STATE_EQUIP, picking the replacement
 
-    void start() override;
+    void start() override;  // the start values of a battle
     void OPEN_MENU();
     void CLOSE_MENU();
     void CHANGE_MENU(engine::Node& _name);
+    // The menu is open exactly while BACKGROUND is shown.
     bool is_open() const;
+    // The back key once the tutorial is done (the battle's frame update tests the key and the
+    // tutorial): closed -> open on the settings page; open on settings -> closed; else nothing.
+    void on_back_key();
 };
 
 }  // namespace rimguard

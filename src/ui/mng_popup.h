@@ -1,6 +1,8 @@
 // MNG_POPUP: the battle's popups (round banner, equip-slot, tower, select, change, pause, result,
 // tutorial and bonus popups) and the three notices that announce level bonuses and missions,
 // one at a time. It only shows and hides nodes and writes texts; the rules live with their callers.
+// Members live in mng_popup.cpp (popups, banner, notices), tower_sheet.cpp (TOWER_INFO), and
+// the result and bonus popups' own files (OPEN_POPUP_RESULT, OPEN_POPUP_REWARD).
 #pragma once
 
 #include <string>
@@ -8,6 +10,7 @@
 #include "core/singleton.h"
 #include "engine/node.h"
 #include "engine/routine.h"
+#include "engine/ui/widgets.h"
 
 namespace rimguard {
 
@@ -16,6 +19,14 @@ public:
     engine::Ref<engine::Node> POPUP_ROUND, POPUP_EQUIP, POPUP_TOWER, POPUP_SELECT, POPUP_SELECT_BACK,
         POPUP_CHANGE, POPUP_PAUSE, POPUP_RESULT, POPUP_TUTORIAL, POPUP_NOTICE_TOWER, POPUP_NOTICE_GOLD,
         POPUP_NOTICE_MISSION, POPUP_REWARD, POPUP_MAX;
+
+    // The two tower sheets: one in POPUP_TOWER, one in POPUP_CHANGE (TOWER_INFO fills both).
+    engine::Ref<engine::Sprite> POPUP_TOWER_SPRITE, POPUP_CHANGE_TOWER_SPRITE;
+    engine::Ref<engine::Label> POPUP_TOWER_NAME, POPUP_CHANGE_TOWER_NAME;
+    engine::Ref<engine::Label> POPUP_TOWER_NOTICE, POPUP_CHANGE_TOWER_NOTICE;
+    engine::Ref<engine::Label> POPUP_TOWER_DAMAGE, POPUP_CHANGE_TOWER_DAMAGE;
+    engine::Ref<engine::Label> POPUP_TOWER_DISTANCE, POPUP_CHANGE_TOWER_DISTANCE;
+    engine::Ref<engine::Label> POPUP_TOWER_COOLTIME, POPUP_CHANGE_TOWER_COOLTIME;
 
     void CLOSE_POPUP(engine::Node& _popup);
     void OPEN_POPUP_EQUIP(engine::Node& _sell);
@@ -30,12 +41,13 @@ public:
     engine::Routine CLOSE_POPUP_ROUND();
     bool IS_POPUP_SELECT() const;
     bool IS_POPUP_TOWER() const;
-    // The notices: each returns its routine; the caller starts it on its own component.
+    // The notices: each returns its routine; the caller starts it on its own component. The
+    // routine holds references to the three notice nodes only, never to this manager.
     engine::Routine OPEN_POPUP_NOTICE_TOWER(std::string _rate, int _random);
     engine::Routine OPEN_POPUP_NOTICE_GOLD(std::string _level);
     engine::Routine OPEN_POPUP_NOTICE_MISSION(std::string _mission);
 
-    // The tower sheets of the tower, change and select popups for a tower id.
+    // The tower sheets of the tower and change popups for a tower id.
     void TOWER_INFO(const std::string& _tower);
 };
 

@@ -90,6 +90,21 @@ TEST_F(TargetSearch, only_shooting_splash_and_boomerang_doom_a_target_they_will_
     EXPECT_FALSE(m->_DEAD);
 }
 
+TEST_F(TargetSearch, a_monster_whose_behaviour_has_not_run_yet_is_aimed_at_where_it_stands) {
+    // Spawned by the round loop after this frame's updates: the scheduler may see it first.
+    engine::Node* pivot = spawn("Prefab/Monster/MINION_1", 60, 300);
+    engine::Node* body = pivot->child(0);
+    engine::Node* dart = shoot("PENETRANCE", "DART", 6, kEverywhere, 1, 0, 1);
+    ASSERT_TRUE(dart);
+    EXPECT_EQ(dart->get<TOWER_PENETRANCE>()->ORIGINAL_POS, body->world_position());
+    EXPECT_FLOAT_EQ(dart->get<TOWER_PENETRANCE>()->ORIGINAL_ANGLE.z, 60);
+    engine::Node* blast = flash("FLASH", "EXPLOSION", kEverywhere, 1, 1);
+    ASSERT_TRUE(blast);
+    auto* f = blast->child(0)->get<TOWER_FLASH>();
+    EXPECT_EQ(f->ORIGINAL_POS, (engine::Vec3{0, -300, 0}));
+    EXPECT_FLOAT_EQ(f->ORIGINAL_ANGLE.z, 60);
+}
+
 // ---------------------------------------------------------------- CREATE_TOWER
 
 using CreateTower = ShotsTest;

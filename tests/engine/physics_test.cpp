@@ -328,10 +328,15 @@ TEST_F(PhysicsTest, unusable_shapes_touch_nothing_and_say_why) {
     flat->local_scale = {0, 1, 1};  // squashed to nothing: silent
     frame();
     EXPECT_EQ(hits(flat), 0u);
-    flat->local_position = {NAN, 0, 0};
-    frame();
-    EXPECT_TRUE(eng.log_lines().empty());
     EXPECT_EQ(hits(box), 4u);
+    for (float lost : {NAN, INFINITY, 1e30f}) {  // a lost node's collider stays where it was
+        move(box, {lost, 0});
+        frame();
+    }
+    spawn("PROBE", {0, 0}, probe);
+    frame();
+    EXPECT_EQ(hits(box), 5u);
+    EXPECT_TRUE(eng.log_lines().empty());
 }
 
 }  // namespace

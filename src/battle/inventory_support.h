@@ -1,0 +1,65 @@
+// Small helpers shared by the inventory, merge and rolling-shop rules of MNG_GAME: the widgets of
+// one equip slot and one inventory cell, the highlights, and closing a popup of MNG_POPUP when the
+// scene has it. They hold no state.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/mng_object.h"
+#include "core/tower_id.h"
+#include "engine/node.h"
+#include "ui/mng_popup.h"
+
+namespace rimguard::inventory {
+
+// The child "3_SPRITE" of equip slot `slot` (its equipped tower), or null.
+inline engine::Node* slot_tower_node(MNG_OBJECT& o, int slot) {
+    if (slot < 0 || slot >= LENGTH::QUANTITY_EQUIP) return nullptr;
+    engine::Sprite* button = o.SPRITE_EQUIP[slot].get();
+    return button ? button->node().find("3_SPRITE") : nullptr;
+}
+
+// Shows `id` in slot `slot`, or hides its tower for "NULL".
+inline void show_slot_tower(MNG_OBJECT& o, int slot, std::string_view id) {
+    engine::Node* n = slot_tower_node(o, slot);
+    if (!n) return;
+    if (id == empty_tower_id) {
+        n->set_active(false);
+        return;
+    }
+    if (auto* s = n->get<engine::Sprite>()) s->sprite_name = std::string(id);
+    n->set_active(true);
+}
+
+// The RATE of an inventory cell by its row, the cell's parent's parent ("3_LABEL_NORMAL" ..
+// "3_LABEL_EPIC"); -1 for any other layout.
+inline int32_t rarity_of_cell(const engine::Node& cell) {
+    const engine::Node* row = cell.parent() ? cell.parent()->parent() : nullptr;
+    if (!row) return -1;
+    constexpr std::string_view head = "3_LABEL_";
+    const std::string& name = row->name();
+    if (name.rfind(head, 0) != 0) return -1;
+    return rarity_of_name(std::string_view(name).substr(head.size()));
+}
+
+// i for a node named "2_SELL_" followed by i in 0..count-1; -1 otherwise.
+inline int sell_index(const std::string& name, int count) {
+    for (int i = 0; i < count; ++i)
+        if (name == "2_SELL_" + std::to_string(i)) return i;
+    return -1;
+}
+
+inline void set_neon(MNG_OBJECT& o, int32_t rarity, int32_t index, bool lit) {
+    if (rarity < RATE::NORMAL || rarity > RATE::EPIC || index < 0 || index >= LENGTH::QUANTITY_TOWER) return;
+    if (engine::Node* n = o.tower_neons(rarity)[index].get()) n->set_active(lit);
+}
+
+// MNG_POPUP.CLOSE_POPUP on one of its popups, when the scene has them.
+inline void close_popup(engine::Ref<engine::Node> MNG_POPUP::*which) {
+    MNG_POPUP* p = MNG_POPUP::H();
+    if (!p) return;
+    if (engine::Node* n = (p->*which).get()) p->CLOSE_POPUP(*n);
+}
+
+}  // namespace rimguard::inventory

@@ -1,0 +1,110 @@
+// The rolling shop on MNG_GAME: four offer boxes, one per rarity NORMAL .. UNIQUE, each showing a
+// random tower of its rarity bought with the profile's tickets; a reroll (5 tickets) draws four new
+// offers and reopens the boxes closed by purchases. Tickets are written to the profile at once and
+// the profile is then offered to the cloud backup. Also the profile's ticket and diamond labels.
+// - A box's lock cover (its child 3) is not tested here: lying over the box, it takes the taps.
+#include <array>
+#include <string_view>
+
+#include "battle/mng_game.h"
+#include "core/mng_object.h"
+#include "core/tower_id.h"
+#include "engine/engine.h"
+#include "platform/profile_store.h"
+#include "services/cloud_hooks.h"
+
+namespace rimguard {
+
+namespace {
+
+constexpr int kBoxes = 4;
+
+// Ticket price of each box, by the rarity it sells.
+constexpr std::array<int32_t, kBoxes> box_price = {PRICE::SHOP_ROLL_00, PRICE::SHOP_ROLL_01, PRICE::SHOP_ROLL_02,
+                                                   PRICE::SHOP_ROLL_03};
+
+// The shop's display names, [rarity][tower index] (the tower sheet has names of its own).
+constexpr std::array<std::array<std::string_view, 6>, kBoxes> offer_names = {{
+    {"파이어볼 타워", "총알 타워", "식칼 타워", "표창 타워", "창 타워", "폭탄 타워"},
+    {"지옥불 타워", "까마귀 타워", "도끼 타워", "전기표창 타워", "카드 타워", "손바닥 타워"},
+    {"역병화살 타워", "은화살 타워", "독창 타워", "물총 타워", "빔 타워", "부식폭탄 타워"},
+    {"유령 타워", "얼음화살 타워", "화염방사 타워", "마그네틱 타워", "게틀링 타워", "버섯폭탄 타워"},
+}};
+
+// Box k's node: the parent of SPRITE_ROLL[k].
+engine::Node* offer_box(MNG_OBJECT& o, int k) {
+    engine::Sprite* offer = o.SPRITE_ROLL[k].get();
+    return offer ? offer->node().parent() : nullptr;
+}
+
+// A new offer for box k: one of the six towers of rarity k.
+void draw_offer(MNG_OBJECT& o, int k) {
+    o._RANDOM = engine::eng().random_range(0, LENGTH::QUANTITY_TOWER);
+    if (engine::Sprite* s = o.SPRITE_ROLL[k].get()) s->sprite_name = std::string(tower_id(k, o._RANDOM));
+    if (engine::Label* l = o.LABEL_ROLL[k].get()) l->text = std::string(offer_names[k][o._RANDOM]);
+}
+
+// k for "3_BOX_0" .. "3_BOX_3", -1 otherwise.
+int box_of_name(const std::string& name) {
+    for (int k = 0; k < kBoxes; ++k)
+        if (name == "3_BOX_" + std::to_string(k)) return k;
+    return -1;
+}
+
+}  // namespace
+
+void MNG_GAME::INIT_ROLLING() {
+    if (MNG_OBJECT* o = MNG_OBJECT::H())
+        for (int k = 0; k < kBoxes; ++k) draw_offer(*o, k);
+    REFRESH_GOODS();
+}
+
+void MNG_GAME::SET_ROLLING() {
+    platform::ProfileStore& profile = platform::profile();
+    MNG_OBJECT* o = MNG_OBJECT::H();
+    const int tickets = profile.get_int("USER_TICKET");
+    if (o && tickets >= PRICE::SHOP_REROLL) {
+        profile.set_int("USER_TICKET", tickets - PRICE::SHOP_REROLL);
+        for (int k = 0; k < kBoxes; ++k)
+            if (engine::Node* box = offer_box(*o, k)) box->set_active(true);  // lock covers stay as they are
+        for (int k = 0; k < kBoxes; ++k) draw_offer(*o, k);
+    }
+    REFRESH_GOODS();
+    SERVE_DATA();
+}
+
+void MNG_GAME::BUY_ROLLING(engine::Node& _roll) {
+    MNG_OBJECT* o = MNG_OBJECT::H();
+    platform::ProfileStore& profile = platform::profile();
+    const int k = box_of_name(_roll.name());
+    const int tickets = profile.get_int("USER_TICKET");
+    if (o && k >= 0 && tickets >= box_price[k]) {
+        engine::Node* picture = _roll.child(0);
+        engine::Sprite* offer = picture ? picture->get<engine::Sprite>() : nullptr;
+        const auto place = offer ? find_tower(offer->sprite_name) : std::nullopt;
+        // An offer that shows no tower of the box's rarity is not sold: nothing is paid for nothing.
+        if (place && place->rarity == k) {
+            profile.set_int("USER_TICKET", tickets - box_price[k]);
+            o->tower_counts(k)[place->index] += 1;
+            if (engine::Node* box = offer_box(*o, k)) box->set_active(false);
+        }
+    }
+    REFRESH_GOODS();
+    SET_TOWER();
+    SERVE_DATA();
+}
+
+void MNG_GAME::REFRESH_GOODS() {
+    MNG_OBJECT* o = MNG_OBJECT::H();
+    if (!o) return;
+    if (engine::Label* l = o->LABEL_TICKET.get())
+        l->text = std::to_string(platform::profile().get_int("USER_TICKET"));
+    if (engine::Label* l = o->LABEL_DIAMOND.get())
+        l->text = std::to_string(platform::profile().get_int("USER_DIAMOND"));
+}
+
+void MNG_GAME::SERVE_DATA() {
+    upload_profile();  // the hook itself checks for a network
+}
+
+}  // namespace rimguard

@@ -1,0 +1,296 @@
+// The side menu, the popups and the notices of the battle scene (portrait, 720 x 1280 logical
+// pixels, origin at the centre, y up).
+// - Side menu: BACKGROUND swallows every tap below it and carries the header strip (y 550 ..
+//   640: page title) and the page buttons (y -640 .. -520); the pages lie between and BUTTON_BACK
+//   sits in the header's right corner. A small view tints the button of the page on show and
+//   writes the page's title.
+// - The select popup leaves the tower page's inventory rows (y -292 .. 252) open to taps: its
+//   backdrop covers only the strips above and below them, and its hint with the cancel button
+//   sits in the upper strip.
+// - Popups dim the screen with a blocker of their own; notices take no taps.
+#include "scenes/battle_menu_layout.h"
+
+#include <array>
+#include <string>
+
+#include "battle/mng_game.h"
+#include "core/mng_enum.h"
+#include "core/mng_object.h"
+#include "engine/engine.h"
+#include "engine/ui/widgets.h"
+#include "scenes/battle_pages.h"
+#include "scenes/ui_build.h"
+#include "ui/mng_menu.h"
+#include "ui/mng_popup.h"
+
+using namespace engine;
+
+namespace rimguard::scenes {
+
+namespace {
+
+constexpr Color kCream = rgb(0xF4E7C5);
+constexpr Color kGold = rgb(0xFFC60B);
+constexpr Color kCaption = rgb(0xC9C0B2);
+constexpr Color kWarning = rgb(0xFF5A4A);
+constexpr Color kKind = rgb(0x7FD8FF);
+constexpr Color kTabIdle = rgb(0x3A2F47);
+constexpr Color kTabOn = rgb(0xA8781E);
+constexpr Color kDim = rgb(0x000000, 0.62f);
+
+struct PageInfo {
+    const char* node;    // the page node
+    const char* button;  // its page button (the names the menu's handler knows)
+    const char* icon;
+    const char* caption;  // under the button
+    const char* title;    // in the header while the page is shown
+};
+
+constexpr std::array<PageInfo, 5> pages = {{
+    {"MENU_TOWER", "2_ICON_TOWER", "2_ICON_TOWER", "타워", "타워 관리"},
+    {"MENU_UPGRADE", "2_ICON_UPGADE", "2_ICON_UPGADE", "강화", "타워 강화"},
+    {"MENU_SHOP", "2_ICON_SHOP", "2_ICON_SHOP", "상점", "영구 강화 상점"},
+    {"MENU_MISSION", "2_ICON_ACHIEVEMENT", "2_ICON_ACHIEVEMENT", "미션", "미션"},
+    {"MENU_SETTING", "2_ICON_SETTING", "2_ICON_SETTING", "설정", "설정"},
+}};
+
+// The page buttons' tint and the header's title follow the page on show.
+class MenuFrameView : public Component {
+public:
+    std::array<Ref<Sprite>, 5> tabs;
+    Ref<Label> title;
+
+    void update() override {
+        MNG_MENU* menu = MNG_MENU::H();
+        if (!menu) return;
+        for (size_t i = 0; i < tabs.size(); ++i) {
+            const Node* page = menu->MENU[i].get();
+            const bool on = page && page->active_self();
+            if (Sprite* tab = tabs[i].get()) tab->color = on ? kTabOn : kTabIdle;
+            if (on)
+                if (Label* l = title.get()) l->text = pages[i].title;
+        }
+    }
+};
+
+void with_game(void (MNG_GAME::*action)()) {
+    if (MNG_GAME* g = MNG_GAME::H()) (g->*action)();
+}
+
+// The popup's close button: MNG_POPUP.CLOSE_POPUP on the popup that holds it.
+Button::Handler close_handler(Ref<Node> MNG_POPUP::*which) {
+    return [which](Node&) {
+        MNG_POPUP* p = MNG_POPUP::H();
+        if (Node* n = p ? (p->*which).get() : nullptr) p->CLOSE_POPUP(*n);
+    };
+}
+
+Button* popup_button(Node& parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& caption,
+                     Button::Handler on_click) {
+    return make_button(parent, name, "UI_BUTTON", pos, size, caption, 34, std::move(on_click));
+}
+
+// A popup: a hidden node with a dimmer that swallows taps and a panel.
+Node* make_popup(Node& layer, const std::string& name, Vec2 panel_size, Vec2 panel_pos = {0, 0}) {
+    Node* popup = make_node(layer, name);
+    make_blocker(*popup, "DIM", kDim);
+    make_sprite(*popup, "PANEL", "UI_PANEL", panel_pos, panel_size);
+    popup->set_active(false);
+    return popup;
+}
+
+struct Sheet {
+    Sprite* sprite;
+    Label *name, *kind, *damage, *distance, *cooltime;
+};
+
+// One copy of the tower sheet: picture, name, kind, and three rows of caption and value.
+Sheet build_sheet(Node& popup) {
+    Node* sheet = make_node(popup, "SHEET", {0, 120});
+    Sheet s{};
+    make_sprite(*sheet, "FRAME", "SHEET_FRAME", {-170, 150}, {180, 180});
+    s.sprite = make_sprite(*sheet, "SPRITE_TOWER", "NULL", {-170, 150}, {150, 150});
+    s.name = make_label(*sheet, "LABEL_NAME", "", {95, 180}, {300, 56}, 40, kGold, Font::NanumSquareBold);
+    s.kind = make_label(*sheet, "LABEL_KIND", "", {95, 118}, {300, 44}, 32, kKind);
+    constexpr std::array<const char*, 3> captions = {"공격력", "사거리", "쿨타임"};
+    constexpr std::array<const char*, 3> names = {"LABEL_DAMAGE", "LABEL_DISTANCE", "LABEL_COOLTIME"};
+    std::array<Label*, 3> values{};
+    for (int i = 0; i < 3; ++i) {
+        const float y = -10.0f - 74.0f * static_cast<float>(i);
+        make_sprite(*sheet, std::string("ROW_") + names[i], "HUD_BOX", {0, y}, {520, 64});
+        Label* caption = make_label(*sheet, std::string("CAPTION_") + names[i], captions[i], {-160, y}, {160, 44},
+                                    32, kCaption);
+        caption->align = Align::Left;
+        values[i] = make_label(*sheet, names[i], "", {100, y}, {300, 48}, 34, kCream, Font::NanumSquareBold);
+        values[i]->align = Align::Right;
+    }
+    s.damage = values[0];
+    s.distance = values[1];
+    s.cooltime = values[2];
+    return s;
+}
+
+// [SECTION] the popups
+
+void build_select_popup(Node& layer, MNG_POPUP& popup) {
+    // The backdrop: the strips above and below the inventory rows.
+    Node* back = make_node(layer, "POPUP_SELECT_BACK");
+    constexpr float hole_top = 252, hole_bottom = -292;
+    make_blocker(*back, "DIM_TOP", kDim, {720, 640 - hole_top})->node().local_position = {0, (640 + hole_top) / 2, 0};
+    make_blocker(*back, "DIM_BOTTOM", kDim, {720, hole_bottom + 640})->node().local_position = {
+        0, (hole_bottom - 640) / 2, 0};
+    back->set_active(false);
+    popup.POPUP_SELECT_BACK = back;
+
+    Node* select = make_node(layer, "POPUP_SELECT", {0, 400});
+    make_sprite(*select, "PANEL", "UI_PANEL", {0, 0}, {620, 200});
+    make_label(*select, "LABEL_TITLE", "장착할 타워를 고르세요", {0, 50}, {560, 52}, 36, kGold, Font::NanumSquareBold);
+    make_label(*select, "LABEL_TEXT", "아래 보유 타워를 터치하세요", {0, -2}, {560, 40}, 28, kCaption);
+    popup_button(*select, "BUTTON_CLOSE", {0, -62}, {220, 68}, "취소", close_handler(&MNG_POPUP::POPUP_SELECT));
+    select->set_active(false);
+    popup.POPUP_SELECT = select;
+}
+
+void build_equip_popup(Node& layer, MNG_POPUP& popup, MNG_OBJECT& o) {
+    Node* p = make_popup(layer, "POPUP_EQUIP", {560, 520});
+    make_label(*p, "LABEL_TITLE", "장착 슬롯 구매", {0, 190}, {480, 60}, 44, kGold, Font::NanumSquareBold);
+    make_label(*p, "LABEL_TEXT", "장착 슬롯을 하나 더 엽니다", {0, 112}, {480, 44}, 32, kCream);
+    make_sprite(*p, "BOX_PRICE", "HUD_BOX", {0, 22}, {260, 80});
+    make_sprite(*p, "ICON_GOLD", "ICON_GOLD", {-80, 22}, {48, 48});
+    o.LABEL_EQUIP_PRICE = make_label(*p, "LABEL_EQUIP_PRICE", "10", {24, 22}, {150, 56}, 44, kGold,
+                                     Font::NanumSquareBold);
+    Label* warning = make_label(*p, "6_WARNING", "골드가 부족합니다!", {0, -62}, {480, 44}, 32, kWarning,
+                                Font::NanumSquareBold);
+    warning->node().set_active(false);
+    popup_button(*p, "BUTTON_BUY", {-125, -170}, {210, 90}, "구매", [](Node&) { with_game(&MNG_GAME::BUY_EQUIP); });
+    popup_button(*p, "BUTTON_CLOSE", {125, -170}, {210, 90}, "닫기", close_handler(&MNG_POPUP::POPUP_EQUIP));
+    popup.POPUP_EQUIP = p;
+}
+
+void build_tower_popup(Node& layer, MNG_POPUP& popup) {
+    Node* p = make_popup(layer, "POPUP_TOWER", {620, 760});
+    Sheet s = build_sheet(*p);
+    popup.POPUP_TOWER_SPRITE = s.sprite;
+    popup.POPUP_TOWER_NAME = s.name;
+    popup.POPUP_TOWER_NOTICE = s.kind;
+    popup.POPUP_TOWER_DAMAGE = s.damage;
+    popup.POPUP_TOWER_DISTANCE = s.distance;
+    popup.POPUP_TOWER_COOLTIME = s.cooltime;
+    make_label(*p, "LABEL_HINT", "같은 타워 3개를 합성하면 다음 등급 타워!", {0, -142}, {560, 40}, 26, kCaption);
+    popup_button(*p, "BUTTON_EQUIP", {-190, -230}, {170, 90}, "장착",
+                 [](Node&) { with_game(&MNG_GAME::EQUIP_TOWER_BUTTON); });
+    popup_button(*p, "BUTTON_MERGE", {0, -230}, {170, 90}, "합성", [](Node&) { with_game(&MNG_GAME::MERGE_TOWER); });
+    popup_button(*p, "BUTTON_SELL", {190, -230}, {170, 90}, "판매", [](Node&) { with_game(&MNG_GAME::SALE_TOWER); });
+    popup_button(*p, "BUTTON_CLOSE", {0, -325}, {240, 76}, "닫기", close_handler(&MNG_POPUP::POPUP_TOWER));
+    popup.POPUP_TOWER = p;
+}
+
+void build_change_popup(Node& layer, MNG_POPUP& popup) {
+    Node* p = make_popup(layer, "POPUP_CHANGE", {620, 760});
+    Sheet s = build_sheet(*p);
+    popup.POPUP_CHANGE_TOWER_SPRITE = s.sprite;
+    popup.POPUP_CHANGE_TOWER_NAME = s.name;
+    popup.POPUP_CHANGE_TOWER_NOTICE = s.kind;
+    popup.POPUP_CHANGE_TOWER_DAMAGE = s.damage;
+    popup.POPUP_CHANGE_TOWER_DISTANCE = s.distance;
+    popup.POPUP_CHANGE_TOWER_COOLTIME = s.cooltime;
+    make_label(*p, "LABEL_HINT", "해제: 보유 타워로 / 교체: 다른 타워로", {0, -142}, {560, 40}, 26, kCaption);
+    popup_button(*p, "BUTTON_RELEASE", {-130, -230}, {230, 90}, "해제",
+                 [](Node&) { with_game(&MNG_GAME::RELEASE_TOWER); });
+    popup_button(*p, "BUTTON_CHANGE", {130, -230}, {230, 90}, "교체",
+                 [](Node&) { with_game(&MNG_GAME::CHANGE_TOWER); });
+    popup_button(*p, "BUTTON_CLOSE", {0, -325}, {240, 76}, "닫기", close_handler(&MNG_POPUP::POPUP_CHANGE));
+    popup.POPUP_CHANGE = p;
+}
+
+// An empty panel that the tutorial fills with its pages.
+void build_tutorial_popup(Node& layer, MNG_POPUP& popup) {
+    Node* p = make_node(layer, "POPUP_TUTORIAL");
+    make_sprite(*p, "PANEL", "UI_PANEL", {0, 0}, {620, 520});
+    p->set_active(false);
+    popup.POPUP_TUTORIAL = p;
+}
+
+// [SECTION] the notices
+
+Node* build_notice(Node& layer, const std::string& name, const std::string& picture, Vec2 picture_size) {
+    Node* n = make_node(layer, name, {0, 250});
+    make_sprite(*n, "PANEL", "NOTICE_PANEL", {0, 0}, {640, 150});                                       // child 0
+    make_sprite(*n, "PICTURE", picture, {-250, 0}, picture_size);                                        // child 1
+    make_label(*n, "LABEL_TITLE", "", {50, 32}, {500, 50}, 34, kCream, Font::NanumSquareBold);           // child 2
+    make_label(*n, "LABEL_TEXT", "", {50, -30}, {500, 46}, 32, kCream, Font::NanumSquareBold);           // child 3
+    n->set_active(false);
+    return n;
+}
+
+}  // namespace
+
+void build_menu_button(Node& bar) {
+    Button* b = make_button(bar, "BUTTON_MENU", "UI_BUTTON", {0, -590}, {320, 84}, "", 32, [](Node&) {
+        if (MNG_MENU* m = MNG_MENU::H()) m->OPEN_MENU();
+    });
+    make_sprite(b->node(), "ICON", "ICON_MENU", {-70, 0}, {48, 48});
+    make_label(b->node(), "LABEL", "메뉴", {24, 0}, {140, 56}, 38, kCream, Font::NanumSquareBold);
+}
+
+void build_side_menu(Node& ui, MNG_MENU& menu) {
+    Node* frame = make_node(ui, "MENU_FRAME");
+    Sprite* background = make_blocker(*frame, "BACKGROUND", {1, 1, 1, 1});
+    background->sprite_name = "MENU_BACKGROUND";
+    Node& back = background->node();
+    auto* view = back.add<MenuFrameView>();
+
+    make_sprite(back, "HEADER", "MENU_HEADER", {0, 595}, {720, 90});
+    view->title = make_label(back, "LABEL_TITLE", "", {0, 595}, {480, 64}, 42, kGold, Font::NanumSquareBold);
+
+    make_sprite(back, "TAB_BAR", "MENU_TAB_BAR", {0, -580}, {720, 120});
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const Vec2 pos{-288.0f + 144.0f * static_cast<float>(i), -584};
+        Button* tab = make_button(back, pages[i].button, "MENU_TAB", pos, {136, 104}, "", 32, [](Node& pressed) {
+            if (MNG_MENU* m = MNG_MENU::H()) m->CHANGE_MENU(pressed);
+        });
+        tab->node().get<Sprite>()->color = kTabIdle;
+        make_sprite(tab->node(), "ICON", pages[i].icon, {0, 14}, {56, 56});
+        make_label(tab->node(), "LABEL", pages[i].caption, {0, -32}, {128, 34}, 26, kCream, Font::NanumSquareBold);
+        view->tabs[i] = tab->node().get<Sprite>();
+    }
+    back.set_active(false);
+    menu.BACKGROUND = &back;
+
+    // The pages, each built by the module that owns its rules.
+    using Builder = void (*)(Node&);
+    constexpr std::array<Builder, 5> builders = {build_tower_page, build_upgrade_page, build_shop_page,
+                                                 build_mission_page, build_setting_page};
+    for (size_t i = 0; i < pages.size(); ++i) {
+        Node* page = make_node(*frame, pages[i].node);
+        builders[i](*page);
+        page->set_active(false);
+        menu.MENU[i] = page;
+    }
+
+    Button* close = make_button(*frame, "BUTTON_BACK", "ICON_CLOSE", {310, 595}, {76, 76}, "", 32, [](Node&) {
+        if (MNG_MENU* m = MNG_MENU::H()) m->CLOSE_MENU();
+    });
+    close->node().set_active(false);
+    menu.BUTTON_BACK = &close->node();
+}
+
+void build_popups(Node& ui, MNG_POPUP& popup, MNG_OBJECT& o) {
+    Node* layer = make_node(ui, "POPUPS");
+    build_select_popup(*layer, popup);
+    build_equip_popup(*layer, popup, o);
+    build_tower_popup(*layer, popup);
+    build_change_popup(*layer, popup);
+    build_tutorial_popup(*layer, popup);
+    build_reward_popup(*layer);
+    build_result_popup(*layer);
+}
+
+void build_notices(Node& ui, MNG_POPUP& popup) {
+    Node* layer = make_node(ui, "NOTICES");
+    popup.POPUP_NOTICE_TOWER = build_notice(*layer, "POPUP_NOTICE_TOWER", "NULL", {100, 100});
+    popup.POPUP_NOTICE_GOLD = build_notice(*layer, "POPUP_NOTICE_GOLD", "ICON_GOLD", {80, 80});
+    popup.POPUP_NOTICE_MISSION = build_notice(*layer, "POPUP_NOTICE_MISSION", "ICON_MISSION", {84, 84});
+}
+
+}  // namespace rimguard::scenes

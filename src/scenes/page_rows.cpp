@@ -1,0 +1,59 @@
+// The shared pieces of the upgrade, shop and mission pages: the page heading with its goods
+// counter and the purchase row.
+#include "scenes/page_rows.h"
+
+#include "scenes/ui_build.h"
+
+using namespace engine;
+
+namespace rimguard::scenes {
+
+namespace {
+constexpr Color kCream = rgb(0xF4E7C5);
+constexpr Color kGold = rgb(0xFFC60B);
+constexpr Color kEffect = rgb(0x9DF0B4);
+constexpr Color kCaption = rgb(0xC9C0B2);
+}  // namespace
+
+void CounterMirror::refresh() {
+    if (!read) return;
+    const int value = read();
+    if (has_shown_ && value == shown_) return;
+    shown_ = value;
+    has_shown_ = true;
+    if (Label* l = node().get<Label>()) l->text = std::to_string(value);
+}
+
+void make_page_heading(Node& page, const std::string& title, const std::string& subtitle,
+                       const std::string& counter_icon, std::function<int()> read_counter) {
+    Node* heading = make_node(page, "HEADING", {0, 446});
+    Label* t = make_label(*heading, "LABEL_TITLE", title, {-130, 18}, {380, 56}, 44, kGold, Font::NanumSquareBold);
+    t->align = Align::Left;
+    Label* s = make_label(*heading, "LABEL_SUBTITLE", subtitle, {-130, -30}, {380, 36}, 26, kCaption,
+                          Font::NanumGothicBold);
+    s->align = Align::Left;
+    make_sprite(*heading, "COUNTER_BOX", "HUD_BOX", {228, 0}, {184, 68});
+    make_sprite(*heading, "COUNTER_ICON", counter_icon, {162, 0}, {44, 44});
+    Label* counter = make_label(*heading, "LABEL_COUNTER", "0", {250, 0}, {112, 48}, 34, kCream, Font::NanumSquareBold);
+    counter->node().add<CounterMirror>()->read = std::move(read_counter);
+}
+
+PurchaseRow make_purchase_row(Node& page, const std::string& name, float y, const std::string& badge,
+                              const std::string& title, const std::string& notice_name,
+                              const std::string& price_name, const std::string& price_icon,
+                              Button::Handler on_click) {
+    PurchaseRow row;
+    row.button = make_button(page, name, "UPGRADE_ROW", {0, y}, {640, 100}, "", 32, std::move(on_click));
+    Node& n = row.button->node();
+    make_sprite(n, "BADGE", badge, {-268, 0}, {64, 64});
+    Label* t = make_label(n, "LABEL_TITLE", title, {-56, 20}, {360, 40}, 30, kCream, Font::NanumSquareBold);
+    t->align = Align::Left;
+    row.notice = make_label(n, notice_name, "", {-56, -22}, {360, 38}, 30, kEffect, Font::NanumSquareBold);
+    row.notice->align = Align::Left;
+    Sprite* box = make_sprite(n, "PRICE_BOX", "UI_BUTTON", {226, 0}, {164, 70});
+    make_sprite(box->node(), "PRICE_ICON", price_icon, {-48, 2}, {40, 40});
+    row.price = make_label(box->node(), price_name, "", {16, 2}, {92, 48}, 32, rgb(0xFFFFFF), Font::NanumSquareBold);
+    return row;
+}
+
+}  // namespace rimguard::scenes

@@ -1,0 +1,59 @@
+// The side menu's shop page "MENU_SHOP": the five permanent upgrades, one per rarity
+// ("3_LABEL_NORMAL" .. "3_LABEL_EPIC"), 25 diamonds a level from the profile. Each level adds 1 %
+// of a tower's base damage in every later battle; the rows show TOWER_UPGRADE's
+// NOTICE_INFINITY_ labels.
+#include <array>
+
+#include "core/mng_enum.h"
+#include "platform/profile_store.h"
+#include "scenes/battle_pages.h"
+#include "scenes/page_rows.h"
+#include "scenes/ui_build.h"
+#include "upgrades/tower_upgrade.h"
+
+using namespace engine;
+
+namespace rimguard::scenes {
+
+namespace {
+
+struct ShopRow {
+    const char* rarity;
+    const char* badge;
+    const char* title;
+    Ref<Label> TOWER_UPGRADE::*notice;
+};
+
+const std::array<ShopRow, 5> kRows = {{
+    {"NORMAL", "RATE_NORMAL", "노말 영구 강화", &TOWER_UPGRADE::NOTICE_INFINITY_NORMAL},
+    {"MAGIC", "RATE_MAGIC", "매직 영구 강화", &TOWER_UPGRADE::NOTICE_INFINITY_MAGIC},
+    {"RARE", "RATE_RARE", "레어 영구 강화", &TOWER_UPGRADE::NOTICE_INFINITY_RARE},
+    {"UNIQUE", "RATE_UNIQUE", "유니크 영구 강화", &TOWER_UPGRADE::NOTICE_INFINITY_UNIQUE},
+    {"EPIC", "RATE_EPIC", "에픽 영구 강화", &TOWER_UPGRADE::NOTICE_INFINITY_EPIC},
+}};
+
+constexpr float kFirstRowY = 330;
+constexpr float kRowPitch = 110;
+
+}  // namespace
+
+void build_shop_page(Node& page) {
+    TOWER_UPGRADE* upgrade = find_scene_manager<TOWER_UPGRADE>(page);
+    make_page_heading(page, "상점", "다이아로 영원히 강해지기", "ICON_DIAMOND",
+                      [] { return platform::profile().get_int("USER_DIAMOND"); });
+    for (size_t i = 0; i < kRows.size(); ++i) {
+        const ShopRow& r = kRows[i];
+        PurchaseRow row = make_purchase_row(
+            page, std::string("3_LABEL_") + r.rarity, kFirstRowY - kRowPitch * static_cast<float>(i), r.badge, r.title,
+            std::string("NOTICE_INFINITY_") + r.rarity, "PRICE_INFINITY", "ICON_DIAMOND", [](Node& pressed) {
+                if (TOWER_UPGRADE* u = TOWER_UPGRADE::H()) u->UPGRADE_INFINITY(pressed);
+            });
+        row.price->text = std::to_string(UPGRADE::INFINITY_);
+        if (upgrade) upgrade->*r.notice = row.notice;
+    }
+    make_label(page, "LABEL_SHOP_HELP", "레벨마다 해당 등급 타워의 기본 공격력 +1%\n다음 전투에도 계속 적용됩니다",
+               {0, kFirstRowY - kRowPitch * 5 + 10}, {620, 84}, 26, rgb(0xC9C0B2), Font::NanumGothicBold);
+    if (upgrade) upgrade->SET_INFINITY_UPGRADE();
+}
+
+}  // namespace rimguard::scenes

@@ -1,0 +1,65 @@
+// The side menu's upgrade page "MENU_UPGRADE": seven rows bought with battle gold, the five
+// rarity upgrades ("3_LABEL_NORMAL" .. "3_LABEL_EPIC"), the base's maximum hit points
+// ("3_LABEL_MAX_HP") and its regeneration ("3_LABEL_REGEN_HP"). Each row is one button; its
+// effect and price labels are TOWER_UPGRADE's NOTICE_ and PRICE_ labels.
+#include <array>
+
+#include "core/mng_object.h"
+#include "scenes/battle_pages.h"
+#include "scenes/page_rows.h"
+#include "upgrades/tower_upgrade.h"
+
+using namespace engine;
+
+namespace rimguard::scenes {
+
+namespace {
+
+struct UpgradeRow {
+    const char* suffix;  // of the button "3_LABEL_" and of the labels "NOTICE_" / "PRICE_"
+    const char* label_suffix;
+    const char* badge;
+    const char* title;
+    Ref<Label> TOWER_UPGRADE::*notice;
+    Ref<Label> TOWER_UPGRADE::*price;
+};
+
+const std::array<UpgradeRow, 7> kRows = {{
+    {"NORMAL", "NORMAL", "RATE_NORMAL", "노말 타워 공격력", &TOWER_UPGRADE::NOTICE_NORMAL, &TOWER_UPGRADE::PRICE_NORMAL},
+    {"MAGIC", "MAGIC", "RATE_MAGIC", "매직 타워 공격력", &TOWER_UPGRADE::NOTICE_MAGIC, &TOWER_UPGRADE::PRICE_MAGIC},
+    {"RARE", "RARE", "RATE_RARE", "레어 타워 공격력", &TOWER_UPGRADE::NOTICE_RARE, &TOWER_UPGRADE::PRICE_RARE},
+    {"UNIQUE", "UNIQUE", "RATE_UNIQUE", "유니크 타워 공격력", &TOWER_UPGRADE::NOTICE_UNIQUE, &TOWER_UPGRADE::PRICE_UNIQUE},
+    {"EPIC", "EPIC", "RATE_EPIC", "에픽 타워 공격력", &TOWER_UPGRADE::NOTICE_EPIC, &TOWER_UPGRADE::PRICE_EPIC},
+    {"MAX_HP", "HP_MAX", "ICON_HEART", "기지 최대 체력", &TOWER_UPGRADE::NOTICE_HP_MAX, &TOWER_UPGRADE::PRICE_HP_MAX},
+    {"REGEN_HP", "HP_REGEN", "ICON_REGEN", "체력 회복 간격 (초)", &TOWER_UPGRADE::NOTICE_HP_REGEN,
+     &TOWER_UPGRADE::PRICE_HP_REGEN},
+}};
+
+constexpr float kFirstRowY = 330;
+constexpr float kRowPitch = 110;
+
+}  // namespace
+
+void build_upgrade_page(Node& page) {
+    TOWER_UPGRADE* upgrade = find_scene_manager<TOWER_UPGRADE>(page);
+    make_page_heading(page, "강화", "골드로 타워와 기지를 강화", "ICON_GOLD", [] {
+        MNG_OBJECT* o = MNG_OBJECT::H();
+        return o ? o->_MONEY : 0;
+    });
+    for (size_t i = 0; i < kRows.size(); ++i) {
+        const UpgradeRow& r = kRows[i];
+        PurchaseRow row = make_purchase_row(
+            page, std::string("3_LABEL_") + r.suffix, kFirstRowY - kRowPitch * static_cast<float>(i), r.badge, r.title,
+            std::string("NOTICE_") + r.label_suffix, std::string("PRICE_") + r.label_suffix, "ICON_GOLD",
+            [](Node& pressed) {
+                if (TOWER_UPGRADE* u = TOWER_UPGRADE::H()) u->UPGRADE(pressed);
+            });
+        if (upgrade) {
+            upgrade->*r.notice = row.notice;
+            upgrade->*r.price = row.price;
+        }
+    }
+    if (upgrade) upgrade->SET_UPGRADE();
+}
+
+}  // namespace rimguard::scenes

@@ -1,0 +1,160 @@
+// MNG_POPUP: showing and hiding the battle's popups, the equip-slot click, the round banner and
+// the three notices.
+// - No popup here changes the time scale; where the game pauses around a popup, the caller does.
+// - The notices coordinate through the visibility of their three nodes alone: a notice routine
+//   tests them once per frame (also while the game is paused) and shows itself once none is shown,
+//   so at most one is visible and waiting routines go in the order they were started (the engine
+//   resumes routines in start order). The shown notice waits in game time, so a pause holds it.
+#include "ui/mng_popup.h"
+
+#include <optional>
+#include <string>
+
+#include "core/mng_enum.h"
+#include "core/mng_object.h"
+#include "engine/engine.h"
+#include "ui/mng_menu.h"
+#include "ui/notice_texts.h"
+
+namespace rimguard {
+
+using engine::Label;
+using engine::Node;
+using engine::Ref;
+using engine::Routine;
+using engine::Sprite;
+
+namespace {
+
+void set_shown(const Ref<Node>& n, bool on) {
+    if (Node* node = n.get()) node->set_active(on);
+}
+
+bool is_shown(const Ref<Node>& n) {
+    const Node* node = n.get();
+    return node && node->active_self();
+}
+
+void set_label(Node* n, const std::string& text) {
+    if (Label* l = n ? n->get<Label>() : nullptr) l->text = text;
+}
+
+// The slot index of an equip-slot button "2_SELL_0" .. "2_SELL_9"; -1 for any other name.
+int slot_of_name(const std::string& name) {
+    constexpr std::string_view head = "2_SELL_";
+    if (name.size() != head.size() + 1 || name.compare(0, head.size(), head) != 0) return -1;
+    const char digit = name.back();
+    return digit >= '0' && digit <= '9' ? digit - '0' : -1;
+}
+
+struct NoticeNodes {
+    Ref<Node> tower, gold, mission;
+    bool any_shown() const { return is_shown(tower) || is_shown(gold) || is_shown(mission); }
+};
+
+// One notice: wait until no notice is shown, write the texts (an unknown tag keeps the old ones),
+// show it for `seconds` of game time, hide it.
+Routine show_notice(NoticeNodes notices, Ref<Node> popup, std::optional<NoticeTexts> texts, double seconds) {
+    while (notices.any_shown()) co_await engine::next_frame();
+    Node* node = popup.get();
+    if (!node) co_return;
+    if (texts) {
+        if (!texts->picture.empty())
+            if (Sprite* picture = node->child(1) ? node->child(1)->get<Sprite>() : nullptr)
+                picture->sprite_name = texts->picture;
+        set_label(node->child(2), texts->title);
+        set_label(node->child(3), texts->text);
+    }
+    node->set_active(true);
+    co_await engine::wait(seconds);
+    if (Node* still = popup.get()) still->set_active(false);
+}
+
+}  // namespace
+
+// [SECTION] plain popups
+
+void MNG_POPUP::CLOSE_POPUP(Node& _popup) {
+    set_shown(POPUP_SELECT_BACK, false);
+    _popup.set_active(false);
+}
+
+void MNG_POPUP::OPEN_POPUP_EQUIP(Node& _sell) {
+    const Sprite* sprite = _sell.get<Sprite>();
+    if (!sprite) return;
+    if (sprite->sprite_name == "SELL_LOCK") {
+        MNG_OBJECT* o = MNG_OBJECT::H();
+        if (o)
+            if (Label* price = o->LABEL_EQUIP_PRICE.get()) price->text = std::to_string(o->_PRICE_EQUIP);
+        if (Node* popup = POPUP_EQUIP.get()) {
+            if (Node* warning = popup->find("6_WARNING")) warning->set_active(false);
+            popup->set_active(true);
+        }
+    } else if (sprite->sprite_name == "SELL_EQUIP") {
+        const int slot = slot_of_name(_sell.name());
+        if (slot >= 0)
+            if (MNG_MENU* menu = MNG_MENU::H()) menu->STATE_EQUIP = slot;
+        Node* tower = _sell.find("3_SPRITE");
+        if (tower && tower->active_self()) {
+            if (const Sprite* picture = tower->get<Sprite>()) TOWER_INFO(picture->sprite_name);
+            OPEN_POPUP_CHANGE();
+        } else {
+            OPEN_POPUP_SELECT();
+        }
+    }
+    // Any other sprite name: not a slot button's state; nothing.
+}
+
+void MNG_POPUP::OPEN_POPUP_SELECT() {
+    set_shown(POPUP_SELECT, true);
+    set_shown(POPUP_SELECT_BACK, true);
+}
+
+void MNG_POPUP::OPEN_POPUP_CHANGE() { set_shown(POPUP_CHANGE, true); }
+
+void MNG_POPUP::OPEN_POPUP_TOWER(const std::string& _tower) {
+    TOWER_INFO(_tower);
+    set_shown(POPUP_TOWER, true);
+}
+
+void MNG_POPUP::OPEN_POPUP_PAUSE() { set_shown(POPUP_PAUSE, true); }
+
+void MNG_POPUP::OPEN_POPUP_TUTORIAL() { set_shown(POPUP_TUTORIAL, true); }
+
+bool MNG_POPUP::IS_POPUP_SELECT() const { return is_shown(POPUP_SELECT); }
+
+bool MNG_POPUP::IS_POPUP_TOWER() const { return is_shown(POPUP_TOWER); }
+
+// [SECTION] the round banner
+
+void MNG_POPUP::OPEN_POPUP_ROUND() {
+    Node* banner = POPUP_ROUND.get();
+    if (!banner) return;
+    banner->set_active(true);
+    if (MNG_OBJECT* o = MNG_OBJECT::H()) set_label(banner->child(1), std::to_string(o->_ROUND + 1) + " 라운드");
+    start_routine(CLOSE_POPUP_ROUND());
+}
+
+Routine MNG_POPUP::CLOSE_POPUP_ROUND() {
+    co_await engine::wait(1.0);
+    set_shown(POPUP_ROUND, false);
+}
+
+// [SECTION] notices
+
+Routine MNG_POPUP::OPEN_POPUP_NOTICE_TOWER(std::string _rate, int _random) {
+    return show_notice({POPUP_NOTICE_TOWER, POPUP_NOTICE_GOLD, POPUP_NOTICE_MISSION}, POPUP_NOTICE_TOWER,
+                       tower_notice_texts(_rate, _random), LOG::NOTICE_TOWER_DESTROY);
+}
+
+Routine MNG_POPUP::OPEN_POPUP_NOTICE_GOLD(std::string _level) {
+    return show_notice({POPUP_NOTICE_TOWER, POPUP_NOTICE_GOLD, POPUP_NOTICE_MISSION}, POPUP_NOTICE_GOLD,
+                       gold_notice_texts(_level), LOG::NOTICE_GOLD_DESTROY);
+}
+
+Routine MNG_POPUP::OPEN_POPUP_NOTICE_MISSION(std::string _mission) {
+    return show_notice({POPUP_NOTICE_TOWER, POPUP_NOTICE_GOLD, POPUP_NOTICE_MISSION}, POPUP_NOTICE_MISSION,
+                       mission_notice_texts(_mission), LOG::NOTICE_MISSION_DESTROY);
+}
+
+}  // namespace rimguard

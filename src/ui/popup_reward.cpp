@@ -1,0 +1,27 @@
+// MNG_POPUP::OPEN_POPUP_REWARD: the gift box's bonus popup. It triples the drawn bonus at once and
+// shows "x " and the tripled amount in its fourth child; its close button "3_CLOSE" pays it
+// (MNG_GAME::GET_VIDEO_REWARD). When the scene did not hand the popup to the manager, it is found
+// by name once.
+#include <string>
+
+#include "battle/mng_bonus.h"
+#include "engine/engine.h"
+#include "ui/mng_popup.h"
+
+namespace rimguard {
+
+void MNG_POPUP::OPEN_POPUP_REWARD(int _diamond) {
+    if (!POPUP_REWARD) POPUP_REWARD = engine::find_path(engine::eng().scene_root(), "POPUP_REWARD", false);
+    engine::Node* popup = POPUP_REWARD.get();
+    if (!popup) return;
+    popup->set_active(true);
+    int tripled = 3 * _diamond;
+    if (MNG_BONUS* bonus = MNG_BONUS::H()) {
+        bonus->_BONUS_DIAMOND = 3 * bonus->_BONUS_DIAMOND;
+        tripled = bonus->_BONUS_DIAMOND;
+    }
+    if (engine::Node* amount = popup->child(3))
+        if (auto* label = amount->get<engine::Label>()) label->text = "x " + std::to_string(tripled);
+}
+
+}  // namespace rimguard

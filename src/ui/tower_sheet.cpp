@@ -1,0 +1,141 @@
+// The tower sheet, MNG_POPUP.TOWER_INFO: one tower's picture, name, kind, damage with its bonus,
+// range and cool time, written into both copies (the tower popup's and the change popup's).
+// - Damage: the base part D + D / 100 x S (S: the rarity's permanent level) and, in brackets, the
+//   bonus U + (D + U) x R0 (U: the rarity upgrade, R0: relic 0's bonus alone), each rounded to a
+//   whole number with halves upwards. This is the sheet's own display; the attack scheduler has
+//   its own formula.
+// - D is the record's splash damage for the splash records, its direct damage for all others.
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+
+#include "combat/combat_links.h"
+#include "combat/mng_tower.h"
+#include "combat/tower_records.h"
+#include "core/tower_id.h"
+#include "engine/reflect.h"
+#include "lobby/mng_relic.h"
+#include "platform/profile_store.h"
+#include "ui/mng_popup.h"
+#include "upgrades/tower_upgrade.h"
+
+namespace rimguard {
+
+namespace {
+
+struct SheetRow {
+    std::string_view name;
+    std::string_view kind;
+};
+
+constexpr std::string_view kSingle = "[단일 타겟]";
+constexpr std::string_view kPierce = "[관통]";
+constexpr std::string_view kSplash = "[스플래시]";
+
+// The sheet's names and kind tags, by tower id; built on first use and kept.
+const SheetRow* sheet_row(std::string_view id) {
+    static const std::unordered_map<std::string_view, SheetRow> rows = {
+        {"0_FIREBALL", {"파이어볼 타워", kSingle}},     {"0_BULLET", {"총알 타워", kSingle}},
+        {"0_KNIFE", {"식칼 타워", kSingle}},            {"0_DART", {"표창 타워", kPierce}},
+        {"0_SPEAR", {"창 타워", kSingle}},              {"0_BOMB", {"폭탄 타워", kSplash}},
+        {"1_HELLFIRE", {"지옥불 타워", kSingle}},       {"1_CROW", {"까마귀 타워", kSingle}},
+        {"1_AXE", {"도끼 타워", kSingle}},              {"1_ELECDART", {"전기표창 타워", kSingle}},
+        {"1_CARD", {"카드 타워", kSplash}},             {"1_PALM", {"공허 타워", kPierce}},
+        {"2_HELLARROW", {"역병화살 타워", kPierce}},    {"2_SILVERARROW", {"은화살 타워", kSingle}},
+        {"2_POISONSPEAR", {"독창 타워", kSingle}},      {"2_WATERGUN", {"물총 타워", kSingle}},
+        {"2_BEAM", {"빔 타워", kSplash}},               {"2_DECAYBOMB", {"부식폭탄 타워", kSplash}},
+        {"3_GHOST", {"혼령 타워", kPierce}},            {"3_ICEARROW", {"얼음화살 타워", kSplash}},
+        {"3_FIREBREATH", {"화염방사 타워", kSplash}},   {"3_MAGNETIC", {"마그네틱 타워", kSplash}},
+        {"3_GATLING", {"게틀링 타워", kSingle}},        {"3_MUSHROOMBOMB", {"버섯폭탄 타워", kSplash}},
+        {"4_PULSE", {"펄스건 타워", kSingle}},          {"4_BOOMERANG", {"부메랑 타워", kSingle}},
+        {"4_EXPLOSION", {"폭발 타워", kSplash}},        {"4_SATELLITE", {"위성 타워", kPierce}},
+        {"4_SMOKEBOMB", {"연막탄 타워", kSplash}},      {"4_STORM", {"폭풍 타워", kSplash}},
+    };
+    auto it = rows.find(id);
+    return it == rows.end() ? nullptr : &it->second;
+}
+
+// What the sheet reads of a record: the damage shown, the range text, the raw cool time.
+struct SheetStats {
+    float damage = 0;
+    std::string range;
+    float time = 0;
+};
+
+bool read_record(MNG_TOWER& tower, std::string_view id, SheetStats& out) {
+    return for_each_tower_record(
+        [&](std::string_view tower_id, std::string_view, const auto& record) {
+            if (tower_id != id) return false;
+            using Record = std::decay_t<decltype(record)>;
+            if constexpr (std::is_same_v<Record, _SPLASH>)
+                out.damage = record._SPLASH_DAMAGE;
+            else
+                out.damage = record._DAMAGE;
+            if constexpr (std::is_same_v<Record, _SATELLITE>)
+                out.range = "0.6";  // the ring has no range of its own
+            else
+                out.range = engine::format_float(record._DISTANCE);
+            out.time = record._TIME;
+            return true;
+        },
+        tower);
+}
+
+// Relic stat bonus alone, from the scene's MNG_RELIC or a spare one (it only reads the profile).
+float relic_notice(const std::string& key) {
+    if (MNG_RELIC* relic = MNG_RELIC::H()) return relic->GET_RELIC_STAT_NOTICE(key);
+    static MNG_RELIC spare;
+    return spare.GET_RELIC_STAT_NOTICE(key);
+}
+
+// Fixed point without decimals, halves upwards ("F0").
+std::string whole(float v) {
+    return std::to_string(static_cast<long long>(std::floor(static_cast<double>(v) + 0.5)));
+}
+
+struct SheetWidgets {
+    engine::Sprite* sprite;
+    engine::Label *name, *kind, *damage, *distance, *cooltime;
+};
+
+void fill(const SheetWidgets& w, std::string_view id, const SheetRow& row, const std::string& damage,
+          const std::string& range, const std::string& cooltime) {
+    if (w.sprite) w.sprite->sprite_name = std::string(id);
+    if (w.name) w.name->text = std::string(row.name);
+    if (w.kind) w.kind->text = std::string(row.kind);
+    if (w.damage) w.damage->text = damage;
+    if (w.distance) w.distance->text = range;
+    if (w.cooltime) w.cooltime->text = cooltime;
+}
+
+}  // namespace
+
+void MNG_POPUP::TOWER_INFO(const std::string& _tower) {
+    const SheetRow* row = sheet_row(_tower);
+    MNG_TOWER* tower = MNG_TOWER::H();
+    SheetStats stats;
+    if (!row || !tower || !read_record(*tower, _tower, stats)) return;  // no such tower: both copies stay
+
+    const std::string rate(rarity_name(tower_rarity(_tower)));
+    const float d = stats.damage;
+    const float s = static_cast<float>(platform::profile().get_int("SHOP_" + rate, 0));
+    const TOWER_UPGRADE* upgrade = TOWER_UPGRADE::H();
+    const float u = upgrade ? static_cast<float>(upgrade->GET_UPGRADE(rate)) : 0.0f;
+    const float r0 = relic_notice("RELIC_LEVEL_0");
+
+    const float base = scaled_damage(d, s, 0, 1);  // D + D / 100 x S
+    const float bonus = u + (d + u) * r0;
+    const std::string damage = whole(base) + " (+" + whole(bonus) + ")";
+    const std::string cooltime = engine::format_float(tower_cool_time(stats.time));
+
+    fill({POPUP_TOWER_SPRITE.get(), POPUP_TOWER_NAME.get(), POPUP_TOWER_NOTICE.get(), POPUP_TOWER_DAMAGE.get(),
+          POPUP_TOWER_DISTANCE.get(), POPUP_TOWER_COOLTIME.get()},
+         _tower, *row, damage, stats.range, cooltime);
+    fill({POPUP_CHANGE_TOWER_SPRITE.get(), POPUP_CHANGE_TOWER_NAME.get(), POPUP_CHANGE_TOWER_NOTICE.get(),
+          POPUP_CHANGE_TOWER_DAMAGE.get(), POPUP_CHANGE_TOWER_DISTANCE.get(), POPUP_CHANGE_TOWER_COOLTIME.get()},
+         _tower, *row, damage, stats.range, cooltime);
+}
+
+}  // namespace rimguard

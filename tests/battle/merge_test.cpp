@@ -1,0 +1,136 @@
+// Merging three copies into a random tower of the next rarity (equipped copies from the lowest
+// slots first, EPIC never) and selling inventory copies for the gold of their rarity.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <tuple>
+
+#include "battle/inventory_fixture.h"
+
+using namespace rimguard;
+using rimguard::testing::InventoryTest;
+
+namespace {
+
+class MergeTest : public InventoryTest {
+  protected:
+    // The tower popup open on `id`, as a tap on its cell leaves it, then the merge button.
+    void merge(std::string_view id) {
+        pick(id);
+        game().MERGE_TOWER();
+    }
+    int total(int rarity) {
+        int n = 0;
+        for (int c : o().tower_counts(rarity)) n += c;
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST_F(MergeTest, three_copies_become_one_tower_of_the_next_rarity_with_its_highlight_lit) {
+    count("0_KNIFE") = 3;
+    merge("0_KNIFE");
+    EXPECT_EQ(count("0_KNIFE"), 0);
+    EXPECT_EQ(o().NORMAL_LABEL[2]->text, "0");
+    EXPECT_EQ(total(RATE::MAGIC), 1);
+    const std::string_view made = tower_id(RATE::MAGIC, o()._RANDOM);
+    EXPECT_EQ(count(made), 1);
+    EXPECT_EQ(o().MAGIC_LABEL[o()._RANDOM]->text, "1");
+    EXPECT_TRUE(lit(made));
+    EXPECT_FALSE(popup().IS_POPUP_TOWER());
+    // Tapping the new tower's cell puts its highlight out.
+    pick(made);
+    EXPECT_FALSE(lit(made));
+}
+
+TEST_F(MergeTest, equipped_copies_are_taken_from_the_lowest_slots_first) {
+    o().EQUIP[2] = o().EQUIP[3] = o().EQUIP[4] = true;
+    count("0_KNIFE") = 1;
+    place(0, "0_DART");
+    place(1, "0_KNIFE");
+    place(3, "0_KNIFE");
+    place(4, "0_KNIFE");
+    merge("0_KNIFE");
+    EXPECT_EQ(count("0_KNIFE"), 0);
+    EXPECT_EQ(tower().EQUIP_TOWER[1], "NULL");
+    EXPECT_EQ(slot_shows(1), "NULL");
+    EXPECT_EQ(tower().EQUIP_TOWER[3], "NULL");
+    EXPECT_EQ(tower().EQUIP_TOWER[4], "0_KNIFE");
+    EXPECT_EQ(slot_shows(4), "0_KNIFE");
+    EXPECT_EQ(tower().EQUIP_TOWER[0], "0_DART");
+    EXPECT_EQ(total(RATE::MAGIC), 1);
+}
+
+TEST_F(MergeTest, refused_merges_only_close_the_popup) {
+    struct Case {
+        const char* id;
+        int in_inventory;
+        bool equipped;  // one more copy in slot 0
+    } cases[] = {
+        {"0_KNIFE", 2, false},   // two in all
+        {"0_KNIFE", 1, true},    // two in all, one equipped
+        {"4_STORM", 3, false},   // EPIC never merges
+        {"4_PULSE", 5, true},
+    };
+    for (const Case& c : cases) {
+        count(c.id) = c.in_inventory;
+        if (c.equipped) place(0, c.id);
+        const auto before_counts = std::make_tuple(o().NORMAL_TOWER, o().MAGIC_TOWER, o().RARE_TOWER,
+                                                   o().UNIQUE_TOWER, o().EPIC_TOWER);
+        merge(c.id);
+        EXPECT_EQ(before_counts, std::make_tuple(o().NORMAL_TOWER, o().MAGIC_TOWER, o().RARE_TOWER,
+                                                 o().UNIQUE_TOWER, o().EPIC_TOWER))
+            << c.id;
+        EXPECT_EQ(tower().EQUIP_TOWER[0], c.equipped ? c.id : "NULL") << c.id;
+        EXPECT_FALSE(popup().IS_POPUP_TOWER()) << c.id;
+        count(c.id) = 0;
+        place(0, "NULL");
+        tower().EQUIP_TOWER[0] = "NULL";
+    }
+}
+
+TEST_F(MergeTest, a_merge_takes_three_and_keeps_the_rest) {
+    count("1_AXE") = 4;
+    merge("1_AXE");
+    EXPECT_EQ(count("1_AXE"), 1);
+    EXPECT_EQ(total(RATE::RARE), 1);
+    count("3_GATLING") = 3;
+    merge("3_GATLING");
+    EXPECT_EQ(total(RATE::EPIC), 1);
+}
+
+TEST_F(MergeTest, every_tower_of_the_next_rarity_can_come_out_of_any_merge) {
+    std::set<int> made;
+    int merges = 0;
+    for (; merges < 200 && made.size() < 6; ++merges) {
+        count("2_BEAM") = 3;
+        merge("2_BEAM");
+        made.insert(o()._RANDOM);
+    }
+    EXPECT_EQ(made.size(), 6u);
+    EXPECT_EQ(total(RATE::UNIQUE), merges);
+    EXPECT_EQ(total(RATE::RARE) + total(RATE::NORMAL) + total(RATE::MAGIC) + total(RATE::EPIC), 0);
+}
+
+TEST_F(MergeTest, a_sale_pays_the_gold_of_the_rarity_for_inventory_copies_only) {
+    struct Case {
+        const char* id;
+        int gold;
+    } cases[] = {{"0_DART", 5}, {"1_ELECDART", 15}, {"2_HELLARROW", 45}, {"3_MUSHROOMBOMB", 135}, {"4_SATELLITE", 405}};
+    for (const Case& c : cases) {
+        game().SET_MONEY(0);
+        count(c.id) = 1;
+        place(0, c.id);
+        pick(c.id);
+        game().SALE_TOWER();
+        EXPECT_EQ(o()._MONEY, c.gold) << c.id;
+        EXPECT_EQ(count(c.id), 0) << c.id;
+        EXPECT_TRUE(popup().IS_POPUP_TOWER()) << "the popup stays open for the next sale";
+        game().SALE_TOWER();  // only the equipped copy is left: it is never sold
+        EXPECT_EQ(o()._MONEY, c.gold) << c.id;
+        EXPECT_EQ(tower().EQUIP_TOWER[0], c.id);
+        popup().CLOSE_POPUP(*popup().POPUP_TOWER);
+    }
+    EXPECT_EQ(label("LABEL_MONEY"), "405");
+}
