@@ -7,6 +7,7 @@
 #include "core/data_dir.h"
 #include "combat/tower_records.h"
 #include "core/mng_round.h"
+#include "lobby/mng_exp.h"
 #include "engine/reflect.h"
 #include "scenes/scene_flow.h"
 #include "scenes/scenes.h"
@@ -37,6 +38,7 @@ bool Program::init(std::string& error) {
     try {
         rimguard::round_tables();
         rimguard::tower_records();
+        rimguard::exp_tables();
     } catch (const std::exception& ex) {
         error = ex.what();
         return false;

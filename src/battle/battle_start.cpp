@@ -71,11 +71,7 @@ void MNG_GAME::SET_START() {
 
 // [SECTION] perks: SET_RELIC_BONUS and SET_LEVEL_BONUS (battle/level_bonus.cpp)
 
-// [SECTION] snapshot, tutorial, music
-
-void MNG_GAME::LOAD_SAVE() {
-    // Resuming the session snapshot comes with the snapshot.
-}
+// [SECTION] tutorial, music (the snapshot, LOAD_SAVE, lives in battle/snapshot.cpp)
 
 void MNG_GAME::start_tutorial() {
     // The tutorial routine of a first play comes with the tutorial.

@@ -43,7 +43,7 @@ class MNG_GAME : public SingleTon<MNG_GAME> {
     void REFRESH_GOODS();    // the profile's ticket and diamond totals into their labels
     void SET_RELIC_BONUS();  // relic 2 adds to each rarity's upgrade level
     void SET_LEVEL_BONUS(const std::string& _bonus);  // hook: the level perks
-    void LOAD_SAVE();                                 // hook: resume the session snapshot
+    void LOAD_SAVE();                                 // resume the session snapshot (snapshot.cpp)
     void INIT_BONUS();         // places "Prefab/Bonus/GIFTBOX" when the template exists
     void REFRESH_GOT_GOODS();  // "+" and the session's ticket and diamond gains
     void START_FEVER();        // hook: the fever button
@@ -81,7 +81,12 @@ class MNG_GAME : public SingleTon<MNG_GAME> {
     // ---- [SECTION] end of rewards
 
     // ---- [SECTION] snapshot
-    // The settings page's save button: saves the session and returns to the lobby (snapshot.cpp).
+    // Saving and resuming the session (snapshot.cpp; LOAD_SAVE above lives there too).
+    // Writes the snapshot into the profile; false, and nothing written, when the battle cannot be
+    // resumed (it has ended, or its state is out of range). The battle goes on either way.
+    bool AUTO_SAVE();
+    // The settings page's save button: saves the session and returns to the lobby; when nothing
+    // can be saved the player stays and a notice says so.
     void SAVE_GAME();
     // ---- [SECTION] end of snapshot
 

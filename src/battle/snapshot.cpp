@@ -1,12 +1,372 @@
-// The session snapshot on MNG_GAME: saving an unfinished battle into the profile and resuming it.
-// For now only the settings page's save button lands here; saving and leaving come with the
-// snapshot rules.
+// The session snapshot on MNG_GAME: saving an unfinished battle into the profile (AUTO_SAVE, and the
+// settings page's "save and go to the lobby", SAVE_GAME) and resuming it at battle start (LOAD_SAVE).
+// - The keys, their types and the texts "True" / "False" are a stored format that later versions
+//   read back: names and types never change.
+// - A save is one profile batch, "SAVED_GAME" = 1 written last, so no half snapshot is ever marked
+//   present. A resume reads and checks the whole snapshot before it writes anything into the
+//   battle; a broken one starts a fresh battle, clears the flag and tells the player.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "battle/inventory_support.h"
 #include "battle/mng_game.h"
+#include "combat/mng_tower.h"
+#include "core/mng_enum.h"
+#include "core/mng_object.h"
+#include "core/mng_round.h"
+#include "core/tower_id.h"
+#include "engine/engine.h"
+#include "platform/profile_store.h"
+#include "scenes/tween_fillamount.h"
+#include "ui/mng_popup.h"
+#include "upgrades/tower_mission.h"
+#include "upgrades/tower_upgrade.h"
 
 namespace rimguard {
 
+namespace {
+
+constexpr int kSlots = LENGTH::QUANTITY_EQUIP;
+constexpr int kTowers = LENGTH::QUANTITY_TOWER;
+constexpr int kRarities = RATE::EPIC + 1;
+constexpr int kOffers = 4;  // the rolling shop's boxes, one per rarity NORMAL .. UNIQUE
+constexpr int kMissions = LENGTH::QUANTITY_MISSION;
+constexpr int32_t kRegenCap = 8;  // the highest regeneration level (a 1-second interval)
+
+constexpr const char* kTrue = "True";
+constexpr const char* kFalse = "False";
+
+constexpr engine::Color kFeverCharging{1, 0.92f, 0.016f, 1};  // yellow below a full charge
+constexpr engine::Color kFeverReady{1, 0, 0, 1};              // red from 200 on
+
+// The player's notices, sized for the notice panel (title and text, 470 pixels each).
+constexpr const char* kBrokenTitle = "저장된 전투를 불러올 수 없어요";
+constexpr const char* kBrokenText = "새 전투를 시작합니다.";
+constexpr const char* kRefusedTitle = "지금은 저장할 수 없어요";
+constexpr const char* kRefusedText = "끝난 전투는 저장되지 않아요.";
+
+// ---- key names: a number is appended in decimal without leading zeros
+std::string numbered(const char* head, int i) { return head + std::to_string(i); }
+std::string count_key(int rarity, int i) {
+    return "_" + std::string(rarity_name(rarity)) + "_TOWER_" + std::to_string(i);
+}
+
+// The seven upgrade levels in key order, with their members.
+struct UpgradeKey {
+    const char* key;
+    int32_t TOWER_UPGRADE::*level;
+};
+constexpr std::array<UpgradeKey, 7> upgrade_keys = {{
+    {"_UPGRADE_NORMAL", &TOWER_UPGRADE::_UPGRADE_NORMAL},
+    {"_UPGRADE_MAGIC", &TOWER_UPGRADE::_UPGRADE_MAGIC},
+    {"_UPGRADE_RARE", &TOWER_UPGRADE::_UPGRADE_RARE},
+    {"_UPGRADE_UNIQUE", &TOWER_UPGRADE::_UPGRADE_UNIQUE},
+    {"_UPGRADE_EPIC", &TOWER_UPGRADE::_UPGRADE_EPIC},
+    {"_UPGRADE_HP_MAX", &TOWER_UPGRADE::_UPGRADE_HP_MAX},
+    {"_UPGRADE_HP_REGEN", &TOWER_UPGRADE::_UPGRADE_HP_REGEN},
+}};
+constexpr int kRegenUpgrade = 6;  // index of "_UPGRADE_HP_REGEN" above
+
+// Everything a snapshot holds, in key order.
+struct Snapshot {
+    int32_t round = 0, money = 0;
+    float hp_max = 0, hp = 0;
+    int32_t exp = 0, ticket = 0, diamond = 0, fever_count = 0, equip_tower_quantity = 0;
+    std::array<bool, kSlots> equip{};
+    std::array<std::string, kSlots> equip_tower;
+    std::array<MNG_OBJECT::Counts, kRarities> counts{};
+    std::array<int32_t, upgrade_keys.size()> upgrades{};
+    std::array<std::string, kOffers> roll_sprite, roll_label;
+    std::array<bool, kMissions> clear_mission{};
+    std::string mission_notice_0;
+};
+
+// The first thing wrong with a snapshot's values, or empty when it can be played: a round of the
+// fifty, no negative amount, a standing base, every slot tower one of the thirty or "NULL" (and
+// only in an open slot), every offer a tower of its box's rarity.
+std::string problem_of(const Snapshot& s) {
+    if (s.round < 0 || s.round >= round_count) return "_ROUND: not a round of 0..49";
+    if (s.money < 0) return "_MONEY: negative";
+    if (!std::isfinite(s.hp_max) || !(s.hp_max > 0)) return "_HP_MAX: not a positive number";
+    if (!std::isfinite(s.hp) || !(s.hp > 0) || s.hp > s.hp_max) return "_HP: not in (0, _HP_MAX]";
+    if (s.exp < 0 || s.ticket < 0 || s.diamond < 0) return "a session gain is negative";
+    if (s.fever_count < 0) return "_FEVER_COUNT: negative";
+    if (s.equip_tower_quantity < 0 || s.equip_tower_quantity > kSlots)
+        return "_EQUIP_TOWER_QUANTITY: not in 0..10";
+    for (int i = 0; i < kSlots; ++i) {
+        const std::string& id = s.equip_tower[i];
+        if (id != empty_tower_id && !find_tower(id)) return numbered("_EQUIP_TOWER_", i) + ": not a tower id";
+        if (id != empty_tower_id && !s.equip[i]) return numbered("_EQUIP_TOWER_", i) + ": a tower in a locked slot";
+    }
+    for (int r = 0; r < kRarities; ++r)
+        for (int i = 0; i < kTowers; ++i)
+            if (s.counts[r][i] < 0) return count_key(r, i) + ": negative";
+    for (size_t u = 0; u < upgrade_keys.size(); ++u)
+        if (s.upgrades[u] < 0) return std::string(upgrade_keys[u].key) + ": negative";
+    if (s.upgrades[kRegenUpgrade] > kRegenCap) return "_UPGRADE_HP_REGEN: above 8";
+    for (int k = 0; k < kOffers; ++k)
+        if (tower_rarity(s.roll_sprite[k]) != k) return numbered("_SPRITE_ROLL_", k) + ": not a tower of the box";
+    return {};
+}
+
+// Reads typed keys; the first key that is absent or of another type is kept in `problem`. A key
+// of one type reads as the fallback through the getters of another, so two different fallbacks
+// tell a stored value from a missing one.
+struct Reader {
+    platform::ProfileStore& store;
+    std::string problem;
+
+    void fail(const std::string& key, const char* why) {
+        if (problem.empty()) problem = key + ": " + why;
+    }
+    int32_t integer(const std::string& key) {
+        if (!store.has_key(key)) return fail(key, "missing"), 0;
+        const int a = store.get_int(key, std::numeric_limits<int>::min());
+        const int b = store.get_int(key, std::numeric_limits<int>::max());
+        if (a != b) return fail(key, "not a whole number"), 0;
+        return a;
+    }
+    // A float; a whole number is taken as well.
+    float number(const std::string& key) {
+        if (!store.has_key(key)) return fail(key, "missing"), 0.0f;
+        const float a = store.get_float(key, 1.0f);
+        const float b = store.get_float(key, 2.0f);
+        if (a == b) return a;
+        const int i = store.get_int(key, std::numeric_limits<int>::min());
+        if (i == store.get_int(key, std::numeric_limits<int>::max())) return static_cast<float>(i);
+        return fail(key, "not a number"), 0.0f;
+    }
+    std::string text(const std::string& key) {
+        if (!store.has_key(key)) return fail(key, "missing"), std::string();
+        std::string a = store.get_string(key, "\x01");
+        if (a != store.get_string(key, "\x02")) return fail(key, "not a text"), std::string();
+        return a;
+    }
+    bool flag(const std::string& key) {
+        const std::string t = text(key);
+        if (t == kTrue) return true;
+        if (t != kFalse) fail(key, "not \"True\" or \"False\"");
+        return false;
+    }
+};
+
+// The snapshot in the profile, or the reason it cannot be resumed.
+std::optional<Snapshot> read_snapshot(platform::ProfileStore& store, std::string& problem) {
+    Reader in{store, {}};
+    Snapshot s;
+    s.round = in.integer("_ROUND");
+    s.money = in.integer("_MONEY");
+    s.hp_max = in.number("_HP_MAX");
+    s.hp = in.number("_HP");
+    s.exp = in.integer("_EXP");
+    s.ticket = in.integer("_TICKET");
+    s.diamond = in.integer("_DIAMOND");
+    s.fever_count = in.integer("_FEVER_COUNT");
+    s.equip_tower_quantity = in.integer("_EQUIP_TOWER_QUANTITY");
+    for (int i = 0; i < kSlots; ++i) s.equip[i] = in.flag(numbered("_EQUIP_", i));
+    for (int i = 0; i < kSlots; ++i) s.equip_tower[i] = in.text(numbered("_EQUIP_TOWER_", i));
+    for (int r = 0; r < kRarities; ++r)
+        for (int i = 0; i < kTowers; ++i) s.counts[r][i] = in.integer(count_key(r, i));
+    for (size_t u = 0; u < upgrade_keys.size(); ++u) s.upgrades[u] = in.integer(upgrade_keys[u].key);
+    for (int k = 0; k < kOffers; ++k) s.roll_sprite[k] = in.text(numbered("_SPRITE_ROLL_", k));
+    for (int k = 0; k < kOffers; ++k) s.roll_label[k] = in.text(numbered("_LABEL_ROLL_", k));
+    for (int m = 0; m < kMissions; ++m) s.clear_mission[m] = in.flag(numbered("_CLEAR_MISSION_", m));
+    s.mission_notice_0 = in.text("_MISSION_NOTICE_0");
+    problem = in.problem.empty() ? problem_of(s) : in.problem;
+    if (!problem.empty()) return std::nullopt;
+    return s;
+}
+
+// The running battle as a snapshot.
+Snapshot capture(const MNG_OBJECT& o, const MNG_TOWER& t, const TOWER_UPGRADE* up, const TOWER_MISSION* mission) {
+    Snapshot s;
+    s.round = o._ROUND;
+    s.money = o._MONEY;
+    s.hp_max = t._HP_MAX;
+    s.hp = t._HP;
+    s.exp = o._EXP;
+    s.ticket = o._TICKET;
+    s.diamond = o._DIAMOND;
+    s.fever_count = o._FEVER_COUNT;
+    s.equip_tower_quantity = o._EQUIP_TOWER_QUANTITY;
+    s.equip = o.EQUIP;
+    // A slot that holds no roster id (not yet filled) is empty.
+    for (int i = 0; i < kSlots; ++i)
+        s.equip_tower[i] = find_tower(t.EQUIP_TOWER[i]) ? t.EQUIP_TOWER[i] : std::string(empty_tower_id);
+    s.counts = {o.NORMAL_TOWER, o.MAGIC_TOWER, o.RARE_TOWER, o.UNIQUE_TOWER, o.EPIC_TOWER};
+    if (up)
+        for (size_t u = 0; u < upgrade_keys.size(); ++u) s.upgrades[u] = up->*upgrade_keys[u].level;
+    for (int k = 0; k < kOffers; ++k) {
+        if (const engine::Sprite* sprite = o.SPRITE_ROLL[k].get()) s.roll_sprite[k] = sprite->sprite_name;
+        if (const engine::Label* label = o.LABEL_ROLL[k].get()) s.roll_label[k] = label->text;
+    }
+    if (mission) {
+        s.clear_mission = mission->_CLEAR_MISSION;
+        const engine::Label* notice = mission->ORIGINAL_NOTICE[0].get();
+        s.mission_notice_0 = notice ? notice->text : std::string(mission_zero_description(mission->_RANDOM_MISSION));
+    }
+    return s;
+}
+
+void write_snapshot(platform::ProfileStore& store, const Snapshot& s) {
+    platform::ProfileBatch batch(store);
+    // Without a batch behind the store, a save cut short must not leave an older snapshot flagged
+    // present over a mix of old and new keys.
+    store.set_int("SAVED_GAME", SAVED::NULL_);
+    store.set_int("_ROUND", s.round);
+    store.set_int("_MONEY", s.money);
+    store.set_float("_HP_MAX", s.hp_max);
+    store.set_float("_HP", s.hp);
+    store.set_int("_EXP", s.exp);
+    store.set_int("_TICKET", s.ticket);
+    store.set_int("_DIAMOND", s.diamond);
+    store.set_int("_FEVER_COUNT", s.fever_count);
+    store.set_int("_EQUIP_TOWER_QUANTITY", s.equip_tower_quantity);
+    for (int i = 0; i < kSlots; ++i) store.set_string(numbered("_EQUIP_", i), s.equip[i] ? kTrue : kFalse);
+    for (int i = 0; i < kSlots; ++i) store.set_string(numbered("_EQUIP_TOWER_", i), s.equip_tower[i]);
+    for (int r = 0; r < kRarities; ++r)
+        for (int i = 0; i < kTowers; ++i) store.set_int(count_key(r, i), s.counts[r][i]);
+    for (size_t u = 0; u < upgrade_keys.size(); ++u) store.set_int(upgrade_keys[u].key, s.upgrades[u]);
+    for (int k = 0; k < kOffers; ++k) store.set_string(numbered("_SPRITE_ROLL_", k), s.roll_sprite[k]);
+    for (int k = 0; k < kOffers; ++k) store.set_string(numbered("_LABEL_ROLL_", k), s.roll_label[k]);
+    for (int m = 0; m < kMissions; ++m)
+        store.set_string(numbered("_CLEAR_MISSION_", m), s.clear_mission[m] ? kTrue : kFalse);
+    store.set_string("_MISSION_NOTICE_0", s.mission_notice_0);
+    store.set_int("SAVED_GAME", SAVED::SAVED);
+}
+
+// A notice of the snapshot in the mission notice's panel. It keeps to the notices' rule: it waits
+// until none of the three is shown, shows itself for the mission notice's time, then hides.
+engine::Routine snapshot_notice(engine::Ref<engine::Node> tower, engine::Ref<engine::Node> gold,
+                                engine::Ref<engine::Node> panel, std::string title, std::string text) {
+    auto shown = [](const engine::Ref<engine::Node>& n) { return n && n->active_self(); };
+    while (shown(tower) || shown(gold) || shown(panel)) co_await engine::next_frame();
+    engine::Node* node = panel.get();
+    if (!node) co_return;
+    auto write = [](engine::Node* n, const std::string& t) {
+        if (engine::Label* l = n ? n->get<engine::Label>() : nullptr) l->text = t;
+    };
+    write(node->child(2), title);
+    write(node->child(3), text);
+    node->set_active(true);
+    co_await engine::wait(LOG::NOTICE_MISSION_DESTROY);
+    if (engine::Node* still = panel.get()) still->set_active(false);
+}
+
+}  // namespace
+
+// [SECTION] saving
+
+bool MNG_GAME::AUTO_SAVE() {
+    MNG_OBJECT* o = MNG_OBJECT::H();
+    MNG_TOWER* t = MNG_TOWER::H();
+    if (!o || !t) return false;
+    // A battle that has ended (the result or the final puppet) has nothing left to resume.
+    if (o->_GAME_OVER || o->_ROUND_CLEARED) return false;
+    const Snapshot s = capture(*o, *t, TOWER_UPGRADE::H(), TOWER_MISSION::H());
+    if (const std::string problem = problem_of(s); !problem.empty()) {
+        engine::log("snapshot: not saved, " + problem);
+        return false;
+    }
+    write_snapshot(platform::profile(), s);
+    return true;
+}
+
 void MNG_GAME::SAVE_GAME() {
-    // Hook: write the snapshot, then return to the lobby.
+    if (AUTO_SAVE()) {
+        CHANGE_SCENE();
+        return;
+    }
+    // Nothing to save: the player stays in the battle and is told why.
+    if (MNG_POPUP* p = MNG_POPUP::H())
+        start_routine(snapshot_notice(p->POPUP_NOTICE_TOWER, p->POPUP_NOTICE_GOLD, p->POPUP_NOTICE_MISSION,
+                                      kRefusedTitle, kRefusedText));
+}
+
+// [SECTION] resuming
+
+void MNG_GAME::LOAD_SAVE() {
+    platform::ProfileStore& store = platform::profile();
+    MNG_OBJECT* o = MNG_OBJECT::H();
+    MNG_TOWER* t = MNG_TOWER::H();
+    TOWER_UPGRADE* up = TOWER_UPGRADE::H();
+    TOWER_MISSION* mission = TOWER_MISSION::H();
+    if (!o || !t) return;
+
+    std::string problem;
+    const std::optional<Snapshot> saved = read_snapshot(store, problem);
+    if (!saved) {
+        // A fresh battle: steps 1 to 10 of the start already set one up; the base and the missions
+        // skipped theirs because the flag said a snapshot was present.
+        engine::log("snapshot: cannot be resumed, " + problem + "; a fresh battle starts");
+        store.set_int("SAVED_GAME", SAVED::NULL_);
+        t->_HP_MAX = static_cast<float>(hp_max_shown(0));
+        t->_HP = t->_HP_MAX;
+        t->SET_TOWER();
+        t->SET_TOWER_HP();
+        if (mission) mission->INIT_MISSION();
+        if (MNG_POPUP* p = MNG_POPUP::H())
+            start_routine(snapshot_notice(p->POPUP_NOTICE_TOWER, p->POPUP_NOTICE_GOLD, p->POPUP_NOTICE_MISSION,
+                                          kBrokenTitle, kBrokenText));
+        return;
+    }
+    const Snapshot& s = *saved;
+
+    store.set_int("SAVED_GAME", SAVED::SAVED);
+    o->_ROUND = s.round;
+    SET_MONEY(s.money);
+    t->_HP_MAX = s.hp_max;
+    t->_HP = s.hp;
+    o->_EXP = s.exp;
+    o->_TICKET = s.ticket;
+    o->_DIAMOND = s.diamond;
+
+    // The charge is back, the fever itself is not (the start reset it).
+    o->_FEVER_COUNT = s.fever_count;
+    if (engine::Sprite* gauge = o->SPRITE_FEVER.get()) {
+        gauge->color = s.fever_count < BALANCE::FEVER_COUNT ? kFeverCharging : kFeverReady;
+        const float fill = static_cast<float>(s.fever_count) / static_cast<float>(BALANCE::FEVER_COUNT);
+        TweenFillamount::Begin(gauge->node(), 1.0f / speed(), std::min(fill, 1.0f));
+    }
+    o->_EQUIP_TOWER_QUANTITY = s.equip_tower_quantity;
+
+    // Slots: every cooldown starts at 0; each open slot of the snapshot adds to the slot price.
+    t->SET_TOWER();
+    for (int i = 0; i < kSlots; ++i) {
+        o->EQUIP[i] = s.equip[i];
+        if (s.equip[i]) o->_PRICE_EQUIP += PRICE::EQUIP;
+        t->EQUIP_TOWER[i] = s.equip_tower[i];
+        inventory::show_slot_tower(*o, i, s.equip_tower[i]);
+    }
+    o->NORMAL_TOWER = s.counts[RATE::NORMAL];
+    o->MAGIC_TOWER = s.counts[RATE::MAGIC];
+    o->RARE_TOWER = s.counts[RATE::RARE];
+    o->UNIQUE_TOWER = s.counts[RATE::UNIQUE];
+    o->EPIC_TOWER = s.counts[RATE::EPIC];
+    // The saved levels already hold the perks of the first start; this start's are replaced.
+    if (up)
+        for (size_t u = 0; u < upgrade_keys.size(); ++u) up->*upgrade_keys[u].level = s.upgrades[u];
+    for (int k = 0; k < kOffers; ++k) {
+        if (engine::Sprite* sprite = o->SPRITE_ROLL[k].get()) sprite->sprite_name = s.roll_sprite[k];
+        if (engine::Label* label = o->LABEL_ROLL[k].get()) label->text = s.roll_label[k];
+    }
+    // Mission 0's tower follows its restored description before the counters are checked.
+    if (mission) {
+        mission->_CLEAR_MISSION = s.clear_mission;
+        mission->RESTORE_MISSION_NOTICE(s.mission_notice_0);
+    }
+
+    SET_EQUIP();
+    SET_TOWER();
+    if (up) up->SET_UPGRADE();
+    if (mission) mission->SAVED_CHECK_MISSION();
+    t->SET_TOWER_HP();
+    REFRESH_GOT_GOODS();
 }
 
 }  // namespace rimguard

@@ -88,6 +88,7 @@ void Engine::frame(double dt_sec) {
     back_now_ = back_queued_ && !fading();
     back_queued_ = false;
     dispatch_taps();
+    run_starts();
 
     if (dt_ > 0) {
         contacts_.clear();
@@ -118,15 +119,27 @@ void Engine::frame(double dt_sec) {
     in_frame_ = false;
 }
 
-void Engine::run_updates() {
+void Engine::run_starts() {
+    // Every component that is new this frame starts before physics and before any update, so
+    // nothing meets an object whose start has not run yet.
     update_list_.clear();
     for_each_node([this](Node& n) {
         for (auto& c : n.components())
             if (c->alive() && c->enabled()) update_list_.emplace_back(c.get(), c->life());
     });
-    for (auto& [c, life] : update_list_) {
+    for (size_t i = 0; i < update_list_.size(); ++i) {
+        auto [c, life] = update_list_[i];
+        if (c->started_ || !life->alive || !c->is_active_and_enabled()) continue;
+        c->started_ = true;
+        c->start();
+    }
+}
+
+void Engine::run_updates() {
+    for (size_t i = 0; i < update_list_.size(); ++i) {
+        auto [c, life] = update_list_[i];
         if (!life->alive || !c->is_active_and_enabled()) continue;
-        if (!c->started_) {
+        if (!c->started_) {  // enabled again after the start pass
             c->started_ = true;
             c->start();
             if (!life->alive || !c->is_active_and_enabled()) continue;

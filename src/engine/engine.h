@@ -5,12 +5,13 @@
 // Order of one frame (frame(dt)):
 //   1. time: unscaled dt, scaled dt = dt x time scale
 //   2. input: queued taps go to buttons, the back key is raised for this frame
-//   3. physics (skipped while the time scale is 0): colliders follow their nodes, contact-begin
+//   3. start of every component new since the last frame, in tree order
+//   4. physics (skipped while the time scale is 0): colliders follow their nodes, contact-begin
 //      events go to the components of both nodes
-//   4. start (first frame of a component) and update, in tree order
-//   5. timed routines
-//   6. delayed destruction counts down; end-of-frame destruction; a pending scene load
-//   7. the fade cover advances (unscaled)
+//   5. update, in tree order
+//   6. timed routines
+//   7. delayed destruction counts down; end-of-frame destruction; a pending scene load
+//   8. the fade cover advances (unscaled)
 #pragma once
 
 #include <cstdint>
@@ -148,6 +149,7 @@ private:
     friend class Component;
     enum class FadePhase { None, Out, In };
 
+    void run_starts();
     void run_updates();
     void tick_routines();
     void flush_destruction();

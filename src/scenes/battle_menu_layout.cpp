@@ -7,7 +7,8 @@
 // - The select popup leaves the tower page's inventory rows (y -292 .. 252) open to taps: its
 //   backdrop covers only the strips above and below them, and its hint with the cancel button
 //   sits in the upper strip.
-// - Popups dim the screen with a blocker of their own; notices take no taps.
+// - Popups dim the screen with a blocker of their own; notices take no taps and move up into the
+//   menu's header strip while the menu is open.
 #include "scenes/battle_menu_layout.h"
 
 #include <array>
@@ -142,11 +143,12 @@ void build_select_popup(Node& layer, MNG_POPUP& popup) {
     back->set_active(false);
     popup.POPUP_SELECT_BACK = back;
 
-    Node* select = make_node(layer, "POPUP_SELECT", {0, 400});
-    make_sprite(*select, "PANEL", "UI_PANEL", {0, 0}, {620, 200});
-    make_label(*select, "LABEL_TITLE", "장착할 타워를 고르세요", {0, 50}, {560, 52}, 36, kGold, Font::NanumSquareBold);
-    make_label(*select, "LABEL_TEXT", "아래 보유 타워를 터치하세요", {0, -2}, {560, 40}, 28, kCaption);
-    popup_button(*select, "BUTTON_CLOSE", {0, -62}, {220, 68}, "취소", close_handler(&MNG_POPUP::POPUP_SELECT));
+    // Below the header strip, where a notice may show while the menu is open.
+    Node* select = make_node(layer, "POPUP_SELECT", {0, 352});
+    make_sprite(*select, "PANEL", "UI_PANEL", {0, 0}, {620, 196});
+    make_label(*select, "LABEL_TITLE", "장착할 타워를 고르세요", {0, 50}, {560, 48}, 36, kGold, Font::NanumSquareBold);
+    make_label(*select, "LABEL_TEXT", "아래 보유 타워를 터치하세요", {0, 8}, {560, 36}, 28, kCaption);
+    popup_button(*select, "BUTTON_CLOSE", {0, -48}, {200, 60}, "취소", close_handler(&MNG_POPUP::POPUP_SELECT));
     select->set_active(false);
     popup.POPUP_SELECT = select;
 }
@@ -213,12 +215,24 @@ void build_tutorial_popup(Node& layer, MNG_POPUP& popup) {
 
 // [SECTION] the notices
 
+// Over the arena in the battle; while the menu is open (where a notice stands still until the
+// menu closes), up in the header strip, clear of the close button, so that it hides no page or
+// popup content.
+class NoticeLayerView : public Component {
+public:
+    void update() override {
+        MNG_MENU* menu = MNG_MENU::H();
+        const bool in_menu = menu && menu->is_open();
+        node().local_position = in_menu ? Vec3{-50, 310, 0} : Vec3{0, 0, 0};
+    }
+};
+
 Node* build_notice(Node& layer, const std::string& name, const std::string& picture, Vec2 picture_size) {
     Node* n = make_node(layer, name, {0, 250});
-    make_sprite(*n, "PANEL", "NOTICE_PANEL", {0, 0}, {640, 150});                                       // child 0
-    make_sprite(*n, "PICTURE", picture, {-250, 0}, picture_size);                                        // child 1
-    make_label(*n, "LABEL_TITLE", "", {50, 32}, {500, 50}, 34, kCream, Font::NanumSquareBold);           // child 2
-    make_label(*n, "LABEL_TEXT", "", {50, -30}, {500, 46}, 32, kCream, Font::NanumSquareBold);           // child 3
+    make_sprite(*n, "PANEL", "NOTICE_PANEL", {0, 0}, {600, 150});                                     // child 0
+    make_sprite(*n, "PICTURE", picture, {-235, 0}, picture_size);                                      // child 1
+    make_label(*n, "LABEL_TITLE", "", {52, 32}, {470, 50}, 34, kCream, Font::NanumSquareBold);         // child 2
+    make_label(*n, "LABEL_TEXT", "", {52, -30}, {470, 46}, 32, kCream, Font::NanumSquareBold);         // child 3
     n->set_active(false);
     return n;
 }
@@ -288,7 +302,8 @@ void build_popups(Node& ui, MNG_POPUP& popup, MNG_OBJECT& o) {
 
 void build_notices(Node& ui, MNG_POPUP& popup) {
     Node* layer = make_node(ui, "NOTICES");
-    popup.POPUP_NOTICE_TOWER = build_notice(*layer, "POPUP_NOTICE_TOWER", "NULL", {100, 100});
+    layer->add<NoticeLayerView>();
+    popup.POPUP_NOTICE_TOWER = build_notice(*layer, "POPUP_NOTICE_TOWER", "NULL", {96, 96});
     popup.POPUP_NOTICE_GOLD = build_notice(*layer, "POPUP_NOTICE_GOLD", "ICON_GOLD", {80, 80});
     popup.POPUP_NOTICE_MISSION = build_notice(*layer, "POPUP_NOTICE_MISSION", "ICON_MISSION", {84, 84});
 }

@@ -17,11 +17,11 @@ namespace rimguard::scenes {
 
 namespace {
 
-constexpr float kFirstBoardY = 318;
-constexpr float kBoardPitch = 160;
+constexpr float kFirstBoardY = 364;
+constexpr float kBoardPitch = 166;
 constexpr Color kTitle = rgb(0x8A4B00);
 constexpr Color kText = rgb(0x3B2A14);
-constexpr Color kReward = rgb(0x9A5A00);
+constexpr Color kReward = rgb(0x7A4300);
 constexpr int32_t kRewards[] = {MISSION::CLEAR_ORIGINAL_MISSION_0, MISSION::CLEAR_ORIGINAL_MISSION_1,
                                 MISSION::CLEAR_ORIGINAL_MISSION_2, MISSION::CLEAR_ORIGINAL_MISSION_3,
                                 MISSION::CLEAR_ORIGINAL_MISSION_4};
@@ -39,13 +39,7 @@ Label* board_label(Node& board, const std::string& name, const std::string& text
 
 void build_mission_page(Node& page) {
     TOWER_MISSION* mission = find_scene_manager<TOWER_MISSION>(page);
-    Node* heading = make_node(page, "HEADING", {0, 446});
-    Label* title = make_label(*heading, "LABEL_TITLE", "미션", {-130, 18}, {380, 56}, 44, rgb(0xFFC60B),
-                              Font::NanumSquareBold);
-    title->align = Align::Left;
-    Label* sub = make_label(*heading, "LABEL_SUBTITLE", "달성하면 바로 골드 지급", {-130, -30}, {380, 36}, 26,
-                            rgb(0xC9C0B2), Font::NanumGothicBold);
-    sub->align = Align::Left;
+    make_page_heading(page, "달성하는 순간 골드를 받습니다");
 
     for (int32_t i = 0; i < LENGTH::QUANTITY_MISSION; ++i) {
         const std::string n = std::to_string(i);
@@ -67,7 +61,7 @@ void build_mission_page(Node& page) {
         }
     }
     make_label(page, "LABEL_HIDDEN_HELP", "[FF0000][히든][-] 미션은 달성하는 순간 공개됩니다",
-               {0, kFirstBoardY - kBoardPitch * 5 + 50}, {620, 40}, 26, rgb(0xC9C0B2), Font::NanumGothicBold);
+               {0, kFirstBoardY - kBoardPitch * 5 + 20}, {620, 40}, 26, rgb(0xC9C0B2), Font::NanumGothicBold);
 }
 
 }  // namespace rimguard::scenes

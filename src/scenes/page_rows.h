@@ -1,5 +1,5 @@
 // Shared pieces of the upgrade, shop and mission pages of the side menu: the lookup of a page's
-// manager in the scene being built, the page heading with a live goods counter, and the
+// manager in the scene being built, the hint line with a live goods counter, and the
 // purchase row (badge, title, effect label, price box) that the upgrade and shop pages list.
 #pragma once
 
@@ -34,9 +34,10 @@ private:
     bool has_shown_ = false;
 };
 
-// The heading of a page: its title on the left, and on the right an icon with a live counter.
-void make_page_heading(engine::Node& page, const std::string& title, const std::string& subtitle,
-                       const std::string& counter_icon, std::function<int()> read_counter);
+// The line under the menu's header: a hint on the left and, when `counter_icon` is given, an icon
+// with a live counter on the right.
+void make_page_heading(engine::Node& page, const std::string& hint, const std::string& counter_icon = "",
+                       std::function<int()> read_counter = {});
 
 struct PurchaseRow {
     engine::Button* button = nullptr;  // the whole row takes the tap

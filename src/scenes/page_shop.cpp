@@ -32,14 +32,14 @@ const std::array<ShopRow, 5> kRows = {{
     {"EPIC", "RATE_EPIC", "에픽 영구 강화", &TOWER_UPGRADE::NOTICE_INFINITY_EPIC},
 }};
 
-constexpr float kFirstRowY = 330;
-constexpr float kRowPitch = 110;
+constexpr float kFirstRowY = 376;
+constexpr float kRowPitch = 130;
 
 }  // namespace
 
 void build_shop_page(Node& page) {
     TOWER_UPGRADE* upgrade = find_scene_manager<TOWER_UPGRADE>(page);
-    make_page_heading(page, "상점", "다이아로 영원히 강해지기", "ICON_DIAMOND",
+    make_page_heading(page, "다이아몬드로 영원히 강해집니다", "ICON_DIAMOND",
                       [] { return platform::profile().get_int("USER_DIAMOND"); });
     for (size_t i = 0; i < kRows.size(); ++i) {
         const ShopRow& r = kRows[i];
@@ -52,7 +52,7 @@ void build_shop_page(Node& page) {
         if (upgrade) upgrade->*r.notice = row.notice;
     }
     make_label(page, "LABEL_SHOP_HELP", "레벨마다 해당 등급 타워의 기본 공격력 +1%\n다음 전투에도 계속 적용됩니다",
-               {0, kFirstRowY - kRowPitch * 5 + 10}, {620, 84}, 26, rgb(0xC9C0B2), Font::NanumGothicBold);
+               {0, kFirstRowY - kRowPitch * 5 - 10}, {620, 84}, 26, rgb(0xC9C0B2), Font::NanumGothicBold);
     if (upgrade) upgrade->SET_INFINITY_UPGRADE();
 }
 

@@ -69,8 +69,8 @@ Button* price_button(Node& parent, const std::string& name, Vec2 pos, const std:
                      const std::string& icon, const std::string& price, Button::Handler on_click) {
     Button* b = make_button(parent, name, "UI_BUTTON", pos, {300, 84}, "", 32, std::move(on_click));
     make_label(b->node(), "LABEL", title, {0, 14}, {280, 40}, 32, kCream, Font::NanumSquareBold);
-    make_sprite(b->node(), "ICON", icon, {-34, -22}, {28, 28});
-    make_label(b->node(), "LABEL_PRICE", price, {14, -22}, {90, 30}, 26, kGold, Font::NanumSquareBold)->align =
+    make_sprite(b->node(), "ICON", icon, {-30, -22}, {28, 28});
+    make_label(b->node(), "LABEL_PRICE", price, {30, -22}, {80, 30}, 26, kGold, Font::NanumSquareBold)->align =
         Align::Left;
     return b;
 }
@@ -90,10 +90,9 @@ void build_goods(Node& page, TowerPageView& view) {
 // [SECTION] equip slots
 
 void build_slots(Node& page, MNG_OBJECT& o) {
-    Node* slots = make_node(page, "EQUIP_SLOTS", {0, 362});
-    make_label(*slots, "LABEL_SLOTS", "장착 슬롯", {-250, 118}, {200, 36}, 26, kCaption)->align = Align::Left;
+    Node* slots = make_node(page, "EQUIP_SLOTS", {0, 360});
     for (int i = 0; i < LENGTH::QUANTITY_EQUIP; ++i) {
-        const Vec2 pos{-240.0f + 120.0f * static_cast<float>(i % 5), i < 5 ? 52.0f : -62.0f};
+        const Vec2 pos{-240.0f + 120.0f * static_cast<float>(i % 5), i < 5 ? 55.0f : -55.0f};
         Button* b = make_button(*slots, "2_SELL_" + std::to_string(i), i < 2 ? "SELL_EQUIP" : "SELL_LOCK", pos,
                                 {104, 104}, "", 32, [](Node& pressed) {
                                     if (MNG_POPUP* p = MNG_POPUP::H()) p->OPEN_POPUP_EQUIP(pressed);
@@ -173,7 +172,7 @@ void build_shop(Node& page, MNG_OBJECT& o) {
             ->align = Align::Left;
         Sprite* cover = make_sprite(b, "LOCK", "ROLL_LOCK", {0, 0}, {172, 136});                     // child 3
         cover->node().add<InputBlocker>();
-        make_label(cover->node(), "LABEL_LOCK", unlock[k], {0, -26}, {160, 64}, 24, kCream);
+        make_label(cover->node(), "LABEL_LOCK", unlock[k], {0, -30}, {160, 64}, 24, kCream);
         cover->node().set_active(k >= 2);
     }
 }

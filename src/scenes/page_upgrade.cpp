@@ -35,14 +35,14 @@ const std::array<UpgradeRow, 7> kRows = {{
      &TOWER_UPGRADE::PRICE_HP_REGEN},
 }};
 
-constexpr float kFirstRowY = 330;
-constexpr float kRowPitch = 110;
+constexpr float kFirstRowY = 376;
+constexpr float kRowPitch = 128;
 
 }  // namespace
 
 void build_upgrade_page(Node& page) {
     TOWER_UPGRADE* upgrade = find_scene_manager<TOWER_UPGRADE>(page);
-    make_page_heading(page, "강화", "골드로 타워와 기지를 강화", "ICON_GOLD", [] {
+    make_page_heading(page, "골드로 타워와 기지를 강화합니다", "ICON_GOLD", [] {
         MNG_OBJECT* o = MNG_OBJECT::H();
         return o ? o->_MONEY : 0;
     });

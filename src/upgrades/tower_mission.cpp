@@ -62,7 +62,7 @@ const std::array<Mission, 15>& missions() {
         {"MISSION_3", false, 3, "분노 조절 못해..", MISSION::CLEAR_ORIGINAL_MISSION_3,
          [](const MissionState& s) { return s.m._FEVER_COUNT >= 5; }},
         {"MISSION_4", false, 4, "죽음의 문턱에서..", MISSION::CLEAR_ORIGINAL_MISSION_4,
-         [](const MissionState& s) { return s.tower && s.tower->_HP < 20.0f; }},
+         [](const MissionState& s) { return s.tower && s.tower->_HP <= 20.0f; }},
         {"HIDDEN_0", true, 0, "[FF0000][히든] [-]초급 타워 수집가", MISSION::CLEAR_HIDDEN_MISSION_0,
          [](const MissionState& s) { return each_at_least_one(s.o.MAGIC_TOWER); }},
         {"HIDDEN_1", true, 1, "[FF0000][히든] [-]불장난 그만하시죠..", MISSION::CLEAR_HIDDEN_MISSION_1,
@@ -89,7 +89,7 @@ const std::array<Mission, 15>& missions() {
                     each_at_least_one(s.o.RARE_TOWER) && each_at_least_one(s.o.UNIQUE_TOWER);
          }},
         {"HIDDEN_8", true, 8, "[FF0000][히든] [-]타워 안 합치고 뭐하니..?", MISSION::CLEAR_HIDDEN_MISSION_8,
-         [](const MissionState& s) { return sum(s.o.NORMAL_TOWER) >= 19; }},
+         [](const MissionState& s) { return sum(s.o.NORMAL_TOWER) >= 20; }},
         {"HIDDEN_9", true, 9, "[FF0000][히든] [-]닌자는 표창을 싣고..", MISSION::CLEAR_HIDDEN_MISSION_9,
          [](const MissionState& s) { return s.o.NORMAL_TOWER[3] + s.o.MAGIC_TOWER[3] >= 7; }},
     }};

@@ -25,7 +25,7 @@ namespace rimguard {
 
 namespace {
 
-constexpr int32_t kRegenCap = 9;  // the regeneration level whose interval is 1 second
+constexpr int32_t kRegenCap = 8;  // the regeneration level whose interval is 1 second
 constexpr const char* kArrow = "   →   ";
 
 // One rarity upgrade: its level, its price, its two labels and its numbers, by RATE value.
@@ -195,13 +195,18 @@ void TOWER_UPGRADE::UPGRADE_INFINITY(engine::Node& _name) {
     platform::ProfileStore& profile = platform::profile();
     const auto found = infinity_keys().find(_name.name());
     const int diamonds = profile.get_int("USER_DIAMOND");
-    if (diamonds > UPGRADE::INFINITY_ && found != infinity_keys().end()) {
+    if (diamonds >= UPGRADE::INFINITY_ && found != infinity_keys().end()) {
         profile.set_int("USER_DIAMOND", diamonds - UPGRADE::INFINITY_);
         profile.set_int(found->second, profile.get_int(found->second) + 1);
     }
     SET_INFINITY_UPGRADE();
-    if (MNG_GAME* game = MNG_GAME::H()) game->REFRESH_GOODS();
-    upload_profile();  // a refused attempt uploads too
+    // A refused attempt uploads too.
+    if (MNG_GAME* game = MNG_GAME::H()) {
+        game->REFRESH_GOODS();
+        game->SERVE_DATA();
+    } else {
+        upload_profile();
+    }
 }
 
 int TOWER_UPGRADE::GET_UPGRADE(const std::string& _name) const {

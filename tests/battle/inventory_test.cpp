@@ -42,8 +42,10 @@ TEST_F(InventoryTest, slots_cost_ten_more_each_and_open_in_index_order) {
     for (int slot = 2; slot < 10; ++slot) {
         const int before = o()._MONEY;
         game().BUY_EQUIP();
-        EXPECT_EQ(before - o()._MONEY, 10 * (slot - 1)) << slot;  // 10, 20, ... 80
-        paid += before - o()._MONEY;
+        // 10, 20, ... 80; opening the eighth slot (index 7) completes mission 2, worth 50.
+        const int mission = slot == 7 ? 50 : 0;
+        EXPECT_EQ(before - o()._MONEY + mission, 10 * (slot - 1)) << slot;
+        paid += before - o()._MONEY + mission;
         for (int i = 0; i < 10; ++i) EXPECT_EQ(o().EQUIP[i], i <= slot) << slot << " " << i;
         EXPECT_EQ(o().SPRITE_EQUIP[slot]->sprite_name, "SELL_EQUIP");
         EXPECT_EQ(o().SPRITE_EQUIP[slot]->node().get<engine::Button>()->normal_sprite(), "SELL_EQUIP");
@@ -53,7 +55,7 @@ TEST_F(InventoryTest, slots_cost_ten_more_each_and_open_in_index_order) {
     EXPECT_EQ(paid, 360);
     // Every slot open: nothing is paid and the popup still closes.
     game().BUY_EQUIP();
-    EXPECT_EQ(o()._MONEY, 1000 - 360);
+    EXPECT_EQ(o()._MONEY, 1000 - 360 + 50);
     EXPECT_EQ(o()._PRICE_EQUIP, 90);
     EXPECT_FALSE(shown("POPUP_EQUIP"));
 }
@@ -163,10 +165,27 @@ TEST_F(InventoryTest, a_pending_change_returns_its_tower_exactly_once) {
     EXPECT_EQ(count("3_GATLING"), 1);
     EXPECT_EQ(tower().EQUIP_TOWER[0], "NULL");
     EXPECT_EQ(slot_shows(0), "NULL");
-    popup().CLOSE_POPUP(*popup().POPUP_TOWER);
-    pick("0_FIREBALL");
+    // The fireball goes into the emptied slot; later taps leave it there.
+    count("0_FIREBALL") = 1;
+    game().EQUIP_TOWER_BUTTON();
+    ASSERT_EQ(tower().EQUIP_TOWER[0], "0_FIREBALL");
     pick("3_GATLING");
+    popup().CLOSE_POPUP(*popup().POPUP_TOWER);
+    EXPECT_EQ(tower().EQUIP_TOWER[0], "0_FIREBALL");
+    EXPECT_EQ(slot_shows(0), "0_FIREBALL");
+    EXPECT_EQ(count("0_FIREBALL"), 0);
     EXPECT_EQ(count("3_GATLING"), 1);
+}
+
+TEST_F(InventoryTest, the_refresh_shows_every_count_and_checks_the_tower_missions) {
+    for (int i = 0; i < 6; ++i) o().NORMAL_TOWER[i] = 1;
+    o().EPIC_TOWER[5] = 12;
+    game().SET_TOWER();
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(o().NORMAL_LABEL[i]->text, "1");
+    EXPECT_EQ(o().EPIC_LABEL[5]->text, "12");
+    EXPECT_EQ(o()._MONEY, 30) << "one of every NORMAL tower completes mission 1";
+    game().SET_TOWER();
+    EXPECT_EQ(o()._MONEY, 30) << "once";
 }
 
 TEST_F(InventoryTest, releasing_a_slot_returns_its_tower_and_stops_it_firing) {

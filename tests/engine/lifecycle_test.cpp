@@ -170,3 +170,27 @@ TEST_F(EngineTest, find_path_takes_the_first_active_match_in_tree_order) {
     EXPECT_EQ(find_path(root(), "A/Q"), nullptr);
     EXPECT_EQ(find_path(root(), "A/B/C", false)->tag, "hidden");
 }
+
+TEST_F(EngineTest, every_new_component_starts_before_any_update_of_the_frame) {
+    struct Spawned : Component {
+        bool started = false;
+        void start() override { started = true; }
+    };
+    struct Watcher : Component {  // earlier in tree order than what it spawns
+        Ref<Node> spawned;
+        bool saw_unstarted = false;
+        void update() override {
+            if (Node* n = spawned.get()) saw_unstarted |= !n->get<Spawned>()->started;
+            if (!spawned) {
+                Node* n = eng().scene_root().create_child("later");
+                n->add<Spawned>();
+                spawned = n;
+            }
+        }
+    };
+    root().create_child("watcher")->add<Watcher>();
+    frames(3);
+    auto* w = root().find("watcher")->get<Watcher>();
+    EXPECT_TRUE(w->spawned);
+    EXPECT_FALSE(w->saw_unstarted);
+}

@@ -172,3 +172,25 @@ TEST_F(UpgradesTest, a_permanent_level_costs_twenty_five_diamonds_and_is_stored_
     EXPECT_EQ(shop_label("NOTICE_INFINITY_RARE"), "4%");
     EXPECT_EQ(upgrade()._UPGRADE_RARE, 0);
 }
+
+TEST_F(UpgradesTest, the_rows_of_both_pages_take_taps_while_the_menu_is_open) {
+    set_key("USER_DIAMOND", 30);
+    load_and_start();
+    gold(25);
+    ASSERT_TRUE(tap("BUTTON_MENU"));
+    ASSERT_TRUE(tap("2_ICON_UPGADE"));
+    EXPECT_EQ(label("MENU_UPGRADE/HEADING/LABEL_COUNTER"), "25");
+    ASSERT_TRUE(tap("MENU_UPGRADE/3_LABEL_MAGIC"));
+    ASSERT_TRUE(tap("MENU_UPGRADE/3_LABEL_REGEN_HP"));  // 20: short after the first
+    EXPECT_EQ(upgrade()._UPGRADE_MAGIC, 1);
+    EXPECT_EQ(upgrade()._UPGRADE_HP_REGEN, 0);
+    frames(1);
+    EXPECT_EQ(label("MENU_UPGRADE/HEADING/LABEL_COUNTER"), "15");
+
+    ASSERT_TRUE(tap("2_ICON_SHOP"));
+    EXPECT_EQ(label("MENU_SHOP/HEADING/LABEL_COUNTER"), "30");
+    ASSERT_TRUE(tap("MENU_SHOP/3_LABEL_UNIQUE"));
+    EXPECT_EQ(store->get_int("SHOP_UNIQUE"), 1);
+    frames(1);
+    EXPECT_EQ(label("MENU_SHOP/HEADING/LABEL_COUNTER"), "5");
+}

@@ -1,0 +1,117 @@
+// The side menu: opening and closing with the time scale, the page buttons by name, and the back
+// key's rule (only after the tutorial; settings page opens and closes; other pages ignore it).
+#include <gtest/gtest.h>
+
+#include "ui/ui_fixture.h"
+
+using namespace rimguard;
+using rimguard::testing::UiTest;
+
+namespace {
+
+constexpr const char* kPages[] = {"MENU_TOWER", "MENU_UPGRADE", "MENU_SHOP", "MENU_MISSION", "MENU_SETTING"};
+
+struct Menu : UiTest {
+    // The page on show, or -1; fails when more than one is shown.
+    int shown_page() {
+        int page = -1;
+        for (int i = 0; i < 5; ++i)
+            if (shown(kPages[i])) {
+                EXPECT_EQ(page, -1) << "two pages shown";
+                page = i;
+            }
+        return page;
+    }
+};
+
+}  // namespace
+
+TEST_F(Menu, the_menu_button_opens_the_last_page_and_pauses_time_and_the_back_button_closes_it) {
+    start_quiet();
+    ASSERT_FALSE(shown("BACKGROUND"));
+    ASSERT_EQ(shown_page(), -1);
+    menu().STATE_MENU = UI::MENU_SHOP;
+
+    ASSERT_TRUE(tap("BUTTON_MENU"));
+    EXPECT_TRUE(shown("BACKGROUND"));
+    EXPECT_TRUE(shown("BUTTON_BACK"));
+    EXPECT_EQ(shown_page(), UI::MENU_SHOP);
+    EXPECT_EQ(e.time_scale(), 0);
+    EXPECT_EQ(o()._GAME_PLAY, PAUSE::PLAY);  // the menu pauses by the time scale alone
+    EXPECT_FALSE(tap("BUTTON_HEAL"));        // the backdrop covers the battle screen
+
+    o().NORMAL_NEON[2]->set_active(true);
+    o().EPIC_NEON[5]->set_active(true);
+    ASSERT_TRUE(tap("BUTTON_BACK"));
+    EXPECT_FALSE(shown("BACKGROUND"));
+    EXPECT_FALSE(shown("BUTTON_BACK"));
+    EXPECT_EQ(shown_page(), -1);
+    EXPECT_FALSE(o().NORMAL_NEON[2]->active_self());
+    EXPECT_FALSE(o().EPIC_NEON[5]->active_self());
+    EXPECT_EQ(e.time_scale(), 1);
+}
+
+TEST_F(Menu, closing_sets_time_running_even_when_the_game_was_paused_before) {
+    start_quiet();
+    game().SET_PAUSE();
+    menu().OPEN_MENU();
+    menu().CLOSE_MENU();
+    EXPECT_EQ(e.time_scale(), 1);
+    EXPECT_EQ(o()._GAME_PLAY, PAUSE::PAUSE);
+}
+
+TEST_F(Menu, the_page_buttons_choose_their_page_by_name_and_other_names_do_nothing) {
+    start_quiet();
+    const struct {
+        const char* button;
+        int page;
+    } cases[] = {{"2_ICON_TOWER", 0}, {"2_ICON_UPGADE", 1}, {"2_ICON_SHOP", 2}, {"2_ICON_ACHIEVEMENT", 3},
+                 {"2_ICON_SETTING", 4}};
+    menu().OPEN_MENU();
+    for (const auto& c : cases) {
+        ASSERT_TRUE(tap(c.button)) << c.button;
+        EXPECT_EQ(menu().STATE_MENU, c.page) << c.button;
+        EXPECT_EQ(shown_page(), c.page) << c.button;
+    }
+    menu().CLOSE_MENU();
+
+    engine::Node stray("2_ICON_UPGRADE");  // spelled right, which the game never calls it
+    menu().CHANGE_MENU(stray);
+    EXPECT_EQ(menu().STATE_MENU, UI::MENU_SETTING);
+    EXPECT_FALSE(shown("BACKGROUND"));
+    EXPECT_EQ(e.time_scale(), 1);
+}
+
+TEST_F(Menu, the_back_key_does_nothing_before_the_tutorial_has_been_seen) {
+    set_key("USER_TUTORIAL", TUTORIAL::NONE);
+    start_quiet();
+    press_back();
+    EXPECT_FALSE(shown("BACKGROUND"));
+    EXPECT_EQ(e.time_scale(), 1);
+}
+
+TEST_F(Menu, pressed_twice_from_the_battle_the_back_key_opens_the_settings_page_and_closes_it) {
+    set_key("USER_TUTORIAL", TUTORIAL::SAW);
+    start_quiet();
+    press_back();
+    EXPECT_TRUE(shown("BACKGROUND"));
+    EXPECT_EQ(shown_page(), UI::MENU_SETTING);
+    EXPECT_EQ(menu().STATE_MENU, UI::MENU_SETTING);
+    EXPECT_EQ(e.time_scale(), 0);
+    press_back();
+    EXPECT_FALSE(shown("BACKGROUND"));
+    EXPECT_EQ(shown_page(), -1);
+    EXPECT_EQ(e.time_scale(), 1);
+}
+
+TEST_F(Menu, the_back_key_leaves_every_other_open_page_alone) {
+    set_key("USER_TUTORIAL", TUTORIAL::SAW);
+    start_quiet();
+    for (int page : {UI::MENU_TOWER, UI::MENU_UPGRADE, UI::MENU_SHOP, UI::MENU_MISSION}) {
+        menu().STATE_MENU = page;
+        menu().OPEN_MENU();
+        press_back();
+        EXPECT_TRUE(shown("BACKGROUND")) << page;
+        EXPECT_EQ(shown_page(), page);
+    }
+}
