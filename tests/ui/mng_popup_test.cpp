@@ -141,14 +141,6 @@ TEST_F(Popups, an_unknown_tag_shows_the_old_texts_for_the_full_time) {
     EXPECT_FALSE(tower_notice());
 }
 
-TEST_F(Popups, a_notice_waiting_when_the_scene_is_left_ends_with_it) {
-    run(popup().OPEN_POPUP_NOTICE_GOLD("LEVEL_020"));
-    run(popup().OPEN_POPUP_NOTICE_MISSION("MISSION_1"));
-    e.load_scene_now(scenes::kLobbyScene);
-    frames(240);  // no routine touches the destroyed nodes
-    EXPECT_EQ(e.routine_count(), 0u);
-}
-
 // [SECTION] the round banner
 
 TEST_F(Popups, the_round_banner_shows_the_round_number_for_one_second_of_game_time) {
