@@ -261,7 +261,7 @@ void build_battle_scene(Node& root) {
     MNG_OBJECT& o = *m.object;
 
     Node* back = make_ui_root(root, "UI_BACKGROUND");
-    make_sprite(*back, "BACKGROUND", "BATTLE_BACKGROUND", {0, 0}, {720, 1280});
+    make_sprite(*back, "BATTLE_BACKGROUND", "BATTLE_BACKGROUND", {0, 0}, {720, 1280});
     build_arena(root, o);
 
     Node* ui = make_ui_root(root);

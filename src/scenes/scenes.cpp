@@ -16,6 +16,7 @@
 #include "scenes/reward_templates.h"
 #include "scenes/scene_flow.h"
 #include "scenes/ui_build.h"
+#include "ui/ui_state.h"
 #include "upgrades/upgrades_state.h"
 
 using namespace engine;
@@ -90,6 +91,7 @@ void register_state_fields(engine::StateRegistry& r) {
     register_battle_state(r);
     register_upgrades_state(r);
     register_rewards_state(r);
+    register_ui_state(r);
     // Each module registers its named fields here, one line each.
 }
 

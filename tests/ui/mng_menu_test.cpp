@@ -28,12 +28,12 @@ struct Menu : UiTest {
 
 TEST_F(Menu, the_menu_button_opens_the_last_page_and_pauses_time_and_the_back_button_closes_it) {
     start_quiet();
-    ASSERT_FALSE(shown("BACKGROUND"));
+    ASSERT_FALSE(shown("MENU_FRAME/BACKGROUND"));
     ASSERT_EQ(shown_page(), -1);
     menu().STATE_MENU = UI::MENU_SHOP;
 
     ASSERT_TRUE(tap("BUTTON_MENU"));
-    EXPECT_TRUE(shown("BACKGROUND"));
+    EXPECT_TRUE(shown("MENU_FRAME/BACKGROUND"));
     EXPECT_TRUE(shown("BUTTON_BACK"));
     EXPECT_EQ(shown_page(), UI::MENU_SHOP);
     EXPECT_EQ(e.time_scale(), 0);
@@ -43,7 +43,7 @@ TEST_F(Menu, the_menu_button_opens_the_last_page_and_pauses_time_and_the_back_bu
     o().NORMAL_NEON[2]->set_active(true);
     o().EPIC_NEON[5]->set_active(true);
     ASSERT_TRUE(tap("BUTTON_BACK"));
-    EXPECT_FALSE(shown("BACKGROUND"));
+    EXPECT_FALSE(shown("MENU_FRAME/BACKGROUND"));
     EXPECT_FALSE(shown("BUTTON_BACK"));
     EXPECT_EQ(shown_page(), -1);
     EXPECT_FALSE(o().NORMAL_NEON[2]->active_self());
@@ -78,7 +78,7 @@ TEST_F(Menu, the_page_buttons_choose_their_page_by_name_and_other_names_do_nothi
     engine::Node stray("2_ICON_UPGRADE");  // spelled right, which the game never calls it
     menu().CHANGE_MENU(stray);
     EXPECT_EQ(menu().STATE_MENU, UI::MENU_SETTING);
-    EXPECT_FALSE(shown("BACKGROUND"));
+    EXPECT_FALSE(shown("MENU_FRAME/BACKGROUND"));
     EXPECT_EQ(e.time_scale(), 1);
 }
 
@@ -86,7 +86,7 @@ TEST_F(Menu, the_back_key_does_nothing_before_the_tutorial_has_been_seen) {
     set_key("USER_TUTORIAL", TUTORIAL::NONE);
     start_quiet();
     press_back();
-    EXPECT_FALSE(shown("BACKGROUND"));
+    EXPECT_FALSE(shown("MENU_FRAME/BACKGROUND"));
     EXPECT_EQ(e.time_scale(), 1);
 }
 
@@ -94,12 +94,12 @@ TEST_F(Menu, pressed_twice_from_the_battle_the_back_key_opens_the_settings_page_
     set_key("USER_TUTORIAL", TUTORIAL::SAW);
     start_quiet();
     press_back();
-    EXPECT_TRUE(shown("BACKGROUND"));
+    EXPECT_TRUE(shown("MENU_FRAME/BACKGROUND"));
     EXPECT_EQ(shown_page(), UI::MENU_SETTING);
     EXPECT_EQ(menu().STATE_MENU, UI::MENU_SETTING);
     EXPECT_EQ(e.time_scale(), 0);
     press_back();
-    EXPECT_FALSE(shown("BACKGROUND"));
+    EXPECT_FALSE(shown("MENU_FRAME/BACKGROUND"));
     EXPECT_EQ(shown_page(), -1);
     EXPECT_EQ(e.time_scale(), 1);
 }
@@ -111,7 +111,7 @@ TEST_F(Menu, the_back_key_leaves_every_other_open_page_alone) {
         menu().STATE_MENU = page;
         menu().OPEN_MENU();
         press_back();
-        EXPECT_TRUE(shown("BACKGROUND")) << page;
+        EXPECT_TRUE(shown("MENU_FRAME/BACKGROUND")) << page;
         EXPECT_EQ(shown_page(), page);
     }
 }

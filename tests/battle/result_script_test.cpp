@@ -1,0 +1,61 @@
+// The result played by the built program from tests/scripts/result_after_fall.txt: a battle without
+// towers until the base falls, the result popup, and the home button paying the doubled gains
+// into the profile file.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every printed "what = value" line of a headless run on a fresh profile file, in order.
+std::vector<std::pair<std::string, std::string>> run_script(const std::string& script, int& status) {
+    const fs::path profile =
+        fs::temp_directory_path() / ("rimguard-result-" + std::to_string(::getpid()) + ".db");
+    fs::remove(profile);
+    const std::string cmd = std::string("'") + RIMGUARD_BINARY + "' --headless --script '" + RIMGUARD_SCRIPT_DIR +
+                            "/" + script + "' --profile '" + profile.string() + "' 2>/dev/null";
+    std::string out;
+    status = -1;
+    if (FILE* p = ::popen(cmd.c_str(), "r")) {
+        std::array<char, 512> buf{};
+        while (fgets(buf.data(), buf.size(), p)) out += buf.data();
+        status = ::pclose(p);
+    }
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(profile.string() + suffix);
+    std::vector<std::pair<std::string, std::string>> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (size_t at = line.find(" = "); at != std::string::npos) lines.emplace_back(line.substr(0, at), line.substr(at + 3));
+    return lines;
+}
+
+}  // namespace
+
+TEST(ResultScript, after_the_base_falls_home_pays_the_doubled_gains_into_the_profile) {
+    int status = 0;
+    const auto lines = run_script("result_after_fall.txt", status);
+    ASSERT_EQ(status, 0);
+    std::map<std::string, std::vector<std::string>> seen;
+    for (const auto& [what, value] : lines) seen[what].push_back(value);
+
+    EXPECT_EQ(seen["state MNG_OBJECT._GAME_OVER"], std::vector<std::string>{"true"});
+    EXPECT_EQ(seen["visible POPUP_RESULT/3_HOME"], std::vector<std::string>{"true"});
+    EXPECT_EQ(seen["label POPUP_RESULT/2_ROUND/LABEL_ROUND"], std::vector<std::string>{"1"});
+    EXPECT_EQ(seen["label POPUP_RESULT/4_DAMAGE/LABEL_DAMAGE"], std::vector<std::string>{"-"});
+    EXPECT_EQ(seen["label POPUP_RESULT/4_TICKET/LABEL_GAIN"], std::vector<std::string>{"+6"});
+    EXPECT_EQ(seen["label POPUP_RESULT/4_DIAMOND/LABEL_GAIN"], std::vector<std::string>{"+4"});
+    EXPECT_EQ(seen["label POPUP_RESULT/4_LEVEL/EXP_BAR/LABEL_GAIN"], std::vector<std::string>{"+60"});
+    // Before and after: 3 tickets, 2 diamonds and 30 experience, each doubled.
+    EXPECT_EQ(seen["profile USER_TICKET"], (std::vector<std::string>{"4", "10"}));
+    EXPECT_EQ(seen["profile USER_DIAMOND"], (std::vector<std::string>{"6", "10"}));
+    EXPECT_EQ(seen["profile USER_EXP"], (std::vector<std::string>{"0", "60"}));
+}
