@@ -125,26 +125,42 @@ struct Reader {
         if (problem.empty()) problem = key + ": " + why;
     }
     int32_t integer(const std::string& key) {
-        if (!store.has_key(key)) return fail(key, "missing"), 0;
+        if (!store.has_key(key)) {
+            fail(key, "missing");
+            return 0;
+        }
         const int a = store.get_int(key, std::numeric_limits<int>::min());
         const int b = store.get_int(key, std::numeric_limits<int>::max());
-        if (a != b) return fail(key, "not a whole number"), 0;
+        if (a != b) {
+            fail(key, "not a whole number");
+            return 0;
+        }
         return a;
     }
     // A float; a whole number is taken as well.
     float number(const std::string& key) {
-        if (!store.has_key(key)) return fail(key, "missing"), 0.0f;
+        if (!store.has_key(key)) {
+            fail(key, "missing");
+            return 0.0f;
+        }
         const float a = store.get_float(key, 1.0f);
         const float b = store.get_float(key, 2.0f);
         if (a == b) return a;
         const int i = store.get_int(key, std::numeric_limits<int>::min());
         if (i == store.get_int(key, std::numeric_limits<int>::max())) return static_cast<float>(i);
-        return fail(key, "not a number"), 0.0f;
+        fail(key, "not a number");
+        return 0.0f;
     }
     std::string text(const std::string& key) {
-        if (!store.has_key(key)) return fail(key, "missing"), std::string();
+        if (!store.has_key(key)) {
+            fail(key, "missing");
+            return std::string();
+        }
         std::string a = store.get_string(key, "\x01");
-        if (a != store.get_string(key, "\x02")) return fail(key, "not a text"), std::string();
+        if (a != store.get_string(key, "\x02")) {
+            fail(key, "not a text");
+            return std::string();
+        }
         return a;
     }
     bool flag(const std::string& key) {

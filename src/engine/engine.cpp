@@ -119,16 +119,30 @@ void Engine::frame(double dt_sec) {
     in_frame_ = false;
 }
 
+namespace {
+// Depth first in tree order, skipping inactive subtrees when asked; index loops, since f may add
+// children. A template rather than std::function: it runs over every node each frame.
+template <class F>
+void walk_tree(Node& n, bool active_only, F& f) {
+    if (active_only && !n.active_self()) return;
+    f(n);
+    for (size_t i = 0; i < n.children().size(); ++i) walk_tree(*n.children()[i], active_only, f);
+}
+}  // namespace
+
 void Engine::run_starts() {
     // Every component that is new this frame starts before physics and before any update, so
     // nothing meets an object whose start has not run yet.
     update_list_.clear();
-    for_each_node([this](Node& n) {
+    auto gather = [this](Node& n) {
         for (auto& c : n.components())
             if (c->alive() && c->enabled()) update_list_.emplace_back(c.get(), c->life());
-    });
+    };
+    walk_tree(*scene_root_, true, gather);
+    walk_tree(*kept_root_, true, gather);
+    // The list only changes here, so its entries (and the tokens they hold) stay put meanwhile.
     for (size_t i = 0; i < update_list_.size(); ++i) {
-        auto [c, life] = update_list_[i];
+        const auto& [c, life] = update_list_[i];
         if (c->started_ || !life->alive || !c->is_active_and_enabled()) continue;
         c->started_ = true;
         c->start();
@@ -137,7 +151,7 @@ void Engine::run_starts() {
 
 void Engine::run_updates() {
     for (size_t i = 0; i < update_list_.size(); ++i) {
-        auto [c, life] = update_list_[i];
+        const auto& [c, life] = update_list_[i];
         if (!life->alive || !c->is_active_and_enabled()) continue;
         if (!c->started_) {  // enabled again after the start pass
             c->started_ = true;
@@ -149,13 +163,8 @@ void Engine::run_updates() {
 }
 
 void Engine::for_each_node(const std::function<void(Node&)>& f, bool active_only) {
-    std::function<void(Node&)> walk = [&](Node& n) {
-        if (active_only && !n.active_self()) return;
-        f(n);
-        for (size_t i = 0; i < n.children().size(); ++i) walk(*n.children()[i]);
-    };
-    walk(*scene_root_);
-    walk(*kept_root_);
+    walk_tree(*scene_root_, active_only, f);
+    walk_tree(*kept_root_, active_only, f);
 }
 
 // ---------------------------------------------------------------- routines

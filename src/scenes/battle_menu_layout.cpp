@@ -57,7 +57,7 @@ constexpr std::array<PageInfo, 5> pages = {{
 
 // The page buttons' tint and the header's title follow the page on show.
 class MenuFrameView : public Component {
-public:
+  public:
     std::array<Ref<Sprite>, 5> tabs;
     Ref<Label> title;
 
@@ -119,8 +119,8 @@ Sheet build_sheet(Node& popup) {
     for (int i = 0; i < 3; ++i) {
         const float y = -10.0f - 74.0f * static_cast<float>(i);
         make_sprite(*sheet, std::string("ROW_") + names[i], "HUD_BOX", {0, y}, {520, 64});
-        Label* caption = make_label(*sheet, std::string("CAPTION_") + names[i], captions[i], {-160, y}, {160, 44},
-                                    32, kCaption);
+        Label* caption = make_label(*sheet, std::string("CAPTION_") + names[i], captions[i], {-160, y},
+                                    {160, 44}, 32, kCaption);
         caption->align = Align::Left;
         values[i] = make_label(*sheet, names[i], "", {100, y}, {300, 48}, 34, kCream, Font::NanumSquareBold);
         values[i]->align = Align::Right;
@@ -137,7 +137,8 @@ void build_select_popup(Node& layer, MNG_POPUP& popup) {
     // The backdrop: the strips above and below the inventory rows.
     Node* back = make_node(layer, "POPUP_SELECT_BACK");
     constexpr float hole_top = 252, hole_bottom = -292;
-    make_blocker(*back, "DIM_TOP", kDim, {720, 640 - hole_top})->node().local_position = {0, (640 + hole_top) / 2, 0};
+    make_blocker(*back, "DIM_TOP", kDim, {720, 640 - hole_top})->node().local_position = {
+        0, (640 + hole_top) / 2, 0};
     make_blocker(*back, "DIM_BOTTOM", kDim, {720, hole_bottom + 640})->node().local_position = {
         0, (hole_bottom - 640) / 2, 0};
     back->set_active(false);
@@ -146,9 +147,11 @@ void build_select_popup(Node& layer, MNG_POPUP& popup) {
     // Below the header strip, where a notice may show while the menu is open.
     Node* select = make_node(layer, "POPUP_SELECT", {0, 352});
     make_sprite(*select, "PANEL", "UI_PANEL", {0, 0}, {620, 196});
-    make_label(*select, "LABEL_TITLE", "장착할 타워를 고르세요", {0, 50}, {560, 48}, 36, kGold, Font::NanumSquareBold);
+    make_label(*select, "LABEL_TITLE", "장착할 타워를 고르세요", {0, 50}, {560, 48}, 36, kGold,
+               Font::NanumSquareBold);
     make_label(*select, "LABEL_TEXT", "아래 보유 타워를 터치하세요", {0, 8}, {560, 36}, 28, kCaption);
-    popup_button(*select, "BUTTON_CLOSE", {0, -48}, {200, 60}, "취소", close_handler(&MNG_POPUP::POPUP_SELECT));
+    popup_button(*select, "BUTTON_CLOSE", {0, -48}, {200, 60}, "취소",
+                 close_handler(&MNG_POPUP::POPUP_SELECT));
     select->set_active(false);
     popup.POPUP_SELECT = select;
 }
@@ -159,12 +162,13 @@ void build_equip_popup(Node& layer, MNG_POPUP& popup, MNG_OBJECT& o) {
     make_label(*p, "LABEL_TEXT", "장착 슬롯을 하나 더 엽니다", {0, 112}, {480, 44}, 32, kCream);
     make_sprite(*p, "BOX_PRICE", "HUD_BOX", {0, 22}, {260, 80});
     make_sprite(*p, "ICON_GOLD", "ICON_GOLD", {-80, 22}, {48, 48});
-    o.LABEL_EQUIP_PRICE = make_label(*p, "LABEL_EQUIP_PRICE", "10", {24, 22}, {150, 56}, 44, kGold,
-                                     Font::NanumSquareBold);
+    o.LABEL_EQUIP_PRICE =
+        make_label(*p, "LABEL_EQUIP_PRICE", "10", {24, 22}, {150, 56}, 44, kGold, Font::NanumSquareBold);
     Label* warning = make_label(*p, "6_WARNING", "골드가 부족합니다!", {0, -62}, {480, 44}, 32, kWarning,
                                 Font::NanumSquareBold);
     warning->node().set_active(false);
-    popup_button(*p, "BUTTON_BUY", {-125, -170}, {210, 90}, "구매", [](Node&) { with_game(&MNG_GAME::BUY_EQUIP); });
+    popup_button(*p, "BUTTON_BUY", {-125, -170}, {210, 90}, "구매",
+                 [](Node&) { with_game(&MNG_GAME::BUY_EQUIP); });
     popup_button(*p, "BUTTON_CLOSE", {125, -170}, {210, 90}, "닫기", close_handler(&MNG_POPUP::POPUP_EQUIP));
     popup.POPUP_EQUIP = p;
 }
@@ -178,11 +182,14 @@ void build_tower_popup(Node& layer, MNG_POPUP& popup) {
     popup.POPUP_TOWER_DAMAGE = s.damage;
     popup.POPUP_TOWER_DISTANCE = s.distance;
     popup.POPUP_TOWER_COOLTIME = s.cooltime;
-    make_label(*p, "LABEL_HINT", "같은 타워 3개를 합성하면 다음 등급 타워!", {0, -142}, {560, 40}, 26, kCaption);
+    make_label(*p, "LABEL_HINT", "같은 타워 3개를 합성하면 다음 등급 타워!", {0, -142}, {560, 40}, 26,
+               kCaption);
     popup_button(*p, "BUTTON_EQUIP", {-190, -230}, {170, 90}, "장착",
                  [](Node&) { with_game(&MNG_GAME::EQUIP_TOWER_BUTTON); });
-    popup_button(*p, "BUTTON_MERGE", {0, -230}, {170, 90}, "합성", [](Node&) { with_game(&MNG_GAME::MERGE_TOWER); });
-    popup_button(*p, "BUTTON_SELL", {190, -230}, {170, 90}, "판매", [](Node&) { with_game(&MNG_GAME::SALE_TOWER); });
+    popup_button(*p, "BUTTON_MERGE", {0, -230}, {170, 90}, "합성",
+                 [](Node&) { with_game(&MNG_GAME::MERGE_TOWER); });
+    popup_button(*p, "BUTTON_SELL", {190, -230}, {170, 90}, "판매",
+                 [](Node&) { with_game(&MNG_GAME::SALE_TOWER); });
     popup_button(*p, "BUTTON_CLOSE", {0, -325}, {240, 76}, "닫기", close_handler(&MNG_POPUP::POPUP_TOWER));
     popup.POPUP_TOWER = p;
 }
@@ -219,7 +226,7 @@ void build_tutorial_popup(Node& layer, MNG_POPUP& popup) {
 // menu closes), up in the header strip, clear of the close button, so that it hides no page or
 // popup content.
 class NoticeLayerView : public Component {
-public:
+  public:
     void update() override {
         MNG_MENU* menu = MNG_MENU::H();
         const bool in_menu = menu && menu->is_open();
@@ -229,10 +236,10 @@ public:
 
 Node* build_notice(Node& layer, const std::string& name, const std::string& picture, Vec2 picture_size) {
     Node* n = make_node(layer, name, {0, 250});
-    make_sprite(*n, "PANEL", "NOTICE_PANEL", {0, 0}, {600, 150});                                     // child 0
-    make_sprite(*n, "PICTURE", picture, {-235, 0}, picture_size);                                      // child 1
-    make_label(*n, "LABEL_TITLE", "", {52, 32}, {470, 50}, 34, kCream, Font::NanumSquareBold);         // child 2
-    make_label(*n, "LABEL_TEXT", "", {52, -30}, {470, 46}, 32, kCream, Font::NanumSquareBold);         // child 3
+    make_sprite(*n, "PANEL", "NOTICE_PANEL", {0, 0}, {600, 150});                               // child 0
+    make_sprite(*n, "PICTURE", picture, {-235, 0}, picture_size);                               // child 1
+    make_label(*n, "LABEL_TITLE", "", {52, 32}, {470, 50}, 34, kCream, Font::NanumSquareBold);  // child 2
+    make_label(*n, "LABEL_TEXT", "", {52, -30}, {470, 46}, 32, kCream, Font::NanumSquareBold);  // child 3
     n->set_active(false);
     return n;
 }
@@ -260,12 +267,14 @@ void build_side_menu(Node& ui, MNG_MENU& menu) {
     make_sprite(back, "TAB_BAR", "MENU_TAB_BAR", {0, -580}, {720, 120});
     for (size_t i = 0; i < pages.size(); ++i) {
         const Vec2 pos{-288.0f + 144.0f * static_cast<float>(i), -584};
-        Button* tab = make_button(back, pages[i].button, "MENU_TAB", pos, {136, 104}, "", 32, [](Node& pressed) {
-            if (MNG_MENU* m = MNG_MENU::H()) m->CHANGE_MENU(pressed);
-        });
+        Button* tab =
+            make_button(back, pages[i].button, "MENU_TAB", pos, {136, 104}, "", 32, [](Node& pressed) {
+                if (MNG_MENU* m = MNG_MENU::H()) m->CHANGE_MENU(pressed);
+            });
         tab->node().get<Sprite>()->color = kTabIdle;
         make_sprite(tab->node(), "ICON", pages[i].icon, {0, 14}, {56, 56});
-        make_label(tab->node(), "LABEL", pages[i].caption, {0, -32}, {128, 34}, 26, kCream, Font::NanumSquareBold);
+        make_label(tab->node(), "LABEL", pages[i].caption, {0, -32}, {128, 34}, 26, kCream,
+                   Font::NanumSquareBold);
         view->tabs[i] = tab->node().get<Sprite>();
     }
     back.set_active(false);

@@ -22,11 +22,11 @@ constexpr Color kCream = rgb(0xF4E7C5);
 constexpr Color kCaption = rgb(0xC9C0B2);
 
 class SoundLabelMirror : public Component {
-public:
+  public:
     void on_enable() override { refresh(); }
     void update() override { refresh(); }
 
-private:
+  private:
     void refresh() {
         MNG_OBJECT* o = MNG_OBJECT::H();
         const Label* source = o ? o->LABEL_SOUND.get() : nullptr;
@@ -50,11 +50,11 @@ void build_setting_page(Node& page) {
     Button* sound = setting_button(page, "BUTTON_SOUND", 330, "사운드 ON", &MNG_GAME::SET_MUTE);
     sound->node().find("LABEL")->add<SoundLabelMirror>();
     setting_button(page, "BUTTON_SAVE", 170, "저장 후 로비로", &MNG_GAME::SAVE_GAME);
-    make_label(page, "LABEL_SAVE", "저장한 전투는 다음에 이어서 할 수 있어요", {0, 90}, {600, 40}, 26, kCaption);
+    make_label(page, "LABEL_SAVE", "저장한 전투는 다음에 이어서 할 수 있어요", {0, 90}, {600, 40}, 26,
+               kCaption);
     setting_button(page, "BUTTON_RESTART", -30, "다시 시작", &MNG_GAME::REFRESH_GAME);
     setting_button(page, "BUTTON_LOBBY", -190, "로비로 나가기", &MNG_GAME::CHANGE_SCENE);
-    make_label(page, "LABEL_LOBBY", "저장하지 않은 진행은 사라져요", {0, -270}, {600, 40}, 26,
-               kCaption);
+    make_label(page, "LABEL_LOBBY", "저장하지 않은 진행은 사라져요", {0, -270}, {600, 40}, 26, kCaption);
     make_label(page, "LABEL_BACK", "뒤로 가기 키로 메뉴를 닫을 수 있어요", {0, -440}, {600, 40}, 26, kCream);
 }
 

@@ -110,20 +110,30 @@ void MNG_POPUP::OPEN_POPUP_SELECT() {
     set_shown(POPUP_SELECT_BACK, true);
 }
 
-void MNG_POPUP::OPEN_POPUP_CHANGE() { set_shown(POPUP_CHANGE, true); }
+void MNG_POPUP::OPEN_POPUP_CHANGE() {
+    set_shown(POPUP_CHANGE, true);
+}
 
 void MNG_POPUP::OPEN_POPUP_TOWER(const std::string& _tower) {
     TOWER_INFO(_tower);
     set_shown(POPUP_TOWER, true);
 }
 
-void MNG_POPUP::OPEN_POPUP_PAUSE() { set_shown(POPUP_PAUSE, true); }
+void MNG_POPUP::OPEN_POPUP_PAUSE() {
+    set_shown(POPUP_PAUSE, true);
+}
 
-void MNG_POPUP::OPEN_POPUP_TUTORIAL() { set_shown(POPUP_TUTORIAL, true); }
+void MNG_POPUP::OPEN_POPUP_TUTORIAL() {
+    set_shown(POPUP_TUTORIAL, true);
+}
 
-bool MNG_POPUP::IS_POPUP_SELECT() const { return is_shown(POPUP_SELECT); }
+bool MNG_POPUP::IS_POPUP_SELECT() const {
+    return is_shown(POPUP_SELECT);
+}
 
-bool MNG_POPUP::IS_POPUP_TOWER() const { return is_shown(POPUP_TOWER); }
+bool MNG_POPUP::IS_POPUP_TOWER() const {
+    return is_shown(POPUP_TOWER);
+}
 
 // [SECTION] the round banner
 
@@ -131,7 +141,8 @@ void MNG_POPUP::OPEN_POPUP_ROUND() {
     Node* banner = POPUP_ROUND.get();
     if (!banner) return;
     banner->set_active(true);
-    if (MNG_OBJECT* o = MNG_OBJECT::H()) set_label(banner->child(1), std::to_string(o->_ROUND + 1) + " 라운드");
+    if (MNG_OBJECT* o = MNG_OBJECT::H())
+        set_label(banner->child(1), std::to_string(o->_ROUND + 1) + " 라운드");
     start_routine(CLOSE_POPUP_ROUND());
 }
 

@@ -107,7 +107,8 @@ std::optional<NoticeTexts> mission_notice_texts(std::string_view mission) {
         for (const MissionNoticeRow& row : mission_notices)
             t[row.tag] = {"", std::string(row.title),
                           "[FFC60B]" + std::to_string(row.gold) + " 골드 [-]획득!"};
-        for (const BossNoticeRow& row : boss_notices) t[row.tag] = {"", std::string(boss_title), std::string(row.text)};
+        for (const BossNoticeRow& row : boss_notices)
+            t[row.tag] = {"", std::string(boss_title), std::string(row.text)};
         return t;
     }();
     auto it = table.find(mission);

@@ -37,21 +37,36 @@ constexpr std::string_view kSplash = "[스플래시]";
 // The sheet's names and kind tags, by tower id; built on first use and kept.
 const SheetRow* sheet_row(std::string_view id) {
     static const std::unordered_map<std::string_view, SheetRow> rows = {
-        {"0_FIREBALL", {"파이어볼 타워", kSingle}},     {"0_BULLET", {"총알 타워", kSingle}},
-        {"0_KNIFE", {"식칼 타워", kSingle}},            {"0_DART", {"표창 타워", kPierce}},
-        {"0_SPEAR", {"창 타워", kSingle}},              {"0_BOMB", {"폭탄 타워", kSplash}},
-        {"1_HELLFIRE", {"지옥불 타워", kSingle}},       {"1_CROW", {"까마귀 타워", kSingle}},
-        {"1_AXE", {"도끼 타워", kSingle}},              {"1_ELECDART", {"전기표창 타워", kSingle}},
-        {"1_CARD", {"카드 타워", kSplash}},             {"1_PALM", {"공허 타워", kPierce}},
-        {"2_HELLARROW", {"역병화살 타워", kPierce}},    {"2_SILVERARROW", {"은화살 타워", kSingle}},
-        {"2_POISONSPEAR", {"독창 타워", kSingle}},      {"2_WATERGUN", {"물총 타워", kSingle}},
-        {"2_BEAM", {"빔 타워", kSplash}},               {"2_DECAYBOMB", {"부식폭탄 타워", kSplash}},
-        {"3_GHOST", {"혼령 타워", kPierce}},            {"3_ICEARROW", {"얼음화살 타워", kSplash}},
-        {"3_FIREBREATH", {"화염방사 타워", kSplash}},   {"3_MAGNETIC", {"마그네틱 타워", kSplash}},
-        {"3_GATLING", {"게틀링 타워", kSingle}},        {"3_MUSHROOMBOMB", {"버섯폭탄 타워", kSplash}},
-        {"4_PULSE", {"펄스건 타워", kSingle}},          {"4_BOOMERANG", {"부메랑 타워", kSingle}},
-        {"4_EXPLOSION", {"폭발 타워", kSplash}},        {"4_SATELLITE", {"위성 타워", kPierce}},
-        {"4_SMOKEBOMB", {"연막탄 타워", kSplash}},      {"4_STORM", {"폭풍 타워", kSplash}},
+        {"0_FIREBALL", {"파이어볼 타워", kSingle}},
+        {"0_BULLET", {"총알 타워", kSingle}},
+        {"0_KNIFE", {"식칼 타워", kSingle}},
+        {"0_DART", {"표창 타워", kPierce}},
+        {"0_SPEAR", {"창 타워", kSingle}},
+        {"0_BOMB", {"폭탄 타워", kSplash}},
+        {"1_HELLFIRE", {"지옥불 타워", kSingle}},
+        {"1_CROW", {"까마귀 타워", kSingle}},
+        {"1_AXE", {"도끼 타워", kSingle}},
+        {"1_ELECDART", {"전기표창 타워", kSingle}},
+        {"1_CARD", {"카드 타워", kSplash}},
+        {"1_PALM", {"공허 타워", kPierce}},
+        {"2_HELLARROW", {"역병화살 타워", kPierce}},
+        {"2_SILVERARROW", {"은화살 타워", kSingle}},
+        {"2_POISONSPEAR", {"독창 타워", kSingle}},
+        {"2_WATERGUN", {"물총 타워", kSingle}},
+        {"2_BEAM", {"빔 타워", kSplash}},
+        {"2_DECAYBOMB", {"부식폭탄 타워", kSplash}},
+        {"3_GHOST", {"혼령 타워", kPierce}},
+        {"3_ICEARROW", {"얼음화살 타워", kSplash}},
+        {"3_FIREBREATH", {"화염방사 타워", kSplash}},
+        {"3_MAGNETIC", {"마그네틱 타워", kSplash}},
+        {"3_GATLING", {"게틀링 타워", kSingle}},
+        {"3_MUSHROOMBOMB", {"버섯폭탄 타워", kSplash}},
+        {"4_PULSE", {"펄스건 타워", kSingle}},
+        {"4_BOOMERANG", {"부메랑 타워", kSingle}},
+        {"4_EXPLOSION", {"폭발 타워", kSplash}},
+        {"4_SATELLITE", {"위성 타워", kPierce}},
+        {"4_SMOKEBOMB", {"연막탄 타워", kSplash}},
+        {"4_STORM", {"폭풍 타워", kSplash}},
     };
     auto it = rows.find(id);
     return it == rows.end() ? nullptr : &it->second;
@@ -130,11 +145,12 @@ void MNG_POPUP::TOWER_INFO(const std::string& _tower) {
     const std::string damage = whole(base) + " (+" + whole(bonus) + ")";
     const std::string cooltime = engine::format_float(tower_cool_time(stats.time));
 
-    fill({POPUP_TOWER_SPRITE.get(), POPUP_TOWER_NAME.get(), POPUP_TOWER_NOTICE.get(), POPUP_TOWER_DAMAGE.get(),
-          POPUP_TOWER_DISTANCE.get(), POPUP_TOWER_COOLTIME.get()},
+    fill({POPUP_TOWER_SPRITE.get(), POPUP_TOWER_NAME.get(), POPUP_TOWER_NOTICE.get(),
+          POPUP_TOWER_DAMAGE.get(), POPUP_TOWER_DISTANCE.get(), POPUP_TOWER_COOLTIME.get()},
          _tower, *row, damage, stats.range, cooltime);
     fill({POPUP_CHANGE_TOWER_SPRITE.get(), POPUP_CHANGE_TOWER_NAME.get(), POPUP_CHANGE_TOWER_NOTICE.get(),
-          POPUP_CHANGE_TOWER_DAMAGE.get(), POPUP_CHANGE_TOWER_DISTANCE.get(), POPUP_CHANGE_TOWER_COOLTIME.get()},
+          POPUP_CHANGE_TOWER_DAMAGE.get(), POPUP_CHANGE_TOWER_DISTANCE.get(),
+          POPUP_CHANGE_TOWER_COOLTIME.get()},
          _tower, *row, damage, stats.range, cooltime);
 }
 

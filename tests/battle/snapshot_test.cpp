@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -188,7 +189,7 @@ TEST_F(SnapshotTest, a_battle_saved_in_round_23_resumes_as_saved_and_plays_on) {
                                                "NULL",       "NULL", "NULL",    "NULL", "NULL"};
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(tower().EQUIP_TOWER[i], slots[i]) << i;
-        EXPECT_EQ(tower().COOL_TIME[i], 0) << i;
+        EXPECT_NEAR(tower().COOL_TIME[i], 0, 1.0 / 60 + 1e-4) << i;  // 0, then at most one frame counted down
         engine::Node* pic = node("EQUIP_SLOTS/2_SELL_" + std::to_string(i) + "/3_SPRITE");
         ASSERT_TRUE(pic);
         EXPECT_EQ(pic->active_self(), slots[i] != "NULL") << i;
@@ -271,6 +272,67 @@ TEST_F(SnapshotTest, booleans_are_stored_as_the_texts_true_and_false_and_empty_s
                            (k.kind == Kind::Text && std::holds_alternative<std::string>(v));
         EXPECT_TRUE(right) << k.name << " is " << describe(v);
     }
+}
+
+// Records the order of writes and batch bounds, and passes everything on to the real store.
+class RecordingStore final : public platform::ProfileStore {
+  public:
+    explicit RecordingStore(platform::ProfileStore& inner) : inner_(inner) {}
+    std::vector<std::string> log;
+    bool has_key(const std::string& k) override { return inner_.has_key(k); }
+    int get_int(const std::string& k, int f) override { return inner_.get_int(k, f); }
+    float get_float(const std::string& k, float f) override { return inner_.get_float(k, f); }
+    std::string get_string(const std::string& k, const std::string& f) override { return inner_.get_string(k, f); }
+    void set_int(const std::string& k, int v) override {
+        log.push_back(k + "=" + std::to_string(v));
+        inner_.set_int(k, v);
+    }
+    void set_float(const std::string& k, float v) override {
+        log.push_back(k);
+        inner_.set_float(k, v);
+    }
+    void set_string(const std::string& k, const std::string& v) override {
+        log.push_back(k);
+        inner_.set_string(k, v);
+    }
+    void delete_key(const std::string& k) override {
+        log.push_back("delete " + k);
+        inner_.delete_key(k);
+    }
+    void begin_batch() override {
+        log.push_back("begin");
+        inner_.begin_batch();
+    }
+    void commit_batch() override {
+        log.push_back("commit");
+        inner_.commit_batch();
+    }
+
+  private:
+    platform::ProfileStore& inner_;
+};
+
+TEST_F(SnapshotTest, a_save_is_one_batch_that_marks_the_snapshot_present_last) {
+    play_to_round_23();
+    RecordingStore recorder(*store);
+    platform::set_profile(&recorder);
+    const bool saved_now = game().AUTO_SAVE();
+    platform::set_profile(store.get());
+    ASSERT_TRUE(saved_now);
+    ASSERT_GE(recorder.log.size(), 3u);
+    EXPECT_EQ(recorder.log.front(), "begin");
+    EXPECT_EQ(recorder.log.back(), "commit");
+    EXPECT_EQ(recorder.log[recorder.log.size() - 2], "SAVED_GAME=1");
+    EXPECT_EQ(std::count(recorder.log.begin(), recorder.log.end(), "begin"), 1);
+    EXPECT_EQ(std::count(recorder.log.begin(), recorder.log.end(), "commit"), 1);
+    // Every key of the snapshot is written inside it, and nothing is deleted.
+    for (const Key& k : snapshot_keys()) {
+        const bool written = std::any_of(recorder.log.begin(), recorder.log.end(), [&](const std::string& line) {
+            return line == k.name || line.rfind(k.name + "=", 0) == 0;
+        });
+        EXPECT_TRUE(written) << k.name;
+    }
+    for (const std::string& line : recorder.log) EXPECT_NE(line.rfind("delete ", 0), 0u) << line;
 }
 
 TEST_F(SnapshotTest, an_empty_open_slot_stays_empty_and_the_equip_button_fills_it) {
@@ -405,6 +467,7 @@ TEST_F(BrokenSnapshotTest, any_one_missing_key_starts_a_fresh_battle) {
 }
 
 TEST_F(BrokenSnapshotTest, a_flag_without_any_snapshot_starts_a_fresh_battle) {
+    data->INIT_DATA();  // the profile as the program seeds it
     set_key("SAVED_GAME", 1);
     set_key("USER_TICKET", 4);
     expect_fresh_start("no snapshot keys at all");

@@ -2,6 +2,7 @@
 // key's rule (only after the tutorial; settings page opens and closes; other pages ignore it).
 #include <gtest/gtest.h>
 
+#include "platform/audio.h"
 #include "ui/ui_fixture.h"
 
 using namespace rimguard;
@@ -65,7 +66,10 @@ TEST_F(Menu, the_page_buttons_choose_their_page_by_name_and_other_names_do_nothi
     const struct {
         const char* button;
         int page;
-    } cases[] = {{"2_ICON_TOWER", 0}, {"2_ICON_UPGADE", 1}, {"2_ICON_SHOP", 2}, {"2_ICON_ACHIEVEMENT", 3},
+    } cases[] = {{"2_ICON_TOWER", 0},
+                 {"2_ICON_UPGADE", 1},
+                 {"2_ICON_SHOP", 2},
+                 {"2_ICON_ACHIEVEMENT", 3},
                  {"2_ICON_SETTING", 4}};
     menu().OPEN_MENU();
     for (const auto& c : cases) {
@@ -114,4 +118,20 @@ TEST_F(Menu, the_back_key_leaves_every_other_open_page_alone) {
         EXPECT_TRUE(shown("MENU_FRAME/BACKGROUND")) << page;
         EXPECT_EQ(shown_page(), page);
     }
+}
+
+TEST_F(Menu, the_settings_pages_sound_switch_flips_the_sound_and_both_switches_say_so) {
+    auto audio = platform::make_memory_audio(1);
+    platform::set_audio(audio.get());
+    start_quiet();
+    menu().STATE_MENU = UI::MENU_SETTING;
+    menu().OPEN_MENU();
+    frames(1);
+    EXPECT_EQ(label("MENU_SETTING/BUTTON_SOUND/LABEL"), "사운드 ON");
+    ASSERT_TRUE(tap("MENU_SETTING/BUTTON_SOUND"));
+    frames(1);
+    EXPECT_EQ(audio->master_volume(), 0);
+    EXPECT_EQ(label("MENU_SETTING/BUTTON_SOUND/LABEL"), "사운드 OFF");
+    EXPECT_EQ(label("POPUP_PAUSE/BUTTON_SOUND/LABEL"), "사운드 OFF");
+    platform::set_audio(nullptr);
 }

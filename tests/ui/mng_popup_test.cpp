@@ -207,7 +207,8 @@ TEST_F(Popups, a_slot_with_any_other_sprite_name_does_nothing) {
         slot->sprite_name = name;
         popup().OPEN_POPUP_EQUIP(slot->node());
         EXPECT_EQ(menu().STATE_EQUIP, 5) << name;
-        for (const char* p : {"POPUP_EQUIP", "POPUP_CHANGE", "POPUP_SELECT", "POPUP_SELECT_BACK", "POPUP_TOWER"})
+        for (const char* p :
+             {"POPUP_EQUIP", "POPUP_CHANGE", "POPUP_SELECT", "POPUP_SELECT_BACK", "POPUP_TOWER"})
             EXPECT_FALSE(shown(p)) << name << " " << p;
     }
     engine::Node bare("2_SELL_3");  // no sprite at all

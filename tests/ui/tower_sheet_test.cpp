@@ -17,7 +17,8 @@ struct Sheet : UiTest {
 
 }  // namespace
 
-TEST_F(Sheet, a_tower_with_a_permanent_level_an_upgrade_and_two_relics_shows_both_parts_and_the_shorter_cool_time) {
+TEST_F(Sheet,
+       a_tower_with_a_permanent_level_an_upgrade_and_two_relics_shows_both_parts_and_the_shorter_cool_time) {
     set_key("SHOP_NORMAL", 5);
     set_key("RELIC_LEVEL_0", 3);  // R0 = 0.3
     set_key("RELIC_LEVEL_1", 2);  // R1 = 0.1
@@ -61,7 +62,8 @@ TEST_F(Sheet, splash_records_show_their_splash_damage_and_the_other_area_towers_
         const char* id;
         const char* damage;
         const char* kind;
-    } cases[] = {{"0_BOMB", "30 (+0)", "[스플래시]"}, {"2_BEAM", "12 (+0)", "[스플래시]"},
+    } cases[] = {{"0_BOMB", "30 (+0)", "[스플래시]"},
+                 {"2_BEAM", "12 (+0)", "[스플래시]"},
                  {"4_STORM", "40 (+0)", "[스플래시]"}};
     for (const auto& c : cases) {
         popup().TOWER_INFO(c.id);
