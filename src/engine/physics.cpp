@@ -36,9 +36,12 @@ constexpr float kShapeTolerance = 1e-5f;
 constexpr float kFarAway = 1e6f;
 // Smallest polygon area (in Box2D units squared) handed to Box2D, which asserts on degenerate ones.
 constexpr float kMinPolygonArea = 1e-4f;
-// Longest displacement (Box2D units) given to the broad phase: Box2D stretches a box by four times
-// it, and SetTransform's own refit shrinks a box reaching more than 0.4 past the usual padding.
-constexpr float kMaxLead = 0.099f;
+// Longest displacement (Box2D units) given to the broad phase, which stretches the box ahead by
+// four times it. Below 0.1, since SetTransform's own refit shrinks a box reaching more than 0.4
+// past the usual padding; a longer stretch re-enters the tree less often but meets more pairs
+// that never touch. The 500-walker benchmark does best (fewest instructions and cache misses)
+// between 0.06 and 0.075.
+constexpr float kMaxLead = 0.07f;
 
 // The 2x2 part of a world matrix with the body's turn taken out: what the shape is multiplied by.
 struct Linear {

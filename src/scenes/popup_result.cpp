@@ -86,8 +86,8 @@ void level_row(Node& popup) {
     fill->fill = FillKind::Horizontal;
     fill->fill_amount = 0;
     text(bar->node(), "LABEL_EXP", "", {0, 0}, {380, 32}, 26, kCream);                           // 1
-    text(bar->node(), "LABEL_GAIN", "+0", {80, -50}, {240, 46}, 36, kGreen, Align::Left);        // 2
-    text(bar->node(), "CAPTION", "획득 경험치", {-110, -50}, {180, 40}, 28, kCaption, Align::Right);
+    text(bar->node(), "LABEL_GAIN", "+0", {100, -50}, {240, 46}, 36, kGreen, Align::Left);       // 2
+    text(bar->node(), "CAPTION", "획득 경험치", {-122, -50}, {180, 40}, 28, kCaption, Align::Right);
     text(*r, "CAPTION", "레벨", {-236, -52}, {96, 30}, 24, kCaption);
 }
 
@@ -104,8 +104,9 @@ void goods_row(Node& popup, const char* name, const char* icon, const char* capt
     Node* r = row(popup, name, {0, y}, {600, 90});
     make_sprite(*r, "ICON", icon, {-255, 0}, {54, 54});                                   // child 0
     text(*r, "CAPTION", caption, {-150, 0}, {130, 44}, 32, kCream, Align::Left);          // child 1
-    text(*r, "LABEL_TOTAL", "0", {40, 0}, {170, 50}, 36, kCream, Align::Right);           // child 2
-    text(*r, "LABEL_GAIN", "+0", {190, 0}, {150, 50}, 36, kGreen, Align::Left);           // child 3
+    text(*r, "LABEL_TOTAL", "0", {40, 0}, {100, 50}, 36, kCream, Align::Right);           // child 2
+    text(*r, "LABEL_GAIN", "+0", {185, 0}, {130, 50}, 36, kGreen, Align::Left);           // child 3
+    text(*r, "CAPTION_TOTAL", "보유", {-40, 0}, {60, 34}, 24, kCaption);
 }
 
 }  // namespace
@@ -127,9 +128,9 @@ void build_result_popup(Node& popups) {
     goods_row(*popup, "4_DIAMOND", "ICON_DIAMOND", "다이아", -350);
 
     // The doubling of the gains: a sticker over the right end of the ticket and diamond rows.
-    Sprite* doubled = make_sprite(*popup, "3_DOUBLE", "UI_CIRCLE", {268, -300}, {96, 96}, rgb(0xE8283C));
+    Sprite* doubled = make_sprite(*popup, "3_DOUBLE", "UI_CIRCLE", {292, -300}, {86, 86}, rgb(0xE8283C));
     doubled->node().local_rotation.z = -12;
-    text(doubled->node(), "LABEL", "x2", {0, 2}, {76, 50}, 40, rgb(0xFFFFFF));
+    text(doubled->node(), "LABEL", "x2", {0, 2}, {68, 46}, 36, rgb(0xFFFFFF));
     doubled->node().set_active(false);
 
     Node* home = make_node(*popup, "3_HOME", {0, -480});
