@@ -1,6 +1,6 @@
 // Cost of one engine frame with 500 walking monsters, each with a trigger collider whose contacts
-// a component counts; the same sensors moved and stepped in Box2D alone (SetTransform + Step); and
-// the frame without colliders. Laid out like the battle: a container scaled 0.01, a pivot per
+// a component counts; the same sensors moved and stepped in Box2D alone (SetTransform + Step); the
+// frame with layered or no colliders. Laid out like the battle: a container scaled 0.01, a pivot per
 // monster turned to its lane, the body walking in from 420 pivot units and re-entering at the base.
 // Run: taskset -c 2 ./engine_frame_bench (medians of repetitions that take turns).
 #include <benchmark/benchmark.h>
@@ -65,9 +65,10 @@ struct ContactCounter : engine::Component {
     void on_trigger_enter(engine::Collider&) override { ++count; }
 };
 
-// state.range(0): 1 with the colliders, 0 without them.
+// state.range(0): 0 no colliders; 1 colliders that all touch each other; 2 colliders on a layer
+// that ignores itself, as monsters will be (they only meet shots and the base).
 void BM_EngineFrame(benchmark::State& state) {
-    const bool colliders = state.range(0) != 0;
+    const int colliders = static_cast<int>(state.range(0));
     engine::EngineConfig cfg;
     cfg.echo_log = false;
     engine::Engine eng(cfg);
@@ -80,10 +81,11 @@ void BM_EngineFrame(benchmark::State& state) {
         engine::Node* body = pivot->create_child("MINION_1");
         body->add<Walker>()->walk = walk;
         body->add<ContactCounter>();
-        if (!colliders) continue;
-        if (walk.shape == 0) engine::Collider::circle(*body, kHalf);
-        if (walk.shape == 1) engine::Collider::box(*body, {2 * kHalf, 2 * kHalf});
-        if (walk.shape == 2) engine::Collider::polygon(*body, hexagon());
+        if (colliders == 0) continue;
+        engine::Collider* c = walk.shape == 0   ? engine::Collider::circle(*body, kHalf)
+                              : walk.shape == 1 ? engine::Collider::box(*body, {2 * kHalf, 2 * kHalf})
+                                                : engine::Collider::polygon(*body, hexagon());
+        if (colliders == 2) c->layer = 2, c->mask = 1;
     }
     for (int i = 0; i < 120; ++i) eng.frame(kFrameSec);  // into the steady crowd
     ContactCounter::count = 0;
@@ -156,7 +158,14 @@ void BM_Box2DAlone(benchmark::State& state) {
     state.counters["touching"] = static_cast<double>(listener.touching);
 }
 
-BENCHMARK(BM_EngineFrame)->ArgName("colliders")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_EngineFrame)
+    ->ArgName("colliders")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(0)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_Box2DAlone)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // The console table, then the two goals read off the medians.

@@ -122,9 +122,7 @@ float tower_cool_time(float _time) {
 
 void MNG_TOWER::awake() {
     try {
-        for_each_tower_record(
-            [](std::string_view, std::string_view, auto& mine, const auto& loaded) { mine = loaded; }, *this,
-            tower_records());
+        static_cast<TowerRecords&>(*this) = tower_records();
     } catch (const std::exception& e) {
         // The program checks the file at launch; here a broken file only leaves the towers idle.
         engine::log(std::string("MNG_TOWER: ") + e.what());

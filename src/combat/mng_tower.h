@@ -7,68 +7,17 @@
 #include <string>
 #include <string_view>
 
+#include "combat/tower_records.h"
 #include "core/singleton.h"
 #include "engine/node.h"
 #include "engine/ui/widgets.h"
 
 namespace rimguard {
 
-// Tower stat records: authored data (data/towers.json). Floats; `_PATH` names the shot template.
-struct _SHOOTING {
-    std::string _PATH;
-    float _TIME = 0, _SPEED = 0, _DISTANCE = 0, _DAMAGE = 0;
-};
-struct _SPLASH {
-    std::string _PATH;
-    float _TIME = 0, _SPEED = 0, _DISTANCE = 0, _DAMAGE = 0, _SPLASH_DAMAGE = 0;
-};
-struct _PENETRANCE {
-    std::string _PATH;
-    float _TIME = 0, _DEATH_TIME = 0, _SPEED = 0, _DISTANCE = 0, _DAMAGE = 0;
-};
-struct _FLASH {
-    std::string _PATH;
-    float _TIME = 0, _DEATH_TIME = 0, _DISTANCE = 0, _DAMAGE = 0;
-};
-struct _GHOST {
-    std::string _PATH;
-    float _TIME = 0, _DEATH_TIME = 0, _SPEED = 0, _DISTANCE = 0, _DAMAGE = 0, _GHOST_DAMAGE = 0;
-};
-struct _BOOMERANG {
-    std::string _PATH;
-    float _TIME = 0, _DEATH_TIME = 0, _SPEED = 0, _DISTANCE = 0, _DAMAGE = 0;
-};
-struct _SATELLITE {
-    std::string _PATH;
-    float _TIME = 0, _DEATH_TIME = 0, _SPEED = 0, _DAMAGE = 0;
-};
-
-class MNG_TOWER : public SingleTon<MNG_TOWER> {
+// The thirty records (TowerRecords, in roster order) are filled from the authored data when the
+// scene starts; MNG_TOWER::H()->FIREBALL and the like read them.
+class MNG_TOWER : public SingleTon<MNG_TOWER>, public TowerRecords {
   public:
-    // The thirty records, in roster order (filled from the authored data when the scene starts).
-    _SHOOTING FIREBALL, BULLET, KNIFE;
-    _PENETRANCE DART;
-    _SHOOTING SPEAR;
-    _SPLASH BOMB;
-    _SHOOTING HELLFIRE, CROW, AXE, ELECDART;
-    _SPLASH CARD;
-    _PENETRANCE PALM, HELLARROW;
-    _SHOOTING SILVERARROW, POISONSPEAR, WATERGUN;
-    _FLASH BEAM;
-    _SPLASH DECAYBOMB;
-    _GHOST GHOST;
-    _SPLASH ICEARROW;
-    _FLASH FIREBREATH;
-    _SPLASH MAGNETIC;
-    _SHOOTING GATLING;
-    _SPLASH MUSHROOM;
-    _SHOOTING PULSE;
-    _BOOMERANG BOOMERANG;
-    _FLASH EXPLOSION;
-    _SATELLITE SATELLITE;
-    _SPLASH SMOKEBOMB;
-    _PENETRANCE STORM;
-
     std::array<std::string, 10> EQUIP_TOWER{};  // tower id per slot; "NULL" is empty
     std::array<float, 10> COOL_TIME{};          // seconds left; may fall below zero
     engine::Ref<engine::Label> LABEL_HP;

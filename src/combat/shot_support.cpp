@@ -3,6 +3,7 @@
 
 #include "combat/combat_links.h"
 #include "combat/mng_monster.h"
+#include "core/mng_object.h"
 #include "engine/engine.h"
 
 namespace rimguard::shots {
@@ -31,6 +32,13 @@ void chase(engine::Node& shot, engine::Node& target, float speed) {
     move_toward(shot, target.world_position(), frame_step(speed));
 }
 
+void chase_or_remove(engine::Node& shot, engine::Node* target, float speed) {
+    if (target)
+        chase(shot, *target, speed);
+    else
+        remove_shot(shot);
+}
+
 void hurt(MNG_MONSTER& monster, float damage) {
     monster._HP -= damage;
     if (monster._HP <= 0) monster.DEATH_MONSTER();
@@ -41,8 +49,28 @@ MNG_MONSTER* touched_monster(engine::Collider& other) {
     return n.tag == "MONSTER" ? n.get<MNG_MONSTER>() : nullptr;
 }
 
+bool hit_target(engine::Collider& other, engine::Node* target, float damage) {
+    if (!target || &other.node() != target) return false;
+    if (MNG_MONSTER* monster = monster_of(target)) hurt(*monster, damage);
+    return true;
+}
+
 int chance_draw() { return engine::eng().random_range(0, 100); }
 
 void remove_shot(engine::Node& shot) { engine::eng().destroy_now(&shot); }
+
+engine::Node* create_skill(engine::Node* parent_tower, const std::string& path, const std::string& name,
+                           engine::Vec3 position, engine::Vec3 rotation) {
+    MNG_OBJECT* object = MNG_OBJECT::H();
+    if (!object || !parent_tower) return nullptr;
+    engine::Node* skill = engine::eng().instantiate(path, parent_tower);
+    object->SKILL = skill;
+    if (!skill) return nullptr;
+    skill->local_position = position;
+    skill->local_rotation = rotation;
+    skill->local_scale = grown(parent_tower->local_scale, size_bonus());
+    skill->set_name(name);
+    return skill;
+}
 
 }  // namespace rimguard::shots

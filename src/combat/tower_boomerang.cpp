@@ -8,31 +8,15 @@
 namespace rimguard {
 
 void TOWER_BOOMERANG::FIND_TARGET() {
-    shots::SearchResult found =
-        shots::search_target(node(), PARENT_TOWER.get(), PARENT_MONSTER.get(), _DISTANCE, MONSTER);
-    if (!found.target) {
-        shots::remove_shot(node());
-        return;
-    }
-    _NEAR = found.near;
-    TARGET = found.target;
-    shots::doom_if_lethal(*found.target, _DAMAGE);
+    if (engine::Node* target = shots::take_target(*this, node())) shots::doom_if_lethal(*target, _DAMAGE);
 }
 
 void TOWER_BOOMERANG::start() { engine::eng().destroy(&node(), _DEATH_TIME / shots::game_speed()); }
 
-void TOWER_BOOMERANG::update() {
-    if (!TARGET) {
-        shots::remove_shot(node());
-        return;
-    }
-    shots::chase(node(), *TARGET, _SPEED);
-}
+void TOWER_BOOMERANG::update() { shots::chase_or_remove(node(), TARGET.get(), _SPEED); }
 
 void TOWER_BOOMERANG::on_trigger_enter(engine::Collider& other) {
-    if (!TARGET || &other.node() != TARGET.get()) return;
-    if (MNG_MONSTER* target = shots::monster_of(TARGET.get())) shots::hurt(*target, _DAMAGE);
-    RE_TARGET();
+    if (shots::hit_target(other, TARGET.get(), _DAMAGE)) RE_TARGET();
 }
 
 void TOWER_BOOMERANG::RE_TARGET() {

@@ -17,16 +17,10 @@ constexpr int kChainBlasts = 11;  // monster positions 0 .. 10
 engine::Node& TOWER_FLASH::root() const { return node().parent() ? *node().parent() : node(); }
 
 void TOWER_FLASH::FIND_TARGET() {
-    shots::SearchResult found =
-        shots::search_target(root(), PARENT_TOWER.get(), PARENT_MONSTER.get(), _DISTANCE, MONSTER);
-    if (!found.target) {
-        shots::remove_shot(root());
-        return;
+    if (engine::Node* target = shots::take_target(*this, root())) {
+        ORIGINAL_POS = shots::lane_position(*target);
+        ORIGINAL_ANGLE = shots::lane_angle(*target);
     }
-    _NEAR = found.near;
-    TARGET = found.target;
-    ORIGINAL_POS = shots::lane_position(*found.target);
-    ORIGINAL_ANGLE = shots::lane_angle(*found.target);
 }
 
 void TOWER_FLASH::start() {

@@ -16,16 +16,10 @@ const engine::Color kReturnTint{1.0f, 155.0f / 255.0f, 1.0f, 1.0f};
 }  // namespace
 
 void TOWER_GHOST::FIND_TARGET() {
-    shots::SearchResult found =
-        shots::search_target(node(), PARENT_TOWER.get(), PARENT_MONSTER.get(), _DISTANCE, MONSTER);
-    if (!found.target) {
-        shots::remove_shot(node());
-        return;
+    if (engine::Node* target = shots::take_target(*this, node())) {
+        ORIGINAL_POS = shots::lane_entry(*target);
+        ORIGINAL_ANGLE = shots::lane_angle(*target);
     }
-    _NEAR = found.near;
-    TARGET = found.target;
-    ORIGINAL_POS = shots::lane_entry(*found.target);
-    ORIGINAL_ANGLE = shots::lane_angle(*found.target);
 }
 
 void TOWER_GHOST::start() {
@@ -40,16 +34,9 @@ engine::Routine TOWER_GHOST::DESTROY_GHOST(float _time) {
 }
 
 void TOWER_GHOST::CREATE_GHOST() {
-    MNG_OBJECT* object = MNG_OBJECT::H();
-    engine::Node* parent = PARENT_TOWER.get();
-    if (!object || !parent) return;
-    engine::Node* back = engine::eng().instantiate("Prefab/Passive/Unique/GHOST", parent);
-    object->SKILL = back;
+    engine::Node* back = shots::create_skill(PARENT_TOWER.get(), "Prefab/Passive/Unique/GHOST", "_GHOST",
+                                             node().local_position, node().local_rotation);
     if (!back) return;
-    back->local_position = node().local_position;
-    back->local_rotation = node().local_rotation;
-    back->local_scale = shots::grown(parent->local_scale, shots::size_bonus());
-    back->set_name("_GHOST");
     if (TOWER_GHOST* ghost = back->get<TOWER_GHOST>()) {
         ghost->PARENT_TOWER = PARENT_TOWER;
         ghost->PARENT_MONSTER = PARENT_MONSTER;

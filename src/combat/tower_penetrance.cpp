@@ -19,16 +19,10 @@ void pierce_flight(engine::Node& shot, engine::Vec3 to, engine::Vec3 angle, floa
 }
 
 void TOWER_PENETRANCE::FIND_TARGET() {
-    shots::SearchResult found =
-        shots::search_target(node(), PARENT_TOWER.get(), PARENT_MONSTER.get(), _DISTANCE, MONSTER);
-    if (!found.target) {
-        shots::remove_shot(node());
-        return;
+    if (engine::Node* target = shots::take_target(*this, node())) {
+        ORIGINAL_POS = shots::lane_entry(*target);
+        ORIGINAL_ANGLE = shots::lane_angle(*target);
     }
-    _NEAR = found.near;
-    TARGET = found.target;
-    ORIGINAL_POS = shots::lane_entry(*found.target);
-    ORIGINAL_ANGLE = shots::lane_angle(*found.target);
 }
 
 void TOWER_PENETRANCE::start() {

@@ -1,5 +1,5 @@
-// The thirty tower stat records as authored data: data/towers.json, read and validated once and
-// kept for the run. The roster table ties each tower id to its record field (also its shot's node
+// The tower stat record types and the thirty records as authored data: data/towers.json, read and
+// validated once and kept for the run. The roster table ties each tower id to its record field (also its shot's node
 // name) and its behaviour kind; for_each_tower_record walks the thirty records of MNG_TOWER or of
 // the loaded set in that order. A broken file throws std::runtime_error naming the file, the tower
 // and the field.
@@ -10,9 +10,37 @@
 #include <string_view>
 #include <type_traits>
 
-#include "combat/mng_tower.h"
-
 namespace rimguard {
+
+// Tower stat records: authored data (data/towers.json). Floats; `_PATH` names the shot template.
+struct _SHOOTING {
+    std::string _PATH;
+    float _TIME = 0, _SPEED = 0, _DISTANCE = 0, _DAMAGE = 0;
+};
+struct _SPLASH {
+    std::string _PATH;
+    float _TIME = 0, _SPEED = 0, _DISTANCE = 0, _DAMAGE = 0, _SPLASH_DAMAGE = 0;
+};
+struct _PENETRANCE {
+    std::string _PATH;
+    float _TIME = 0, _DEATH_TIME = 0, _SPEED = 0, _DISTANCE = 0, _DAMAGE = 0;
+};
+struct _FLASH {
+    std::string _PATH;
+    float _TIME = 0, _DEATH_TIME = 0, _DISTANCE = 0, _DAMAGE = 0;
+};
+struct _GHOST {
+    std::string _PATH;
+    float _TIME = 0, _DEATH_TIME = 0, _SPEED = 0, _DISTANCE = 0, _DAMAGE = 0, _GHOST_DAMAGE = 0;
+};
+struct _BOOMERANG {
+    std::string _PATH;
+    float _TIME = 0, _DEATH_TIME = 0, _SPEED = 0, _DISTANCE = 0, _DAMAGE = 0;
+};
+struct _SATELLITE {
+    std::string _PATH;
+    float _TIME = 0, _DEATH_TIME = 0, _SPEED = 0, _DAMAGE = 0;
+};
 
 // The behaviour kinds; the record type of a tower decides its kind.
 enum class ShotKind { SHOOTING, SPLASH, PENETRANCE, FLASH, GHOST, BOOMERANG, SATELLITE };
@@ -46,7 +74,7 @@ constexpr ShotKind shot_kind_of(const _SATELLITE&) {
     return ShotKind::SATELLITE;
 }
 
-// The thirty records, the same fields as MNG_TOWER's, as loaded from the file.
+// The thirty records in roster order: the loaded set, and MNG_TOWER's own (it derives from this).
 struct TowerRecords {
     _SHOOTING FIREBALL, BULLET, KNIFE;
     _PENETRANCE DART;

@@ -37,15 +37,7 @@ constexpr float kMushroomTickSec = 1.0f;
 }  // namespace
 
 void TOWER_SPLASH::FIND_TARGET() {
-    shots::SearchResult found =
-        shots::search_target(node(), PARENT_TOWER.get(), PARENT_MONSTER.get(), _DISTANCE, MONSTER);
-    if (!found.target) {
-        shots::remove_shot(node());
-        return;
-    }
-    _NEAR = found.near;
-    TARGET = found.target;
-    shots::doom_if_lethal(*found.target, _DAMAGE);
+    if (engine::Node* target = shots::take_target(*this, node())) shots::doom_if_lethal(*target, _DAMAGE);
 }
 
 void TOWER_SPLASH::update() {
@@ -58,8 +50,7 @@ void TOWER_SPLASH::update() {
 
 void TOWER_SPLASH::on_trigger_enter(engine::Collider& other) {
     // The shot's direct hit, its area, and its end.
-    if (TARGET && &other.node() == TARGET.get()) {
-        if (MNG_MONSTER* target = shots::monster_of(TARGET.get())) shots::hurt(*target, _DAMAGE);
+    if (shots::hit_target(other, TARGET.get(), _DAMAGE)) {
         const std::string& name = node().name();
         for (const AreaRow& row : area_rows)
             if (row.shot == name) (this->*row.create)();
@@ -84,17 +75,10 @@ void TOWER_SPLASH::on_trigger_enter(engine::Collider& other) {
 }
 
 void TOWER_SPLASH::create_area(const std::string& path, const std::string& name, float lifetime_sec) {
-    MNG_OBJECT* object = MNG_OBJECT::H();
-    engine::Node* parent = PARENT_TOWER.get();
-    if (!object || !parent) return;
-    engine::Node* area = engine::eng().instantiate(path, parent);
-    object->SKILL = area;
-    if (!area) return;
     // The shot is a child of PARENT_TOWER too: the area lies where it hit, turned like it.
-    area->local_position = node().local_position;
-    area->local_rotation = node().local_rotation;
-    area->local_scale = shots::grown(parent->local_scale, shots::size_bonus());
-    area->set_name(name);
+    engine::Node* area =
+        shots::create_skill(PARENT_TOWER.get(), path, name, node().local_position, node().local_rotation);
+    if (!area) return;
     if (TOWER_SPLASH* splash = area->get<TOWER_SPLASH>()) {
         splash->PARENT_TOWER = PARENT_TOWER;
         splash->PARENT_MONSTER = PARENT_MONSTER;

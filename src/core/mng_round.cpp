@@ -8,86 +8,14 @@
 #include "core/mng_round.h"
 
 #include <cmath>
-#include <fstream>
-#include <limits>
 #include <sstream>
-#include <stdexcept>
 
-#include <nlohmann/json.hpp>
-
-#include "core/data_dir.h"
+#include "core/data_file.h"
 
 namespace rimguard {
 namespace {
 
 using nlohmann::json;
-
-class Reader {
-public:
-    explicit Reader(std::string source) : source_(std::move(source)) {}
-
-    [[noreturn]] void fail(const std::string& where, const std::string& what) const {
-        throw std::runtime_error(source_ + ": " + (where.empty() ? "" : where + ": ") + what);
-    }
-
-    static std::string shown(const json& v) {
-        std::string s = v.dump();
-        return s.size() > 40 ? s.substr(0, 37) + "..." : s;
-    }
-
-    const json& array_of(const json& root, const char* name) const {
-        auto it = root.find(name);
-        if (it == root.end()) fail("", std::string("missing the array \"") + name + "\"");
-        if (!it->is_array()) fail(name, "must be an array of records, got " + shown(*it));
-        if (it->size() != static_cast<size_t>(round_count))
-            fail(name, "must have exactly " + std::to_string(round_count) + " records, has " +
-                           std::to_string(it->size()));
-        return *it;
-    }
-
-    // The record at `where`, checked to hold exactly `fields`.
-    const json& record(const json& v, const std::string& where, std::initializer_list<const char*> fields) const {
-        if (!v.is_object()) fail(where, "must be an object, got " + shown(v));
-        for (const char* f : fields)
-            if (!v.contains(f)) fail(where + "." + f, "missing");
-        for (auto it = v.begin(); it != v.end(); ++it) {
-            bool known = false;
-            for (const char* f : fields) known = known || it.key() == f;
-            if (!known) fail(where + "." + it.key(), "unknown field");
-        }
-        return v;
-    }
-
-    float number(const json& rec, const std::string& where, const char* field) const {
-        const json& v = rec.at(field);
-        std::string at = where + "." + field;
-        if (!v.is_number()) fail(at, "must be a number, got " + shown(v));
-        double d = v.get<double>();
-        if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
-            fail(at, "out of range, got " + shown(v));
-        return static_cast<float>(d);
-    }
-
-    int32_t integer(const json& rec, const std::string& where, const char* field) const {
-        const json& v = rec.at(field);
-        std::string at = where + "." + field;
-        if (!v.is_number_integer()) fail(at, "must be a whole number, got " + shown(v));
-        if (v.is_number_unsigned() ? v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())
-                                   : (v.get<int64_t>() < std::numeric_limits<int32_t>::min() ||
-                                      v.get<int64_t>() > std::numeric_limits<int32_t>::max()))
-            fail(at, "out of range, got " + shown(v));
-        return static_cast<int32_t>(v.get<int64_t>());
-    }
-
-    bool boolean(const json& rec, const std::string& where, const char* field) const {
-        const json& v = rec.at(field);
-        if (!v.is_boolean()) fail(where + "." + field, "must be true or false, got " + shown(v));
-        return v.get<bool>();
-    }
-
-private:
-    std::string source_;
-};
 
 std::string format_number(double v) {
     std::ostringstream s;
@@ -95,7 +23,7 @@ std::string format_number(double v) {
     return s.str();
 }
 
-ROUND_INFO read_round(const Reader& r, const json& v, int32_t i) {
+ROUND_INFO read_round(const DataReader& r, const json& v, int32_t i) {
     const std::string where = "ROUND[" + std::to_string(i) + "]";
     const json& rec = r.record(v, where, {"_PRE_TIME", "_BOSS", "_QUANTITY", "_SPAWN_TIME", "_ANGLE"});
     ROUND_INFO out;
@@ -115,7 +43,7 @@ ROUND_INFO read_round(const Reader& r, const json& v, int32_t i) {
     return out;
 }
 
-MONSTER_INFO read_monster(const Reader& r, const json& v, int32_t i) {
+MONSTER_INFO read_monster(const DataReader& r, const json& v, int32_t i) {
     const std::string where = "MONSTER[" + std::to_string(i) + "]";
     const json& rec = r.record(v, where, {"_HP", "_SPEED", "_DAMAGE", "_GOLD"});
     MONSTER_INFO out;
@@ -133,44 +61,23 @@ MONSTER_INFO read_monster(const Reader& r, const json& v, int32_t i) {
 }  // namespace
 
 RoundTables parse_round_tables(const std::string& json_text, const std::string& source) {
-    Reader r(source);
-    json root;
-    try {
-        root = json::parse(json_text);
-    } catch (const json::parse_error& e) {
-        r.fail("", std::string("not valid JSON: ") + e.what());
-    }
+    DataReader r(source);
+    const json root = r.parse(json_text);
     if (!root.is_object()) r.fail("", "must be an object with the arrays \"ROUND\" and \"MONSTER\"");
     for (auto it = root.begin(); it != root.end(); ++it)
         if (it.key() != "ROUND" && it.key() != "MONSTER") r.fail(it.key(), "unknown key");
 
     RoundTables t;
-    const json& rounds = r.array_of(root, "ROUND");
-    const json& monsters = r.array_of(root, "MONSTER");
+    const json& rounds = r.array_of(root, "ROUND", round_count, "records");
+    const json& monsters = r.array_of(root, "MONSTER", round_count, "records");
     for (int32_t i = 0; i < round_count; ++i) t.ROUND[i] = read_round(r, rounds[i], i);
     for (int32_t i = 0; i < round_count; ++i) t.MONSTER[i] = read_monster(r, monsters[i], i);
     return t;
 }
 
-RoundTables load_round_tables(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error(path + ": cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw std::runtime_error(path + ": cannot be read");
-    return parse_round_tables(text.str(), path);
-}
+RoundTables load_round_tables(const std::string& path) { return parse_round_tables(read_text_file(path), path); }
 
-const RoundTables& round_tables() {
-    static RoundTables tables;
-    static std::string loaded_from;
-    const std::string path = data_path("rounds.json");
-    if (loaded_from != path) {
-        tables = load_round_tables(path);
-        loaded_from = path;
-    }
-    return tables;
-}
+const RoundTables& round_tables() { return cached_data_file<load_round_tables>("rounds.json"); }
 
 MNG_ROUND::MNG_ROUND() : MNG_ROUND(round_tables()) {}
 

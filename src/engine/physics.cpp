@@ -14,7 +14,7 @@
 //   frame's displacement, which stretches the box ahead of it the way Box2D's own solver does.
 // - Layers go through Box2D's filter (category = layer, mask = mask), so a filtered pair never
 //   gets past the broad phase.
-// - Contact-begin callbacks only record the pair; the events are handed out after Step. Removing
+// - Contact-begin callbacks only record the pair; the events are handed out after the step. Removing
 //   a collider destroys its body, which ends its contacts without an event.
 #include "engine/physics.h"
 
@@ -88,7 +88,8 @@ float cross(b2Vec2 o, b2Vec2 a, b2Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (
 
 // Convex hull (counter-clockwise) of up to eight points after Box2D's welding of near points;
 // false when it is too thin for Box2D.
-bool convex_hull(const b2Vec2* in, int count, std::array<b2Vec2, b2_maxPolygonVertices>& hull, int& hull_count) {
+bool convex_hull(const b2Vec2* in, int count, std::array<b2Vec2, b2_maxPolygonVertices>& hull,
+                 int& hull_count) {
     std::array<b2Vec2, b2_maxPolygonVertices> ps;
     int n = 0;
     const float weld = 0.5f * b2_linearSlop;
@@ -157,7 +158,9 @@ struct ColliderRecord {
 };
 
 namespace {
-ColliderRecord* record_of(b2Fixture* f) { return reinterpret_cast<ColliderRecord*>(f->GetUserData().pointer); }
+ColliderRecord* record_of(b2Fixture* f) {
+    return reinterpret_cast<ColliderRecord*>(f->GetUserData().pointer);
+}
 }  // namespace
 
 struct PhysicsWorld::Impl : b2ContactListener {
@@ -172,7 +175,8 @@ struct PhysicsWorld::Impl : b2ContactListener {
         ColliderRecord* a = record_of(contact->GetFixtureA());
         ColliderRecord* b = record_of(contact->GetFixtureB());
         auto kept = [](const ColliderRecord* x, const ColliderRecord* y) {
-            return std::find(x->still_touching.begin(), x->still_touching.end(), y) != x->still_touching.end();
+            const auto& v = x->still_touching;
+            return std::find(v.begin(), v.end(), y) != v.end();
         };
         if (!a->still_touching.empty() && kept(a, b)) return;
         if (!b->still_touching.empty() && kept(b, a)) return;
@@ -310,8 +314,9 @@ void PhysicsWorld::Impl::set_fixture(ColliderRecord& r, const b2Shape& shape) {
     if (r.fixture) {
         if (r.still_touching.empty()) with_still_touching.push_back(&r);
         for (b2ContactEdge* e = r.body->GetContactList(); e; e = e->next)
-            if (e->contact->IsTouching()) r.still_touching.push_back(record_of(
-                e->contact->GetFixtureA() == r.fixture ? e->contact->GetFixtureB() : e->contact->GetFixtureA()));
+            if (b2Contact* k = e->contact; k->IsTouching())
+                r.still_touching.push_back(
+                    record_of(k->GetFixtureA() == r.fixture ? k->GetFixtureB() : k->GetFixtureA()));
         drop_fixture(r);
     }
     b2FixtureDef def;

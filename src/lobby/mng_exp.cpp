@@ -10,14 +10,8 @@
 #include "lobby/mng_exp.h"
 
 #include <algorithm>
-#include <fstream>
-#include <limits>
-#include <sstream>
-#include <stdexcept>
 
-#include <nlohmann/json.hpp>
-
-#include "core/data_dir.h"
+#include "core/data_file.h"
 #include "core/profile_keys.h"
 #include "platform/profile_store.h"
 
@@ -26,113 +20,43 @@ namespace {
 
 using nlohmann::json;
 
-class Reader {
-public:
-    explicit Reader(std::string source) : source_(std::move(source)) {}
-
-    [[noreturn]] void fail(const std::string& where, const std::string& what) const {
-        throw std::runtime_error(source_ + ": " + (where.empty() ? "" : where + ": ") + what);
-    }
-
-    static std::string shown(const json& v) {
-        std::string s = v.dump();
-        return s.size() > 40 ? s.substr(0, 37) + "..." : s;
-    }
-
-    const json& array_of(const json& root, const char* name, int32_t count) const {
-        auto it = root.find(name);
-        if (it == root.end()) fail("", std::string("missing the array \"") + name + "\"");
-        if (!it->is_array()) fail(name, "must be an array of rows, got " + shown(*it));
-        if (it->size() != static_cast<size_t>(count))
-            fail(name, "must have exactly " + std::to_string(count) + " rows, has " +
-                           std::to_string(it->size()));
-        return *it;
-    }
-
-    // The row at `where`, checked to hold exactly the fields `label` and "_MAX_EXP".
-    const json& row(const json& v, const std::string& where, const char* label) const {
-        if (!v.is_object()) fail(where, "must be an object, got " + shown(v));
-        for (const char* f : {label, "_MAX_EXP"})
-            if (!v.contains(f)) fail(where + "." + f, "missing");
-        for (auto it = v.begin(); it != v.end(); ++it)
-            if (it.key() != label && it.key() != "_MAX_EXP")
-                fail(where + "." + it.key(), "unknown field");
-        return v;
-    }
-
-    int32_t integer(const json& rec, const std::string& where, const char* field) const {
-        const json& v = rec.at(field);
-        std::string at = where + "." + field;
-        if (!v.is_number_integer()) fail(at, "must be a whole number, got " + shown(v));
-        constexpr int64_t lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
-        if (v.is_number_unsigned() ? v.get<uint64_t>() > static_cast<uint64_t>(hi)
-                                   : (v.get<int64_t>() < lo || v.get<int64_t>() > hi))
-            fail(at, "out of range, got " + shown(v));
-        return static_cast<int32_t>(v.get<int64_t>());
-    }
-
-    // A row: its label must be its index, its requirement at least 1.
-    template <class Row>
-    Row read(const json& rows, const char* table, const char* label, int32_t i) const {
-        const std::string where = std::string(table) + "[" + std::to_string(i) + "]";
-        const json& rec = row(rows[i], where, label);
-        int32_t tag = integer(rec, where, label);
-        if (tag != i)
-            fail(where + "." + label,
-                 "must be " + std::to_string(i) + ", the row's index, got " + std::to_string(tag));
-        int32_t need = integer(rec, where, "_MAX_EXP");
-        if (need < 1) fail(where + "._MAX_EXP", "must be at least 1, got " + std::to_string(need));
-        return Row{tag, need};
-    }
-
-private:
-    std::string source_;
-};
+// A row: exactly the fields `label` and "_MAX_EXP"; its label must be its index, its requirement
+// at least 1.
+template <class Row>
+Row read_row(const DataReader& r, const json& rows, const char* table, const char* label, int32_t i) {
+    const std::string where = std::string(table) + "[" + std::to_string(i) + "]";
+    const json& rec = r.record(rows[i], where, {label, "_MAX_EXP"});
+    int32_t tag = r.integer(rec, where, label);
+    if (tag != i)
+        r.fail(where + "." + label, "must be " + std::to_string(i) + ", the row's index, got " + std::to_string(tag));
+    int32_t need = r.integer(rec, where, "_MAX_EXP");
+    if (need < 1) r.fail(where + "._MAX_EXP", "must be at least 1, got " + std::to_string(need));
+    return Row{tag, need};
+}
 
 std::string board_name(int32_t n) { return "3_RELIC_BOARD_" + std::to_string(n); }
 
 }  // namespace
 
 ExpTables parse_exp_tables(const std::string& json_text, const std::string& source) {
-    Reader r(source);
-    json root;
-    try {
-        root = json::parse(json_text);
-    } catch (const json::parse_error& e) {
-        r.fail("", std::string("not valid JSON: ") + e.what());
-    }
+    DataReader r(source);
+    const json root = r.parse(json_text);
     if (!root.is_object()) r.fail("", "must be an object with the arrays \"LEVEL\" and \"RELIC\"");
     for (auto it = root.begin(); it != root.end(); ++it)
         if (it.key() != "LEVEL" && it.key() != "RELIC") r.fail(it.key(), "unknown key");
 
     ExpTables t;
-    const json& levels = r.array_of(root, "LEVEL", player_level_rows);
-    const json& relics = r.array_of(root, "RELIC", relic_level_rows);
-    for (int32_t i = 0; i < player_level_rows; ++i) t.LEVEL[i] = r.read<_EXP>(levels, "LEVEL", "_LEVEL", i);
+    const json& levels = r.array_of(root, "LEVEL", player_level_rows, "rows");
+    const json& relics = r.array_of(root, "RELIC", relic_level_rows, "rows");
+    for (int32_t i = 0; i < player_level_rows; ++i) t.LEVEL[i] = read_row<_EXP>(r, levels, "LEVEL", "_LEVEL", i);
     for (int32_t k = 0; k < relic_level_rows; ++k)
-        t.RELIC[k] = r.read<_EXP_RELIC>(relics, "RELIC", "_RATE", k);
+        t.RELIC[k] = read_row<_EXP_RELIC>(r, relics, "RELIC", "_RATE", k);
     return t;
 }
 
-ExpTables load_exp_tables(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error(path + ": cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw std::runtime_error(path + ": cannot be read");
-    return parse_exp_tables(text.str(), path);
-}
+ExpTables load_exp_tables(const std::string& path) { return parse_exp_tables(read_text_file(path), path); }
 
-const ExpTables& exp_tables() {
-    static ExpTables tables;
-    static std::string loaded_from;
-    const std::string path = data_path("levels.json");
-    if (loaded_from != path) {
-        tables = load_exp_tables(path);
-        loaded_from = path;
-    }
-    return tables;
-}
+const ExpTables& exp_tables() { return cached_data_file<load_exp_tables>("levels.json"); }
 
 MNG_EXP::MNG_EXP() : MNG_EXP(exp_tables()) {}
 

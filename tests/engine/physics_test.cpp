@@ -153,7 +153,8 @@ const LayerCase kLayers[] = {
 
 TEST_F(PhysicsTest, layers_pair_only_when_each_is_in_the_others_mask) {
     for (const LayerCase& k : kLayers) {
-        SCOPED_TRACE(testing::Message() << k.a_layer << "/" << k.a_mask << " vs " << k.b_layer << "/" << k.b_mask);
+        SCOPED_TRACE(testing::Message() << k.a_layer << "/" << k.a_mask << " vs " << k.b_layer << "/"
+                                        << k.b_mask);
         Node* a = spawn("A", {0, 0}, unit_box);
         Node* b = spawn("B", {0.1f, 0}, unit_box);
         a->get<Collider>()->layer = k.a_layer, a->get<Collider>()->mask = k.a_mask;

@@ -1,0 +1,66 @@
+// The reading and checking shared by the authored-data loaders (rounds, levels, towers): a file
+// read into text, JSON parsed with a message naming the file, typed field lookups that fail with
+// "<file>: ROW[i].FIELD: must be ...", and the per-data-folder cache of a loaded table.
+// Every fault throws std::runtime_error; nothing is guessed or repaired.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "core/data_dir.h"
+
+namespace rimguard {
+
+// The whole file as text; throws "<path>: cannot be read".
+std::string read_text_file(const std::string& path);
+
+// Checks the fields of one data file; `source` names the file in every message.
+class DataReader {
+public:
+    using json = nlohmann::json;
+
+    explicit DataReader(std::string source) : source_(std::move(source)) {}
+
+    // Throws "<source>: <where>: <what>", or "<source>: <what>" when `where` is empty.
+    [[noreturn]] void fail(const std::string& where, const std::string& what) const;
+    // A value as a message shows it: its JSON text, cut to 40 characters.
+    static std::string shown(const json& v);
+
+    // The text parsed; "<source>: not valid JSON: ..." when it is not.
+    json parse(const std::string& text) const;
+    // The array `name` of `root`, holding exactly `count` entries (`noun` words them: "rows").
+    const json& array_of(const json& root, const char* name, int32_t count, const char* noun) const;
+    // `v`, checked to be an object holding exactly `fields`; a field outside them fails with
+    // `unknown`.
+    const json& record(const json& v, const std::string& where, std::initializer_list<const char*> fields,
+                       const char* unknown = "unknown field") const;
+
+    // Typed lookups of rec[field] (which must exist), failing at "<where>.<field>".
+    float number(const json& rec, const std::string& where, const char* field) const;  // finite, fits a float
+    float positive(const json& rec, const std::string& where, const char* field) const;  // a number above 0
+    int32_t integer(const json& rec, const std::string& where, const char* field) const;  // whole, fits 32 bits
+    bool boolean(const json& rec, const std::string& where, const char* field) const;
+
+private:
+    std::string source_;
+};
+
+// The table Load(data_path(file_name)) returns, loaded on first use and kept; loaded again when
+// the data folder has changed since. A failed load keeps nothing and throws again next time.
+template <auto Load>
+const auto& cached_data_file(const char* file_name) {
+    using Table = decltype(Load(std::string()));
+    static Table table;
+    static std::string loaded_from;
+    const std::string path = data_path(file_name);
+    if (loaded_from != path) {
+        table = Load(path);
+        loaded_from = path;
+    }
+    return table;
+}
+
+}  // namespace rimguard
