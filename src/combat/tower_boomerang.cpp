@@ -1,7 +1,6 @@
 // The boomerang: chase, hit, and walk on along monster order.
 #include "combat/tower_boomerang.h"
 
-#include "combat/mng_monster.h"
 #include "combat/shot_support.h"
 #include "engine/engine.h"
 

@@ -4,7 +4,6 @@
 #include "combat/mng_monster.h"
 #include "combat/shot_support.h"
 #include "combat/tower_penetrance.h"
-#include "core/mng_object.h"
 #include "engine/engine.h"
 #include "engine/ui/widgets.h"
 

@@ -29,7 +29,8 @@ class RecordReader {
 
     std::string path() const {
         const json& p = v_.at("_PATH");
-        if (!p.is_string()) r_.fail(where_ + "._PATH", "must be a template path, got " + DataReader::shown(p));
+        if (!p.is_string())
+            r_.fail(where_ + "._PATH", "must be a template path, got " + DataReader::shown(p));
         std::string s = p.get<std::string>();
         if (s.empty()) r_.fail(where_ + "._PATH", "must not be empty");
         return s;
@@ -43,57 +44,34 @@ class RecordReader {
     const json& v_;
 };
 
+// A record of type Rec: exactly "_PATH" and `numbers`, each number above 0. The names are given
+// in Rec's declaration order (after _PATH), which is also the order they are checked in.
+template <class Rec, class... Names>
+Rec read_as(const RecordReader& r, Names... numbers) {
+    r.expect_fields({"_PATH", numbers...});
+    return Rec{r.path(), r.positive(numbers)...};
+}
+
 void read(const RecordReader& r, _SHOOTING& out) {
-    r.expect_fields({"_PATH", "_TIME", "_SPEED", "_DISTANCE", "_DAMAGE"});
-    out = {r.path(), r.positive("_TIME"), r.positive("_SPEED"), r.positive("_DISTANCE"),
-           r.positive("_DAMAGE")};
+    out = read_as<_SHOOTING>(r, "_TIME", "_SPEED", "_DISTANCE", "_DAMAGE");
 }
 void read(const RecordReader& r, _SPLASH& out) {
-    r.expect_fields({"_PATH", "_TIME", "_SPEED", "_DISTANCE", "_DAMAGE", "_SPLASH_DAMAGE"});
-    out = {r.path(),
-           r.positive("_TIME"),
-           r.positive("_SPEED"),
-           r.positive("_DISTANCE"),
-           r.positive("_DAMAGE"),
-           r.positive("_SPLASH_DAMAGE")};
+    out = read_as<_SPLASH>(r, "_TIME", "_SPEED", "_DISTANCE", "_DAMAGE", "_SPLASH_DAMAGE");
 }
 void read(const RecordReader& r, _PENETRANCE& out) {
-    r.expect_fields({"_PATH", "_TIME", "_DEATH_TIME", "_SPEED", "_DISTANCE", "_DAMAGE"});
-    out = {r.path(),
-           r.positive("_TIME"),
-           r.positive("_DEATH_TIME"),
-           r.positive("_SPEED"),
-           r.positive("_DISTANCE"),
-           r.positive("_DAMAGE")};
+    out = read_as<_PENETRANCE>(r, "_TIME", "_DEATH_TIME", "_SPEED", "_DISTANCE", "_DAMAGE");
 }
 void read(const RecordReader& r, _FLASH& out) {
-    r.expect_fields({"_PATH", "_TIME", "_DEATH_TIME", "_DISTANCE", "_DAMAGE"});
-    out = {r.path(), r.positive("_TIME"), r.positive("_DEATH_TIME"), r.positive("_DISTANCE"),
-           r.positive("_DAMAGE")};
+    out = read_as<_FLASH>(r, "_TIME", "_DEATH_TIME", "_DISTANCE", "_DAMAGE");
 }
 void read(const RecordReader& r, _GHOST& out) {
-    r.expect_fields({"_PATH", "_TIME", "_DEATH_TIME", "_SPEED", "_DISTANCE", "_DAMAGE", "_GHOST_DAMAGE"});
-    out = {r.path(),
-           r.positive("_TIME"),
-           r.positive("_DEATH_TIME"),
-           r.positive("_SPEED"),
-           r.positive("_DISTANCE"),
-           r.positive("_DAMAGE"),
-           r.positive("_GHOST_DAMAGE")};
+    out = read_as<_GHOST>(r, "_TIME", "_DEATH_TIME", "_SPEED", "_DISTANCE", "_DAMAGE", "_GHOST_DAMAGE");
 }
 void read(const RecordReader& r, _BOOMERANG& out) {
-    r.expect_fields({"_PATH", "_TIME", "_DEATH_TIME", "_SPEED", "_DISTANCE", "_DAMAGE"});
-    out = {r.path(),
-           r.positive("_TIME"),
-           r.positive("_DEATH_TIME"),
-           r.positive("_SPEED"),
-           r.positive("_DISTANCE"),
-           r.positive("_DAMAGE")};
+    out = read_as<_BOOMERANG>(r, "_TIME", "_DEATH_TIME", "_SPEED", "_DISTANCE", "_DAMAGE");
 }
 void read(const RecordReader& r, _SATELLITE& out) {
-    r.expect_fields({"_PATH", "_TIME", "_DEATH_TIME", "_SPEED", "_DAMAGE"});
-    out = {r.path(), r.positive("_TIME"), r.positive("_DEATH_TIME"), r.positive("_SPEED"),
-           r.positive("_DAMAGE")};
+    out = read_as<_SATELLITE>(r, "_TIME", "_DEATH_TIME", "_SPEED", "_DAMAGE");
 }
 
 }  // namespace
@@ -114,7 +92,8 @@ std::string_view tower_field_name(std::string_view id) {
 TowerRecords parse_tower_records(const std::string& json_text, const std::string& source) {
     DataReader r(source);
     const json root = r.parse(json_text);
-    if (!root.is_object()) r.fail("", "must be an object with one record per tower (\"FIREBALL\" .. \"STORM\")");
+    if (!root.is_object())
+        r.fail("", "must be an object with one record per tower (\"FIREBALL\" .. \"STORM\")");
 
     TowerRecords out;
     for_each_tower_record(
@@ -137,7 +116,9 @@ TowerRecords parse_tower_records(const std::string& json_text, const std::string
     return out;
 }
 
-TowerRecords load_tower_records(const std::string& path) { return parse_tower_records(read_text_file(path), path); }
+TowerRecords load_tower_records(const std::string& path) {
+    return parse_tower_records(read_text_file(path), path);
+}
 
 const TowerRecords& tower_records() { return cached_data_file<load_tower_records>("towers.json"); }
 

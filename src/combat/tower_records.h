@@ -1,8 +1,8 @@
-// The tower stat record types and the thirty records as authored data: data/towers.json, read and
-// validated once and kept for the run. The roster table ties each tower id to its record field (also its shot's node
-// name) and its behaviour kind; for_each_tower_record walks the thirty records of MNG_TOWER or of
-// the loaded set in that order. A broken file throws std::runtime_error naming the file, the tower
-// and the field.
+// The tower stat record types and the thirty records as authored data: data/towers.json, read
+// and validated once and kept for the run. The roster table ties each tower id to its record
+// field (also its shot's node name) and its behaviour kind; for_each_tower_record walks the thirty
+// records of MNG_TOWER or of the loaded set in that order. A broken file throws
+// std::runtime_error naming the file, the tower and the field.
 #pragma once
 
 #include <array>

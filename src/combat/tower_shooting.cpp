@@ -1,12 +1,9 @@
 // The homing bullet and the pulse wave of the PULSE tower.
 #include "combat/tower_shooting.h"
 
-#include "combat/mng_monster.h"
 #include "combat/shot_support.h"
 #include "combat/tower_penetrance.h"
 #include "core/mng_enum.h"
-#include "core/mng_object.h"
-#include "engine/engine.h"
 
 namespace rimguard {
 
@@ -27,7 +24,8 @@ void TOWER_SHOOTING::on_trigger_enter(engine::Collider& other) {
 }
 
 void TOWER_SHOOTING::CREATE_PULSE() {
-    engine::Node* wave = shots::create_skill(PARENT_TOWER.get(), "Prefab/Skill/SKILL_PULSE_0", "SKILL_PULSE_0", {}, {});
+    engine::Node* wave =
+        shots::create_skill(PARENT_TOWER.get(), "Prefab/Skill/SKILL_PULSE_0", "SKILL_PULSE_0", {}, {});
     if (!wave) return;
     TOWER_PENETRANCE* pierce = wave->get<TOWER_PENETRANCE>();
     if (!pierce) return;

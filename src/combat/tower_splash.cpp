@@ -6,7 +6,6 @@
 
 #include "combat/mng_monster.h"
 #include "combat/shot_support.h"
-#include "core/mng_object.h"
 #include "engine/engine.h"
 
 namespace rimguard {

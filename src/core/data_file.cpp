@@ -41,12 +41,14 @@ const DataReader::json& DataReader::array_of(const json& root, const char* name,
     if (it == root.end()) fail("", std::string("missing the array \"") + name + "\"");
     if (!it->is_array()) fail(name, std::string("must be an array of ") + noun + ", got " + shown(*it));
     if (it->size() != static_cast<size_t>(count))
-        fail(name, "must have exactly " + std::to_string(count) + " " + noun + ", has " + std::to_string(it->size()));
+        fail(name, "must have exactly " + std::to_string(count) + " " + noun + ", has " +
+                       std::to_string(it->size()));
     return *it;
 }
 
 const DataReader::json& DataReader::record(const json& v, const std::string& where,
-                                           std::initializer_list<const char*> fields, const char* unknown) const {
+                                           std::initializer_list<const char*> fields,
+                                           const char* unknown) const {
     if (!v.is_object()) fail(where, "must be an object, got " + shown(v));
     for (const char* f : fields)
         if (!v.contains(f)) fail(where + "." + f, "missing");

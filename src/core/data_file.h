@@ -39,9 +39,12 @@ public:
                        const char* unknown = "unknown field") const;
 
     // Typed lookups of rec[field] (which must exist), failing at "<where>.<field>".
-    float number(const json& rec, const std::string& where, const char* field) const;  // finite, fits a float
-    float positive(const json& rec, const std::string& where, const char* field) const;  // a number above 0
-    int32_t integer(const json& rec, const std::string& where, const char* field) const;  // whole, fits 32 bits
+    // A number that is finite and fits a float.
+    float number(const json& rec, const std::string& where, const char* field) const;
+    // Such a number, and above 0 as written.
+    float positive(const json& rec, const std::string& where, const char* field) const;
+    // A whole number that fits 32 bits.
+    int32_t integer(const json& rec, const std::string& where, const char* field) const;
     bool boolean(const json& rec, const std::string& where, const char* field) const;
 
 private:

@@ -75,7 +75,9 @@ RoundTables parse_round_tables(const std::string& json_text, const std::string& 
     return t;
 }
 
-RoundTables load_round_tables(const std::string& path) { return parse_round_tables(read_text_file(path), path); }
+RoundTables load_round_tables(const std::string& path) {
+    return parse_round_tables(read_text_file(path), path);
+}
 
 const RoundTables& round_tables() { return cached_data_file<load_round_tables>("rounds.json"); }
 

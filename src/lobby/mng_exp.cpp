@@ -28,7 +28,8 @@ Row read_row(const DataReader& r, const json& rows, const char* table, const cha
     const json& rec = r.record(rows[i], where, {label, "_MAX_EXP"});
     int32_t tag = r.integer(rec, where, label);
     if (tag != i)
-        r.fail(where + "." + label, "must be " + std::to_string(i) + ", the row's index, got " + std::to_string(tag));
+        r.fail(where + "." + label,
+               "must be " + std::to_string(i) + ", the row's index, got " + std::to_string(tag));
     int32_t need = r.integer(rec, where, "_MAX_EXP");
     if (need < 1) r.fail(where + "._MAX_EXP", "must be at least 1, got " + std::to_string(need));
     return Row{tag, need};
@@ -48,7 +49,8 @@ ExpTables parse_exp_tables(const std::string& json_text, const std::string& sour
     ExpTables t;
     const json& levels = r.array_of(root, "LEVEL", player_level_rows, "rows");
     const json& relics = r.array_of(root, "RELIC", relic_level_rows, "rows");
-    for (int32_t i = 0; i < player_level_rows; ++i) t.LEVEL[i] = read_row<_EXP>(r, levels, "LEVEL", "_LEVEL", i);
+    for (int32_t i = 0; i < player_level_rows; ++i)
+        t.LEVEL[i] = read_row<_EXP>(r, levels, "LEVEL", "_LEVEL", i);
     for (int32_t k = 0; k < relic_level_rows; ++k)
         t.RELIC[k] = read_row<_EXP_RELIC>(r, relics, "RELIC", "_RATE", k);
     return t;
