@@ -8,6 +8,7 @@
 #include "combat/monster_templates.h"
 #include "combat/shot_templates.h"
 #include "core/mng_data.h"
+#include "core/mng_enum.h"
 #include "core/state_fields.h"
 #include "lobby/mng_exp.h"
 #include "engine/reflect.h"
@@ -69,6 +70,12 @@ void build_lobby(Node& root) {
     Node* ui = make_ui_root(root);
     make_sprite(*ui, "BACKGROUND", "LOGO_BACKGROUND", {0, 0}, {720, 1280});
     make_label(*ui, "LABEL_TITLE", "로비", {0, 520}, {600, 80}, 56, rgb(0xF4E7C5));
+    make_sprite(*ui, "LOGO", "LOGO_RIMGUARD", {0, 180}, {420, 364});
+    // Until the lobby's mode selection arrives: a battle in the mode chosen last (UNRANKED at first).
+    make_button(*ui, "BUTTON_START", "UI_BUTTON", {0, -200}, {360, 110}, "전투 시작", 44, [](Node&) {
+        if (auto* data = MNG_DATA::H(); data && data->_GAME_MODE == 0) data->_GAME_MODE = BALANCE::MODE_UNRANKED;
+        eng().fade_load_scene(kBattleScene, 0.25f, 0.25f, {0, 0, 0, 1});
+    });
 }
 
 }  // namespace

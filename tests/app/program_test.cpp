@@ -214,3 +214,22 @@ TEST(Program, a_broken_data_file_stops_the_launch_with_a_message_naming_it) {
     rimguard::set_data_dir("");
     EXPECT_NE(error.find("rounds.json"), std::string::npos) << error;
 }
+
+TEST(Program, the_lobby_starts_a_battle_in_unranked_and_the_battle_returns_to_the_lobby) {
+    TempDir dir;
+    ScriptResult r = run_script(dir.path / "p.db",
+                                "scene 2_MAIN\n"
+                                "tap BUTTON_START\n"
+                                "wait 1\n"
+                                "print state MNG_DATA._GAME_MODE\n"
+                                "print state MNG_OBJECT._MONEY\n"
+                                "tap BUTTON_PAUSE\n"
+                                "tap POPUP_PAUSE/BUTTON_LOBBY\n"
+                                "wait 1\n"
+                                "print label LABEL_TITLE\n");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.out,
+              "state MNG_DATA._GAME_MODE = 100\n"
+              "state MNG_OBJECT._MONEY = 20\n"
+              "label LABEL_TITLE = 로비\n");
+}
