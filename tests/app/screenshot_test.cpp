@@ -1,0 +1,37 @@
+// The window build draws the game and writes screenshots (run under Xvfb by the test command;
+// skipped where there is no display).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs the binary for a screenshot of a script; the PNG's size in bytes, or -1.
+long screenshot(const std::string& script, const std::string& name) {
+    fs::path dir = fs::temp_directory_path() / ("rimguard-shot-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::path png = dir / (name + ".png");
+    std::string cmd = std::string(RIMGUARD_BINARY) + " --screenshot " + png.string() + " --frames 2 --script " +
+                      std::string(RIMGUARD_SCRIPT_DIR) + "/" + script + " --profile " + (dir / (name + ".db")).string() +
+                      " >/dev/null 2>&1";
+    int status = std::system(cmd.c_str());
+    long size = (WIFEXITED(status) && WEXITSTATUS(status) == 0 && fs::exists(png)) ? static_cast<long>(fs::file_size(png)) : -1;
+    fs::remove_all(dir);
+    return size;
+}
+
+}  // namespace
+
+TEST(Screenshot, the_logo_and_a_battle_in_full_swing_are_drawn_to_png) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test command runs this under xvfb-run)";
+    // A drawn frame of a 720 x 1280 screen with sprites and text compresses to tens of kilobytes;
+    // a blank one to a few hundred bytes.
+    EXPECT_GT(screenshot("logo_screen.txt", "logo"), 20000);
+    EXPECT_GT(screenshot("battle_in_full_swing.txt", "battle"), 20000);
+}
