@@ -406,8 +406,11 @@ class BrokenSnapshotTest : public SnapshotTest {
         EXPECT_EQ(store->get_int("SAVED_GAME"), 0);
         EXPECT_TRUE(shown("POPUP_NOTICE_MISSION"));
         EXPECT_EQ(notice_text(), std::string(kBrokenTitle) + " " + kBrokenText);
-        for (const std::string& k : every_key())
-            if (k != "SAVED_GAME") EXPECT_EQ(describe(stored(*store, k)), describe(before[k])) << k;
+        for (const std::string& k : every_key()) {
+            if (k != "SAVED_GAME") {
+                EXPECT_EQ(describe(stored(*store, k)), describe(before[k])) << k;
+            }
+        }
         // The fresh battle plays: round 0 starts, and the base is not falling.
         ASSERT_TRUE(run_until_round_started(10));
         EXPECT_EQ(o()._ROUND, 0);

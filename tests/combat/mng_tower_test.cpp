@@ -78,7 +78,9 @@ TEST_F(BaseHitPoints, label_truncates_and_only_zero_or_less_is_the_fall) {
         EXPECT_EQ(tower->LABEL_HP->text, c.label) << c.hp;
         EXPECT_EQ(obj->_GAME_OVER, c.falls) << c.hp;
         EXPECT_EQ(parent_monster->active_self(), !c.falls) << c.hp;
-        if (c.falls) EXPECT_EQ(tower->_HP, 0) << c.hp;
+        if (c.falls) {
+            EXPECT_EQ(tower->_HP, 0) << c.hp;
+        }
         EXPECT_EQ(obj->ANI.get(), tower->LABEL_HP->node().get<engine::PulseAnimation>());
     }
 }
