@@ -56,7 +56,7 @@ TEST_F(Bullet, pulse_hit_releases_a_double_wave_from_the_centre_on_the_chance_ro
     for (const Case& c : {Case{true, true, 1}, Case{false, true, 0}, Case{true, false, 0}}) {
         while (monster_count() > 0) e.destroy_now(parent_monster->child(0));
         while (shot_count() > 0) e.destroy_now(parent_tower->child(0));
-        MNG_MONSTER* target = placed(10, 0, 100);  // the bullet kills it
+        engine::Ref<MNG_MONSTER> target(placed(10, 0, 100));  // the bullet kills it
         if (c.other_monster) placed(1000, 90, 300);
         shoot("SHOOTING", "PULSE", 10, kEverywhere, 20);
         seed_next_draw(c.roll_hits, SKILL::CHANCE_PULSE);
@@ -66,7 +66,7 @@ TEST_F(Bullet, pulse_hit_releases_a_double_wave_from_the_centre_on_the_chance_ro
             frames(1);
             if (obj->SKILL && obj->SKILL->name() == "SKILL_PULSE_0") wave = obj->SKILL.get();
         }
-        EXPECT_LE(target->_HP, 0);
+        EXPECT_FALSE(target);  // killed and removed
         EXPECT_EQ(shots_named("SKILL_PULSE_0"), c.waves) << c.roll_hits << c.other_monster;
         if (!wave) continue;
         auto* p = wave->get<TOWER_PENETRANCE>();
@@ -101,7 +101,7 @@ TEST_F(Boomerang, walks_on_by_monster_order_up_to_the_launch_candidate_count) {
     // Monster order 0..4; the nearest (position 1) is the launch target; positions 0..2 are in range.
     MNG_MONSTER* m0 = placed(1000, 0, 240);
     MNG_MONSTER* m1 = placed(1000, 90, 100);
-    MNG_MONSTER* m2 = placed(50, 180, 250);  // dies of its hit, the walk goes on at once
+    engine::Ref<MNG_MONSTER> m2(placed(50, 180, 250));  // dies of its hit, the walk goes on at once
     MNG_MONSTER* m3 = placed(1000, 270, 400);  // out of range, reached by position
     MNG_MONSTER* m4 = placed(1000, 45, 400);   // past the candidate count (3)
     engine::Ref<engine::Node> shot(shoot("BOOMERANG", "BOOMERANG", 12, world(300), 60, 0, 20));
@@ -112,7 +112,7 @@ TEST_F(Boomerang, walks_on_by_monster_order_up_to_the_launch_candidate_count) {
     EXPECT_FALSE(shot);
     EXPECT_FLOAT_EQ(lost(m0), 0);
     EXPECT_FLOAT_EQ(lost(m1), 60);
-    EXPECT_FLOAT_EQ(lost(m2), 60);
+    EXPECT_FALSE(m2);  // killed by its hit and removed
     EXPECT_FLOAT_EQ(lost(m3), 60);
     EXPECT_FLOAT_EQ(lost(m4), 0);
 }
