@@ -58,6 +58,8 @@ struct StoreKind {
     const char* name;
     std::function<std::unique_ptr<ProfileStore>(const TempDir&)> make;
 };
+// Test lists show the store's name, not its bytes.
+void PrintTo(const StoreKind& k, std::ostream* os) { *os << k.name; }
 
 struct ProfileStoreContract : ::testing::TestWithParam<StoreKind> {
     TempDir dir;
