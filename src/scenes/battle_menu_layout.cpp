@@ -20,6 +20,7 @@
 #include "engine/engine.h"
 #include "engine/ui/widgets.h"
 #include "scenes/battle_pages.h"
+#include "scenes/palette.h"
 #include "scenes/ui_build.h"
 #include "ui/mng_menu.h"
 #include "ui/mng_popup.h"
@@ -30,9 +31,6 @@ namespace rimguard::scenes {
 
 namespace {
 
-constexpr Color kCream = rgb(0xF4E7C5);
-constexpr Color kGold = rgb(0xFFC60B);
-constexpr Color kCaption = rgb(0xC9C0B2);
 constexpr Color kWarning = rgb(0xFF5A4A);
 constexpr Color kKind = rgb(0x7FD8FF);
 constexpr Color kTabIdle = rgb(0x3A2F47);

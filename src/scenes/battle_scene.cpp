@@ -24,6 +24,7 @@
 #include "lobby/mng_relic.h"
 #include "scenes/battle_menu_layout.h"
 #include "scenes/scene_flow.h"
+#include "scenes/palette.h"
 #include "scenes/ui_build.h"
 #include "ui/mng_menu.h"
 #include "ui/mng_popup.h"
@@ -36,10 +37,6 @@ namespace rimguard::scenes {
 
 namespace {
 
-constexpr Color kCream = rgb(0xF4E7C5);
-constexpr Color kGold = rgb(0xFFC60B);
-constexpr Color kGreen = rgb(0x8BE38B);
-constexpr Color kCaption = rgb(0xC9C0B2);
 constexpr Color kShieldBlue = rgb(0x58B4FF);
 constexpr Color kFeverReady = rgb(0xFF0000);  // the charge starts full: red, as the death handling paints it
 

@@ -9,6 +9,7 @@
 
 #include "engine/engine.h"
 #include "scenes/battle_scene.h"
+#include "scenes/palette.h"
 #include "scenes/ui_build.h"
 
 using namespace engine;
@@ -17,8 +18,6 @@ namespace rimguard::scenes {
 
 namespace {
 
-constexpr Color kCream = rgb(0xF4E7C5);
-constexpr Color kCaption = rgb(0xC9C0B2);
 constexpr Vec2 kPanelSize{240, 184};
 
 // Header colour of each round band, and of the bosses.

@@ -2,6 +2,7 @@
 // counter and the purchase row.
 #include "scenes/page_rows.h"
 
+#include "scenes/palette.h"
 #include "scenes/ui_build.h"
 
 using namespace engine;
@@ -9,9 +10,7 @@ using namespace engine;
 namespace rimguard::scenes {
 
 namespace {
-constexpr Color kCream = rgb(0xF4E7C5);
 constexpr Color kEffect = rgb(0x9DF0B4);
-constexpr Color kCaption = rgb(0xC9C0B2);
 }  // namespace
 
 void CounterMirror::refresh() {

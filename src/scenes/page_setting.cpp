@@ -10,6 +10,7 @@
 #include "engine/node.h"
 #include "engine/ui/widgets.h"
 #include "scenes/battle_pages.h"
+#include "scenes/palette.h"
 #include "scenes/ui_build.h"
 
 using namespace engine;
@@ -18,8 +19,6 @@ namespace rimguard::scenes {
 
 namespace {
 
-constexpr Color kCream = rgb(0xF4E7C5);
-constexpr Color kCaption = rgb(0xC9C0B2);
 
 class SoundLabelMirror : public Component {
   public:

@@ -17,6 +17,7 @@
 #include "engine/node.h"
 #include "engine/ui/widgets.h"
 #include "scenes/battle_pages.h"
+#include "scenes/palette.h"
 #include "scenes/ui_build.h"
 #include "ui/mng_popup.h"
 
@@ -26,9 +27,6 @@ namespace rimguard::scenes {
 
 namespace {
 
-constexpr Color kCream = rgb(0xF4E7C5);
-constexpr Color kGold = rgb(0xFFC60B);
-constexpr Color kCaption = rgb(0xC9C0B2);
 
 // Rarity colours, NORMAL .. EPIC: cell and box frames, row names.
 constexpr std::array<Color, 5> rarity_colour = {rgb(0xD8D2C4), rgb(0x4FA3FF), rgb(0xD527B7), rgb(0xFFC60B),

@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "lobby/mng_exp.h"
 #include "scenes/battle_pages.h"
+#include "scenes/palette.h"
 #include "scenes/ui_build.h"
 #include "ui/mng_popup.h"
 
@@ -21,10 +22,6 @@ namespace rimguard::scenes {
 
 namespace {
 
-constexpr Color kCream = rgb(0xF4E7C5);
-constexpr Color kGold = rgb(0xFFC60B);
-constexpr Color kCaption = rgb(0xC9C0B2);
-constexpr Color kGreen = rgb(0x8BE38B);
 constexpr Color kExpBlue = rgb(0x58B4FF);
 constexpr Color kDim = rgb(0x000000, 0.72f);
 

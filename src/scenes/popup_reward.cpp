@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "scenes/battle_pages.h"
 #include "scenes/reward_templates.h"
+#include "scenes/palette.h"
 #include "scenes/ui_build.h"
 #include "ui/mng_popup.h"
 
@@ -20,8 +21,6 @@ namespace rimguard::scenes {
 
 namespace {
 
-constexpr Color kCream = rgb(0xF4E7C5);
-constexpr Color kGold = rgb(0xFFC60B);
 constexpr Color kDiamond = rgb(0x5ED0FF);
 constexpr Color kDim = rgb(0x000000, 0.62f);
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "app/program.h"
+#include "app/run_binary.h"
 #include "app/runner.h"
 #include "core/data_dir.h"
 #include "core/profile_keys.h"
@@ -182,14 +183,13 @@ TEST(Binary, headless_prints_to_stdout_and_a_bad_line_exits_with_status_two) {
         std::ofstream f(script);
         f << "set profile USER_TICKET 12\nprint profile USER_TICKET\nexplode\n";
     }
-    fs::path out = dir.path / "out.txt", err = dir.path / "err.txt";
-    std::string cmd = std::string(RIMGUARD_BINARY) + " --headless --script " + script.string() + " --profile " +
-                      (dir.path / "p.db").string() + " >" + out.string() + " 2>" + err.string();
-    int status = std::system(cmd.c_str());
+    const rimguard::tests::BinaryRun run =
+        rimguard::tests::run_headless_script(script.string(), (dir.path / "p.db").string(), rimguard::tests::Stderr::Keep);
+    const int status = run.status;
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
-    std::ifstream o(out), e(err);
-    std::string printed((std::istreambuf_iterator<char>(o)), {}), errors((std::istreambuf_iterator<char>(e)), {});
+    const std::string& printed = run.out;
+    const std::string& errors = run.err;
     EXPECT_EQ(printed, "profile USER_TICKET = 12\n");
     EXPECT_NE(errors.find("s.txt:3: 'explode': unknown command explode"), std::string::npos) << errors;
 }

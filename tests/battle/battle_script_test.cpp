@@ -4,53 +4,25 @@
 // (the round never goes back and climbs; the base falls and the battle ends); the controls
 // script depends on nothing but the scene and is compared line by line with its .out file.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <array>
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
+#include "app/run_binary.h"
 
 namespace {
 
-struct ScriptRun {
-    int status = -1;
-    std::vector<std::string> lines;
-};
+using ScriptRun = rimguard::tests::BinaryRun;
 
 // Runs the program headless on a fresh profile file with one script of tests/scripts.
 ScriptRun run_script(const std::string& script) {
-    const fs::path profile =
-        fs::temp_directory_path() / ("rimguard-battle-" + std::to_string(::getpid()) + "-" + script + ".db");
-    fs::remove(profile);
-    const std::string cmd = std::string("'") + RIMGUARD_BINARY + "' --headless --script '" +
-                            RIMGUARD_SCRIPT_DIR + "/" + script + "' --profile '" + profile.string() +
-                            "' 2>/dev/null";
-    ScriptRun run;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        std::array<char, 512> buf{};
-        std::string out;
-        while (fgets(buf.data(), buf.size(), p)) out += buf.data();
-        run.status = ::pclose(p);
-        std::istringstream in(out);
-        for (std::string line; std::getline(in, line);) run.lines.push_back(line);
-    }
-    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(profile.string() + suffix);
-    return run;
+    return rimguard::tests::run_headless_script(rimguard::tests::script_in_dir(script));
 }
 
 // The values printed for one field ("state MNG_OBJECT._ROUND = 3" -> "3"), in order.
 std::vector<std::string> values(const ScriptRun& run, const std::string& what) {
-    std::vector<std::string> out;
-    const std::string head = what + " = ";
-    for (const std::string& l : run.lines)
-        if (l.rfind(head, 0) == 0) out.push_back(l.substr(head.size()));
-    return out;
+    return rimguard::tests::printed_values(run.lines, what);
 }
 
 }  // namespace

@@ -3,20 +3,15 @@
 // at the first tap that finds no control or hits a covered one, so a clean exit means every
 // control was there and took its tap; the printed counts, gold and slots then must add up.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <array>
-#include <cstdio>
-#include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
+#include "app/run_binary.h"
 
 namespace {
 
+// `output` is everything the run printed, error output included, for the failure messages.
 struct ScriptRun {
     int status = -1;
     std::string output;
@@ -24,21 +19,9 @@ struct ScriptRun {
 };
 
 ScriptRun run_script(const std::string& script) {
-    const fs::path profile =
-        fs::temp_directory_path() / ("rimguard-taps-" + std::to_string(::getpid()) + "-" + script + ".db");
-    fs::remove(profile);
-    const std::string cmd = std::string("'") + RIMGUARD_BINARY + "' --headless --script '" +
-                            RIMGUARD_SCRIPT_DIR + "/" + script + "' --profile '" + profile.string() + "' 2>&1";
-    ScriptRun run;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        std::array<char, 512> buf{};
-        while (fgets(buf.data(), buf.size(), p)) run.output += buf.data();
-        run.status = ::pclose(p);
-    }
-    std::istringstream in(run.output);
-    for (std::string line; std::getline(in, line);) run.lines.push_back(line);
-    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(profile.string() + suffix);
-    return run;
+    rimguard::tests::BinaryRun r = rimguard::tests::run_headless_script(rimguard::tests::script_in_dir(script), "",
+                                                                         rimguard::tests::Stderr::Merge);
+    return {r.status, r.out, r.lines};
 }
 
 // The steps of the script, in order; each prints one block of the same fields.
@@ -52,11 +35,7 @@ class PlayByTaps : public ::testing::Test {
 
     // Every printed value of one field ("state MNG_OBJECT._MONEY"), in order.
     static std::vector<std::string> values(const std::string& what) {
-        std::vector<std::string> out;
-        const std::string head = "state " + what + " = ";
-        for (const std::string& l : run->lines)
-            if (l.rfind(head, 0) == 0) out.push_back(l.substr(head.size()));
-        return out;
+        return rimguard::tests::printed_values(run->lines, "state " + what);
     }
     static int number(const std::string& what, int step) { return std::stoi(values(what).at(step)); }
     static std::string text(const std::string& what, int step) { return values(what).at(step); }

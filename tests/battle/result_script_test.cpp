@@ -2,38 +2,22 @@
 // towers until the base falls, the result popup, and the home button paying the doubled gains
 // into the profile file.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <array>
-#include <cstdio>
-#include <filesystem>
 #include <map>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
-namespace fs = std::filesystem;
+#include "app/run_binary.h"
 
 namespace {
 
 // Every printed "what = value" line of a headless run on a fresh profile file, in order.
 std::vector<std::pair<std::string, std::string>> run_script(const std::string& script, int& status) {
-    const fs::path profile =
-        fs::temp_directory_path() / ("rimguard-result-" + std::to_string(::getpid()) + ".db");
-    fs::remove(profile);
-    const std::string cmd = std::string("'") + RIMGUARD_BINARY + "' --headless --script '" + RIMGUARD_SCRIPT_DIR +
-                            "/" + script + "' --profile '" + profile.string() + "' 2>/dev/null";
-    std::string out;
-    status = -1;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        std::array<char, 512> buf{};
-        while (fgets(buf.data(), buf.size(), p)) out += buf.data();
-        status = ::pclose(p);
-    }
-    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(profile.string() + suffix);
+    const rimguard::tests::BinaryRun run = rimguard::tests::run_headless_script(rimguard::tests::script_in_dir(script));
+    status = run.status;
     std::vector<std::pair<std::string, std::string>> lines;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
+    for (const std::string& line : run.lines)
         if (size_t at = line.find(" = "); at != std::string::npos) lines.emplace_back(line.substr(0, at), line.substr(at + 3));
     return lines;
 }

@@ -3,21 +3,18 @@
 // fresh battle without touching the rest of the profile, and save-and-quit played by the built
 // program from tests/scripts/save_and_resume.txt.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <limits>
 #include <map>
-#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "app/run_binary.h"
 #include "battle/battle_fixture.h"
 #include "core/profile_keys.h"
 #include "core/tower_id.h"
@@ -482,24 +479,9 @@ namespace {
 
 // Runs the program headless on a fresh profile file with a script of tests/scripts.
 std::vector<std::string> run_program(const std::string& script, int& status) {
-    namespace fs = std::filesystem;
-    const fs::path profile =
-        fs::temp_directory_path() / ("rimguard-snapshot-" + std::to_string(::getpid()) + ".db");
-    fs::remove(profile);
-    const std::string cmd = std::string("'") + RIMGUARD_BINARY + "' --headless --script '" + RIMGUARD_SCRIPT_DIR +
-                            "/" + script + "' --profile '" + profile.string() + "' 2>/dev/null";
-    std::string out;
-    status = -1;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        std::array<char, 512> buf{};
-        while (fgets(buf.data(), buf.size(), p)) out += buf.data();
-        status = ::pclose(p);
-    }
-    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(profile.string() + suffix);
-    std::vector<std::string> lines;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+    const rimguard::tests::BinaryRun run = rimguard::tests::run_headless_script(rimguard::tests::script_in_dir(script));
+    status = run.status;
+    return run.lines;
 }
 
 }  // namespace
