@@ -22,11 +22,15 @@ Program::~Program() {
 }
 
 bool Program::init(std::string& error) {
-    std::string path = options_.profile.empty() ? platform::default_profile_path() : options_.profile;
-    platform::OpenedProfile opened = platform::open_sqlite_profile(path);
-    store_ = std::move(opened.store);
-    notice_ = opened.notice;
-    if (!opened.detail.empty()) std::fprintf(stderr, "rimguard: %s\n", opened.detail.c_str());
+    if (options_.memory_profile) {
+        store_ = platform::make_memory_profile_store();
+    } else {
+        std::string path = options_.profile.empty() ? platform::default_profile_path() : options_.profile;
+        platform::OpenedProfile opened = platform::open_sqlite_profile(path);
+        store_ = std::move(opened.store);
+        notice_ = opened.notice;
+        if (!opened.detail.empty()) std::fprintf(stderr, "rimguard: %s\n", opened.detail.c_str());
+    }
     platform::set_profile(store_.get());
 
     engine::EngineConfig config;

@@ -16,6 +16,7 @@
 #include "battle/mng_game.h"
 #include "combat/arena.h"
 #include "combat/mng_tower.h"
+#include "core/battle_tally.h"
 #include "core/mng_object.h"
 #include "core/mng_round.h"
 #include "engine/engine.h"
@@ -68,6 +69,7 @@ Managers build_managers(Node& root) {
     out.menu = m->create_child("MNG_MENU")->add<MNG_MENU>();
     out.popup = m->create_child("MNG_POPUP")->add<MNG_POPUP>();
     out.game = m->create_child("MNG_GAME")->add<MNG_GAME>();
+    m->create_child("BATTLE_TALLY")->add<BattleTally>();
     return out;
 }
 
