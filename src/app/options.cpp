@@ -10,7 +10,7 @@ const char* usage_text() {
     return "usage: rimguard [--profile FILE] [--seed N]\n"
            "       rimguard --headless --script FILE [--seed N] [--profile FILE]\n"
            "       rimguard --screenshot PNG --frames N [--script FILE] [--seed N] [--profile FILE]\n"
-           "options: --data DIR (authored data), --assets DIR (sprites), --help\n";
+           "options: --data DIR (authored data), --assets DIR (sprites), --version, --help\n";
 }
 
 bool parse_options(int argc, char** argv, Options& out, std::string& error) {
@@ -34,6 +34,8 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
             out.headless = true;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
+        } else if (a == "--version") {
+            out.version = true;
         } else if (a == "--script") {
             if (!value(out.script)) return false;
         } else if (a == "--profile") {

@@ -17,6 +17,7 @@ struct Options {
     std::string data_dir;    // authored data; empty: the built-in folder
     std::string asset_dir;   // sprites; empty: the built-in folder
     bool help = false;
+    bool version = false;    // print the version and stop
 };
 
 // False with a message for an unknown or incomplete option.

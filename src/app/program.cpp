@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "app/game_folders.h"
 #include "app/runner.h"
 #include "core/data_dir.h"
 #include "combat/tower_records.h"
@@ -22,6 +23,12 @@ Program::~Program() {
 }
 
 bool Program::init(std::string& error) {
+    const FolderFound data = find_data_folder(data_search(options_.data_dir));
+    if (data.path.empty()) {
+        error = data.error;
+        return false;
+    }
+
     std::string path = options_.profile.empty() ? platform::default_profile_path() : options_.profile;
     platform::OpenedProfile opened = platform::open_sqlite_profile(path);
     store_ = std::move(opened.store);
@@ -34,7 +41,7 @@ bool Program::init(std::string& error) {
     engine_ = std::make_unique<engine::Engine>(config);
 
     // Authored data is checked before anything runs: a broken file stops the program here.
-    if (!options_.data_dir.empty()) rimguard::set_data_dir(options_.data_dir);
+    rimguard::set_data_dir(data.path);
     try {
         rimguard::round_tables();
         rimguard::tower_records();
