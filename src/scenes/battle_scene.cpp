@@ -6,7 +6,7 @@
 //   screen, the popups above it and the notices above everything (battle_menu_layout.cpp).
 // - The arena node sits at the world origin with the arena scale (pivot units); UI_ROOT's units
 //   are logical pixels. Top HUD above y 360, bottom controls below y -360, the arena's rim at 340.
-// - The bottom bar's lowest strip (y -540 .. -640) holds the side menu's button.
+// - The bottom bar's lowest strip (y -540 .. -640) holds the draw button and the side menu's button.
 #include "scenes/battle_scene.h"
 
 #include <cmath>
@@ -24,6 +24,7 @@
 #include "engine/ui/tween.h"
 #include "lobby/mng_relic.h"
 #include "scenes/battle_menu_layout.h"
+#include "scenes/battle_pages.h"
 #include "scenes/scene_flow.h"
 #include "scenes/palette.h"
 #include "scenes/ui_build.h"
@@ -182,6 +183,19 @@ void build_containers(Node& ui, MNG_OBJECT& o) {
 
 // [SECTION] the bottom controls
 
+// Greys the control bar's draw button while the gold is short of a draw. It still takes the tap,
+// which then logs the shortage as the tower page's button does.
+class DrawButtonView : public Component {
+  public:
+    void update() override {
+        MNG_OBJECT* o = MNG_OBJECT::H();
+        Button* b = node().get<Button>();
+        if (!o || !b) return;
+        const char* face = o->_MONEY >= PRICE::TOWER ? "UI_BUTTON" : "UI_BUTTON_DISABLED";
+        if (b->normal_sprite() != face) b->set_normal_sprite(face);
+    }
+};
+
 Button* round_button(Node& parent, const std::string& name, const std::string& sprite, Vec2 pos,
                      const std::string& caption, Button::Handler on_click) {
     Button* b = make_button(parent, name, sprite, pos, {94, 94}, "", 32, std::move(on_click));
@@ -207,6 +221,8 @@ void build_bottom_controls(Node& ui) {
         if (MNG_GAME* g = MNG_GAME::H()) g->START_FEVER();
     });
     build_menu_button(*bar);
+    // Beside the menu button: drawing is the most frequent action and needs no open menu.
+    build_draw_button(*bar, {-175, -590})->node().add<DrawButtonView>();
 }
 
 void build_pause_button(Node& ui, MNG_OBJECT& o) {
