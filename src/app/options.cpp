@@ -10,7 +10,8 @@ const char* usage_text() {
     return "usage: rimguard [--profile FILE] [--seed N]\n"
            "       rimguard --headless --script FILE [--seed N] [--profile FILE]\n"
            "       rimguard --screenshot PNG --frames N [--script FILE] [--seed N] [--profile FILE]\n"
-           "options: --data DIR (authored data), --assets DIR (sprites), --version, --help\n";
+           "options: --settings FILE (deployment settings), --data DIR (authored data), --assets DIR (sprites),\n"
+           "         --version, --help\n";
 }
 
 bool parse_options(int argc, char** argv, Options& out, std::string& error) {
@@ -40,6 +41,8 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
             if (!value(out.script)) return false;
         } else if (a == "--profile") {
             if (!value(out.profile)) return false;
+        } else if (a == "--settings") {
+            if (!value(out.settings)) return false;
         } else if (a == "--screenshot") {
             if (!value(out.screenshot)) return false;
         } else if (a == "--data") {
