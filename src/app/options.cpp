@@ -13,7 +13,8 @@ const char* usage_text() {
            "       rimguard --autoplay [--mode NAME|VALUE] [--seeds A-B] [--speed 1..4] [--jobs N]\n"
            "                [--profile FILE] [--report FILE] [--record FILE]\n"
            "       rimguard --replay FILE\n"
-           "options: --data DIR (authored data), --assets DIR (sprites), --record FILE (window too), --help\n";
+           "options: --settings FILE (deployment settings), --data DIR (authored data), --assets DIR (sprites),\n"
+           "         --record FILE (window too), --version, --help\n";
 }
 
 bool parse_options(int argc, char** argv, Options& out, std::string& error) {
@@ -37,10 +38,14 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
             out.headless = true;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
+        } else if (a == "--version") {
+            out.version = true;
         } else if (a == "--script") {
             if (!value(out.script)) return false;
         } else if (a == "--profile") {
             if (!value(out.profile)) return false;
+        } else if (a == "--settings") {
+            if (!value(out.settings)) return false;
         } else if (a == "--screenshot") {
             if (!value(out.screenshot)) return false;
         } else if (a == "--data") {

@@ -12,11 +12,13 @@ struct Options {
     std::string script;      // input script to play
     uint32_t seed = 1;       // random seed of the battle rules
     std::string profile;     // profile store file; empty: the user's data folder
+    std::string settings;    // settings file; empty: the user's config folder
     std::string screenshot;  // PNG to write after the script and `frames` more frames
     int frames = 0;
     std::string data_dir;    // authored data; empty: the built-in folder
     std::string asset_dir;   // sprites; empty: the built-in folder
     bool help = false;
+    bool version = false;    // print the version and stop
     bool memory_profile = false;  // the profile lives in memory only (autoplay, replays)
 
     // --autoplay: battles played by the plain player
