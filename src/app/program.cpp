@@ -9,6 +9,7 @@
 #include "core/mng_round.h"
 #include "lobby/mng_exp.h"
 #include "engine/reflect.h"
+#include "scenes/check_fps.h"
 #include "scenes/scene_flow.h"
 #include "scenes/scenes.h"
 
@@ -63,6 +64,15 @@ bool Program::init(std::string& error) {
 void Program::start() {
     engine_->load_scene_now(rimguard::scenes::kIntroScene);
     engine_->frame(kFrameSec);
+    if (options_.fps) show_frame_time();
+}
+
+void Program::show_frame_time() {
+    if (engine::find_path(engine_->kept_root(), kFrameTimeNode)) return;
+    auto* overlay = engine_->kept_root().create_child(kFrameTimeNode)->add<rimguard::CheckFPS>();
+    // A 20-pixel line in the top strip above the HUD, in a green that reads on every scene.
+    overlay->fFont_Size = 128;
+    overlay->Red = 0.55f, overlay->Green = 1.0f, overlay->Blue = 0.45f;
 }
 
 }  // namespace app
