@@ -2,9 +2,11 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/game_folders.h"
 #include "app/options.h"
 #include "app/program.h"
 #include "app/runner.h"
+#include "core/version.h"
 
 #ifdef RIMGUARD_WITH_SDL
 #include <SDL.h>
@@ -25,13 +27,16 @@ int run_headless(app::Program& program) {
 }
 
 #ifdef RIMGUARD_WITH_SDL
-std::string asset_dir(const app::Options& o) { return o.asset_dir.empty() ? std::string(RIMGUARD_ASSET_DIR) : o.asset_dir; }
-
 int run_window(app::Program& program) {
     const app::Options& o = program.options();
+    const app::FolderFound assets = app::find_asset_folder(app::asset_search(o.asset_dir));
+    if (assets.path.empty()) {
+        std::fprintf(stderr, "rimguard: %s\n", assets.error.c_str());
+        return 1;
+    }
     app::SdlFrontend window;
     app::WindowOptions wo;
-    wo.asset_dir = asset_dir(o);
+    wo.asset_dir = assets.path;
     if (!o.screenshot.empty()) {  // screenshots at the logical size, pixel for pixel
         wo.width = 720;
         wo.height = 1280;
@@ -89,6 +94,10 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(app::usage_text(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("rimguard %s\n", rimguard::kVersion);
         return 0;
     }
     app::Program program(options);

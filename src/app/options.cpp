@@ -11,7 +11,8 @@ const char* usage_text() {
            "       rimguard --headless --script FILE [--seed N] [--profile FILE]\n"
            "       rimguard --screenshot PNG --frames N [--script FILE] [--seed N] [--profile FILE]\n"
            "       rimguard --render-bench --script FILE --frames N [--seed N] [--profile FILE]\n"
-           "options: --fps (frame-time overlay), --data DIR (authored data), --assets DIR (sprites), --help\n";
+           "options: --settings FILE (deployment settings), --data DIR (authored data), --assets DIR (sprites),\n"
+           "         --fps (frame-time overlay), --version, --help\n";
 }
 
 bool parse_options(int argc, char** argv, Options& out, std::string& error) {
@@ -39,10 +40,14 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
             out.fps = true;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
+        } else if (a == "--version") {
+            out.version = true;
         } else if (a == "--script") {
             if (!value(out.script)) return false;
         } else if (a == "--profile") {
             if (!value(out.profile)) return false;
+        } else if (a == "--settings") {
+            if (!value(out.settings)) return false;
         } else if (a == "--screenshot") {
             if (!value(out.screenshot)) return false;
         } else if (a == "--data") {

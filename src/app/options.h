@@ -12,6 +12,7 @@ struct Options {
     std::string script;      // input script to play
     uint32_t seed = 1;       // random seed of the battle rules
     std::string profile;     // profile store file; empty: the user's data folder
+    std::string settings;    // settings file; empty: the user's config folder
     std::string screenshot;  // PNG to write after the script and `frames` more frames
     int frames = 0;
     bool render_bench = false;  // play the script unpaced, then time `frames` drawn frames
@@ -19,6 +20,7 @@ struct Options {
     std::string data_dir;    // authored data; empty: the built-in folder
     std::string asset_dir;   // sprites; empty: the built-in folder
     bool help = false;
+    bool version = false;    // print the version and stop
 };
 
 // False with a message for an unknown or incomplete option.

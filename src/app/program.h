@@ -31,6 +31,9 @@ public:
     const std::string& profile_notice() const { return notice_; }
 
 private:
+    // The settings file, the network mode it names, and the game services' start hooks.
+    void load_settings();
+
     Options options_;
     std::unique_ptr<platform::ProfileStore> store_;
     std::string notice_;

@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/reflect.h"
 #include "engine/ui/widgets.h"
+#include "platform/network.h"
 #include "platform/profile_store.h"
 
 namespace app {
@@ -137,7 +138,13 @@ bool ScriptRunner::execute(const std::string& raw) {
         return true;
     }
     if (cmd == "set") {
-        if (!need(4)) return fail("usage: set profile KEY VALUE | set state MANAGER.FIELD VALUE");
+        if (w.size() == 3 && w[1] == "network") {
+            platform::NetworkMode mode;
+            if (w[2] == "auto" || !platform::parse_network_mode(w[2], mode)) return fail("usage: set network on|off");
+            platform::set_network_mode(mode);
+            return true;
+        }
+        if (!need(4)) return fail("usage: set profile KEY VALUE | set state MANAGER.FIELD VALUE | set network on|off");
         if (w[1] == "profile") {
             int v = 0;
             if (!engine::parse_value(w[3], v)) return fail("profile values are whole numbers, got " + w[3]);

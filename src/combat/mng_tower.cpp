@@ -4,6 +4,7 @@
 // - The scheduler fires a slot when a living (not doomed) monster is on the field, the slot holds
 //   a roster id and its cooldown has run out; the living test is repeated for every slot, so a
 //   shot that dooms the last monster keeps the later slots quiet in the same frame.
+// - Nothing fires while the time scale is 0 (pause, open menu, gift popup); cooldowns stand still.
 // - Cooldowns count down every frame by game time x game speed, for empty slots too, and have no
 //   lower bound: after a quiet stretch a slot fires at once, once, then waits its full cooldown.
 #include "combat/mng_tower.h"
@@ -20,6 +21,7 @@
 #include "core/mng_enum.h"
 #include "core/mng_object.h"
 #include "core/tower_id.h"
+#include "engine/engine.h"
 #include "engine/ui/tween.h"
 #include "platform/profile_store.h"
 #include "upgrades/tower_upgrade.h"
@@ -203,6 +205,8 @@ void MNG_TOWER::REPEAT_FOREVER() {
 void MNG_TOWER::ATTACK_TOWER() {
     MNG_OBJECT* obj = MNG_OBJECT::H();
     if (!obj || obj->_GAME_OVER) return;
+    // A paused game (time scale 0) launches nothing: a shot would only hang frozen at the centre.
+    if (engine::eng().time_scale() == 0) return;
     engine::Node* parent_monster = obj->PARENT_MONSTER.get();
     if (!parent_monster || parent_monster->child_count() == 0) return;
 
