@@ -10,11 +10,12 @@ const char* usage_text() {
     return "usage: rimguard [--profile FILE] [--seed N]\n"
            "       rimguard --headless --script FILE [--seed N] [--profile FILE]\n"
            "       rimguard --screenshot PNG --frames N [--script FILE] [--seed N] [--profile FILE]\n"
+           "       rimguard --render-bench --script FILE --frames N [--seed N] [--profile FILE]\n"
            "       rimguard --autoplay [--mode NAME|VALUE] [--seeds A-B] [--speed 1..4] [--jobs N]\n"
            "                [--profile FILE] [--report FILE] [--record FILE]\n"
            "       rimguard --replay FILE\n"
            "options: --settings FILE (deployment settings), --data DIR (authored data), --assets DIR (sprites),\n"
-           "         --record FILE (window too), --version, --help\n";
+           "         --fps (frame-time overlay), --record FILE (window too), --version, --help\n";
 }
 
 bool parse_options(int argc, char** argv, Options& out, std::string& error) {
@@ -36,6 +37,10 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
         long n = 0;
         if (a == "--headless") {
             out.headless = true;
+        } else if (a == "--render-bench") {
+            out.render_bench = true;
+        } else if (a == "--fps") {
+            out.fps = true;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
         } else if (a == "--version") {
@@ -98,6 +103,9 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
     if (out.autoplay && !out.replay.empty()) return error = "--autoplay and --replay do not go together", false;
     if (out.headless && out.script.empty()) return error = "--headless needs --script FILE", false;
     if (out.headless && !out.screenshot.empty()) return error = "--screenshot draws a window; leave out --headless", false;
+    if (out.render_bench && (out.headless || !out.screenshot.empty()))
+        return error = "--render-bench draws a window; leave out --headless and --screenshot", false;
+    if (out.render_bench && out.frames <= 0) return error = "--render-bench needs --frames N (1 or more)", false;
     return true;
 }
 
