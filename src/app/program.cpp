@@ -13,6 +13,7 @@
 #include "engine/reflect.h"
 #include "platform/network.h"
 #include "platform/settings.h"
+#include "scenes/check_fps.h"
 #include "services/game_services.h"
 #include "scenes/scene_flow.h"
 #include "scenes/scenes.h"
@@ -92,6 +93,17 @@ void Program::load_settings() {
 void Program::start() {
     engine_->load_scene_now(rimguard::scenes::kIntroScene);
     engine_->frame(kFrameSec);
+    // Scripted runs follow their command line only, so a player's setting never shows in them.
+    const bool scripted = options_.headless || !options_.screenshot.empty() || options_.render_bench;
+    if (options_.fps || (!scripted && platform::settings().get("fps") == "true")) show_frame_time();
+}
+
+void Program::show_frame_time() {
+    if (engine::find_path(engine_->kept_root(), kFrameTimeNode)) return;
+    auto* overlay = engine_->kept_root().create_child(kFrameTimeNode)->add<rimguard::CheckFPS>();
+    // A 20-pixel line in the top strip above the HUD, in a green that reads on every scene.
+    overlay->fFont_Size = 128;
+    overlay->Red = 0.55f, overlay->Green = 1.0f, overlay->Blue = 0.45f;
 }
 
 }  // namespace app
