@@ -10,8 +10,9 @@ const char* usage_text() {
     return "usage: rimguard [--profile FILE] [--seed N]\n"
            "       rimguard --headless --script FILE [--seed N] [--profile FILE]\n"
            "       rimguard --screenshot PNG --frames N [--script FILE] [--seed N] [--profile FILE]\n"
+           "       rimguard --render-bench --script FILE --frames N [--seed N] [--profile FILE]\n"
            "options: --settings FILE (deployment settings), --data DIR (authored data), --assets DIR (sprites),\n"
-           "         --help\n";
+           "         --fps (frame-time overlay), --version, --help\n";
 }
 
 bool parse_options(int argc, char** argv, Options& out, std::string& error) {
@@ -33,8 +34,14 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
         long n = 0;
         if (a == "--headless") {
             out.headless = true;
+        } else if (a == "--render-bench") {
+            out.render_bench = true;
+        } else if (a == "--fps") {
+            out.fps = true;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
+        } else if (a == "--version") {
+            out.version = true;
         } else if (a == "--script") {
             if (!value(out.script)) return false;
         } else if (a == "--profile") {
@@ -61,6 +68,9 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
     }
     if (out.headless && out.script.empty()) return error = "--headless needs --script FILE", false;
     if (out.headless && !out.screenshot.empty()) return error = "--screenshot draws a window; leave out --headless", false;
+    if (out.render_bench && (out.headless || !out.screenshot.empty()))
+        return error = "--render-bench draws a window; leave out --headless and --screenshot", false;
+    if (out.render_bench && out.frames <= 0) return error = "--render-bench needs --frames N (1 or more)", false;
     return true;
 }
 

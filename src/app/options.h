@@ -15,9 +15,12 @@ struct Options {
     std::string settings;    // settings file; empty: the user's config folder
     std::string screenshot;  // PNG to write after the script and `frames` more frames
     int frames = 0;
+    bool render_bench = false;  // play the script unpaced, then time `frames` drawn frames
+    bool fps = false;           // the frame-time overlay on
     std::string data_dir;    // authored data; empty: the built-in folder
     std::string asset_dir;   // sprites; empty: the built-in folder
     bool help = false;
+    bool version = false;    // print the version and stop
 };
 
 // False with a message for an unknown or incomplete option.

@@ -72,6 +72,10 @@ public:
     double unscaled_time() const { return utime_; }
     float time_scale() const { return time_scale_; }
     void set_time_scale(float s) { time_scale_ = s < 0 ? 0 : s; }
+    // Real seconds between the last two frames shown on screen, measured from the clock by the
+    // window; without a window (or before it says) the unscaled frame time.
+    float clock_frame_time() const { return static_cast<float>(clock_dt_ >= 0 ? clock_dt_ : udt_); }
+    void set_clock_frame_time(double sec) { clock_dt_ = sec; }
     int target_frame_rate() const { return target_fps_; }
     void set_target_frame_rate(int fps) { target_fps_ = fps; }
 
@@ -161,6 +165,7 @@ private:
     EngineConfig config_;
     uint64_t frame_index_ = 0;
     double dt_ = 0, udt_ = 0, time_ = 0, utime_ = 0;
+    double clock_dt_ = -1;  // negative: not measured
     float time_scale_ = 1;
     int target_fps_ = 60;
     bool in_frame_ = false;
