@@ -35,14 +35,10 @@ int run_headless(app::Program& program) {
 #ifdef RIMGUARD_WITH_SDL
 int run_window(app::Program& program) {
     const app::Options& o = program.options();
-    const app::FolderFound assets = app::find_asset_folder(app::asset_search(o.asset_dir));
-    if (assets.path.empty()) {
-        std::fprintf(stderr, "rimguard: %s\n", assets.error.c_str());
-        return 1;
-    }
     app::SdlFrontend window;
     app::WindowOptions wo;
-    wo.asset_dir = assets.path;
+    wo.asset_dir = app::window_asset_folder(o.asset_dir);
+    if (wo.asset_dir.empty()) return 1;
     if (!o.screenshot.empty()) {  // screenshots at the logical size, pixel for pixel
         wo.width = 720;
         wo.height = 1280;

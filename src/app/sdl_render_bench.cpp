@@ -13,6 +13,7 @@
 #include <iostream>
 #include <vector>
 
+#include "app/game_folders.h"
 #include "app/program.h"
 #include "app/runner.h"
 #include "app/sdl_frontend.h"
@@ -42,7 +43,8 @@ int run_render_bench(Program& program) {
     engine::Engine& e = program.engine();
     SdlFrontend window;
     WindowOptions wo;
-    wo.asset_dir = o.asset_dir.empty() ? std::string(RIMGUARD_ASSET_DIR) : o.asset_dir;
+    wo.asset_dir = window_asset_folder(o.asset_dir);
+    if (wo.asset_dir.empty()) return 1;
     wo.width = 1080;
     wo.height = 1920;
     if (!window.open(wo)) return 1;

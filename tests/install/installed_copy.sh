@@ -24,7 +24,8 @@ game=$prefix/bin/rimguard
 unset RIMGUARD_DATA_DIR
 
 for f in bin/rimguard share/rimguard/data/towers.json share/rimguard/assets/sprites/LOGO_RIMGUARD.svg \
-         share/applications/rimguard.desktop share/icons/hicolor/scalable/apps/rimguard.svg; do
+         share/applications/rimguard.desktop share/icons/hicolor/scalable/apps/rimguard.svg \
+         share/man/man6/rimguard.6.gz; do
   [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
 if command -v rsvg-convert >/dev/null; then
