@@ -19,6 +19,7 @@ Program::Program(Options options) : options_(std::move(options)) {}
 Program::~Program() {
     engine_.reset();
     platform::set_profile(nullptr);
+    platform::set_service_state(nullptr);
 }
 
 bool Program::init(std::string& error) {
@@ -28,6 +29,10 @@ bool Program::init(std::string& error) {
     notice_ = opened.notice;
     if (!opened.detail.empty()) std::fprintf(stderr, "rimguard: %s\n", opened.detail.c_str());
     platform::set_profile(store_.get());
+    std::string state_message;
+    service_state_ = platform::open_service_state(path, state_message);
+    if (!state_message.empty()) std::fprintf(stderr, "rimguard: %s\n", state_message.c_str());
+    platform::set_service_state(service_state_.get());
 
     engine::EngineConfig config;
     config.seed = options_.seed;
