@@ -245,7 +245,7 @@ Node* build_notice(Node& layer, const std::string& name, const std::string& pict
 }  // namespace
 
 void build_menu_button(Node& bar) {
-    Button* b = make_button(bar, "BUTTON_MENU", "UI_BUTTON", {0, -590}, {320, 84}, "", 32, [](Node&) {
+    Button* b = make_button(bar, "BUTTON_MENU", "UI_BUTTON", {175, -590}, {300, 84}, "", 32, [](Node&) {
         if (MNG_MENU* m = MNG_MENU::H()) m->OPEN_MENU();
     });
     make_sprite(b->node(), "ICON", "ICON_MENU", {-70, 0}, {48, 48});

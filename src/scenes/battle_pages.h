@@ -2,9 +2,12 @@
 // each into a node the battle scene gives it. The battle scene calls these while it builds.
 #pragma once
 
+#include "engine/math.h"
+
 namespace engine {
 class Node;
-}
+class Button;
+}  // namespace engine
 
 namespace rimguard::scenes {
 
@@ -12,6 +15,9 @@ namespace rimguard::scenes {
 // and the inventory rows "3_LABEL_NORMAL" .. "3_LABEL_EPIC" with cells "2_SELL_0" .. "2_SELL_5",
 // the draw of random towers and the rolling shop.
 void build_tower_page(engine::Node& page);
+// "BUTTON_CREATE_TOWER" under `parent` at `pos`: the draw of a random NORMAL tower for gold, with
+// its price. The tower page has one, and so has the battle screen's control bar.
+engine::Button* build_draw_button(engine::Node& parent, engine::Vec2 pos);
 // Page "MENU_UPGRADE": rarity, maximum-hit-point and regeneration upgrades for gold.
 void build_upgrade_page(engine::Node& page);
 // Page "MENU_SHOP": permanent upgrades for diamonds.

@@ -4,14 +4,10 @@
 #include "engine/engine.h"
 #include "scenes/service_screens.h"
 #include "services/mng_sound.h"
+#include "services/rewarded_video.h"
 #include "services/services_config.h"
 
 namespace rimguard {
-
-std::function<void()>& video_relic_draw() {
-    static std::function<void()> draw;
-    return draw;
-}
 
 bool MNG_ADS::is_ready(const std::string& placement) const {
     return placement == "rewardedVideo" && services_config().video != "not_ready";
@@ -52,7 +48,7 @@ void MNG_ADS::finish(VideoOutcome outcome) {
 
 void MNG_ADS::ADS_HANDLE(VideoOutcome result) {
     if (result != VideoOutcome::Finished) return;
-    if (REWARD_STATE == "REWARD_RELIC" && video_relic_draw()) video_relic_draw()();
+    services::grant_video_reward(REWARD_STATE);  // "REWARD_RELIC": the relic shop's video draw; others nothing
 }
 
 }  // namespace rimguard

@@ -9,10 +9,11 @@
 #include <string>
 
 #include "core/singleton.h"
+#include "services/rewarded_video.h"
 
 namespace rimguard {
 
-enum class VideoOutcome { Finished, Skipped, Failed };
+using services::VideoOutcome;
 
 class MNG_ADS : public SingleTon<MNG_ADS> {
 public:
@@ -40,8 +41,5 @@ private:
     bool fail_next_frame_ = false;
     float played_sec_ = 0;
 };
-
-// The video draw of the lobby's relic shop; the lobby fills it.
-std::function<void()>& video_relic_draw();
 
 }  // namespace rimguard
