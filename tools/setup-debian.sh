@@ -7,6 +7,7 @@ packages=(
   libbox2d-dev libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-nanum xvfb xauth
+  dpkg-dev librsvg2-bin desktop-file-utils
 )
 missing=()
 for p in "${packages[@]}"; do

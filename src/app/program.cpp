@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "app/game_folders.h"
 #include "app/runner.h"
 #include "core/data_dir.h"
 #include "combat/tower_records.h"
@@ -12,6 +13,7 @@
 #include "engine/reflect.h"
 #include "platform/network.h"
 #include "platform/settings.h"
+#include "scenes/check_fps.h"
 #include "services/game_services.h"
 #include "scenes/scene_flow.h"
 #include "scenes/scenes.h"
@@ -26,11 +28,21 @@ Program::~Program() {
 }
 
 bool Program::init(std::string& error) {
-    std::string path = options_.profile.empty() ? platform::default_profile_path() : options_.profile;
-    platform::OpenedProfile opened = platform::open_sqlite_profile(path);
-    store_ = std::move(opened.store);
-    notice_ = opened.notice;
-    if (!opened.detail.empty()) std::fprintf(stderr, "rimguard: %s\n", opened.detail.c_str());
+    const FolderFound data = find_data_folder(data_search(options_.data_dir));
+    if (data.path.empty()) {
+        error = data.error;
+        return false;
+    }
+
+    if (options_.memory_profile) {
+        store_ = platform::make_memory_profile_store();
+    } else {
+        std::string path = options_.profile.empty() ? platform::default_profile_path() : options_.profile;
+        platform::OpenedProfile opened = platform::open_sqlite_profile(path);
+        store_ = std::move(opened.store);
+        notice_ = opened.notice;
+        if (!opened.detail.empty()) std::fprintf(stderr, "rimguard: %s\n", opened.detail.c_str());
+    }
     platform::set_profile(store_.get());
     load_settings();
 
@@ -39,7 +51,7 @@ bool Program::init(std::string& error) {
     engine_ = std::make_unique<engine::Engine>(config);
 
     // Authored data is checked before anything runs: a broken file stops the program here.
-    if (!options_.data_dir.empty()) rimguard::set_data_dir(options_.data_dir);
+    rimguard::set_data_dir(data.path);
     try {
         rimguard::round_tables();
         rimguard::tower_records();
@@ -85,6 +97,17 @@ void Program::load_settings() {
 void Program::start() {
     engine_->load_scene_now(rimguard::scenes::kIntroScene);
     engine_->frame(kFrameSec);
+    // Scripted runs follow their command line only, so a player's setting never shows in them.
+    const bool scripted = options_.headless || !options_.screenshot.empty() || options_.render_bench;
+    if (options_.fps || (!scripted && platform::settings().get("fps") == "true")) show_frame_time();
+}
+
+void Program::show_frame_time() {
+    if (engine::find_path(engine_->kept_root(), kFrameTimeNode)) return;
+    auto* overlay = engine_->kept_root().create_child(kFrameTimeNode)->add<rimguard::CheckFPS>();
+    // A 20-pixel line in the top strip above the HUD, in a green that reads on every scene.
+    overlay->fFont_Size = 128;
+    overlay->Red = 0.55f, overlay->Green = 1.0f, overlay->Blue = 0.45f;
 }
 
 }  // namespace app

@@ -21,6 +21,9 @@ public:
     bool init(std::string& error);
     // Loads the intro scene and runs the first frame: the managers kept across scenes exist then.
     void start();
+    // Puts the frame-time overlay over every scene (kept across scene loads); once is enough.
+    void show_frame_time();
+    static constexpr const char* kFrameTimeNode = "CHECK_FPS";
 
     engine::Engine& engine() { return *engine_; }
     const Options& options() const { return options_; }

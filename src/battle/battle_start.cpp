@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "battle/mng_game.h"
+#include "core/battle_tally.h"
 #include "core/mng_data.h"
 #include "core/mng_object.h"
 #include "core/profile_keys.h"
@@ -27,6 +28,7 @@ void MNG_GAME::start() {
     INIT_EQUIP();
     INIT_ROLLING();
     SET_MONEY(BALANCE::START_GOLD + BALANCE::RELIC_STAT_7 * platform::profile().get_int(relic_level_key(7)));
+    if (MNG_OBJECT* o = MNG_OBJECT::H()) BattleTally::earned("start", o->_MONEY);
     REFRESH_GOODS();
     REFRESH_MUTE();
     SET_RELIC_BONUS();

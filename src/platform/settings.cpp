@@ -15,6 +15,7 @@ namespace {
 const std::map<std::string, std::string>& defaults() {
     static const std::map<std::string, std::string> table = {
         {"network", "auto"},  // auto | on | off
+        {"fps", "false"},     // true: the frame-time overlay over every screen
         {"store_page", ""},   // the address the rating request opens; empty opens nothing
     };
     return table;

@@ -11,11 +11,13 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "battle/equip_ring_view.h"
 #include "battle/mng_game.h"
 #include "combat/arena.h"
 #include "combat/mng_tower.h"
+#include "core/battle_tally.h"
 #include "core/mng_object.h"
 #include "core/mng_round.h"
 #include "engine/engine.h"
@@ -71,6 +73,7 @@ Managers build_managers(Node& root) {
     out.popup = m->create_child("MNG_POPUP")->add<MNG_POPUP>();
     m->create_child("MNG_TUTORIAL")->add<MNG_TUTORIAL>();
     out.game = m->create_child("MNG_GAME")->add<MNG_GAME>();
+    m->create_child("BATTLE_TALLY")->add<BattleTally>();
     return out;
 }
 
@@ -214,8 +217,7 @@ void build_bottom_controls(Node& ui) {
         if (MNG_GAME* g = MNG_GAME::H())
             if (Sprite* s = pressed.get<Sprite>()) g->CHANGE_SPEED(*s);
     });
-    // BUTTON_PAUSE itself is built after the pause popup (build_pause_button); its caption is here.
-    make_label(*bar, "BUTTON_PAUSE_CAPTION", "일시정지", {-195, y - 64}, {116, 30}, 22, kCaption);
+    // BUTTON_PAUSE and its caption are built after the pause popup (build_pause_button).
     round_button(*bar, "BUTTON_HEAL", "ICON_HEAL", {195, y}, "회복 15골드", [](Node&) {
         if (MNG_TOWER* t = MNG_TOWER::H()) t->HEAL_TOWER();
     });
@@ -233,6 +235,10 @@ void build_pause_button(Node& ui, MNG_OBJECT& o) {
     });
     o.SPRITE_PUASE = make_sprite(b->node(), "SPRITE_PUASE", "ICON_PAUSE", {0, 0}, {52, 52});
     o.SPRITE_PLAY = make_sprite(b->node(), "SPRITE_PLAY", "ICON_PLAY", {0, 0}, {52, 52});
+    // Each icon carries its own caption, so the caption says what a press does: the pause toggle
+    // shows one icon at a time.
+    for (auto [icon, caption] : {std::pair{o.SPRITE_PUASE.get(), "일시정지"}, std::pair{o.SPRITE_PLAY.get(), "계속하기"}})
+        make_label(icon->node(), "LABEL_CAPTION", caption, {0, -64}, {116, 30}, 22, kCaption, Font::NanumGothicBold);
     o.SPRITE_PLAY->node().set_active(false);
 }
 

@@ -10,6 +10,7 @@
 #include "core/mng_data.h"
 #include "core/mng_enum.h"
 #include "core/state_fields.h"
+#include "core/version.h"
 #include "lobby/mng_exp.h"
 #include "engine/reflect.h"
 #include "engine/engine.h"
@@ -50,6 +51,9 @@ void build_logo(Node& root, const SceneContext& ctx) {
     make_label(*ui, "LABEL_SUBTITLE", "[FFC60B]둥근 경기장[-]의 중심을 지켜라", {0, -300}, {640, 60}, 36,
                rgb(0xDDD6C8), Font::NanumSquareBold);
     make_label(*ui, "LABEL_TOUCH", "화면을 터치하세요", {0, -520}, {600, 50}, 28, rgb(0xA9A296), Font::NanumGothic);
+    make_label(*ui, "LABEL_VERSION", std::string("v") + kVersion, {282, -610}, {120, 34}, 22, rgb(0x8C8577),
+               Font::NanumGothic)
+        ->align = Align::Right;
     if (!ctx.profile_notice.empty()) {
         Node* notice = make_node(*ui, "NOTICE_PROFILE");
         make_blocker(*notice, "DIM", rgb(0x000000, 0.6f));
