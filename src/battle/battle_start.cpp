@@ -12,6 +12,7 @@
 #include "lobby/mng_relic.h"
 #include "platform/profile_store.h"
 #include "scenes/tween_fillamount.h"
+#include "ui/mng_tutorial.h"
 #include "upgrades/tower_mission.h"
 #include "upgrades/tower_upgrade.h"
 
@@ -76,7 +77,7 @@ void MNG_GAME::SET_START() {
 // [SECTION] tutorial, music (the snapshot, LOAD_SAVE, lives in battle/snapshot.cpp)
 
 void MNG_GAME::start_tutorial() {
-    // The tutorial routine of a first play comes with the tutorial.
+    if (MNG_TUTORIAL* tutorial = MNG_TUTORIAL::H()) start_routine(tutorial->START_TUTORIAL());
 }
 
 void MNG_GAME::play_battle_music() {

@@ -92,6 +92,7 @@ TEST(Autoplay, a_covered_or_hidden_control_is_refused) {
     ASSERT_TRUE(program.init(error)) << error;
     program.start();
     rimguard::MNG_DATA::H()->_GAME_MODE = 100;
+    platform::profile().set_int("USER_TUTORIAL", 1);  // seen: the battle starts without the tutorial
     engine::Engine& e = program.engine();
     e.load_scene_now("3_GAME");
     e.frame(app::kFrameSec);
