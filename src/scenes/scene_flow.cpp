@@ -2,6 +2,8 @@
 #include "scenes/scene_flow.h"
 
 #include "engine/engine.h"
+#include "platform/network.h"
+#include "services/mng_server.h"
 
 using namespace engine;
 
@@ -22,13 +24,21 @@ void MNG_INTRO::start() { start_routine(INTRO()); }
 
 Routine MNG_INTRO::INTRO() {
     co_await wait(0.5);
-    // The cloud database is prepared here when the device has network (cloud backup).
+    if (platform::has_network())
+        if (MNG_SERVER* server = MNG_SERVER::H()) server->INIT_SERVER();
     co_await wait(0.5);
     eng().fade_load_scene(scenes::kLogoScene, 0.5f, 0.25f, {0, 0, 0, 1});
 }
 
 void MNG_LOGO::start() {
-    // With network, the cloud record is asked for here (cloud backup).
+    // With network, the cloud record is asked for: it replaces the profile when it arrives,
+    // unless this device holds progress the cloud never confirmed.
+    if (platform::has_network()) {
+        if (MNG_SERVER* server = MNG_SERVER::H()) {
+            server->INIT_SERVER();
+            server->GET_USER_INFO();
+        }
+    }
     start_routine(SHOW());
 }
 
