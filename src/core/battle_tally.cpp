@@ -1,6 +1,7 @@
 // The battle's bookkeeping (battle_tally.h).
 #include "core/battle_tally.h"
 
+#include "core/battle_report.h"
 #include "core/mng_object.h"
 #include "engine/engine.h"
 
@@ -36,6 +37,10 @@ void BattleTally::update() {
     const MNG_OBJECT* o = MNG_OBJECT::H();
     const int speed = o && o->_GAME_SPEED > 0 ? o->_GAME_SPEED : 1;
     if (o && !o->_GAME_OVER) game_sec_x1 += static_cast<double>(engine::delta_time()) * speed;
+    if (o && o->_GAME_OVER && !kept) {
+        kept = true;
+        keep_report(report_of(*this));
+    }
 }
 
 double BattleTally::total_damage() const {
@@ -77,8 +82,11 @@ void BattleTally::kill(bool boss) {
     if (BattleTally* t = current()) (boss ? t->boss_kills : t->minion_kills) += 1;
 }
 
-void BattleTally::round_cleared(float base_hp) {
-    if (BattleTally* t = current()) t->hp_after_round.push_back(base_hp);
+void BattleTally::round_cleared(float base_hp, float base_hp_max) {
+    if (BattleTally* t = current()) {
+        t->hp_after_round.push_back(base_hp);
+        t->hp_max = base_hp_max;
+    }
 }
 
 }  // namespace rimguard

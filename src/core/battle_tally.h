@@ -44,10 +44,12 @@ public:
     std::map<std::string, int64_t> gold_spent;   // by kind, kSpent
     std::vector<float> hp_after_round;           // the base's hit points when each round was cleared
     double game_sec_x1 = 0;                      // battle time as it would pass at speed x1
+    float hp_max = 100;                          // the base's maximum at the last round clear
+    bool kept = false;                           // the report went into the profile at the end
 
     void awake() override;
     void on_destroy() override;
-    void update() override;  // counts the game time
+    void update() override;  // counts the game time; keeps the report once the result shows
 
     double total_damage() const;
 
@@ -59,7 +61,7 @@ public:
     static void earned(const char* source, int64_t gold);
     static void spent(const char* kind, int64_t gold);
     static void kill(bool boss);
-    static void round_cleared(float base_hp);
+    static void round_cleared(float base_hp, float base_hp_max);
 };
 
 }  // namespace rimguard

@@ -13,6 +13,7 @@
 #include "app/autoplay.h"
 #include "app/program.h"
 #include "app/replay.h"
+#include "app/run_binary.h"
 #include "app/runner.h"
 #include "core/data_dir.h"
 #include "core/mng_data.h"
@@ -151,4 +152,19 @@ TEST(Replay, says_so_when_the_data_differ_and_refuses_a_damaged_file) {
     }
     fs::remove(rec);
     fs::remove_all(data);
+}
+
+// The result popup's report button shows the battle just fought, by slot and by tower.
+TEST(BattleReport, the_result_opens_the_report_of_the_battle_just_fought) {
+    const rimguard::tests::BinaryRun run = rimguard::tests::run_headless_script(rimguard::tests::script_in_dir("battle_report.txt"));
+    ASSERT_EQ(run.status, 0) << run.out;
+    using rimguard::tests::printed_values;
+    EXPECT_EQ(printed_values(run.lines, "visible POPUP_REPORT"), (std::vector<std::string>{"false", "true", "false"}));
+    EXPECT_EQ(printed_values(run.lines, "label POPUP_REPORT/LABEL_SUMMARY"),
+              std::vector<std::string>{"다이아몬드 · 28 라운드 패배 · 12분 23초"});
+    const auto slot = printed_values(run.lines, "label POPUP_REPORT/SLOT_0/LABEL_DAMAGE");
+    ASSERT_EQ(slot.size(), 1u);
+    EXPECT_NE(slot[0].find('%'), std::string::npos);
+    EXPECT_EQ(printed_values(run.lines, "label POPUP_REPORT/TOWER_0/LABEL_DAMAGE"), slot) << "the pulse tower leads both";
+    EXPECT_EQ(printed_values(run.lines, "label POPUP_REPORT/SLOT_4/LABEL_DAMAGE"), std::vector<std::string>{"-"});
 }
