@@ -1,10 +1,13 @@
 // main(): the window (SDL) or the headless runner, chosen by the command line.
 #include <cstdio>
 #include <iostream>
+#include <memory>
 
+#include "app/autoplay.h"
 #include "app/game_folders.h"
 #include "app/options.h"
 #include "app/program.h"
+#include "app/replay.h"
 #include "app/runner.h"
 #include "core/version.h"
 
@@ -18,11 +21,14 @@
 namespace {
 
 int run_headless(app::Program& program) {
+    std::unique_ptr<app::Recorder> recorder;
+    if (!program.options().record.empty()) recorder = std::make_unique<app::Recorder>(program.engine(), program.options().seed);
     app::ScriptRunner runner(program.engine(), std::cout);
     if (!runner.load_file(program.options().script) || !runner.run()) {
         std::fprintf(stderr, "rimguard: %s\n", runner.error().c_str());
         return 2;
     }
+    if (recorder && !recorder->finish(program.options().record)) return 1;
     return 0;
 }
 
@@ -54,6 +60,8 @@ int run_window(app::Program& program) {
         return window.save_png(o.screenshot) ? 0 : 1;
     }
 
+    std::unique_ptr<app::Recorder> recorder;
+    if (!o.record.empty()) recorder = std::make_unique<app::Recorder>(e, o.seed);
     // Fixed 1/60 s steps, as many as real time asks for (at most four a drawn frame).
     const double step = app::kFrameSec;
     double behind = 0;
@@ -75,6 +83,7 @@ int run_window(app::Program& program) {
         if (steps == 4) behind = 0;
         window.render(e);
     }
+    if (recorder && !recorder->finish(o.record)) return 1;
     return 0;
 }
 #endif
@@ -96,6 +105,8 @@ int main(int argc, char** argv) {
         std::printf("rimguard %s\n", rimguard::kVersion);
         return 0;
     }
+    if (options.autoplay) return app::run_autoplay(options, std::cout);
+    if (!options.replay.empty()) return app::run_replay(options, std::cout);
     app::Program program(options);
     if (!program.init(error)) {
         std::fprintf(stderr, "rimguard: %s\n", error.c_str());

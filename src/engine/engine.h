@@ -126,6 +126,18 @@ public:
     Node* hit_test(Vec2 screen_px);
     // Delivers a tap at once; returns the node whose button took it, or null.
     Node* tap_now(Vec2 screen_px);
+    // Sees every tap and back key as it is queued, with the frame that will deliver it (the
+    // recorder of replays). Empty by default.
+    struct InputEvent {
+        uint64_t frame = 0;
+        bool back = false;
+        Vec2 at{};
+    };
+    std::function<void(const InputEvent&)> input_observer;
+
+    // The component whose start, update, trigger contact or routine is running now, or null (lets a
+    // rule ask who caused it, e.g. which shot dealt a hit).
+    Component* running_component() const { return running_; }
 
     // ---- coordinates
     Vec2 world_to_screen(Vec2 w) const;
@@ -195,6 +207,7 @@ private:
 
     std::vector<Vec2> taps_;
     bool back_queued_ = false, back_now_ = false;
+    Component* running_ = nullptr;
 
     std::unique_ptr<PhysicsWorld> physics_;
     std::vector<std::string> log_;

@@ -242,10 +242,9 @@ void build_change_popup(Node& layer, MNG_POPUP& popup) {
     popup.POPUP_CHANGE = p;
 }
 
-// An empty panel that the tutorial fills with its pages.
+// An empty node that the tutorial fills with its overlays (scenes/tutorial_layout.cpp).
 void build_tutorial_popup(Node& layer, MNG_POPUP& popup) {
     Node* p = make_node(layer, "POPUP_TUTORIAL");
-    make_sprite(*p, "PANEL", "UI_PANEL", {0, 0}, {620, 520});
     p->set_active(false);
     popup.POPUP_TUTORIAL = p;
 }

@@ -17,6 +17,7 @@
 #include "battle/mng_game.h"
 #include "combat/arena.h"
 #include "combat/mng_tower.h"
+#include "core/battle_tally.h"
 #include "core/mng_object.h"
 #include "core/mng_round.h"
 #include "engine/engine.h"
@@ -30,6 +31,7 @@
 #include "scenes/ui_build.h"
 #include "ui/mng_menu.h"
 #include "ui/mng_popup.h"
+#include "ui/mng_tutorial.h"
 #include "upgrades/tower_mission.h"
 #include "upgrades/tower_upgrade.h"
 
@@ -69,7 +71,9 @@ Managers build_managers(Node& root) {
     out.tower = m->create_child("MNG_TOWER")->add<MNG_TOWER>();
     out.menu = m->create_child("MNG_MENU")->add<MNG_MENU>();
     out.popup = m->create_child("MNG_POPUP")->add<MNG_POPUP>();
+    m->create_child("MNG_TUTORIAL")->add<MNG_TUTORIAL>();
     out.game = m->create_child("MNG_GAME")->add<MNG_GAME>();
+    m->create_child("BATTLE_TALLY")->add<BattleTally>();
     return out;
 }
 
@@ -298,6 +302,7 @@ void build_battle_scene(Node& root) {
     build_pause_button(*ui, o);
     build_side_menu(*ui, *m.menu);
     build_popups(*ui, *m.popup, o);
+    if (Node* tutorial = m.popup->POPUP_TUTORIAL.get()) build_tutorial(*tutorial);
     build_notices(*ui, *m.popup);
 }
 

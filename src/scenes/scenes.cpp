@@ -18,6 +18,7 @@
 #include "scenes/reward_templates.h"
 #include "scenes/scene_flow.h"
 #include "scenes/ui_build.h"
+#include "services/service_nodes.h"
 #include "ui/ui_state.h"
 #include "upgrades/upgrades_state.h"
 
@@ -31,6 +32,7 @@ void build_intro(Node& root) {
     Node* data = root.create_child("MNG_DATA");
     data->add<MNG_DATA>();
     data->add<DontDestroy>();
+    build_service_nodes(root);
     Node* ui = make_ui_root(root);
     make_sprite(*ui, "BACKGROUND", "", {0, 0}, {720, 1280}, rgb(0x000000));
     root.create_child("MNG_INTRO")->add<MNG_INTRO>();
@@ -103,6 +105,7 @@ void register_state_fields(engine::StateRegistry& r) {
     register_upgrades_state(r);
     register_rewards_state(r);
     register_ui_state(r);
+    register_services_state(r);
     // Each module registers its named fields here, one line each.
 }
 

@@ -238,6 +238,7 @@ TEST(Program, the_logo_shows_the_version_in_a_corner) {
 TEST(Program, the_lobby_starts_a_battle_in_unranked_and_the_battle_returns_to_the_lobby) {
     TempDir dir;
     ScriptResult r = run_script(dir.path / "p.db",
+                                "set profile USER_TUTORIAL 1\n"
                                 "scene 2_MAIN\n"
                                 "tap BUTTON_START\n"
                                 "wait 1\n"
