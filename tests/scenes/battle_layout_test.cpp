@@ -63,6 +63,13 @@ struct Layout : UiTest {
                 EXPECT_FALSE(parts[i].second.overlaps(parts[j].second))
                     << parts[i].first << " overlaps " << parts[j].first;
     }
+    // The HUD's counters, the notice on show and the given parts: none overlaps another.
+    void expect_notice_apart(const std::vector<std::string>& paths) {
+        std::vector<Named> parts = hud();
+        parts.push_back(notice());
+        for (const std::string& p : paths) parts.push_back(part(p));
+        expect_apart(parts);
+    }
     void start_at_level(int level) {
         set_key("USER_TUTORIAL", TUTORIAL::SAW);
         set_key("USER_LEVEL", level);
@@ -82,11 +89,7 @@ TEST_F(Layout, a_boss_round_shows_its_notices_and_both_info_panels_apart_from_th
     for (const char* which : {"POPUP_NOTICE_TOWER", "POPUP_NOTICE_MISSION"}) {
         while (!shown(which) && o()._ROUND == 19) frames(1);
         SCOPED_TRACE(which);
-        std::vector<Named> parts = hud();
-        parts.push_back(notice());
-        parts.push_back(part("INFO_MONSTER_2"));
-        parts.push_back(part("INFO_BOSS_2"));
-        expect_apart(parts);
+        expect_notice_apart({"INFO_MONSTER_2", "INFO_BOSS_2"});
     }
 }
 
@@ -95,24 +98,14 @@ TEST_F(Layout, the_pause_and_bonus_popups_leave_a_notice_and_the_counters_in_sig
     run(popup().OPEN_POPUP_NOTICE_GOLD("LEVEL_030"));
     frames(1);
     ASSERT_TRUE(tap("BUTTON_PAUSE"));
-    std::vector<Named> parts = hud();
-    parts.push_back(notice());
-    parts.push_back(part("POPUP_PAUSE/PANEL"));
-    parts.push_back(part("BUTTON_PAUSE"));
-    expect_apart(parts);
+    expect_notice_apart({"POPUP_PAUSE/PANEL", "BUTTON_PAUSE"});
     ASSERT_TRUE(tap("BUTTON_PAUSE"));
 
     game().INIT_BONUS();
     frames(1);
-    std::vector<Named> battle = hud();
-    battle.push_back(notice());
-    battle.push_back(part("GIFTBOX"));
-    expect_apart(battle);
+    expect_notice_apart({"GIFTBOX"});
     ASSERT_TRUE(tap("GIFTBOX"));
-    parts = hud();
-    parts.push_back(notice());
-    parts.push_back(part("POPUP_REWARD/PANEL"));
-    expect_apart(parts);
+    expect_notice_apart({"POPUP_REWARD/PANEL"});
 }
 
 TEST_F(Layout, with_the_menu_open_a_notice_stands_in_the_header_clear_of_the_counters_and_the_close_button) {
