@@ -56,7 +56,7 @@ int run_window(app::Program& program) {
     double behind = 0;
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    while (window.pump_events(e)) {
+    while (!e.quit_requested() && window.pump_events(e)) {
         Uint64 now = SDL_GetPerformanceCounter();
         behind += (now - last) / freq;
         last = now;
