@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "app/game_folders.h"
 #include "app/runner.h"
 #include "core/data_dir.h"
 #include "combat/tower_records.h"
@@ -12,6 +13,8 @@
 #include "engine/reflect.h"
 #include "platform/network.h"
 #include "platform/settings.h"
+#include "services/service_nodes.h"
+#include "scenes/check_fps.h"
 #include "services/game_services.h"
 #include "scenes/scene_flow.h"
 #include "scenes/scenes.h"
@@ -23,15 +26,31 @@ Program::Program(Options options) : options_(std::move(options)) {}
 Program::~Program() {
     engine_.reset();
     platform::set_profile(nullptr);
+    platform::set_service_state(nullptr);
 }
 
 bool Program::init(std::string& error) {
-    std::string path = options_.profile.empty() ? platform::default_profile_path() : options_.profile;
-    platform::OpenedProfile opened = platform::open_sqlite_profile(path);
-    store_ = std::move(opened.store);
-    notice_ = opened.notice;
-    if (!opened.detail.empty()) std::fprintf(stderr, "rimguard: %s\n", opened.detail.c_str());
+    const FolderFound data = find_data_folder(data_search(options_.data_dir));
+    if (data.path.empty()) {
+        error = data.error;
+        return false;
+    }
+
+    if (options_.memory_profile) {
+        store_ = platform::make_memory_profile_store();
+        service_state_ = platform::make_memory_service_state();
+    } else {
+        std::string path = options_.profile.empty() ? platform::default_profile_path() : options_.profile;
+        platform::OpenedProfile opened = platform::open_sqlite_profile(path);
+        store_ = std::move(opened.store);
+        notice_ = opened.notice;
+        if (!opened.detail.empty()) std::fprintf(stderr, "rimguard: %s\n", opened.detail.c_str());
+        std::string state_message;
+        service_state_ = platform::open_service_state(path, state_message);
+        if (!state_message.empty()) std::fprintf(stderr, "rimguard: %s\n", state_message.c_str());
+    }
     platform::set_profile(store_.get());
+    platform::set_service_state(service_state_.get());
     load_settings();
 
     engine::EngineConfig config;
@@ -39,7 +58,7 @@ bool Program::init(std::string& error) {
     engine_ = std::make_unique<engine::Engine>(config);
 
     // Authored data is checked before anything runs: a broken file stops the program here.
-    if (!options_.data_dir.empty()) rimguard::set_data_dir(options_.data_dir);
+    rimguard::set_data_dir(data.path);
     try {
         rimguard::round_tables();
         rimguard::tower_records();
@@ -80,11 +99,23 @@ void Program::load_settings() {
     // MNG_DATA's start duties reach the game services through the current client.
     rimguard::game_services_hooks().init_gpgs = [] { rimguard::services::game_services().init(); };
     rimguard::game_services_hooks().sign_in_gpgs = [] { rimguard::services::game_services().sign_in(); };
+    rimguard::install_services();
 }
 
 void Program::start() {
     engine_->load_scene_now(rimguard::scenes::kIntroScene);
     engine_->frame(kFrameSec);
+    // Scripted runs follow their command line only, so a player's setting never shows in them.
+    const bool scripted = options_.headless || !options_.screenshot.empty() || options_.render_bench;
+    if (options_.fps || (!scripted && platform::settings().get("fps") == "true")) show_frame_time();
+}
+
+void Program::show_frame_time() {
+    if (engine::find_path(engine_->kept_root(), kFrameTimeNode)) return;
+    auto* overlay = engine_->kept_root().create_child(kFrameTimeNode)->add<rimguard::CheckFPS>();
+    // A 20-pixel line in the top strip above the HUD, in a green that reads on every scene.
+    overlay->fFont_Size = 128;
+    overlay->Red = 0.55f, overlay->Green = 1.0f, overlay->Blue = 0.45f;
 }
 
 }  // namespace app

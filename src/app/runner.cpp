@@ -203,27 +203,52 @@ static bool is_within(const Node* n, const Node* ancestor) {
     return false;
 }
 
-bool ScriptRunner::tap(const std::string& path, bool press) {
-    Node* n = find(engine_, path);
+bool ScriptRunner::tap_point(Engine& e, const std::string& path, engine::Vec2& at, std::string& why) {
+    Node* n = find(e, path);
     if (!n) {
-        Node* hidden = find(engine_, path, false);
-        return fail(hidden ? path + " is hidden" : "no node " + path);
+        Node* hidden = find(e, path, false);
+        why = hidden ? path + " is hidden" : "no node " + path;
+        return false;
     }
     float x = 0, y = 0;
-    screen_centre(engine_, *n, x, y);
-    if (x < 0 || y < 0 || x > engine_.config().screen_width || y > engine_.config().screen_height)
-        return fail(path + " is off the screen");
-    if (engine_.fading()) return fail("the screen is changing scenes; wait first");
-    Node* top = engine_.hit_test({x, y});
-    if (!top) return fail("nothing at " + path + " takes taps");
-    if (!is_within(top, n)) return fail(path + " is covered by " + node_path(*top));
+    screen_centre(e, *n, x, y);
+    if (x < 0 || y < 0 || x > e.config().screen_width || y > e.config().screen_height) {
+        why = path + " is off the screen";
+        return false;
+    }
+    if (e.fading()) {
+        why = "the screen is changing scenes; wait first";
+        return false;
+    }
+    Node* top = e.hit_test({x, y});
+    if (!top) {
+        why = "nothing at " + path + " takes taps";
+        return false;
+    }
+    if (!is_within(top, n)) {
+        why = path + " is covered by " + node_path(*top);
+        return false;
+    }
     auto* b = top->get<engine::Button>();
-    if (!b || !b->enabled() || !b->is_enabled) return fail(path + " is disabled");
+    if (!b || !b->enabled() || !b->is_enabled) {
+        why = path + " is disabled";
+        return false;
+    }
+    at = {x, y};
+    return true;
+}
+
+bool ScriptRunner::tap(const std::string& path, bool press) {
+    engine::Vec2 at;
+    std::string why;
+    if (!tap_point(engine_, path, at, why)) return fail(why);
     if (press) {
-        if (!b->on_press) return fail(path + " does not answer a press; tap it");
-        engine_.queue_press({x, y});
+        Node* top = engine_.hit_test(at);
+        auto* b = top ? top->get<engine::Button>() : nullptr;
+        if (!b || !b->on_press) return fail(path + " does not answer a press; tap it");
+        engine_.queue_press(at);
     } else {
-        engine_.queue_tap({x, y});
+        engine_.queue_tap(at);
     }
     run_frames(1);
     return true;

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/math.h"
+
 namespace engine {
 class Engine;
 class Node;
@@ -42,6 +44,9 @@ public:
     static engine::Node* find(engine::Engine& e, const std::string& path, bool active_only = true);
     // Centre of a node on the logical screen (its widget's rectangle, else its position).
     static bool screen_centre(engine::Engine& e, engine::Node& n, float& x, float& y);
+    // Where a finger would press NODE: false, with the reason, when the node is hidden, off the
+    // screen, covered or disabled, or the screen is changing scenes.
+    static bool tap_point(engine::Engine& e, const std::string& path, engine::Vec2& at, std::string& why);
 
 private:
     bool fail(const std::string& why);

@@ -210,10 +210,9 @@ void build_change_popup(Node& layer, MNG_POPUP& popup) {
     popup.POPUP_CHANGE = p;
 }
 
-// An empty panel that the tutorial fills with its pages.
+// An empty node that the tutorial fills with its overlays (scenes/tutorial_layout.cpp).
 void build_tutorial_popup(Node& layer, MNG_POPUP& popup) {
     Node* p = make_node(layer, "POPUP_TUTORIAL");
-    make_sprite(*p, "PANEL", "UI_PANEL", {0, 0}, {620, 520});
     p->set_active(false);
     popup.POPUP_TUTORIAL = p;
 }
@@ -245,7 +244,7 @@ Node* build_notice(Node& layer, const std::string& name, const std::string& pict
 }  // namespace
 
 void build_menu_button(Node& bar) {
-    Button* b = make_button(bar, "BUTTON_MENU", "UI_BUTTON", {0, -590}, {320, 84}, "", 32, [](Node&) {
+    Button* b = make_button(bar, "BUTTON_MENU", "UI_BUTTON", {175, -590}, {300, 84}, "", 32, [](Node&) {
         if (MNG_MENU* m = MNG_MENU::H()) m->OPEN_MENU();
     });
     make_sprite(b->node(), "ICON", "ICON_MENU", {-70, 0}, {48, 48});

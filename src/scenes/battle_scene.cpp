@@ -6,16 +6,18 @@
 //   screen, the popups above it and the notices above everything (battle_menu_layout.cpp).
 // - The arena node sits at the world origin with the arena scale (pivot units); UI_ROOT's units
 //   are logical pixels. Top HUD above y 360, bottom controls below y -360, the arena's rim at 340.
-// - The bottom bar's lowest strip (y -540 .. -640) holds the side menu's button.
+// - The bottom bar's lowest strip (y -540 .. -640) holds the draw button and the side menu's button.
 #include "scenes/battle_scene.h"
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "battle/equip_ring_view.h"
 #include "battle/mng_game.h"
 #include "combat/arena.h"
 #include "combat/mng_tower.h"
+#include "core/battle_tally.h"
 #include "core/mng_object.h"
 #include "core/mng_round.h"
 #include "engine/engine.h"
@@ -23,11 +25,13 @@
 #include "engine/ui/tween.h"
 #include "lobby/mng_relic.h"
 #include "scenes/battle_menu_layout.h"
+#include "scenes/battle_pages.h"
 #include "scenes/scene_flow.h"
 #include "scenes/palette.h"
 #include "scenes/ui_build.h"
 #include "ui/mng_menu.h"
 #include "ui/mng_popup.h"
+#include "ui/mng_tutorial.h"
 #include "upgrades/tower_mission.h"
 #include "upgrades/tower_upgrade.h"
 
@@ -67,7 +71,9 @@ Managers build_managers(Node& root) {
     out.tower = m->create_child("MNG_TOWER")->add<MNG_TOWER>();
     out.menu = m->create_child("MNG_MENU")->add<MNG_MENU>();
     out.popup = m->create_child("MNG_POPUP")->add<MNG_POPUP>();
+    m->create_child("MNG_TUTORIAL")->add<MNG_TUTORIAL>();
     out.game = m->create_child("MNG_GAME")->add<MNG_GAME>();
+    m->create_child("BATTLE_TALLY")->add<BattleTally>();
     return out;
 }
 
@@ -181,6 +187,19 @@ void build_containers(Node& ui, MNG_OBJECT& o) {
 
 // [SECTION] the bottom controls
 
+// Greys the control bar's draw button while the gold is short of a draw. It still takes the tap,
+// which then logs the shortage as the tower page's button does.
+class DrawButtonView : public Component {
+  public:
+    void update() override {
+        MNG_OBJECT* o = MNG_OBJECT::H();
+        Button* b = node().get<Button>();
+        if (!o || !b) return;
+        const char* face = o->_MONEY >= PRICE::TOWER ? "UI_BUTTON" : "UI_BUTTON_DISABLED";
+        if (b->normal_sprite() != face) b->set_normal_sprite(face);
+    }
+};
+
 Button* round_button(Node& parent, const std::string& name, const std::string& sprite, Vec2 pos,
                      const std::string& caption, Button::Handler on_click) {
     Button* b = make_button(parent, name, sprite, pos, {94, 94}, "", 32, std::move(on_click));
@@ -198,8 +217,7 @@ void build_bottom_controls(Node& ui) {
         if (MNG_GAME* g = MNG_GAME::H())
             if (Sprite* s = pressed.get<Sprite>()) g->CHANGE_SPEED(*s);
     });
-    // BUTTON_PAUSE itself is built after the pause popup (build_pause_button); its caption is here.
-    make_label(*bar, "BUTTON_PAUSE_CAPTION", "일시정지", {-195, y - 64}, {116, 30}, 22, kCaption);
+    // BUTTON_PAUSE and its caption are built after the pause popup (build_pause_button).
     round_button(*bar, "BUTTON_HEAL", "ICON_HEAL", {195, y}, "회복 15골드", [](Node&) {
         if (MNG_TOWER* t = MNG_TOWER::H()) t->HEAL_TOWER();
     });
@@ -207,6 +225,8 @@ void build_bottom_controls(Node& ui) {
         if (MNG_GAME* g = MNG_GAME::H()) g->START_FEVER();
     });
     build_menu_button(*bar);
+    // Beside the menu button: drawing is the most frequent action and needs no open menu.
+    build_draw_button(*bar, {-175, -590})->node().add<DrawButtonView>();
 }
 
 void build_pause_button(Node& ui, MNG_OBJECT& o) {
@@ -215,6 +235,10 @@ void build_pause_button(Node& ui, MNG_OBJECT& o) {
     });
     o.SPRITE_PUASE = make_sprite(b->node(), "SPRITE_PUASE", "ICON_PAUSE", {0, 0}, {52, 52});
     o.SPRITE_PLAY = make_sprite(b->node(), "SPRITE_PLAY", "ICON_PLAY", {0, 0}, {52, 52});
+    // Each icon carries its own caption, so the caption says what a press does: the pause toggle
+    // shows one icon at a time.
+    for (auto [icon, caption] : {std::pair{o.SPRITE_PUASE.get(), "일시정지"}, std::pair{o.SPRITE_PLAY.get(), "계속하기"}})
+        make_label(icon->node(), "LABEL_CAPTION", caption, {0, -64}, {116, 30}, 22, kCaption, Font::NanumGothicBold);
     o.SPRITE_PLAY->node().set_active(false);
 }
 
@@ -272,6 +296,7 @@ void build_battle_scene(Node& root) {
     build_pause_button(*ui, o);
     build_side_menu(*ui, *m.menu);
     build_popups(*ui, *m.popup, o);
+    if (Node* tutorial = m.popup->POPUP_TUTORIAL.get()) build_tutorial(*tutorial);
     build_notices(*ui, *m.popup);
 }
 

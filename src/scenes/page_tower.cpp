@@ -140,8 +140,7 @@ void build_inventory(Node& page, MNG_OBJECT& o, TowerPageView& view) {
 // [SECTION] draw button and rolling shop
 
 void build_shop(Node& page, MNG_OBJECT& o) {
-    price_button(page, "BUTTON_CREATE_TOWER", {-175, -330}, "타워 뽑기", "ICON_GOLD", std::to_string(PRICE::TOWER),
-                 [](Node&) { on_game(&MNG_GAME::CREATE_TOWER); });
+    build_draw_button(page, {-175, -330});
     price_button(page, "BUTTON_REROLL", {175, -330}, "상점 새로고침", "ICON_TICKET",
                  std::to_string(PRICE::SHOP_REROLL), [](Node&) { on_game(&MNG_GAME::SET_ROLLING); });
 
@@ -176,6 +175,11 @@ void build_shop(Node& page, MNG_OBJECT& o) {
 }
 
 }  // namespace
+
+Button* build_draw_button(Node& parent, Vec2 pos) {
+    return price_button(parent, "BUTTON_CREATE_TOWER", pos, "타워 뽑기", "ICON_GOLD", std::to_string(PRICE::TOWER),
+                        [](Node&) { on_game(&MNG_GAME::CREATE_TOWER); });
+}
 
 void build_tower_page(Node& page) {
     MNG_OBJECT* o = find_state(page);

@@ -10,6 +10,7 @@
 #include "core/mng_data.h"
 #include "core/mng_enum.h"
 #include "core/state_fields.h"
+#include "core/version.h"
 #include "lobby/mng_exp.h"
 #include "lobby/mng_main.h"
 #include "engine/reflect.h"
@@ -19,6 +20,7 @@
 #include "scenes/reward_templates.h"
 #include "scenes/scene_flow.h"
 #include "scenes/ui_build.h"
+#include "services/service_nodes.h"
 #include "ui/ui_state.h"
 #include "upgrades/upgrades_state.h"
 
@@ -32,6 +34,7 @@ void build_intro(Node& root) {
     Node* data = root.create_child("MNG_DATA");
     data->add<MNG_DATA>();
     data->add<DontDestroy>();
+    build_service_nodes(root);
     Node* ui = make_ui_root(root);
     make_sprite(*ui, "BACKGROUND", "", {0, 0}, {720, 1280}, rgb(0x000000));
     root.create_child("MNG_INTRO")->add<MNG_INTRO>();
@@ -52,6 +55,9 @@ void build_logo(Node& root, const SceneContext& ctx) {
     make_label(*ui, "LABEL_SUBTITLE", "[FFC60B]둥근 경기장[-]의 중심을 지켜라", {0, -300}, {640, 60}, 36,
                rgb(0xDDD6C8), Font::NanumSquareBold);
     make_label(*ui, "LABEL_TOUCH", "화면을 터치하세요", {0, -520}, {600, 50}, 28, rgb(0xA9A296), Font::NanumGothic);
+    make_label(*ui, "LABEL_VERSION", std::string("v") + kVersion, {282, -610}, {120, 34}, 22, rgb(0x8C8577),
+               Font::NanumGothic)
+        ->align = Align::Right;
     if (!ctx.profile_notice.empty()) {
         Node* notice = make_node(*ui, "NOTICE_PROFILE");
         make_blocker(*notice, "DIM", rgb(0x000000, 0.6f));
@@ -90,6 +96,7 @@ void register_state_fields(engine::StateRegistry& r) {
     register_upgrades_state(r);
     register_rewards_state(r);
     register_ui_state(r);
+    register_services_state(r);
     // Each module registers its named fields here, one line each.
 }
 

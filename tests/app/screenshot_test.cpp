@@ -28,10 +28,11 @@ long screenshot(const std::string& script, const std::string& name) {
 
 }  // namespace
 
-TEST(Screenshot, the_logo_and_a_battle_in_full_swing_are_drawn_to_png) {
+TEST(Screenshot, the_logo_a_battle_in_full_swing_and_a_tutorial_step_are_drawn_to_png) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test command runs this under xvfb-run)";
     // A drawn frame of a 720 x 1280 screen with sprites and text compresses to tens of kilobytes;
     // a blank one to a few hundred bytes.
     EXPECT_GT(screenshot("logo_screen.txt", "logo"), 20000);
     EXPECT_GT(screenshot("battle_in_full_swing.txt", "battle"), 20000);
+    EXPECT_GT(screenshot("tutorial_first_step.txt", "tutorial"), 20000);
 }
