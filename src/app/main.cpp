@@ -105,6 +105,7 @@ int main(int argc, char** argv) {
         std::printf("rimguard %s\n", rimguard::kVersion);
         return 0;
     }
+    if (options.autoplay && options.campaign > 0) return app::run_campaign(options, std::cout);
     if (options.autoplay) return app::run_autoplay(options, std::cout);
     if (!options.replay.empty()) return app::run_replay(options, std::cout);
     app::Program program(options);

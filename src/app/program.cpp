@@ -99,7 +99,7 @@ void Program::load_settings() {
     // MNG_DATA's start duties reach the game services through the current client.
     rimguard::game_services_hooks().init_gpgs = [] { rimguard::services::game_services().init(); };
     rimguard::game_services_hooks().sign_in_gpgs = [] { rimguard::services::game_services().sign_in(); };
-    rimguard::install_services();
+    rimguard::install_services(scripted);
 }
 
 void Program::start() {

@@ -45,7 +45,8 @@ Routine MNG_INTRO::INTRO() {
 }
 
 void MNG_LOGO::start() {
-    // The automatic restore from the cloud backup; its record is applied whenever it arrives.
+    // The automatic restore from the cloud backup: the record replaces the profile when it
+    // arrives, unless this device holds progress the cloud never confirmed.
     if (platform::has_network())
         if (MNG_SERVER* server = MNG_SERVER::H()) {
             server->INIT_SERVER();

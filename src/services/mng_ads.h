@@ -21,6 +21,8 @@ public:
 
     // The reward tag of the last video requested; never cleared.
     std::string REWARD_STATE;
+    // The last outcome reported: "finished", "skipped", "failed", or empty before any.
+    std::string LAST_OUTCOME;
 
     void ADS_OPEN(const std::string& _type);
     void ADS_HANDLE(VideoOutcome result);

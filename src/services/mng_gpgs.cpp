@@ -2,6 +2,8 @@
 #include "services/mng_gpgs.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <ctime>
 #include <nlohmann/json.hpp>
 
@@ -138,14 +140,20 @@ void MNG_GPGS::show_leaderboard() {
     MNG_SERVER* server = MNG_SERVER::H();
     if (!server || !server->database() || !services_config().online()) return;
     std::shared_ptr<LeaderboardHandOff> h = handoff_;
+    h->in_flight.fetch_add(1);
     server->database()->get("LEADERBOARD/RANK_DAMAGE", [h](const platform::CloudReply& r) {
-        if (!r.ok || h->ready.load(std::memory_order_acquire)) return;
-        h->rows = read_leaderboard(r.body);
-        h->ready.store(true, std::memory_order_release);
+        if (r.ok && !h->ready.load(std::memory_order_acquire)) {
+            h->rows = read_leaderboard(r.body);
+            h->ready.store(true, std::memory_order_release);
+        }
+        h->in_flight.fetch_sub(1);
     });
 }
 
 void MNG_GPGS::update() {
+    if (services_config().settle_each_frame) {  // scripted runs: the list as it will be
+        for (int i = 0; i < 10000 && handoff_->in_flight.load() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     if (!handoff_->ready.load(std::memory_order_acquire)) return;
     std::vector<LeaderboardRow> rows = std::move(handoff_->rows);
     handoff_->ready.store(false, std::memory_order_release);

@@ -36,6 +36,7 @@ std::vector<LeaderboardRow> read_leaderboard(const std::string& json_text);
 struct LeaderboardHandOff {
     std::vector<LeaderboardRow> rows;
     std::atomic<bool> ready{false};
+    std::atomic<int> in_flight{0};
 };
 
 class MNG_GPGS : public SingleTon<MNG_GPGS> {

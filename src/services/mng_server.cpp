@@ -167,6 +167,19 @@ void MNG_SERVER::start_restore(RestoreKind kind) {
 }
 
 void MNG_SERVER::update() {
+    // Scripted runs wait here for their requests, so a script sees the same thing on every machine.
+    const bool settle = services_config().settle_each_frame;
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(services_config().cloud_request_timeout_ms * 3 + 1000);
+    while (true) {
+        take_handoff();
+        if (!settle || handoff_->in_flight.load() == 0 || std::chrono::steady_clock::now() > deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (choice_pending_ && engine::eng().scene_name() == scenes::kLobbyScene) show_choice();
+}
+
+void MNG_SERVER::take_handoff() {
     CloudHandOff& h = *handoff_;
     if (h.uploaded.load(std::memory_order_acquire)) {
         bool ok = h.upload_ok;
@@ -176,10 +189,7 @@ void MNG_SERVER::update() {
         if (ok) state.set(kSyncConfirmedDigest, digest);
         state.set(kSyncLastUpload, (ok ? "ok " : "failed " + error + " ") + now_text());
     }
-    if (!h.restored.load(std::memory_order_acquire)) {
-        if (choice_pending_ && engine::eng().scene_name() == scenes::kLobbyScene) show_choice();
-        return;
-    }
+    if (!h.restored.load(std::memory_order_acquire)) return;
     bool had = h.had_record;
     USER_INFO info = h.info;
     USER_RELIC relic = h.relic;
@@ -198,7 +208,6 @@ void MNG_SERVER::update() {
     choice_pending_ = true;  // another device wrote the cloud since, or the player asked to load
     choice_info_ = info;
     choice_relic_ = relic;
-    if (engine::eng().scene_name() == scenes::kLobbyScene) show_choice();
 }
 
 void MNG_SERVER::apply(const USER_INFO& info, const USER_RELIC& relic) {

@@ -88,6 +88,7 @@ public:
 
 private:
     void start_restore(RestoreKind kind);
+    void take_handoff();
     void apply(const USER_INFO& info, const USER_RELIC& relic);
     void show_choice();
 

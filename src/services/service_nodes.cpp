@@ -116,7 +116,7 @@ std::string login_name() {
 
 }  // namespace
 
-void install_services() {
+void install_services(bool scripted) {
     static LocalCloudBackup cloud;
     static LocalGameServices games;
     static LocalVideo video;
@@ -144,6 +144,7 @@ void install_services() {
     c.video = s.get("video");
     if (c.video != "ready" && c.video != "not_ready" && c.video != "fail") c.video = "ready";
     c.online = [] { return platform::has_network(); };
+    c.settle_each_frame = scripted;
 }
 
 void build_service_nodes(engine::Node& root) {
@@ -157,7 +158,7 @@ void build_service_nodes(engine::Node& root) {
 }
 
 void register_services_state(engine::StateRegistry& r) {
-    r.manager<MNG_ADS>("MNG_ADS").field("REWARD_STATE", &MNG_ADS::REWARD_STATE);
+    r.manager<MNG_ADS>("MNG_ADS").field("REWARD_STATE", &MNG_ADS::REWARD_STATE).field("LAST_OUTCOME", &MNG_ADS::LAST_OUTCOME);
     r.manager<MNG_SERVER>("MNG_SERVER")
         .field("_ADDRESS", &MNG_SERVER::_ADDRESS)
         .field("_ID", &MNG_SERVER::_ID)

@@ -17,6 +17,8 @@ struct ServicesConfig {
     std::string player_name;    // shown in the lobby and on the leaderboard
     bool sign_in_ok = true;     // settings "sign_in": "ok" or "fail"
     std::string video = "ready";  // settings "video": "ready", "not_ready" or "fail"
+    // Scripted runs (headless, screenshots): each frame waits for the cloud requests in flight.
+    bool settle_each_frame = false;
     // Whether the device has network now.
     std::function<bool()> online = [] { return false; };
 };

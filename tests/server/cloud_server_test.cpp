@@ -2,12 +2,6 @@
 // and the rimguard-cloud program itself.
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 
 #include "services/cloud_fixture.h"
 
@@ -115,39 +109,13 @@ TEST(CloudServer, a_write_is_on_disk_when_the_answer_comes) {
 }
 
 TEST(CloudServer, the_program_serves_on_a_free_port_and_stops_on_sigterm) {
-    auto db = rimguard::tests::temp_path("program.db");
-    std::filesystem::remove(db);
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the test
-        dup2(out[1], 1);
-        close(out[0]);
-        execl(RIMGUARD_CLOUD_BINARY, "rimguard-cloud", "--port", "0", "--db", db.c_str(), "--host", "127.0.0.1",
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(out[1]);
-    std::string first;
-    char ch;
-    while (read(out[0], &ch, 1) == 1 && ch != '\n') first += ch;
-    close(out[0]);
-    size_t colon = first.rfind(':');
-    ASSERT_NE(colon, std::string::npos) << first;
-    int port = std::atoi(first.c_str() + colon + 1);
-    ASSERT_GT(port, 0) << first;
-    httplib::Client cl("127.0.0.1", port);
+    rimguard::tests::CloudProgram program(rimguard::tests::temp_path("program.db"));
+    ASSERT_GT(program.port, 0) << program.first_line;
+    httplib::Client cl("127.0.0.1", program.port);
     auto put = cl.Put("/USER/k/USER_INFO.json", R"({"_LEVEL":5})", "application/json");
     ASSERT_TRUE(put);
     EXPECT_EQ(put->status, 200);
-    auto get = cl.Get("/USER/k/USER_INFO.json");
-    ASSERT_TRUE(get);
-    EXPECT_EQ(get->body, R"({"_LEVEL":5})");
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    EXPECT_EQ(program.get("USER/k/USER_INFO"), R"({"_LEVEL":5})");
+    int status = program.stop();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    for (const char* ext : {"", "-wal", "-shm"}) std::filesystem::remove(db.string() + ext);
 }

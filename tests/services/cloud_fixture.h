@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -131,6 +134,55 @@ struct StubCloud {
     std::vector<std::string> seen() {
         std::lock_guard lock(mutex);
         return targets;
+    }
+};
+
+// The rimguard-cloud program itself on a free loopback port; SIGTERM at the end (and it dies with
+// the test process whatever happens).
+struct CloudProgram {
+    std::filesystem::path db;
+    pid_t pid = -1;
+    int port = -1;
+    std::string first_line;
+    int exit_status = -1;
+
+    explicit CloudProgram(std::filesystem::path file) : db(std::move(file)) {
+        int out[2];
+        if (pipe(out) != 0) return;
+        pid = fork();
+        if (pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            dup2(out[1], 1);
+            close(out[0]);
+            execl(RIMGUARD_CLOUD_BINARY, "rimguard-cloud", "--port", "0", "--db", db.c_str(), "--host", "127.0.0.1",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        char ch;
+        while (read(out[0], &ch, 1) == 1 && ch != '\n') first_line += ch;
+        close(out[0]);
+        size_t colon = first_line.rfind(':');
+        if (colon != std::string::npos) port = std::atoi(first_line.c_str() + colon + 1);
+    }
+    // Stops it; the exit status from waitpid.
+    int stop() {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, &exit_status, 0);
+            pid = -1;
+        }
+        return exit_status;
+    }
+    ~CloudProgram() {
+        stop();
+        for (const char* ext : {"", "-wal", "-shm"}) std::filesystem::remove(db.string() + ext);
+    }
+    std::string address() const { return "http://127.0.0.1:" + std::to_string(port); }
+    std::string get(const std::string& path) {
+        httplib::Client c("127.0.0.1", port);
+        auto res = c.Get(("/" + path + ".json").c_str());
+        return res ? res->body : "";
     }
 };
 
