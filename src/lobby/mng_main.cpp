@@ -66,16 +66,8 @@ void MNG_MAIN::START_SETTING() {
     services::music().set("BGM_MAIN");
     services::music().play();
     if (Node* first = SHOP_PRODUCT[0].get()) OPEN_PRODUCT(*first);
-    REFRESH_GPGS();
-    REFRESH_LEVEL();
-    REFRESH_TICKET();
-    REFRESH_DIAMOND();
-    REFRESH_ARCHIVE();
-    REFRESH_RELIC();
-    REFRESH_SHOP();
+    redraw_profile();
     REFRESH_MUTE();
-    refresh_modes();
-    refresh_abilities();
     open_saved_prompt();
     OPEN_TUTORIAL();
     OPEN_PLEASE();
@@ -185,7 +177,8 @@ void MNG_MAIN::refresh_abilities() {
     for (size_t i = 0; i < keys.size(); ++i) set_text(ability_levels[i], "+" + std::to_string(profile_int(keys[i])));
 }
 
-void MNG_MAIN::redraw_after_restore() {
+// REFRESH_GPGS .. REFRESH_SHOP in the order of the lobby start, then the modes and abilities.
+void MNG_MAIN::redraw_profile() {
     REFRESH_GPGS();
     REFRESH_LEVEL();
     REFRESH_TICKET();

@@ -112,8 +112,8 @@ public:
     // The back key's rules, first match wins (public for tests). While a screen of the platform
     // services (achievements, leaderboard, video, cloud choice) is open, the key is theirs.
     void BACK_KEY();
-    // The redraw after a cloud restore has been applied.
-    void redraw_after_restore();
+    // Every widget drawn from the profile: at lobby start and after a cloud restore was applied.
+    void redraw_profile();
 
 private:
     bool saved_answered_ = false;  // the saved-game prompt was answered in this lobby visit

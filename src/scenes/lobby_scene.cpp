@@ -525,7 +525,7 @@ void register_lobby_scene(Engine& e) {
     e.register_scene(kLobbyScene, build_lobby);
     // A cloud restore applied while the lobby shows redraws it.
     lobby_redraw_hook() = [] {
-        if (MNG_MAIN* m = MNG_MAIN::H()) m->redraw_after_restore();
+        if (MNG_MAIN* m = MNG_MAIN::H()) m->redraw_profile();
     };
 }
 
