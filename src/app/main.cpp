@@ -68,7 +68,7 @@ int run_window(app::Program& program) {
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     bool first = true;
-    while (window.pump_events(e)) {
+    while (!e.quit_requested() && window.pump_events(e)) {
         Uint64 now = SDL_GetPerformanceCounter();
         if (!first) e.set_clock_frame_time((now - last) / freq);  // one drawn frame to the next
         first = false;
