@@ -174,7 +174,7 @@ void MNG_MAIN::refresh_modes() {
 void MNG_MAIN::refresh_abilities() {
     static constexpr std::array<const char*, 5> keys = {"SHOP_NORMAL", "SHOP_MAGIC", "SHOP_RARE", "SHOP_UNIQUE",
                                                         "SHOP_EPIC"};
-    for (size_t i = 0; i < keys.size(); ++i) set_text(ability_levels[i], "+" + std::to_string(profile_int(keys[i])));
+    for (size_t i = 0; i < keys.size(); ++i) set_text(ability_levels[i], "+" + std::to_string(profile_int(keys[i])) + "%");
 }
 
 // REFRESH_GPGS .. REFRESH_SHOP in the order of the lobby start, then the modes and abilities.

@@ -376,14 +376,14 @@ void build_ability(Node& ui, MNG_MAIN& m) {
     static constexpr std::array<const char*, 5> names = {"노말", "매직", "레어", "유니크", "에픽"};
     static constexpr std::array<const char*, 5> frames = {"RATE_NORMAL", "RATE_MAGIC", "RATE_RARE", "RATE_UNIQUE",
                                                           "RATE_EPIC"};
-    text(*p, "LABEL_HINT", "다이아로 산 영구 강화 (전투의 상점에서 강화)", {0, 190}, {560, 36}, 24, kCaption,
+    text(*p, "LABEL_HINT", "타워 데미지 영구 강화 (전투의 상점에서 다이아로 강화)", {0, 190}, {560, 36}, 24, kCaption,
          Font::NanumGothic);
     for (int i = 0; i < 5; ++i) {
         Node* row = make_node(*p, "ABILITY_" + std::to_string(i), {0, 120.0f - 70.0f * i});
         make_sprite(*row, "FRAME", frames[i], {-220, 0}, {56, 56});
-        text(*row, "LABEL_RATE", std::string(names[i]) + " 타워 데미지", {-40, 0}, {300, 40}, 30, kCream,
+        text(*row, "LABEL_RATE", std::string(names[i]) + " 영구 강화", {-40, 0}, {300, 40}, 30, kCream,
              Font::NanumSquareBold, Align::Left);
-        m.ability_levels[i] = text(*row, "LABEL_ABILITY", "+0", {210, 0}, {120, 40}, 32, kGold);
+        m.ability_levels[i] = text(*row, "LABEL_ABILITY", "+0%", {210, 0}, {120, 40}, 32, kGold);
     }
 }
 
