@@ -60,7 +60,6 @@ Node* popup(const char* name, const std::string& title, Vec2 panel, float title_
 
 void close_button(Node& p, const char* popup_name, float y) {
     make_button(p, "BUTTON_CLOSE", "UI_BUTTON", {0, y}, {260, 88}, "닫기", 36, [popup_name](Node&) {
-        play_effect("TAP");
         close_popup(popup_name);
     });
 }
@@ -238,11 +237,9 @@ bool show_cloud_choice(const USER_INFO& li, const USER_RELIC& lr, const USER_INF
     column("LOCAL", -155, "이 기기", li, lr);
     column("CLOUD", 155, "클라우드", ci, cr);
     make_button(*p, "BUTTON_KEEP_LOCAL", "UI_BUTTON", {-155, -230}, {290, 96}, "이 기기 기록 유지", 30, [](Node&) {
-        play_effect("TAP");
         if (MNG_SERVER* s = MNG_SERVER::H()) s->KEEP_LOCAL();
     });
     make_button(*p, "BUTTON_KEEP_CLOUD", "UI_BUTTON", {155, -230}, {290, 96}, "클라우드 기록 받기", 30, [](Node&) {
-        play_effect("TAP");
         if (MNG_SERVER* s = MNG_SERVER::H()) s->KEEP_CLOUD();
     });
     make_label(*p, "LABEL_WARN", "남기지 않은 쪽의 기록은 사라집니다", {0, -330}, {600, 40}, 26, kCaption, Font::NanumGothic);

@@ -3,6 +3,7 @@
 
 #include "core/mng_data.h"
 #include "engine/reflect.h"
+#include "engine/ui/widgets.h"
 #include "scenes/scene_flow.h"
 #include "platform/network.h"
 #include "platform/service_state.h"
@@ -125,6 +126,7 @@ void install_services(bool scripted) {
     services::set_game_services(&games);
     services::set_rewarded_video(&video);
     services::set_music(&music);
+    engine::Button::on_any_click = [](engine::Node&) { play_effect("TAP"); };
 
     const platform::Settings& s = platform::settings();
     ServicesConfig& c = services_config();
