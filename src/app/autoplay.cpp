@@ -182,6 +182,7 @@ std::string AutoPlayer::in_menu() {
         return cell.empty() ? "POPUP_SELECT/BUTTON_CLOSE" : cell;
     }
 
+    if (std::string buy = shopping(); !buy.empty()) return buy;
     const bool on_towers = menu.STATE_MENU == rimguard::UI::MENU_TOWER;
     auto towers_page = [&](std::string then) { return on_towers ? then : std::string("2_ICON_TOWER"); };
 
@@ -246,6 +247,43 @@ std::string AutoPlayer::in_menu() {
         return towers_page("EQUIP_SLOTS/2_SELL_" + std::to_string(locked_slot));
     if (spendable >= rimguard::PRICE::TOWER) return towers_page("MENU_TOWER/BUTTON_CREATE_TOWER");
     return "BUTTON_BACK";
+}
+
+// Spending of the profile's diamonds and tickets, at the first visits of the menu.
+std::string AutoPlayer::shopping() {
+    rimguard::MNG_MENU& menu = *rimguard::MNG_MENU::H();
+    platform::ProfileStore& p = platform::profile();
+    if (!shopped_ && permanent_spent_ + rimguard::UPGRADE::INFINITY_ <= diamonds_for_permanent &&
+        p.get_int("USER_DIAMOND") >= rimguard::UPGRADE::INFINITY_) {
+        int pick = 0;
+        for (int r = 1; r <= std::clamp(permanent_top, 0, 4); ++r)
+            if (p.get_int(std::string("SHOP_") + kRarities[r]) < p.get_int(std::string("SHOP_") + kRarities[pick])) pick = r;
+        if (menu.STATE_MENU != rimguard::UI::MENU_SHOP) return "2_ICON_SHOP";
+        permanent_spent_ += rimguard::UPGRADE::INFINITY_;
+        return std::string("MENU_SHOP/3_LABEL_") + kRarities[pick];
+    }
+    if (buy_offers) {
+        // The dearest open offer it can pay; a reroll (5 tickets) once every box it could pay is sold.
+        static constexpr int kPrices[] = {30, 90, 270, 810};
+        const int tickets = p.get_int("USER_TICKET");
+        bool payable_sold = false;
+        for (int k = 3; k >= 0; --k) {
+            const std::string box = "3_BOX_" + std::to_string(k);
+            if (tickets < kPrices[k] || ScriptRunner::find(engine_, box + "/LOCK")) continue;
+            if (!visible(box)) {
+                payable_sold = true;
+                continue;
+            }
+            if (menu.STATE_MENU != rimguard::UI::MENU_TOWER) return "2_ICON_TOWER";
+            return box;
+        }
+        if (payable_sold && tickets >= rimguard::PRICE::SHOP_REROLL + kPrices[0]) {
+            if (menu.STATE_MENU != rimguard::UI::MENU_TOWER) return "2_ICON_TOWER";
+            return "MENU_TOWER/BUTTON_REROLL";
+        }
+    }
+    shopped_ = true;  // the permanent upgrades once a battle; offers at every visit
+    return {};
 }
 
 // [SECTION] one battle

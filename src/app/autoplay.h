@@ -57,6 +57,12 @@ public:
     int refused() const { return refused_; }
     // Speed factor the player sets with the speed button at the battle's start.
     int wanted_speed = 1;
+    // Between battles, as a campaign's player: diamonds it may spend on permanent upgrades in the
+    // battle's shop page (25 a level, the lowest rarity level first, up to `permanent_top`), and
+    // tickets on the shop's offers (the dearest open box it can pay).
+    int diamonds_for_permanent = 0;
+    int permanent_top = 0;
+    bool buy_offers = false;
     // Frames between two presses (15: four a second) and between two visits of the menu.
     static constexpr int kPressFrames = 15;
     static constexpr double kMenuEverySec = 2.0;
@@ -65,6 +71,7 @@ private:
     bool press(const std::string& path);
     std::string next_press();
     std::string in_menu();
+    std::string shopping();
     bool visible(const std::string& path) const;
 
     engine::Engine& engine_;
@@ -74,7 +81,13 @@ private:
     std::string pending_;   // what an opened popup is for: "merge", "equip", "change", "buy"
     std::string pick_cell_;  // the cell to pick in the select popup
     int64_t upgrade_spent_ = 0;
+    int permanent_spent_ = 0;
+    bool shopped_ = false;
 };
+
+// `rimguard --autoplay --campaign N`: N battles in a row on one profile, as a plain player plays
+// between them too; a line a battle and the campaign report.
+int run_campaign(const Options& o, std::ostream& out);
 
 // One battle in this process: the profile from `profile_file` (fresh when empty) in memory, the
 // mode, the seed; optionally recorded to `record_file`.

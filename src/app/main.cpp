@@ -72,7 +72,7 @@ int run_window(app::Program& program) {
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     bool first = true;
-    while (window.pump_events(e)) {
+    while (!e.quit_requested() && window.pump_events(e)) {
         Uint64 now = SDL_GetPerformanceCounter();
         if (!first) e.set_clock_frame_time((now - last) / freq);  // one drawn frame to the next
         first = false;
@@ -109,6 +109,7 @@ int main(int argc, char** argv) {
         std::printf("rimguard %s\n", rimguard::kVersion);
         return 0;
     }
+    if (options.autoplay && options.campaign > 0) return app::run_campaign(options, std::cout);
     if (options.autoplay) return app::run_autoplay(options, std::cout);
     if (!options.replay.empty()) return app::run_replay(options, std::cout);
     app::Program program(options);

@@ -12,7 +12,7 @@ const char* usage_text() {
            "       rimguard --screenshot PNG --frames N [--script FILE] [--seed N] [--profile FILE]\n"
            "       rimguard --render-bench --script FILE --frames N [--seed N] [--profile FILE]\n"
            "       rimguard --autoplay [--mode NAME|VALUE] [--seeds A-B] [--speed 1..4] [--jobs N]\n"
-           "                [--profile FILE] [--report FILE] [--record FILE]\n"
+           "                [--profile FILE] [--report FILE] [--record FILE] [--campaign N]\n"
            "       rimguard --replay FILE\n"
            "options: --settings FILE (deployment settings), --data DIR (authored data), --assets DIR (sprites),\n"
            "         --fps (frame-time overlay), --record FILE (window too), --version, --help\n";

@@ -61,7 +61,7 @@ constexpr Rect kMenuBack{{310, 595}, {76, 76}};
 constexpr Rect kHealButton{{195, -438}, {116, 124}};  // with its caption
 constexpr Rect kHpBox{{-235, 432}, {226, 62}};
 constexpr Rect kFeverButton{{300, -438}, {116, 124}};
-constexpr Rect kFeverGauge{{250, 432}, {170, 38}};
+constexpr Rect kFeverGauge{{228, 432}, {226, 44}};  // with its icon
 constexpr Rect kMonsterBox{{235, 516}, {226, 72}};
 constexpr Rect kSpeedButton{{-300, -438}, {116, 124}};
 constexpr Rect kPauseButton{{-195, -438}, {116, 124}};

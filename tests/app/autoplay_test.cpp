@@ -168,3 +168,17 @@ TEST(BattleReport, the_result_opens_the_report_of_the_battle_just_fought) {
     EXPECT_EQ(printed_values(run.lines, "label POPUP_REPORT/TOWER_0/LABEL_DAMAGE"), slot) << "the pulse tower leads both";
     EXPECT_EQ(printed_values(run.lines, "label POPUP_REPORT/SLOT_4/LABEL_DAMAGE"), std::vector<std::string>{"-"});
 }
+
+// Two battles of a campaign: the first clear of UNRANKED is paid at home and opens IRON, which
+// the second battle plays; no press is refused, lobby included.
+TEST(Campaign, takes_the_rewards_home_and_climbs_to_the_mode_it_opened) {
+    app::Options o = battle_options("UNRANKED");
+    o.campaign = 2;
+    std::ostringstream out;
+    EXPECT_EQ(app::run_campaign(o, out), 0) << out.str();
+    const std::string text = out.str();
+    EXPECT_NE(text.find("battle 1 UNRANKED: cleared, level 9,"), std::string::npos) << text;
+    EXPECT_NE(text.find("battle 2 IRON: "), std::string::npos) << text;
+    EXPECT_NE(text.find("- UNRANKED: first cleared in battle 1"), std::string::npos) << text;
+    EXPECT_EQ(text.find("refused"), std::string::npos) << text;
+}
