@@ -66,16 +66,8 @@ void MNG_MAIN::START_SETTING() {
     services::music().set("BGM_MAIN");
     services::music().play();
     if (Node* first = SHOP_PRODUCT[0].get()) OPEN_PRODUCT(*first);
-    REFRESH_GPGS();
-    REFRESH_LEVEL();
-    REFRESH_TICKET();
-    REFRESH_DIAMOND();
-    REFRESH_ARCHIVE();
-    REFRESH_RELIC();
-    REFRESH_SHOP();
+    redraw_profile();
     REFRESH_MUTE();
-    refresh_modes();
-    refresh_abilities();
     open_saved_prompt();
     OPEN_TUTORIAL();
     OPEN_PLEASE();
@@ -182,7 +174,20 @@ void MNG_MAIN::refresh_modes() {
 void MNG_MAIN::refresh_abilities() {
     static constexpr std::array<const char*, 5> keys = {"SHOP_NORMAL", "SHOP_MAGIC", "SHOP_RARE", "SHOP_UNIQUE",
                                                         "SHOP_EPIC"};
-    for (size_t i = 0; i < keys.size(); ++i) set_text(ability_levels[i], "+" + std::to_string(profile_int(keys[i])));
+    for (size_t i = 0; i < keys.size(); ++i) set_text(ability_levels[i], "+" + std::to_string(profile_int(keys[i])) + "%");
+}
+
+// REFRESH_GPGS .. REFRESH_SHOP in the order of the lobby start, then the modes and abilities.
+void MNG_MAIN::redraw_profile() {
+    REFRESH_GPGS();
+    REFRESH_LEVEL();
+    REFRESH_TICKET();
+    REFRESH_DIAMOND();
+    REFRESH_ARCHIVE();
+    REFRESH_RELIC();
+    REFRESH_SHOP();
+    refresh_modes();
+    refresh_abilities();
 }
 
 // [SECTION] controls
@@ -266,7 +271,19 @@ void MNG_MAIN::update() {
     if (engine::eng().back_pressed()) BACK_KEY();
 }
 
+namespace {
+// Is one of the platform services' screens open over the lobby (they lie on their own layer)?
+bool services_screen_open() {
+    for (const auto& layer : engine::eng().scene_root().children())
+        if (layer->alive() && layer->active_self() && layer->name() == "UI_SERVICES")
+            for (const auto& screen : layer->children())
+                if (screen->alive() && screen->active_self()) return true;
+    return false;
+}
+}  // namespace
+
 void MNG_MAIN::BACK_KEY() {
+    if (services_screen_open()) return;
     for (const Ref<Node>* n : {&RESULT_START, &RESULT_NOT_YET, &RESULT_TUTORIAL})
         if (is_open(*n)) return show(*n, false);
     if (is_open(RESULT_BUY)) {

@@ -109,8 +109,11 @@ public:
     // Shows the saved-game prompt when "SAVED_GAME" is 1 and it has not been answered here yet.
     bool open_saved_prompt();
 
-    // The back key's rules, first match wins (public for tests).
+    // The back key's rules, first match wins (public for tests). While a screen of the platform
+    // services (achievements, leaderboard, video, cloud choice) is open, the key is theirs.
     void BACK_KEY();
+    // Every widget drawn from the profile: at lobby start and after a cloud restore was applied.
+    void redraw_profile();
 
 private:
     bool saved_answered_ = false;  // the saved-game prompt was answered in this lobby visit

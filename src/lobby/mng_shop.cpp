@@ -7,6 +7,7 @@
 #include "engine/ui/widgets.h"
 #include "lobby/mng_exp.h"
 #include "lobby/mng_main.h"
+#include "lobby/mng_relic.h"
 #include "platform/network.h"
 #include "platform/profile_store.h"
 #include "services/rewarded_video.h"
@@ -158,6 +159,7 @@ bool MNG_SHOP::BUY_SET_RELIC(const std::string& _rate) {
             set_label(result ? result->child(4) : nullptr, "유물 경험치 +" + std::to_string(g->reward) + " 획득!");
         }
     }
+    if (result) set_label(result->find("LABEL_EFFECT"), relic_description(n, relic_level(n)));
     if (lobby) show(lobby->RESULT_RELIC_EFFECT, true);
     return true;
 }

@@ -21,6 +21,7 @@
 #include "lobby/mng_shop.h"
 #include "scenes/palette.h"
 #include "scenes/scene_flow.h"
+#include "scenes/service_screens.h"
 #include "scenes/ui_build.h"
 
 using namespace engine;
@@ -375,14 +376,14 @@ void build_ability(Node& ui, MNG_MAIN& m) {
     static constexpr std::array<const char*, 5> names = {"노말", "매직", "레어", "유니크", "에픽"};
     static constexpr std::array<const char*, 5> frames = {"RATE_NORMAL", "RATE_MAGIC", "RATE_RARE", "RATE_UNIQUE",
                                                           "RATE_EPIC"};
-    text(*p, "LABEL_HINT", "다이아로 산 영구 강화 (전투의 상점에서 강화)", {0, 190}, {560, 36}, 24, kCaption,
+    text(*p, "LABEL_HINT", "타워 데미지 영구 강화 (전투의 상점에서 다이아로 강화)", {0, 190}, {560, 36}, 24, kCaption,
          Font::NanumGothic);
     for (int i = 0; i < 5; ++i) {
         Node* row = make_node(*p, "ABILITY_" + std::to_string(i), {0, 120.0f - 70.0f * i});
         make_sprite(*row, "FRAME", frames[i], {-220, 0}, {56, 56});
-        text(*row, "LABEL_RATE", std::string(names[i]) + " 타워 데미지", {-40, 0}, {300, 40}, 30, kCream,
+        text(*row, "LABEL_RATE", std::string(names[i]) + " 영구 강화", {-40, 0}, {300, 40}, 30, kCream,
              Font::NanumSquareBold, Align::Left);
-        m.ability_levels[i] = text(*row, "LABEL_ABILITY", "+0", {210, 0}, {120, 40}, 32, kGold);
+        m.ability_levels[i] = text(*row, "LABEL_ABILITY", "+0%", {210, 0}, {120, 40}, 32, kGold);
     }
 }
 
@@ -401,7 +402,7 @@ void build_setting(Node& ui, MNG_MAIN& m) {
 
 void build_percent(Node& ui, MNG_MAIN& m) {
     Node* p = make_node(ui, "POPUP_PERCENT");
-    make_sprite(*p, "PANEL", "UI_PANEL", {0, 60}, {660, 420});
+    make_sprite(*p, "PANEL", "UI_PANEL", {0, 45}, {660, 470});
     text(*p, "LABEL_TITLE", "유물 등급 확률", {0, 230}, {500, 50}, 36, kGold);
     Node* table = make_node(*p, "TABLE", {0, 0});
     build_grade_table(*table, 175);
@@ -457,9 +458,10 @@ void build_relic_panels(Node& ui, MNG_MAIN& m) {
     Sprite* picture = make_sprite(*r, "PICTURE", "OBJECT_RELIC_0", {0, 110}, {220, 220});
     make_sprite(picture->node(), "SPARKLE", "SPARKLE", {-85, 85}, {56, 56});
     make_sprite(picture->node(), "GEM", "OBJECT_GEM_NORMAL", {85, 85}, {72, 72});
-    text(*r, "LABEL_GRADE", "", {0, -40}, {480, 56}, 42, kGold);
-    text(*r, "LABEL_OUTCOME", "", {0, -110}, {500, 48}, 32, kGreen);
-    gold_button(*r, "BUTTON_OK", {0, -220}, {240, 90}, "확인", close_this(*r));
+    text(*r, "LABEL_GRADE", "", {0, -30}, {480, 56}, 42, kGold);
+    text(*r, "LABEL_OUTCOME", "", {0, -92}, {500, 48}, 32, kGreen);
+    text(*r, "LABEL_EFFECT", "", {0, -148}, {500, 40}, 26, kCream, Font::NanumGothicBold);  // the relic's effect now
+    gold_button(*r, "BUTTON_OK", {0, -235}, {240, 90}, "확인", close_this(*r));
     r->set_active(false);
     m.RESULT_RELIC = Ref<Node>(r);
 }
@@ -519,6 +521,12 @@ void build_lobby(Node& root) {
 
 }  // namespace
 
-void register_lobby_scene(Engine& e) { e.register_scene(kLobbyScene, build_lobby); }
+void register_lobby_scene(Engine& e) {
+    e.register_scene(kLobbyScene, build_lobby);
+    // A cloud restore applied while the lobby shows redraws it.
+    lobby_redraw_hook() = [] {
+        if (MNG_MAIN* m = MNG_MAIN::H()) m->redraw_profile();
+    };
+}
 
 }  // namespace rimguard::scenes

@@ -28,6 +28,7 @@
 #include "services/cloud_backup.h"
 #include "services/game_services.h"
 #include "services/rewarded_video.h"
+#include "scenes/service_screens.h"
 
 namespace rimguard::testing {
 

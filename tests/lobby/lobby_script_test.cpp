@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -41,5 +42,21 @@ TEST(LobbyScript, the_quit_confirmation_ends_the_run_cleanly_with_the_profile_wr
     std::ofstream(dir / "read.txt") << "print profile USER_TICKET\nprint profile USER_TUTORIAL\n";
     const auto again = rimguard::tests::run_headless_script((dir / "read.txt").string(), (dir / "p.db").string());
     EXPECT_EQ(again.out, "profile USER_TICKET = 9\nprofile USER_TUTORIAL = 1\n");
+    fs::remove_all(dir);
+}
+
+TEST(LobbyScript, a_script_holds_the_milestones_down_with_press_and_lifts_with_release) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("rimguard-press-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "press.txt") << "set profile USER_TUTORIAL 1\nscene 2_MAIN\npress ARCHIVE\n"
+                                        "print label ARCHIVE_1/LABEL_ARCHIVE\nrelease\nprint label ARCHIVE_1/LABEL_ARCHIVE\n"
+                                        "press 3_IRON\n";
+    const auto run = rimguard::tests::run_headless_script((dir / "press.txt").string(), "",
+                                                          rimguard::tests::Stderr::Keep);
+    EXPECT_EQ(run.out, "label ARCHIVE_1/LABEL_ARCHIVE = 게임 시작시 +50 골드 지급\n"
+                       "label ARCHIVE_1/LABEL_ARCHIVE = 20 레벨 달성\n");
+    EXPECT_EQ(WEXITSTATUS(run.status), 2);  // a plain button takes taps, not presses
+    EXPECT_NE(run.err.find("3_IRON does not answer a press"), std::string::npos) << run.err;
     fs::remove_all(dir);
 }

@@ -245,3 +245,29 @@ TEST_F(LobbyTest, the_ticket_icon_opens_the_shop_on_its_ticket_page_and_the_shop
     EXPECT_TRUE(shown("SHOP_RELIC"));
     EXPECT_FALSE(shown("SHOP_TICKET"));
 }
+
+TEST_F(LobbyTest, a_restore_applied_while_the_lobby_shows_redraws_it) {
+    open_seen();
+    set_key("USER_LEVEL", 44);
+    set_key("USER_TICKET", 77);
+    set_key("CLEAR_UNRANKED", 2);
+    set_key("RELIC_LEVEL_1", 3);
+    exp().SET_START();
+    redraw_lobby();
+    EXPECT_EQ(label("LABEL_LEVEL"), "45");
+    EXPECT_EQ(label("LABEL_TICKET"), "77");
+    EXPECT_EQ(label("ARCHIVE_3/LABEL_ARCHIVE_ENABLE"), "적용");
+    EXPECT_FALSE(shown("3_IRON/MODE_LOCK"));
+    EXPECT_EQ(node("3_RELIC_BOARD_1/SPRITE_GEM")->get<engine::Sprite>()->sprite_name, "OBJECT_GEM_RARE");
+}
+
+TEST_F(LobbyTest, the_back_key_is_left_to_a_services_screen_open_over_the_lobby) {
+    open_seen();
+    engine::Node* layer = e.scene_root().create_child("UI_SERVICES");
+    layer->create_child("POPUP_LEADERBOARD");
+    back();
+    EXPECT_FALSE(shown("RESULT_QUIT"));
+    e.destroy_now(layer);
+    back();
+    EXPECT_TRUE(shown("RESULT_QUIT"));
+}

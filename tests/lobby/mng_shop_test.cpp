@@ -1,6 +1,7 @@
 // The lobby shop: ticket packs at their prices, the relic draw's jump and duplicate rules, the
 // diamond and video draws, the reveal, and the shop closed once every relic is at level 5.
 #include "lobby/lobby_fixture.h"
+#include "lobby/mng_relic.h"
 
 using namespace rimguard;
 using rimguard::testing::LobbyTest;
@@ -133,6 +134,7 @@ TEST_F(LobbyShopTest, a_draw_above_the_relics_level_jumps_to_it_and_one_at_or_be
         EXPECT_EQ(key("RELIC_EXP_4"), jumped ? 1 : c.exp + gain);
         EXPECT_EQ(label("RESULT_RELIC/LABEL_GRADE"), find_grade(c.grade)->text);
         EXPECT_EQ(label("RESULT_RELIC/LABEL_OUTCOME"), c.outcome);
+        EXPECT_EQ(label("RESULT_RELIC/LABEL_EFFECT"), relic_description(4, key("RELIC_LEVEL_4")));
         EXPECT_EQ(node("RESULT_RELIC/PICTURE")->get<engine::Sprite>()->sprite_name, "OBJECT_RELIC_4");
         EXPECT_EQ(node("RESULT_RELIC/PICTURE/GEM")->get<engine::Sprite>()->sprite_name,
                   std::string("OBJECT_GEM_") + c.grade);
