@@ -37,13 +37,15 @@ void ScriptRunner::load_text(const std::string& text, const std::string& name) {
 }
 
 bool ScriptRunner::run() {
-    for (line_no_ = 1; line_no_ <= lines_.size(); ++line_no_)
+    for (line_no_ = 1; line_no_ <= lines_.size(); ++line_no_) {
         if (!execute(lines_[line_no_ - 1])) return false;
+        if (engine_.quit_requested()) break;  // the game ended itself: the rest of the script is moot
+    }
     return true;
 }
 
 void ScriptRunner::run_frames(long n) {
-    for (long i = 0; i < n; ++i) {
+    for (long i = 0; i < n && !engine_.quit_requested(); ++i) {
         engine_.frame(kFrameSec);
         if (after_frame_) after_frame_();
     }
@@ -86,6 +88,16 @@ bool ScriptRunner::execute(const std::string& raw) {
     if (cmd == "tap") {
         if (!need(2)) return fail("usage: tap NODE");
         return tap(w[1]);
+    }
+    if (cmd == "press") {
+        if (!need(2)) return fail("usage: press NODE");
+        return tap(w[1], true);
+    }
+    if (cmd == "release") {
+        if (!need(1)) return fail("usage: release");
+        engine_.queue_release();
+        run_frames(1);
+        return true;
     }
     if (cmd == "key") {
         if (!need(2) || w[1] != "back") return fail("usage: key back");
@@ -226,11 +238,18 @@ bool ScriptRunner::tap_point(Engine& e, const std::string& path, engine::Vec2& a
     return true;
 }
 
-bool ScriptRunner::tap(const std::string& path) {
+bool ScriptRunner::tap(const std::string& path, bool press) {
     engine::Vec2 at;
     std::string why;
     if (!tap_point(engine_, path, at, why)) return fail(why);
-    engine_.queue_tap(at);
+    if (press) {
+        Node* top = engine_.hit_test(at);
+        auto* b = top ? top->get<engine::Button>() : nullptr;
+        if (!b || !b->on_press) return fail(path + " does not answer a press; tap it");
+        engine_.queue_press(at);
+    } else {
+        engine_.queue_tap(at);
+    }
     run_frames(1);
     return true;
 }

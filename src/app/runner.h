@@ -2,11 +2,12 @@
 // frames and prints what the script asks for. Used headless, for screenshots, and by tests.
 //
 // One command a line, '#' starts a comment:
-//   scene NAME | tap NODE | key back | wait SECONDS | frames N
+//   scene NAME | tap NODE | press NODE | release | key back | wait SECONDS | frames N
 //   print label NODE | print visible NODE | print profile KEY | print state MANAGER.FIELD[i]
 //   set profile KEY VALUE | set state MANAGER.FIELD[i] VALUE | set network on|off
 // NODE is a '/'-separated list of node names, each a descendant of the one before; the first
-// active match in tree order is meant. A line that cannot be carried out stops the run.
+// active match in tree order is meant. A line that cannot be carried out stops the run; when the
+// game quits itself (the lobby's quit button) the run ends there, successfully.
 #pragma once
 
 #include <functional>
@@ -49,7 +50,8 @@ public:
 
 private:
     bool fail(const std::string& why);
-    bool tap(const std::string& path);
+    // A tap, or with `press` a finger held down on NODE until `release`.
+    bool tap(const std::string& path, bool press = false);
 
     engine::Engine& engine_;
     std::ostream& out_;

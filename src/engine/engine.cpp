@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "engine/physics.h"
 #include "engine/ui/widgets.h"
@@ -412,12 +413,34 @@ void Engine::queue_back() {
     back_queued_ = true;
     if (input_observer) input_observer({frame_index_ + 1, true, {}});
 }
+void Engine::queue_press(Vec2 screen_px) { presses_.push_back(screen_px); }
+void Engine::queue_release() { release_queued_ = true; }
 
 void Engine::dispatch_taps() {
-    std::vector<Vec2> taps;
+    std::vector<Vec2> taps, presses;
     taps.swap(taps_);
-    if (fading()) return;  // taps during a scene change are dropped
-    for (Vec2 t : taps) tap_now(t);
+    presses.swap(presses_);
+    const bool release = std::exchange(release_queued_, false);
+    if (!fading()) {  // taps and presses during a scene change are dropped
+        for (Vec2 p : presses) {
+            Node* top = hit_test(p);
+            Button* b = top ? top->get<Button>() : nullptr;
+            if (!b || !b->enabled() || !b->is_enabled || !b->on_press) continue;
+            held_ = Ref<Node>(top);
+            auto handler = b->on_press;
+            handler(*top);
+        }
+        for (Vec2 t : taps) tap_now(t);
+    }
+    if (release) {  // a lift always reaches the held button, so nothing stays pressed
+        Node* held = held_.get();
+        held_ = {};
+        Button* b = held ? held->get<Button>() : nullptr;
+        if (b && b->on_release) {
+            auto handler = b->on_release;
+            handler(*held);
+        }
+    }
 }
 
 Node* Engine::hit_test(Vec2 screen_px) {
@@ -443,6 +466,7 @@ Node* Engine::tap_now(Vec2 screen_px) {
     if (!b || !b->enabled() || !b->is_enabled || !b->on_click) return nullptr;
     Ref<Node> keep(top);
     auto handler = b->on_click;  // the handler may destroy its own button
+    if (Button::on_any_click) Button::on_any_click(*top);
     handler(*top);
     return keep.get() ? top : top;
 }

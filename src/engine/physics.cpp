@@ -173,6 +173,19 @@ namespace {
 ColliderRecord* record_of(b2Fixture* f) {
     return reinterpret_cast<ColliderRecord*>(f->GetUserData().pointer);
 }
+
+// How far the fixture reaches along the unit direction `u` (Box2D units), at the body's turn.
+float length_along(const b2Fixture& f, const b2Rot& turn, b2Vec2 u) {
+    const b2Shape* shape = f.GetShape();
+    if (shape->GetType() == b2Shape::e_circle) return 2 * shape->m_radius;
+    const auto* poly = static_cast<const b2PolygonShape*>(shape);
+    float lo = INFINITY, hi = -INFINITY;
+    for (int i = 0; i < poly->m_count; ++i) {
+        const float d = b2Dot(b2Mul(turn, poly->m_vertices[i]), u);
+        lo = std::min(lo, d), hi = std::max(hi, d);
+    }
+    return hi - lo + 2 * poly->m_radius;
+}
 }  // namespace
 
 struct PhysicsWorld::Impl : b2ContactListener {
@@ -271,22 +284,10 @@ void PhysicsWorld::Impl::sync(ColliderRecord& r) {
     if (moved || reshape || refilter) r.body->SetTransform(pos, angle);
 }
 
-// How far the fixture reaches along the unit direction `u` (Box2D units), at the body's turn.
-static float length_along(const b2Fixture& f, const b2Rot& turn, b2Vec2 u) {
-    const b2Shape* shape = f.GetShape();
-    if (shape->GetType() == b2Shape::e_circle) return 2 * shape->m_radius;
-    const auto* poly = static_cast<const b2PolygonShape*>(shape);
-    float lo = INFINITY, hi = -INFINITY;
-    for (int i = 0; i < poly->m_count; ++i) {
-        const float d = b2Dot(b2Mul(turn, poly->m_vertices[i]), u);
-        lo = std::min(lo, d), hi = std::max(hi, d);
-    }
-    return hi - lo + 2 * poly->m_radius;
-}
-
 int PhysicsWorld::Impl::sub_steps_needed() const {
     int needed = 1;
     for (const ColliderRecord* r : swept) {
+        if (!r->fixture) continue;  // its shape became unusable in this step: it touches nothing
         b2Vec2 way = r->body->GetPosition() - r->swept_from;
         const float length = way.Normalize();
         if (length <= 0) continue;

@@ -3,8 +3,14 @@
 // carried across a battle.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "app/program.h"
 #include "battle/mng_game.h"
@@ -14,6 +20,8 @@
 #include "platform/network.h"
 #include "platform/profile_store.h"
 #include "scenes/scene_flow.h"
+#include "services/cloud_fixture.h"
+#include "services/cloud_records.h"
 #include "services/mng_server.h"
 #include "services/services_config.h"
 
@@ -21,31 +29,39 @@ using namespace rimguard;
 
 namespace {
 
-// The program as a launch starts it, on a memory profile, with the network as the test says.
+// The program as a launch starts it, on a memory profile, with a settings file of the test's
+// (the network, and the cloud backup's address and player key).
 struct Flow : ::testing::Test {
     platform::NetworkMode network_before = platform::network_mode();
-    std::string key_before = services_config().player_key;
-    app::Program program{[] {
+    ServicesConfig config_before = services_config();
+    std::filesystem::path settings = std::filesystem::temp_directory_path() /
+                                     ("rimguard-flow-" + std::to_string(::getpid()) + "-" +
+                                      ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json");
+    std::unique_ptr<app::Program> owned;
+    app::Program* program = nullptr;
+
+    void launch(const std::string& network, const std::string& cloud_address = "") {
+        std::ofstream(settings) << "{\"network\": \"" << network << "\", \"cloud_address\": \"" << cloud_address
+                                << "\", \"player_key\": \"flow-test\"}\n";
         app::Options o;
         o.headless = true;
         o.memory_profile = true;
-        return o;
-    }()};
-
-    void launch(platform::NetworkMode network) {
+        o.settings = settings.string();
+        owned = std::make_unique<app::Program>(o);
+        program = owned.get();
         std::string error;
-        ASSERT_TRUE(program.init(error)) << error;
-        platform::set_network_mode(network);
-        services_config().player_key = "flow-test";
+        ASSERT_TRUE(program->init(error)) << error;
         platform::profile().set_int("USER_TUTORIAL", TUTORIAL::SAW);
-        program.start();
+        program->start();
     }
     ~Flow() override {
+        owned.reset();
         platform::set_network_mode(network_before);
-        services_config().player_key = key_before;
+        services_config() = config_before;
+        std::filesystem::remove(settings);
     }
 
-    engine::Engine& e() { return program.engine(); }
+    engine::Engine& e() { return program->engine(); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) e().frame(1.0 / 60);
     }
@@ -74,7 +90,7 @@ struct Flow : ::testing::Test {
 }  // namespace
 
 TEST_F(Flow, the_intro_fades_to_the_logo_after_one_second_and_the_logo_to_the_lobby) {
-    launch(platform::NetworkMode::Off);
+    launch("off");
     ASSERT_EQ(e().scene_name(), scenes::kIntroScene);
     // 1 s of intro (its first frame has run), then 0.5 s to black.
     EXPECT_NEAR(frames_until_scene(scenes::kLogoScene), 89, 1);
@@ -88,7 +104,7 @@ TEST_F(Flow, the_intro_fades_to_the_logo_after_one_second_and_the_logo_to_the_lo
 }
 
 TEST_F(Flow, leaving_a_battle_and_restarting_it_fade_a_quarter_second_each_way) {
-    launch(platform::NetworkMode::Off);
+    launch("off");
     struct Case {
         const char* name;
         std::function<void(MNG_GAME&)> leave;
@@ -112,7 +128,7 @@ TEST_F(Flow, leaving_a_battle_and_restarting_it_fade_a_quarter_second_each_way) 
 }
 
 TEST_F(Flow, offline_the_cloud_is_left_alone_and_the_lobby_comes_with_the_local_profile) {
-    launch(platform::NetworkMode::Off);
+    launch("off");
     platform::profile().set_int("USER_LEVEL", 7);
     ASSERT_NE(frames_until_scene(scenes::kLogoScene), -1);
     ASSERT_NE(frames_until_scene(scenes::kLobbyScene), -1);  // by itself, after the logo's time
@@ -121,13 +137,36 @@ TEST_F(Flow, offline_the_cloud_is_left_alone_and_the_lobby_comes_with_the_local_
 }
 
 TEST_F(Flow, with_network_the_intro_prepares_the_cloud_database) {
-    launch(platform::NetworkMode::On);
+    launch("on");
     ASSERT_NE(frames_until_scene(scenes::kLogoScene), -1);
     EXPECT_EQ(MNG_SERVER::H()->_ID, "flow-test");
 }
 
+TEST_F(Flow, online_the_cloud_record_replaces_the_fresh_local_profile_once_it_has_been_read) {
+    tests::LoopbackCloud cloud;
+    USER_INFO info;
+    info._NAME = "cloud";
+    info._LEVEL = 31;
+    info._DIAMOND = 450;
+    USER_RELIC relic;
+    relic._RELIC_LEVEL[3] = 2;
+    cloud.put("USER/flow-test/USER_INFO", to_json(info).dump());
+    cloud.put("USER/flow-test/USER_RELIC", to_json(relic).dump());
+    launch("on", cloud.address());
+    ASSERT_NE(frames_until_scene(scenes::kLobbyScene), -1);
+    // The answer comes off the main loop and is applied on it, whichever scene is showing.
+    for (int i = 0; i < 500 && platform::profile().get_int("USER_LEVEL") != 31; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        frames(1);
+    }
+    EXPECT_EQ(platform::profile().get_int("USER_LEVEL"), 31);
+    EXPECT_EQ(platform::profile().get_int("USER_DIAMOND"), 450);
+    EXPECT_EQ(platform::profile().get_int("RELIC_LEVEL_3"), 2);
+    EXPECT_EQ(platform::profile().get_int("USER_TUTORIAL"), TUTORIAL::SAW) << "not backed up, kept";
+}
+
 TEST_F(Flow, kept_managers_have_one_copy_after_the_intro_comes_again_and_the_mode_outlives_a_battle) {
-    launch(platform::NetworkMode::Off);
+    launch("off");
     MNG_DATA* data = MNG_DATA::H();
     ASSERT_TRUE(data);
     data->_GAME_MODE = BALANCE::MODE_GOLD;  // as the lobby sets it

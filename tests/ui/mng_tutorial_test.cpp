@@ -206,13 +206,17 @@ TEST_F(Tutorial, the_last_press_marks_it_seen_before_the_fade_and_the_next_battl
     EXPECT_LT(o()._CURRENT_TIMER, tutorial::kHeldTimer);
 }
 
-TEST(TutorialScript, a_fresh_profile_plays_the_tutorial_by_taps_to_the_lobby) {
+TEST(TutorialScript, from_the_lobby_prompt_a_fresh_profile_plays_it_by_taps_and_replays_it_from_the_settings) {
     auto run = rimguard::tests::run_headless_script(rimguard::tests::script_in_dir("tutorial_by_taps.txt"));
     ASSERT_EQ(run.status, 0) << run.out;
-    std::vector<std::string> expected;
-    for (int i = 0; i <= tutorial::kLastStep; ++i) expected.push_back(std::to_string(i));
-    EXPECT_EQ(rimguard::tests::printed_values(run.lines, "state MNG_TUTORIAL._TUTORIAL_STATE"), expected);
-    EXPECT_EQ(rimguard::tests::printed_values(run.lines, "profile USER_TUTORIAL"),
-              (std::vector<std::string>{"0", "1"}));
-    EXPECT_EQ(rimguard::tests::printed_values(run.lines, "visible POPUP_TUTORIAL"), std::vector<std::string>{"false"});
+    auto values = [&](const std::string& what) { return rimguard::tests::printed_values(run.lines, what); };
+    std::vector<std::string> counts;
+    for (int i = 0; i <= tutorial::kLastStep; ++i) counts.push_back(std::to_string(i));
+    counts.push_back("0");  // the replay begins at step 0 again
+    EXPECT_EQ(values("state MNG_TUTORIAL._TUTORIAL_STATE"), counts);
+    EXPECT_EQ(values("profile USER_TUTORIAL"), (std::vector<std::string>{"0", "1"}));
+    EXPECT_EQ(values("state MNG_DATA._GAME_MODE"), std::vector<std::string>{"100"});
+    EXPECT_EQ(values("visible RESULT_TUTORIAL"), (std::vector<std::string>{"true", "false"}))
+        << "seen, the tutorial is not offered again";
+    EXPECT_EQ(values("visible POPUP_TUTORIAL/STEP_0"), std::vector<std::string>{"true"});
 }
