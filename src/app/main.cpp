@@ -14,6 +14,7 @@
 #ifdef RIMGUARD_WITH_SDL
 #include <SDL.h>
 
+#include "app/sdl_audio.h"
 #include "app/sdl_frontend.h"
 #include "app/sdl_render_bench.h"
 #endif
@@ -60,6 +61,9 @@ int run_window(app::Program& program) {
         return window.save_png(o.screenshot) ? 0 : 1;
     }
 
+    // Sound only in the played window: screenshot runs, like the headless runner, play nothing.
+    app::SdlAudio sound;
+    sound.open(wo.asset_dir);
     std::unique_ptr<app::Recorder> recorder;
     if (!o.record.empty()) recorder = std::make_unique<app::Recorder>(e, o.seed);
     // Fixed 1/60 s steps, as many as real time asks for (at most four a drawn frame).

@@ -12,6 +12,7 @@
 #include "lobby/mng_relic.h"
 #include "platform/profile_store.h"
 #include "scenes/tween_fillamount.h"
+#include "services/music.h"
 #include "ui/mng_tutorial.h"
 #include "upgrades/tower_mission.h"
 #include "upgrades/tower_upgrade.h"
@@ -81,7 +82,8 @@ void MNG_GAME::start_tutorial() {
 }
 
 void MNG_GAME::play_battle_music() {
-    // "BGM_GAME" is set and played once the music player exists.
+    services::music().set("BGM_GAME");
+    services::music().play();
 }
 
 // [SECTION] shared helpers

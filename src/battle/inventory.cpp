@@ -16,6 +16,7 @@
 #include "ui/mng_menu.h"
 #include "ui/mng_popup.h"
 #include "upgrades/tower_mission.h"
+#include "services/mng_sound.h"
 
 namespace rimguard {
 
@@ -58,6 +59,7 @@ void MNG_GAME::CREATE_TOWER() {
     if (o->_MONEY >= PRICE::TOWER) {
         o->_RANDOM = engine::eng().random_range(0, LENGTH::QUANTITY_TOWER);
         SET_MONEY(o->_MONEY - PRICE::TOWER);
+        play_effect("DRAW");
         BattleTally::spent("draw", PRICE::TOWER);
         o->NORMAL_TOWER[o->_RANDOM] += 1;
         CREATE_LOG("CREATE_TOWER");

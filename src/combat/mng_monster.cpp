@@ -28,6 +28,7 @@
 #include "engine/reflect.h"
 #include "scenes/tween_fillamount.h"
 #include "upgrades/tower_mission.h"
+#include "services/mng_sound.h"
 
 namespace rimguard {
 namespace {
@@ -276,6 +277,7 @@ void MNG_MONSTER::DEATH_MONSTER() {
             BattleTally::earned("kill", _GOLD);
         }
         if (_DEAD_COUNT > 0) BattleTally::kill(tier != Tier::Minion);
+        if (_DEAD_COUNT > 0) play_effect("KILL");
         _DEAD = true;
         _GOLD = 0;
         obj->_CURRENT_KILL -= static_cast<float>(_DEAD_COUNT);

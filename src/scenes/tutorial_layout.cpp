@@ -223,9 +223,10 @@ void build_tutorial(Node& popup) {
     Node* panel = make_node(popup, "PANEL");
     panel->add<TutorialPanelView>();
     make_sprite(*panel, "BACK", "UI_PANEL", {0, 0}, kPanelSize);
-    Label* text = make_label(*panel, "LABEL_TEXT", "", {0, 28}, {630, 150}, 30, kCream, Font::NanumGothicBold);
+    make_label(*panel, "LABEL_TITLE", "튜토리얼", {0, 88}, {300, 40}, 28, kGold, Font::NanumSquareBold);
+    Label* text = make_label(*panel, "LABEL_TEXT", "", {0, 8}, {630, 124}, 30, kCream, Font::NanumGothicBold);
     tutorial->_FULL_TEXT = text;
-    Button* next = make_button(*panel, "BUTTON_NEXT", "UI_BUTTON", {220, -80}, {180, 64}, "다음", 32, [](Node&) {
+    Button* next = make_button(*panel, "BUTTON_NEXT", "UI_BUTTON", {212, -74}, {170, 54}, "다음", 30, [](Node&) {
         if (MNG_TUTORIAL* t = MNG_TUTORIAL::H()) t->CTRL_STEP();
     });
     next->node().set_active(false);
