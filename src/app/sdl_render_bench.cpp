@@ -13,6 +13,7 @@
 #include <iostream>
 #include <vector>
 
+#include "app/game_folders.h"
 #include "app/program.h"
 #include "app/runner.h"
 #include "app/sdl_frontend.h"
@@ -40,11 +41,17 @@ double percentile(std::vector<double> v, double p) {
 int run_render_bench(Program& program) {
     const Options& o = program.options();
     engine::Engine& e = program.engine();
+    const FolderFound assets = find_asset_folder(asset_search(o.asset_dir));
+    if (assets.path.empty()) {
+        std::fprintf(stderr, "rimguard: %s\n", assets.error.c_str());
+        return 1;
+    }
     SdlFrontend window;
     WindowOptions wo;
-    wo.asset_dir = o.asset_dir.empty() ? std::string(RIMGUARD_ASSET_DIR) : o.asset_dir;
+    wo.asset_dir = assets.path;
     wo.width = 1080;
     wo.height = 1920;
+    wo.vsync = false;  // the time to draw, not the wait for the display
     if (!window.open(wo)) return 1;
     window.set_frame_pacing(false);
 
@@ -62,7 +69,7 @@ int run_render_bench(Program& program) {
 
     std::vector<double> wall_ms, cpu_ms;
     wall_ms.reserve(o.frames), cpu_ms.reserve(o.frames);
-    double sprites = 0, labels = 0;
+    double sprites = 0, labels = 0, redrawn = 0, rects = 0;
     for (int i = 0; i < o.frames; ++i) {
         e.frame(kFrameSec);
         window.pump_events(e);
@@ -75,6 +82,8 @@ int run_render_bench(Program& program) {
         cpu_ms.push_back((c1 - c0) * 1000.0);
         sprites += window.stats().sprites;
         labels += window.stats().labels;
+        redrawn += window.stats().redrawn_px;
+        rects += window.stats().redrawn_rects;
     }
     double cpu_total = 0;
     for (double c : cpu_ms) cpu_total += c;
@@ -83,7 +92,12 @@ int run_render_bench(Program& program) {
                 s.width, s.height, s.renderer.c_str());
     std::printf("render median %.2f ms, p99 %.2f ms, CPU %.2f ms a frame (all threads)\n", percentile(wall_ms, 0.5),
                 percentile(wall_ms, 0.99), cpu_total / o.frames);
-    std::printf("drawn a frame: %.0f sprites, %.0f labels\n", sprites / o.frames, labels / o.frames);
+    std::printf("drawn a frame: %.0f sprites, %.0f labels; drawn again: %.1f%% of the game area in %.1f rectangles%s\n",
+                sprites / o.frames, labels / o.frames, 100.0 * redrawn / o.frames / (static_cast<double>(s.width) * s.height),
+                rects / o.frames, s.redraws_changes_only ? "" : " (every frame whole)");
+    if (!s.gl_renderer.empty()) std::printf("OpenGL renderer: %s\n", s.gl_renderer.c_str());
+    long off = window.pixels_unlike_a_whole_redraw();
+    if (off >= 0) std::printf("the window against a whole redraw: %ld pixels differ\n", off);
     return 0;
 }
 

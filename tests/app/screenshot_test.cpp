@@ -2,6 +2,7 @@
 // skipped where there is no display).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -34,4 +35,22 @@ TEST(Screenshot, the_logo_and_a_battle_in_full_swing_are_drawn_to_png) {
     // a blank one to a few hundred bytes.
     EXPECT_GT(screenshot("logo_screen.txt", "logo"), 20000);
     EXPECT_GT(screenshot("battle_in_full_swing.txt", "battle"), 20000);
+}
+
+TEST(Screenshot, drawing_only_what_changed_leaves_the_window_as_a_whole_redraw_would) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test command runs this under xvfb-run)";
+    fs::path dir = fs::temp_directory_path() / ("rimguard-bench-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string cmd = std::string(RIMGUARD_BINARY) + " --render-bench --frames 90 --script " +
+                      std::string(RIMGUARD_SCRIPT_DIR) + "/../../bench/busy_battle.txt --profile " +
+                      (dir / "bench.db").string() + " 2>/dev/null";
+    std::string out;
+    if (FILE* p = ::popen(cmd.c_str(), "r")) {
+        char buf[512];
+        while (fgets(buf, sizeof buf, p)) out += buf;
+        ::pclose(p);
+    }
+    fs::remove_all(dir);
+    EXPECT_NE(out.find("render median"), std::string::npos) << out;
+    EXPECT_NE(out.find("the window against a whole redraw: 0 pixels differ"), std::string::npos) << out;
 }
