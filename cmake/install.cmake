@@ -1,8 +1,8 @@
 # Install rules and the Debian package.
 #
 #   cmake --install BUILD --prefix P   puts the program in P/bin, the data and assets in
-#   P/share/rimguard, the desktop entry in P/share/applications and the icon (SVG and PNG
-#   sizes) in P/share/icons/hicolor.
+#   P/share/rimguard, the desktop entry in P/share/applications, the icon (SVG and PNG sizes)
+#   in P/share/icons/hicolor and the manual page in P/share/man/man6.
 #   cpack -G DEB (tools/package.sh)    builds rimguard_<version>_<arch>.deb for /usr.
 #
 # The program finds its files at ../share/rimguard beside its executable, so an installed copy
@@ -18,6 +18,15 @@ install(DIRECTORY data/ DESTINATION "${RIMGUARD_SHARE_DIR}/data")
 install(DIRECTORY assets/ DESTINATION "${RIMGUARD_SHARE_DIR}/assets")
 install(FILES dist/rimguard.desktop DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES dist/rimguard.svg DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
+
+# The manual page, compressed as the file-system layout has it.
+set(man_page "${CMAKE_CURRENT_BINARY_DIR}/rimguard.6.gz")
+add_custom_command(OUTPUT "${man_page}"
+  COMMAND gzip -n -9 -c "${CMAKE_CURRENT_SOURCE_DIR}/dist/rimguard.6" > "${man_page}"
+  DEPENDS dist/rimguard.6
+  COMMENT "Compressing the manual page")
+add_custom_target(rimguard_man_page ALL DEPENDS "${man_page}")
+install(FILES "${man_page}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
 
 # The icon's PNG sizes, rendered from the SVG at build time.
 find_program(RSVG_CONVERT rsvg-convert)
@@ -65,8 +74,7 @@ set(CPACK_PACKAGE_NAME rimguard)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "Rimguard")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "merge tower defence in a round arena")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "merge tower defence in a round arena
-Monsters walk in from the rim of a round arena towards the base at its
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Monsters walk in from the rim of a round arena towards the base at its
 centre. Gold from kills buys random towers; three equal towers merge into
 a tower of the next rarity. Fifty rounds, bosses, and a lobby with relics,
 shops and nine game modes.")

@@ -1,6 +1,7 @@
 // Finding the data and asset folders: what was given, then beside the executable, then built in.
 #include "app/game_folders.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -101,6 +102,12 @@ FolderSearch asset_search(const std::string& given) {
     s.exe_dir = executable_dir();
     s.built_in = RIMGUARD_ASSET_DIR;
     return s;
+}
+
+std::string window_asset_folder(const std::string& given) {
+    const FolderFound found = find_asset_folder(asset_search(given));
+    if (found.path.empty()) std::fprintf(stderr, "rimguard: %s\n", found.error.c_str());
+    return found.path;
 }
 
 }  // namespace app

@@ -36,5 +36,8 @@ std::string executable_dir();
 // is the option's value.
 FolderSearch data_search(const std::string& given);
 FolderSearch asset_search(const std::string& given);
+// The asset folder a window draws from (`given` is --assets), or empty after telling on stderr
+// where the program looked.
+std::string window_asset_folder(const std::string& given);
 
 }  // namespace app

@@ -1,16 +1,20 @@
 // main(): the window (SDL) or the headless runner, chosen by the command line.
 #include <cstdio>
 #include <iostream>
+#include <memory>
 
+#include "app/autoplay.h"
 #include "app/game_folders.h"
 #include "app/options.h"
 #include "app/program.h"
+#include "app/replay.h"
 #include "app/runner.h"
 #include "core/version.h"
 
 #ifdef RIMGUARD_WITH_SDL
 #include <SDL.h>
 
+#include "app/sdl_audio.h"
 #include "app/sdl_frontend.h"
 #include "app/sdl_render_bench.h"
 #endif
@@ -18,25 +22,24 @@
 namespace {
 
 int run_headless(app::Program& program) {
+    std::unique_ptr<app::Recorder> recorder;
+    if (!program.options().record.empty()) recorder = std::make_unique<app::Recorder>(program.engine(), program.options().seed);
     app::ScriptRunner runner(program.engine(), std::cout);
     if (!runner.load_file(program.options().script) || !runner.run()) {
         std::fprintf(stderr, "rimguard: %s\n", runner.error().c_str());
         return 2;
     }
+    if (recorder && !recorder->finish(program.options().record)) return 1;
     return 0;
 }
 
 #ifdef RIMGUARD_WITH_SDL
 int run_window(app::Program& program) {
     const app::Options& o = program.options();
-    const app::FolderFound assets = app::find_asset_folder(app::asset_search(o.asset_dir));
-    if (assets.path.empty()) {
-        std::fprintf(stderr, "rimguard: %s\n", assets.error.c_str());
-        return 1;
-    }
     app::SdlFrontend window;
     app::WindowOptions wo;
-    wo.asset_dir = assets.path;
+    wo.asset_dir = app::window_asset_folder(o.asset_dir);
+    if (wo.asset_dir.empty()) return 1;
     if (!o.screenshot.empty()) {  // screenshots at the logical size, pixel for pixel
         wo.width = 720;
         wo.height = 1280;
@@ -58,13 +61,18 @@ int run_window(app::Program& program) {
         return window.save_png(o.screenshot) ? 0 : 1;
     }
 
+    // Sound only in the played window: screenshot runs, like the headless runner, play nothing.
+    app::SdlAudio sound;
+    sound.open(wo.asset_dir);
+    std::unique_ptr<app::Recorder> recorder;
+    if (!o.record.empty()) recorder = std::make_unique<app::Recorder>(e, o.seed);
     // Fixed 1/60 s steps, as many as real time asks for (at most four a drawn frame).
     const double step = app::kFrameSec;
     double behind = 0;
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     bool first = true;
-    while (window.pump_events(e)) {
+    while (!e.quit_requested() && window.pump_events(e)) {
         Uint64 now = SDL_GetPerformanceCounter();
         if (!first) e.set_clock_frame_time((now - last) / freq);  // one drawn frame to the next
         first = false;
@@ -79,6 +87,7 @@ int run_window(app::Program& program) {
         if (steps == 4) behind = 0;
         window.render(e);
     }
+    if (recorder && !recorder->finish(o.record)) return 1;
     return 0;
 }
 #endif
@@ -100,6 +109,9 @@ int main(int argc, char** argv) {
         std::printf("rimguard %s\n", rimguard::kVersion);
         return 0;
     }
+    if (options.autoplay && options.campaign > 0) return app::run_campaign(options, std::cout);
+    if (options.autoplay) return app::run_autoplay(options, std::cout);
+    if (!options.replay.empty()) return app::run_replay(options, std::cout);
     app::Program program(options);
     if (!program.init(error)) {
         std::fprintf(stderr, "rimguard: %s\n", error.c_str());

@@ -11,8 +11,11 @@ const char* usage_text() {
            "       rimguard --headless --script FILE [--seed N] [--profile FILE]\n"
            "       rimguard --screenshot PNG --frames N [--script FILE] [--seed N] [--profile FILE]\n"
            "       rimguard --render-bench --script FILE --frames N [--seed N] [--profile FILE]\n"
+           "       rimguard --autoplay [--mode NAME|VALUE] [--seeds A-B] [--speed 1..4] [--jobs N]\n"
+           "                [--profile FILE] [--report FILE] [--record FILE] [--campaign N]\n"
+           "       rimguard --replay FILE\n"
            "options: --settings FILE (deployment settings), --data DIR (authored data), --assets DIR (sprites),\n"
-           "         --fps (frame-time overlay), --version, --help\n";
+           "         --fps (frame-time overlay), --record FILE (window too), --version, --help\n";
 }
 
 bool parse_options(int argc, char** argv, Options& out, std::string& error) {
@@ -58,6 +61,37 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
             if (!value(v)) return false;
             if (!number(v, 0, 4294967295L, n)) return error = "--seed takes a whole number, got '" + v + "'", false;
             out.seed = static_cast<uint32_t>(n);
+        } else if (a == "--autoplay") {
+            out.autoplay = true;
+        } else if (a == "--mode") {
+            if (!value(out.mode)) return false;
+        } else if (a == "--seeds") {
+            if (!value(v)) return false;
+            const size_t dash = v.find('-');
+            long from = 0, to = 0;
+            if (!number(v.substr(0, dash), 0, 4294967295L, from) ||
+                !number(dash == std::string::npos ? v : v.substr(dash + 1), from, 4294967295L, to))
+                return error = "--seeds takes A-B with A <= B, got '" + v + "'", false;
+            out.seed_from = static_cast<uint32_t>(from);
+            out.seed_to = static_cast<uint32_t>(to);
+        } else if (a == "--speed") {
+            if (!value(v)) return false;
+            if (!number(v, 1, 4, n)) return error = "--speed takes 1 to 4, got '" + v + "'", false;
+            out.speed = static_cast<int>(n);
+        } else if (a == "--jobs") {
+            if (!value(v)) return false;
+            if (!number(v, 1, 1024, n)) return error = "--jobs takes a whole number, got '" + v + "'", false;
+            out.jobs = static_cast<int>(n);
+        } else if (a == "--campaign") {
+            if (!value(v)) return false;
+            if (!number(v, 1, 100000, n)) return error = "--campaign takes a number of battles, got '" + v + "'", false;
+            out.campaign = static_cast<int>(n);
+        } else if (a == "--report") {
+            if (!value(out.report)) return false;
+        } else if (a == "--record") {
+            if (!value(out.record)) return false;
+        } else if (a == "--replay") {
+            if (!value(out.replay)) return false;
         } else if (a == "--frames") {
             if (!value(v)) return false;
             if (!number(v, 0, 100000000L, n)) return error = "--frames takes a whole number, got '" + v + "'", false;
@@ -66,6 +100,7 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
             return error = "unknown option " + std::string(a), false;
         }
     }
+    if (out.autoplay && !out.replay.empty()) return error = "--autoplay and --replay do not go together", false;
     if (out.headless && out.script.empty()) return error = "--headless needs --script FILE", false;
     if (out.headless && !out.screenshot.empty()) return error = "--screenshot draws a window; leave out --headless", false;
     if (out.render_bench && (out.headless || !out.screenshot.empty()))

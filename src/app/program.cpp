@@ -13,6 +13,7 @@
 #include "engine/reflect.h"
 #include "platform/network.h"
 #include "platform/settings.h"
+#include "services/service_nodes.h"
 #include "scenes/check_fps.h"
 #include "services/game_services.h"
 #include "scenes/scene_flow.h"
@@ -25,6 +26,7 @@ Program::Program(Options options) : options_(std::move(options)) {}
 Program::~Program() {
     engine_.reset();
     platform::set_profile(nullptr);
+    platform::set_service_state(nullptr);
 }
 
 bool Program::init(std::string& error) {
@@ -34,12 +36,21 @@ bool Program::init(std::string& error) {
         return false;
     }
 
-    std::string path = options_.profile.empty() ? platform::default_profile_path() : options_.profile;
-    platform::OpenedProfile opened = platform::open_sqlite_profile(path);
-    store_ = std::move(opened.store);
-    notice_ = opened.notice;
-    if (!opened.detail.empty()) std::fprintf(stderr, "rimguard: %s\n", opened.detail.c_str());
+    if (options_.memory_profile) {
+        store_ = platform::make_memory_profile_store();
+        service_state_ = platform::make_memory_service_state();
+    } else {
+        std::string path = options_.profile.empty() ? platform::default_profile_path() : options_.profile;
+        platform::OpenedProfile opened = platform::open_sqlite_profile(path);
+        store_ = std::move(opened.store);
+        notice_ = opened.notice;
+        if (!opened.detail.empty()) std::fprintf(stderr, "rimguard: %s\n", opened.detail.c_str());
+        std::string state_message;
+        service_state_ = platform::open_service_state(path, state_message);
+        if (!state_message.empty()) std::fprintf(stderr, "rimguard: %s\n", state_message.c_str());
+    }
     platform::set_profile(store_.get());
+    platform::set_service_state(service_state_.get());
     load_settings();
 
     engine::EngineConfig config;
@@ -88,6 +99,7 @@ void Program::load_settings() {
     // MNG_DATA's start duties reach the game services through the current client.
     rimguard::game_services_hooks().init_gpgs = [] { rimguard::services::game_services().init(); };
     rimguard::game_services_hooks().sign_in_gpgs = [] { rimguard::services::game_services().sign_in(); };
+    rimguard::install_services(scripted);
 }
 
 void Program::start() {

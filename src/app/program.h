@@ -9,6 +9,7 @@
 #include "app/options.h"
 #include "engine/engine.h"
 #include "platform/profile_store.h"
+#include "platform/service_state.h"
 
 namespace app {
 
@@ -36,6 +37,7 @@ private:
 
     Options options_;
     std::unique_ptr<platform::ProfileStore> store_;
+    std::unique_ptr<platform::ServiceState> service_state_;
     std::string notice_;
     std::unique_ptr<engine::Engine> engine_;
 };

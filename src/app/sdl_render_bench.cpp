@@ -41,14 +41,10 @@ double percentile(std::vector<double> v, double p) {
 int run_render_bench(Program& program) {
     const Options& o = program.options();
     engine::Engine& e = program.engine();
-    const FolderFound assets = find_asset_folder(asset_search(o.asset_dir));
-    if (assets.path.empty()) {
-        std::fprintf(stderr, "rimguard: %s\n", assets.error.c_str());
-        return 1;
-    }
     SdlFrontend window;
     WindowOptions wo;
-    wo.asset_dir = assets.path;
+    wo.asset_dir = window_asset_folder(o.asset_dir);
+    if (wo.asset_dir.empty()) return 1;
     wo.width = 1080;
     wo.height = 1920;
     wo.vsync = false;  // the time to draw, not the wait for the display

@@ -10,11 +10,13 @@
 #include "battle/inventory_support.h"
 #include "battle/mng_game.h"
 #include "combat/mng_tower.h"
+#include "core/battle_tally.h"
 #include "core/mng_object.h"
 #include "engine/engine.h"
 #include "ui/mng_menu.h"
 #include "ui/mng_popup.h"
 #include "upgrades/tower_mission.h"
+#include "services/mng_sound.h"
 
 namespace rimguard {
 
@@ -57,6 +59,8 @@ void MNG_GAME::CREATE_TOWER() {
     if (o->_MONEY >= PRICE::TOWER) {
         o->_RANDOM = engine::eng().random_range(0, LENGTH::QUANTITY_TOWER);
         SET_MONEY(o->_MONEY - PRICE::TOWER);
+        play_effect("DRAW");
+        BattleTally::spent("draw", PRICE::TOWER);
         o->NORMAL_TOWER[o->_RANDOM] += 1;
         CREATE_LOG("CREATE_TOWER");
     } else {
@@ -101,6 +105,7 @@ void MNG_GAME::BUY_EQUIP() {
         if (o->EQUIP[i]) continue;
         o->EQUIP[i] = true;
         SET_MONEY(o->_MONEY - o->_PRICE_EQUIP);
+        BattleTally::spent("slot", o->_PRICE_EQUIP);
         o->_PRICE_EQUIP += PRICE::EQUIP;
         break;
     }

@@ -7,10 +7,12 @@
 #include "battle/inventory_support.h"
 #include "battle/mng_game.h"
 #include "combat/mng_tower.h"
+#include "core/battle_tally.h"
 #include "core/mng_object.h"
 #include "engine/engine.h"
 #include "ui/mng_menu.h"
 #include "ui/mng_popup.h"
+#include "services/mng_sound.h"
 
 namespace rimguard {
 
@@ -56,6 +58,7 @@ void MNG_GAME::MERGE_TOWER() {
         }
     }
     o->tower_counts(rarity)[index] -= LENGTH::QUANTITY_MERGE;
+    play_effect("MERGE");
     // Every tower of the next rarity is equally likely, whatever was merged.
     o->_RANDOM = engine::eng().random_range(0, LENGTH::QUANTITY_TOWER);
     o->tower_counts(rarity + 1)[o->_RANDOM] += 1;
@@ -74,6 +77,7 @@ void MNG_GAME::SALE_TOWER() {
         if (count > 0) {
             count -= 1;
             SET_MONEY(o->_MONEY + sale_price[rarity]);
+            BattleTally::earned("sale", sale_price[rarity]);
         }
     }
     SET_TOWER();  // the popup stays open for the next sale

@@ -12,6 +12,7 @@
 
 #include "battle/mng_game.h"
 #include "combat/mng_tower.h"
+#include "core/battle_tally.h"
 #include "core/mng_object.h"
 #include "core/mng_round.h"
 #include "engine/reflect.h"
@@ -151,6 +152,7 @@ void MNG_GAME::CLEAR_ROUND() {
         o->_ROUND += 1;
         o->_FEVER_GOLD = 0;
         o->_FEVER_SPEED = 1;  // fever ends with its round
+        if (MNG_TOWER* tower = MNG_TOWER::H()) BattleTally::round_cleared(tower->_HP, tower->_HP_MAX);
         for (const char* bonus : {"LEVEL_030", "LEVEL_050", "LEVEL_070", "LEVEL_100"}) SET_LEVEL_BONUS(bonus);
 
         switch (o->_ROUND) {  // the number of the round just cleared

@@ -18,6 +18,7 @@
 #include "combat/combat_links.h"
 #include "combat/mng_monster.h"
 #include "combat/tower_records.h"
+#include "core/battle_tally.h"
 #include "core/mng_enum.h"
 #include "core/mng_object.h"
 #include "core/tower_id.h"
@@ -25,6 +26,7 @@
 #include "engine/ui/tween.h"
 #include "platform/profile_store.h"
 #include "upgrades/tower_upgrade.h"
+#include "services/mng_sound.h"
 
 namespace rimguard {
 namespace {
@@ -187,6 +189,7 @@ void MNG_TOWER::HEAL_TOWER() {
             game->SET_MONEY(obj->_MONEY - PRICE::HEAL);
         else
             obj->_MONEY -= PRICE::HEAL;
+        BattleTally::spent("heal", PRICE::HEAL);
         log("HEAL_TOWER");
     } else {
         log("HEAL_FAIL");
@@ -218,7 +221,18 @@ void MNG_TOWER::ATTACK_TOWER() {
         for_each_tower_record(
             [&](std::string_view tower_id, std::string_view field, const auto& record) {
                 if (tower_id != id) return false;
+                engine::Node* parent_tower = obj->PARENT_TOWER.get();
+                const size_t before = parent_tower ? parent_tower->child_count() : 0;
                 fire(*this, tower_id, field, record);
+                play_effect("SHOT");
+                // Every node the shot added carries its slot, for the battle report.
+                for (size_t c = before; parent_tower && c < parent_tower->child_count(); ++c) {
+                    engine::Node* shot = parent_tower->child(c);
+                    if (shot->get<ShotOrigin>()) continue;
+                    ShotOrigin* origin = shot->add<ShotOrigin>();
+                    origin->slot = static_cast<int>(i);
+                    origin->tower = id;
+                }
                 COOL_TIME[i] = tower_cool_time(record._TIME);
                 return true;
             },

@@ -17,6 +17,12 @@ const std::map<std::string, std::string>& defaults() {
         {"network", "auto"},  // auto | on | off
         {"fps", "false"},     // true: the frame-time overlay over every screen
         {"store_page", ""},   // the address the rating request opens; empty opens nothing
+        {"cloud_address", ""},  // the cloud backup's server, "http://host:8765"; empty: no backup
+        {"cloud_token", ""},    // optional access token of that server; never logged
+        {"player_key", ""},     // the player's key there; empty: one made at the first start
+        {"player_name", ""},    // the name on the leaderboard; left out: the login name
+        {"sign_in", "ok"},      // ok | fail: whether the game-services sign-in succeeds
+        {"video", "ready"},     // ready | not_ready | fail: the rewarded video stand-in
     };
     return table;
 }

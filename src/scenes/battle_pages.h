@@ -30,5 +30,7 @@ void build_setting_page(engine::Node& page);
 // Popups under the battle's popup layer: the result popup and the gift-box bonus popup.
 void build_result_popup(engine::Node& popups);
 void build_reward_popup(engine::Node& popups);
+// The tutorial's step overlays and text panel inside the (hidden) tutorial popup.
+void build_tutorial(engine::Node& popup_tutorial);
 
 }  // namespace rimguard::scenes

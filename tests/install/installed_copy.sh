@@ -24,9 +24,13 @@ game=$prefix/bin/rimguard
 unset RIMGUARD_DATA_DIR
 
 for f in bin/rimguard share/rimguard/data/towers.json share/rimguard/assets/sprites/LOGO_RIMGUARD.svg \
-         share/applications/rimguard.desktop share/icons/hicolor/scalable/apps/rimguard.svg; do
+         share/applications/rimguard.desktop share/icons/hicolor/scalable/apps/rimguard.svg \
+         share/man/man6/rimguard.6.gz; do
   [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
+if [ "$how" = --build ] && [ -n "$(find "$5" -maxdepth 3 -name rimguard-cloud -type f -perm -u+x | head -1)" ]; then
+  [ -x "$prefix/bin/rimguard-cloud" ] || fail "the cloud server is built but not installed beside the game"
+fi
 if command -v rsvg-convert >/dev/null; then
   for size in 16 48 256; do
     png=$prefix/share/icons/hicolor/${size}x${size}/apps/rimguard.png

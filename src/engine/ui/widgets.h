@@ -4,7 +4,8 @@
 //   `pivot`), with a colour and alpha.
 // - Sprite: an SVG sprite by name, with a fill amount (drawn only while above 0.01).
 // - Label: text with a font and size; inline colour tags "[FFC60B]" .. "[-]" colour runs.
-// - Button: a tap target with an enabled flag and a handler that receives the pressed node.
+// - Button: a tap target with an enabled flag and a handler that receives the pressed node; it
+//   may also answer a finger going down and being lifted (press-and-hold areas).
 // - InputBlocker: a tap target that swallows taps (popup backgrounds).
 #pragma once
 
@@ -68,7 +69,12 @@ class Button : public Component {
 public:
     using Handler = std::function<void(Node& pressed)>;
     Handler on_click;
+    // Press-and-hold areas: a finger going down on the button, and the same finger lifted
+    // (wherever it is then). Either may be empty.
+    Handler on_press, on_release;
     bool is_enabled = true;
+    // Heard before every button's own handler (the UI's click sound); empty: nothing.
+    inline static std::function<void(Node& pressed)> on_any_click;
     // Normal sprite: set on the node's Sprite when the button is given one.
     void set_normal_sprite(const std::string& name);
     const std::string& normal_sprite() const { return normal_sprite_; }
