@@ -140,6 +140,7 @@ struct SdlFrontend::Impl {
     // Draws the rectangles of `damage` (or everything) from the layer and the moving items.
     void draw_over_layer(const Damage& damage);
     void draw_without_layer(const Damage& damage);
+    void redraw_rect(const PixelRect& r, bool from_layer, int want_still);
     void pace(int fps);
 };
 
@@ -773,15 +774,7 @@ void SdlFrontend::Impl::update_layer() {
     SDL_RenderSetClipRect(renderer, nullptr);
     clip_set = false;
     std::vector<PixelRect> rects = d.full ? std::vector<PixelRect>{{0, 0, frame_w, frame_h}} : d.rects;
-    for (const PixelRect& r : rects) {
-        SDL_Rect limit{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
-        set_clip(&limit);
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderFillRect(renderer, &limit);
-        for (size_t i = 0; i < items.size(); ++i)
-            if (still[i] && touches(pieces[i], r)) issue_in(i, r);
-    }
+    for (const PixelRect& r : rects) redraw_rect(r, false, 1);
     set_clip(nullptr);
     SDL_SetRenderTarget(renderer, nullptr);
     SDL_RenderSetClipRect(renderer, nullptr);
@@ -798,13 +791,7 @@ void SdlFrontend::Impl::draw_over_layer(const Damage& d) {
     }
     SDL_RenderSetViewport(renderer, &area);
     std::vector<PixelRect> rects = d.full ? std::vector<PixelRect>{{0, 0, frame_w, frame_h}} : d.rects;
-    for (const PixelRect& r : rects) {
-        SDL_Rect limit{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
-        set_clip(&limit);
-        SDL_RenderCopy(renderer, layer, &limit, &limit);
-        for (size_t i = 0; i < items.size(); ++i)
-            if (!still[i] && touches(pieces[i], r)) issue_in(i, r);
-    }
+    for (const PixelRect& r : rects) redraw_rect(r, true, 0);
     set_clip(nullptr);
 }
 
@@ -812,16 +799,24 @@ void SdlFrontend::Impl::draw_without_layer(const Damage& d) {
     if (d.full) return draw_all();
     SDL_Rect area{box.x, box.y, box.w, box.h};
     SDL_RenderSetViewport(renderer, &area);
-    for (const PixelRect& r : d.rects) {
-        SDL_Rect limit{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
-        set_clip(&limit);
+    for (const PixelRect& r : d.rects) redraw_rect(r, false, -1);
+    set_clip(nullptr);
+}
+
+// Sets every pixel of r afresh: the layer's (or black), then the items of the kind asked for
+// (still 1, moving 0, all -1) that reach into it.
+void SdlFrontend::Impl::redraw_rect(const PixelRect& r, bool from_layer, int want_still) {
+    SDL_Rect limit{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+    set_clip(&limit);
+    if (from_layer) {
+        SDL_RenderCopy(renderer, layer, &limit, &limit);
+    } else {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderFillRect(renderer, &limit);
-        for (size_t i = 0; i < items.size(); ++i)
-            if (touches(pieces[i], r)) issue_in(i, r);
     }
-    set_clip(nullptr);
+    for (size_t i = 0; i < items.size(); ++i)
+        if ((want_still < 0 || still[i] == want_still) && touches(pieces[i], r)) issue_in(i, r);
 }
 
 void SdlFrontend::Impl::pace(int fps) {
