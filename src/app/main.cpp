@@ -10,6 +10,7 @@
 #include "app/replay.h"
 #include "app/runner.h"
 #include "core/version.h"
+#include "platform/browser.h"
 
 #ifdef RIMGUARD_WITH_SDL
 #include <SDL.h>
@@ -66,6 +67,12 @@ int run_window(app::Program& program) {
     sound.open(wo.asset_dir);
     std::unique_ptr<app::Recorder> recorder;
     if (!o.record.empty()) recorder = std::make_unique<app::Recorder>(e, o.seed);
+    // Played in the window, the rating request opens the real browser (scripted runs only log it).
+    std::unique_ptr<platform::Browser> browser = platform::make_desktop_browser();
+    platform::set_browser(browser.get());
+    struct BrowserReset {
+        ~BrowserReset() { platform::set_browser(nullptr); }
+    } browser_reset;
     // Fixed 1/60 s steps, as many as real time asks for (at most four a drawn frame).
     const double step = app::kFrameSec;
     double behind = 0;

@@ -179,3 +179,15 @@ TEST_F(Layout, the_control_bar_keeps_the_draw_button_clear_of_the_log_and_a_noti
         EXPECT_TRUE(tap("HUD_BOTTOM/BUTTON_CREATE_TOWER")) << "nothing lies over it";
     }
 }
+
+TEST_F(Layout, notices_keep_off_the_result_and_still_run_out_behind_it) {
+    start_at_level(1);  // no level notice of its own
+    run(popup().OPEN_POPUP_NOTICE_MISSION("MISSION_4"));
+    frames(1);
+    popup().OPEN_POPUP_RESULT();
+    frames(1);
+    EXPECT_FALSE(shown("POPUP_NOTICE_MISSION"));
+    EXPECT_TRUE(popup().POPUP_NOTICE_MISSION->active_self()) << "its routine still holds it";
+    seconds(3);
+    EXPECT_FALSE(popup().POPUP_NOTICE_MISSION->active_self());
+}
