@@ -4,8 +4,9 @@
 //   (y 470), the ten level milestones (y 380 .. 150, press and hold for the bonuses), the nine
 //   mode buttons (y 120 .. -400) and the six lobby buttons (y -530).
 // - Above it, in draw order: the shop, relic, ability and settings popups, the percentage popup,
-//   then the panels (start panel, saved-game and tutorial prompts, purchase prompt, relic
-//   reveal and result), the notices, the rating request and the quit confirmation on top.
+//   then the panels (start panel, tutorial prompt, saved-game prompt, purchase prompt, relic
+//   reveal and result), the notices, the rating request and the quit confirmation on top. The
+//   saved-game question lies over the tutorial prompt: it is answered before any battle starts.
 // - Every popup and panel dims the screen with a blocker of its own, so only its controls take taps.
 #include "scenes/lobby_scene.h"
 
@@ -508,12 +509,12 @@ void build_lobby(Node& root) {
     build_percent(*ui, m);
 
     build_start_panel(*ui, m);
-    m.RESULT_SAVED = Ref<Node>(prompt(*ui, "RESULT_SAVED", "저장된 게임", "저장된 게임이 있습니다.\n이어서 하시겠습니까?",
-                                      "5_KEEP", "이어 하기", "5_CANCEL", "새로 하기",
-                                      on_main(&MNG_MAIN::SAVED_SELECT), on_main(&MNG_MAIN::SAVED_SELECT)));
     m.RESULT_TUTORIAL = Ref<Node>(prompt(*ui, "RESULT_TUTORIAL", "튜토리얼", "처음이신가요?\n튜토리얼을 진행하시겠습니까?",
                                          "5_OK", "진행", "5_CANCEL", "건너뛰기", on_main(&MNG_MAIN::TUTORIAL_SELECT),
                                          on_main(&MNG_MAIN::TUTORIAL_SELECT)));
+    m.RESULT_SAVED = Ref<Node>(prompt(*ui, "RESULT_SAVED", "저장된 게임", "저장된 게임이 있습니다.\n이어서 하시겠습니까?",
+                                      "5_KEEP", "이어 하기", "5_CANCEL", "새로 하기",
+                                      on_main(&MNG_MAIN::SAVED_SELECT), on_main(&MNG_MAIN::SAVED_SELECT)));
     Node* buy = prompt(*ui, "RESULT_BUY", "구매 확인", "구매하시겠습니까?", "5_BUY", "구매", "5_CANCEL", "취소",
                        on_shop(&MNG_SHOP::BUY_SELECT), on_shop(&MNG_SHOP::BUY_SELECT));
     buy->find("LABEL_NOTICE")->set_name("LABEL_BUY");
