@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/fuzz.h"
 #include "app/options.h"
 #include "app/program.h"
 #include "app/runner.h"
@@ -20,6 +21,20 @@ int run_headless(app::Program& program) {
         std::fprintf(stderr, "rimguard: %s\n", runner.error().c_str());
         return 2;
     }
+    return 0;
+}
+
+// Random taps until N actions have run or an invariant breaks (exit status 3).
+int run_fuzz(app::Program& program) {
+    const app::Options& o = program.options();
+    app::TapFuzzer fuzzer(program.engine(), o.seed);
+    const bool held = fuzzer.run(o.fuzz);
+    fuzzer.print_summary(std::cout);
+    if (!held) {
+        std::fprintf(stderr, "rimguard: fuzz seed %u: %s\n", o.seed, fuzzer.failure().c_str());
+        return 3;
+    }
+    std::cout << "fuzz: every invariant held\n";
     return 0;
 }
 
@@ -92,6 +107,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     program.start();
+    if (options.fuzz > 0) return run_fuzz(program);
     if (options.headless) return run_headless(program);
 #ifdef RIMGUARD_WITH_SDL
     return run_window(program);

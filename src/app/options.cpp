@@ -10,6 +10,7 @@ const char* usage_text() {
     return "usage: rimguard [--profile FILE] [--seed N]\n"
            "       rimguard --headless --script FILE [--seed N] [--profile FILE]\n"
            "       rimguard --screenshot PNG --frames N [--script FILE] [--seed N] [--profile FILE]\n"
+           "       rimguard --fuzz N [--seed N] [--profile FILE]   (N random taps; a memory profile unless given)\n"
            "options: --data DIR (authored data), --assets DIR (sprites), --help\n";
 }
 
@@ -48,6 +49,10 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
             if (!value(v)) return false;
             if (!number(v, 0, 4294967295L, n)) return error = "--seed takes a whole number, got '" + v + "'", false;
             out.seed = static_cast<uint32_t>(n);
+        } else if (a == "--fuzz") {
+            if (!value(v)) return false;
+            if (!number(v, 1, 1000000000L, n)) return error = "--fuzz takes a number of actions, got '" + v + "'", false;
+            out.fuzz = n;
         } else if (a == "--frames") {
             if (!value(v)) return false;
             if (!number(v, 0, 100000000L, n)) return error = "--frames takes a whole number, got '" + v + "'", false;
@@ -56,6 +61,8 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
             return error = "unknown option " + std::string(a), false;
         }
     }
+    if (out.fuzz > 0 && (out.headless || !out.screenshot.empty() || !out.script.empty()))
+        return error = "--fuzz plays on its own; leave out --headless, --script and --screenshot", false;
     if (out.headless && out.script.empty()) return error = "--headless needs --script FILE", false;
     if (out.headless && !out.screenshot.empty()) return error = "--screenshot draws a window; leave out --headless", false;
     return true;

@@ -16,6 +16,7 @@ struct Options {
     int frames = 0;
     std::string data_dir;    // authored data; empty: the built-in folder
     std::string asset_dir;   // sprites; empty: the built-in folder
+    long fuzz = 0;           // random actions to play (tap fuzzing); 0: none
     bool help = false;
 };
 

@@ -23,7 +23,10 @@ Program::~Program() {
 
 bool Program::init(std::string& error) {
     std::string path = options_.profile.empty() ? platform::default_profile_path() : options_.profile;
-    platform::OpenedProfile opened = platform::open_sqlite_profile(path);
+    // Fuzzing never plays on the player's own profile unless told to.
+    platform::OpenedProfile opened = options_.fuzz > 0 && options_.profile.empty()
+                                         ? platform::OpenedProfile{platform::make_memory_profile_store(), "", "", ""}
+                                         : platform::open_sqlite_profile(path);
     store_ = std::move(opened.store);
     notice_ = opened.notice;
     if (!opened.detail.empty()) std::fprintf(stderr, "rimguard: %s\n", opened.detail.c_str());

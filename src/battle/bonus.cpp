@@ -7,6 +7,7 @@
 #include "core/mng_object.h"
 #include "engine/engine.h"
 #include "ui/mng_popup.h"
+#include "core/value_ranges.h"
 
 namespace rimguard {
 
@@ -41,7 +42,7 @@ void MNG_GAME::GET_VIDEO_REWARD(engine::Node& _obj) {
 
     set_play(*o, PAUSE::PLAY);
     if (MNG_BONUS* bonus = MNG_BONUS::H()) {
-        o->_DIAMOND += bonus->_BONUS_DIAMOND;
+        o->_DIAMOND = ranges::gain_plus(o->_DIAMOND, bonus->_BONUS_DIAMOND);
         bonus->_BONUS_DIAMOND = 0;  // paid once
     }
     if (reward) reward->set_active(false);

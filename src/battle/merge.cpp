@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "ui/mng_menu.h"
 #include "ui/mng_popup.h"
+#include "core/value_ranges.h"
 
 namespace rimguard {
 
@@ -58,7 +59,7 @@ void MNG_GAME::MERGE_TOWER() {
     o->tower_counts(rarity)[index] -= LENGTH::QUANTITY_MERGE;
     // Every tower of the next rarity is equally likely, whatever was merged.
     o->_RANDOM = engine::eng().random_range(0, LENGTH::QUANTITY_TOWER);
-    o->tower_counts(rarity + 1)[o->_RANDOM] += 1;
+    ranges::add_count(o->tower_counts(rarity + 1)[o->_RANDOM], 1);
     inventory::set_neon(*o, rarity + 1, o->_RANDOM, true);
     inventory::close_popup(&MNG_POPUP::POPUP_TOWER);
     SET_TOWER();
@@ -73,7 +74,7 @@ void MNG_GAME::SALE_TOWER() {
         int32_t& count = o->tower_counts(rarity)[index];
         if (count > 0) {
             count -= 1;
-            SET_MONEY(o->_MONEY + sale_price[rarity]);
+            SET_MONEY(ranges::gold_plus(o->_MONEY, sale_price[rarity]));
         }
     }
     SET_TOWER();  // the popup stays open for the next sale
