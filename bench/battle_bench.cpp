@@ -30,6 +30,7 @@ struct Battle {
     std::unique_ptr<engine::Engine> e;
     explicit Battle(int mode = 100) {
         platform::set_profile(store.get());
+        store->set_int("USER_TUTORIAL", 1);  // seen: the battle starts without the tutorial
         engine::EngineConfig c;
         c.echo_log = false;
         e = std::make_unique<engine::Engine>(c);

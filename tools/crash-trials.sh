@@ -28,6 +28,7 @@ keys_script="$work/keys.txt"
 for i in $(seq 1 20000); do printf 'set profile USER_TICKET %d\nprint profile USER_TICKET\n' "$i"; done >"$keys_script"
 saves_script="$work/saves.txt"
 {
+  echo "set profile USER_TUTORIAL 1"  # the tutorial, seen: the battle's controls take taps
   echo "set state MNG_DATA._GAME_MODE 100"
   for i in $(seq 1 400); do
     printf 'scene 3_GAME\nset state MNG_OBJECT._MONEY %d\nset state MNG_OBJECT._ROUND %d\n' "$((1000 + i))" "$((i % 50))"
@@ -36,7 +37,7 @@ saves_script="$work/saves.txt"
 } >"$saves_script"
 printf 'print profile USER_LEVEL\n' >"$work/first.txt"
 printf 'print profile USER_TICKET\nprint profile SAVED_GAME\nprint profile _MONEY\nprint profile _ROUND\n' >"$work/look.txt"
-printf 'set state MNG_DATA._GAME_MODE 100\nscene 3_GAME\nprint state MNG_OBJECT._MONEY\nprint state MNG_OBJECT._ROUND\n' >"$work/resume.txt"
+printf 'set profile USER_TUTORIAL 1\nset state MNG_DATA._GAME_MODE 100\nscene 3_GAME\nprint state MNG_OBJECT._MONEY\nprint state MNG_OBJECT._ROUND\n' >"$work/resume.txt"
 
 runs=0 keys=0 saves=0 firsts=0
 damaged=0 lost=0 half=0 unresumed=0 acknowledged=0
@@ -46,8 +47,8 @@ fault() {  # kind, message
 }
 
 # The value printed last for KEY in FILE ("profile KEY = V"), or empty.
-last_value() { grep -a "^profile $1 = " "$2" | tail -n 1 | sed 's/.* = //'; }
-value_of() { grep -a "^$1 = " "$2" | tail -n 1 | sed 's/.* = //'; }
+last_value() { { grep -a "^profile $1 = " "$2" || true; } | tail -n 1 | sed 's/.* = //'; }
+value_of() { { grep -a "^$1 = " "$2" || true; } | tail -n 1 | sed 's/.* = //'; }
 
 # Starts the program on PROFILE with SCRIPT, kills it after a random 20..1500 ms.
 run_and_kill() {

@@ -39,5 +39,9 @@ for lib in "/usr/lib/$multiarch/libGLX_mesa.so.0" "/usr/lib/$multiarch/dri/swras
 done
 export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1:verify_asan_link_order=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export LSAN_OPTIONS="suppressions=$PWD/tools/lsan-window-stack.supp"
+# A copy outside the tree: the install test runs the program with the source tree hidden.
+suppressions="$(mktemp "${TMPDIR:-/tmp}/rimguard-lsan-XXXXXX.supp")"
+trap 'rm -f "$suppressions"' EXIT
+cp tools/lsan-window-stack.supp "$suppressions"
+export LSAN_OPTIONS="suppressions=$suppressions"
 (cd build-sanitize && with_display env LD_PRELOAD="${preload# }" ctest --output-on-failure -j "$jobs")

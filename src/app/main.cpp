@@ -1,26 +1,35 @@
 // main(): the window (SDL) or the headless runner, chosen by the command line.
 #include <cstdio>
 #include <iostream>
+#include <memory>
 
+#include "app/autoplay.h"
+#include "app/game_folders.h"
 #include "app/fuzz.h"
 #include "app/options.h"
 #include "app/program.h"
+#include "app/replay.h"
 #include "app/runner.h"
+#include "core/version.h"
 
 #ifdef RIMGUARD_WITH_SDL
 #include <SDL.h>
 
 #include "app/sdl_frontend.h"
+#include "app/sdl_render_bench.h"
 #endif
 
 namespace {
 
 int run_headless(app::Program& program) {
+    std::unique_ptr<app::Recorder> recorder;
+    if (!program.options().record.empty()) recorder = std::make_unique<app::Recorder>(program.engine(), program.options().seed);
     app::ScriptRunner runner(program.engine(), std::cout);
     if (!runner.load_file(program.options().script) || !runner.run()) {
         std::fprintf(stderr, "rimguard: %s\n", runner.error().c_str());
         return 2;
     }
+    if (recorder && !recorder->finish(program.options().record)) return 1;
     return 0;
 }
 
@@ -39,13 +48,12 @@ int run_fuzz(app::Program& program) {
 }
 
 #ifdef RIMGUARD_WITH_SDL
-std::string asset_dir(const app::Options& o) { return o.asset_dir.empty() ? std::string(RIMGUARD_ASSET_DIR) : o.asset_dir; }
-
 int run_window(app::Program& program) {
     const app::Options& o = program.options();
     app::SdlFrontend window;
     app::WindowOptions wo;
-    wo.asset_dir = asset_dir(o);
+    wo.asset_dir = app::window_asset_folder(o.asset_dir);
+    if (wo.asset_dir.empty()) return 1;
     if (!o.screenshot.empty()) {  // screenshots at the logical size, pixel for pixel
         wo.width = 720;
         wo.height = 1280;
@@ -54,25 +62,31 @@ int run_window(app::Program& program) {
     engine::Engine& e = program.engine();
 
     if (!o.screenshot.empty()) {
-        app::ScriptRunner runner(e, std::cout, [&] {
-            window.pump_events(e);
-            window.render(e);
-        });
+        // Unpaced, and only the frame that is saved is drawn: the game's frames are the same
+        // fixed steps either way, so the picture is too.
+        window.set_frame_pacing(false);
+        app::ScriptRunner runner(e, std::cout, [&] { window.pump_events(e); });
         if (!o.script.empty() && (!runner.load_file(o.script) || !runner.run())) {
             std::fprintf(stderr, "rimguard: %s\n", runner.error().c_str());
             return 2;
         }
         runner.run_frames(o.frames > 0 ? o.frames : 1);
+        window.render(e);
         return window.save_png(o.screenshot) ? 0 : 1;
     }
 
+    std::unique_ptr<app::Recorder> recorder;
+    if (!o.record.empty()) recorder = std::make_unique<app::Recorder>(e, o.seed);
     // Fixed 1/60 s steps, as many as real time asks for (at most four a drawn frame).
     const double step = app::kFrameSec;
     double behind = 0;
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    while (window.pump_events(e)) {
+    bool first = true;
+    while (!e.quit_requested() && window.pump_events(e)) {
         Uint64 now = SDL_GetPerformanceCounter();
+        if (!first) e.set_clock_frame_time((now - last) / freq);  // one drawn frame to the next
+        first = false;
         behind += (now - last) / freq;
         last = now;
         int steps = 0;
@@ -84,6 +98,7 @@ int run_window(app::Program& program) {
         if (steps == 4) behind = 0;
         window.render(e);
     }
+    if (recorder && !recorder->finish(o.record)) return 1;
     return 0;
 }
 #endif
@@ -101,6 +116,13 @@ int main(int argc, char** argv) {
         std::fputs(app::usage_text(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("rimguard %s\n", rimguard::kVersion);
+        return 0;
+    }
+    if (options.autoplay && options.campaign > 0) return app::run_campaign(options, std::cout);
+    if (options.autoplay) return app::run_autoplay(options, std::cout);
+    if (!options.replay.empty()) return app::run_replay(options, std::cout);
     app::Program program(options);
     if (!program.init(error)) {
         std::fprintf(stderr, "rimguard: %s\n", error.c_str());
@@ -110,6 +132,7 @@ int main(int argc, char** argv) {
     if (options.fuzz > 0) return run_fuzz(program);
     if (options.headless) return run_headless(program);
 #ifdef RIMGUARD_WITH_SDL
+    if (options.render_bench) return app::run_render_bench(program);
     return run_window(program);
 #else
     if (!options.screenshot.empty()) {

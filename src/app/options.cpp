@@ -10,8 +10,13 @@ const char* usage_text() {
     return "usage: rimguard [--profile FILE] [--seed N]\n"
            "       rimguard --headless --script FILE [--seed N] [--profile FILE]\n"
            "       rimguard --screenshot PNG --frames N [--script FILE] [--seed N] [--profile FILE]\n"
+           "       rimguard --render-bench --script FILE --frames N [--seed N] [--profile FILE]\n"
+           "       rimguard --autoplay [--mode NAME|VALUE] [--seeds A-B] [--speed 1..4] [--jobs N]\n"
+           "                [--profile FILE] [--report FILE] [--record FILE] [--campaign N]\n"
+           "       rimguard --replay FILE\n"
            "       rimguard --fuzz N [--seed N] [--profile FILE]   (N random taps; a memory profile unless given)\n"
-           "options: --data DIR (authored data), --assets DIR (sprites), --help\n";
+           "options: --settings FILE (deployment settings), --data DIR (authored data), --assets DIR (sprites),\n"
+           "         --fps (frame-time overlay), --record FILE (window too), --version, --help\n";
 }
 
 bool parse_options(int argc, char** argv, Options& out, std::string& error) {
@@ -33,12 +38,20 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
         long n = 0;
         if (a == "--headless") {
             out.headless = true;
+        } else if (a == "--render-bench") {
+            out.render_bench = true;
+        } else if (a == "--fps") {
+            out.fps = true;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
+        } else if (a == "--version") {
+            out.version = true;
         } else if (a == "--script") {
             if (!value(out.script)) return false;
         } else if (a == "--profile") {
             if (!value(out.profile)) return false;
+        } else if (a == "--settings") {
+            if (!value(out.settings)) return false;
         } else if (a == "--screenshot") {
             if (!value(out.screenshot)) return false;
         } else if (a == "--data") {
@@ -49,6 +62,37 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
             if (!value(v)) return false;
             if (!number(v, 0, 4294967295L, n)) return error = "--seed takes a whole number, got '" + v + "'", false;
             out.seed = static_cast<uint32_t>(n);
+        } else if (a == "--autoplay") {
+            out.autoplay = true;
+        } else if (a == "--mode") {
+            if (!value(out.mode)) return false;
+        } else if (a == "--seeds") {
+            if (!value(v)) return false;
+            const size_t dash = v.find('-');
+            long from = 0, to = 0;
+            if (!number(v.substr(0, dash), 0, 4294967295L, from) ||
+                !number(dash == std::string::npos ? v : v.substr(dash + 1), from, 4294967295L, to))
+                return error = "--seeds takes A-B with A <= B, got '" + v + "'", false;
+            out.seed_from = static_cast<uint32_t>(from);
+            out.seed_to = static_cast<uint32_t>(to);
+        } else if (a == "--speed") {
+            if (!value(v)) return false;
+            if (!number(v, 1, 4, n)) return error = "--speed takes 1 to 4, got '" + v + "'", false;
+            out.speed = static_cast<int>(n);
+        } else if (a == "--jobs") {
+            if (!value(v)) return false;
+            if (!number(v, 1, 1024, n)) return error = "--jobs takes a whole number, got '" + v + "'", false;
+            out.jobs = static_cast<int>(n);
+        } else if (a == "--campaign") {
+            if (!value(v)) return false;
+            if (!number(v, 1, 100000, n)) return error = "--campaign takes a number of battles, got '" + v + "'", false;
+            out.campaign = static_cast<int>(n);
+        } else if (a == "--report") {
+            if (!value(out.report)) return false;
+        } else if (a == "--record") {
+            if (!value(out.record)) return false;
+        } else if (a == "--replay") {
+            if (!value(out.replay)) return false;
         } else if (a == "--fuzz") {
             if (!value(v)) return false;
             if (!number(v, 1, 1000000000L, n)) return error = "--fuzz takes a number of actions, got '" + v + "'", false;
@@ -61,10 +105,15 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
             return error = "unknown option " + std::string(a), false;
         }
     }
+    if (out.autoplay && !out.replay.empty()) return error = "--autoplay and --replay do not go together", false;
     if (out.fuzz > 0 && (out.headless || !out.screenshot.empty() || !out.script.empty()))
         return error = "--fuzz plays on its own; leave out --headless, --script and --screenshot", false;
+    if (out.fuzz > 0 && out.profile.empty()) out.memory_profile = true;  // never the player's own profile
     if (out.headless && out.script.empty()) return error = "--headless needs --script FILE", false;
     if (out.headless && !out.screenshot.empty()) return error = "--screenshot draws a window; leave out --headless", false;
+    if (out.render_bench && (out.headless || !out.screenshot.empty()))
+        return error = "--render-bench draws a window; leave out --headless and --screenshot", false;
+    if (out.render_bench && out.frames <= 0) return error = "--render-bench needs --frames N (1 or more)", false;
     return true;
 }
 

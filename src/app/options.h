@@ -12,12 +12,29 @@ struct Options {
     std::string script;      // input script to play
     uint32_t seed = 1;       // random seed of the battle rules
     std::string profile;     // profile store file; empty: the user's data folder
+    std::string settings;    // settings file; empty: the user's config folder
     std::string screenshot;  // PNG to write after the script and `frames` more frames
     int frames = 0;
+    bool render_bench = false;  // play the script unpaced, then time `frames` drawn frames
+    bool fps = false;           // the frame-time overlay on
     std::string data_dir;    // authored data; empty: the built-in folder
     std::string asset_dir;   // sprites; empty: the built-in folder
     long fuzz = 0;           // random actions to play (tap fuzzing); 0: none
     bool help = false;
+    bool version = false;    // print the version and stop
+    bool memory_profile = false;  // the profile lives in memory only (autoplay, replays)
+
+    // --autoplay: battles played by the plain player
+    bool autoplay = false;
+    std::string mode = "UNRANKED";  // game mode by name or value
+    uint32_t seed_from = 1, seed_to = 1;
+    int speed = 1;                  // the speed button's factor the player sets
+    int jobs = 0;                   // processes at once; 0: every core
+    std::string report;             // report files (FILE.md and FILE.json)
+    int campaign = 0;               // battles in a row on one profile
+    // recordings
+    std::string record;  // write the seed, mode, start profile, every input and the final digest
+    std::string replay;  // play a recording back headless and compare the digests
 };
 
 // False with a message for an unknown or incomplete option.

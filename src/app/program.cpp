@@ -3,12 +3,19 @@
 
 #include <cstdio>
 
+#include "app/game_folders.h"
 #include "app/runner.h"
 #include "core/data_dir.h"
 #include "combat/tower_records.h"
+#include "core/mng_data.h"
 #include "core/mng_round.h"
 #include "lobby/mng_exp.h"
 #include "engine/reflect.h"
+#include "platform/network.h"
+#include "platform/settings.h"
+#include "services/service_nodes.h"
+#include "scenes/check_fps.h"
+#include "services/game_services.h"
 #include "scenes/scene_flow.h"
 #include "scenes/scenes.h"
 
@@ -19,25 +26,39 @@ Program::Program(Options options) : options_(std::move(options)) {}
 Program::~Program() {
     engine_.reset();
     platform::set_profile(nullptr);
+    platform::set_service_state(nullptr);
 }
 
 bool Program::init(std::string& error) {
-    std::string path = options_.profile.empty() ? platform::default_profile_path() : options_.profile;
-    // Fuzzing never plays on the player's own profile unless told to.
-    platform::OpenedProfile opened = options_.fuzz > 0 && options_.profile.empty()
-                                         ? platform::OpenedProfile{platform::make_memory_profile_store(), "", "", ""}
-                                         : platform::open_sqlite_profile(path);
-    store_ = std::move(opened.store);
-    notice_ = opened.notice;
-    if (!opened.detail.empty()) std::fprintf(stderr, "rimguard: %s\n", opened.detail.c_str());
+    const FolderFound data = find_data_folder(data_search(options_.data_dir));
+    if (data.path.empty()) {
+        error = data.error;
+        return false;
+    }
+
+    if (options_.memory_profile) {
+        store_ = platform::make_memory_profile_store();
+        service_state_ = platform::make_memory_service_state();
+    } else {
+        std::string path = options_.profile.empty() ? platform::default_profile_path() : options_.profile;
+        platform::OpenedProfile opened = platform::open_sqlite_profile(path);
+        store_ = std::move(opened.store);
+        notice_ = opened.notice;
+        if (!opened.detail.empty()) std::fprintf(stderr, "rimguard: %s\n", opened.detail.c_str());
+        std::string state_message;
+        service_state_ = platform::open_service_state(path, state_message);
+        if (!state_message.empty()) std::fprintf(stderr, "rimguard: %s\n", state_message.c_str());
+    }
     platform::set_profile(store_.get());
+    platform::set_service_state(service_state_.get());
+    load_settings();
 
     engine::EngineConfig config;
     config.seed = options_.seed;
     engine_ = std::make_unique<engine::Engine>(config);
 
     // Authored data is checked before anything runs: a broken file stops the program here.
-    if (!options_.data_dir.empty()) rimguard::set_data_dir(options_.data_dir);
+    rimguard::set_data_dir(data.path);
     try {
         rimguard::round_tables();
         rimguard::tower_records();
@@ -63,9 +84,38 @@ bool Program::init(std::string& error) {
     return true;
 }
 
+void Program::load_settings() {
+    const std::string path = options_.settings.empty() ? platform::default_settings_path() : options_.settings;
+    platform::LoadedSettings loaded = platform::load_settings(path);
+    if (!loaded.message.empty()) std::fprintf(stderr, "rimguard: %s\n", loaded.message.c_str());
+    platform::set_settings(loaded.settings);
+    // Scripted runs (headless, screenshots) are the same on every machine: offline unless told.
+    const bool scripted = options_.headless || !options_.screenshot.empty();
+    platform::NetworkMode mode = scripted ? platform::NetworkMode::Off : platform::NetworkMode::Auto;
+    if (loaded.settings.in_file("network") && !platform::parse_network_mode(loaded.settings.get("network"), mode))
+        std::fprintf(stderr, "rimguard: settings: network is auto, on or off, not '%s'; using %s\n",
+                     loaded.settings.get("network").c_str(), platform::network_mode_name(mode));
+    platform::set_network_mode(mode);
+    // MNG_DATA's start duties reach the game services through the current client.
+    rimguard::game_services_hooks().init_gpgs = [] { rimguard::services::game_services().init(); };
+    rimguard::game_services_hooks().sign_in_gpgs = [] { rimguard::services::game_services().sign_in(); };
+    rimguard::install_services(scripted);
+}
+
 void Program::start() {
     engine_->load_scene_now(rimguard::scenes::kIntroScene);
     engine_->frame(kFrameSec);
+    // Scripted runs follow their command line only, so a player's setting never shows in them.
+    const bool scripted = options_.headless || !options_.screenshot.empty() || options_.render_bench;
+    if (options_.fps || (!scripted && platform::settings().get("fps") == "true")) show_frame_time();
+}
+
+void Program::show_frame_time() {
+    if (engine::find_path(engine_->kept_root(), kFrameTimeNode)) return;
+    auto* overlay = engine_->kept_root().create_child(kFrameTimeNode)->add<rimguard::CheckFPS>();
+    // A 20-pixel line in the top strip above the HUD, in a green that reads on every scene.
+    overlay->fFont_Size = 128;
+    overlay->Red = 0.55f, overlay->Green = 1.0f, overlay->Blue = 0.45f;
 }
 
 }  // namespace app

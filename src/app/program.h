@@ -9,6 +9,7 @@
 #include "app/options.h"
 #include "engine/engine.h"
 #include "platform/profile_store.h"
+#include "platform/service_state.h"
 
 namespace app {
 
@@ -21,6 +22,9 @@ public:
     bool init(std::string& error);
     // Loads the intro scene and runs the first frame: the managers kept across scenes exist then.
     void start();
+    // Puts the frame-time overlay over every scene (kept across scene loads); once is enough.
+    void show_frame_time();
+    static constexpr const char* kFrameTimeNode = "CHECK_FPS";
 
     engine::Engine& engine() { return *engine_; }
     const Options& options() const { return options_; }
@@ -28,8 +32,12 @@ public:
     const std::string& profile_notice() const { return notice_; }
 
 private:
+    // The settings file, the network mode it names, and the game services' start hooks.
+    void load_settings();
+
     Options options_;
     std::unique_ptr<platform::ProfileStore> store_;
+    std::unique_ptr<platform::ServiceState> service_state_;
     std::string notice_;
     std::unique_ptr<engine::Engine> engine_;
 };

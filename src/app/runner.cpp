@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/reflect.h"
 #include "engine/ui/widgets.h"
+#include "platform/network.h"
 #include "platform/profile_store.h"
 
 namespace app {
@@ -36,13 +37,15 @@ void ScriptRunner::load_text(const std::string& text, const std::string& name) {
 }
 
 bool ScriptRunner::run() {
-    for (line_no_ = 1; line_no_ <= lines_.size(); ++line_no_)
+    for (line_no_ = 1; line_no_ <= lines_.size(); ++line_no_) {
         if (!execute(lines_[line_no_ - 1])) return false;
+        if (engine_.quit_requested()) break;  // the game ended itself: the rest of the script is moot
+    }
     return true;
 }
 
 void ScriptRunner::run_frames(long n) {
-    for (long i = 0; i < n; ++i) {
+    for (long i = 0; i < n && !engine_.quit_requested(); ++i) {
         engine_.frame(kFrameSec);
         if (after_frame_) after_frame_();
     }
@@ -85,6 +88,16 @@ bool ScriptRunner::execute(const std::string& raw) {
     if (cmd == "tap") {
         if (!need(2)) return fail("usage: tap NODE");
         return tap(w[1]);
+    }
+    if (cmd == "press") {
+        if (!need(2)) return fail("usage: press NODE");
+        return tap(w[1], true);
+    }
+    if (cmd == "release") {
+        if (!need(1)) return fail("usage: release");
+        engine_.queue_release();
+        run_frames(1);
+        return true;
     }
     if (cmd == "key") {
         if (!need(2) || w[1] != "back") return fail("usage: key back");
@@ -137,7 +150,13 @@ bool ScriptRunner::execute(const std::string& raw) {
         return true;
     }
     if (cmd == "set") {
-        if (!need(4)) return fail("usage: set profile KEY VALUE | set state MANAGER.FIELD VALUE");
+        if (w.size() == 3 && w[1] == "network") {
+            platform::NetworkMode mode;
+            if (w[2] == "auto" || !platform::parse_network_mode(w[2], mode)) return fail("usage: set network on|off");
+            platform::set_network_mode(mode);
+            return true;
+        }
+        if (!need(4)) return fail("usage: set profile KEY VALUE | set state MANAGER.FIELD VALUE | set network on|off");
         if (w[1] == "profile") {
             int v = 0;
             if (!engine::parse_value(w[3], v)) return fail("profile values are whole numbers, got " + w[3]);
@@ -184,23 +203,53 @@ static bool is_within(const Node* n, const Node* ancestor) {
     return false;
 }
 
-bool ScriptRunner::tap(const std::string& path) {
-    Node* n = find(engine_, path);
+bool ScriptRunner::tap_point(Engine& e, const std::string& path, engine::Vec2& at, std::string& why) {
+    Node* n = find(e, path);
     if (!n) {
-        Node* hidden = find(engine_, path, false);
-        return fail(hidden ? path + " is hidden" : "no node " + path);
+        Node* hidden = find(e, path, false);
+        why = hidden ? path + " is hidden" : "no node " + path;
+        return false;
     }
     float x = 0, y = 0;
-    screen_centre(engine_, *n, x, y);
-    if (x < 0 || y < 0 || x > engine_.config().screen_width || y > engine_.config().screen_height)
-        return fail(path + " is off the screen");
-    if (engine_.fading()) return fail("the screen is changing scenes; wait first");
-    Node* top = engine_.hit_test({x, y});
-    if (!top) return fail("nothing at " + path + " takes taps");
-    if (!is_within(top, n)) return fail(path + " is covered by " + node_path(*top));
+    screen_centre(e, *n, x, y);
+    if (x < 0 || y < 0 || x > e.config().screen_width || y > e.config().screen_height) {
+        why = path + " is off the screen";
+        return false;
+    }
+    if (e.fading()) {
+        why = "the screen is changing scenes; wait first";
+        return false;
+    }
+    Node* top = e.hit_test({x, y});
+    if (!top) {
+        why = "nothing at " + path + " takes taps";
+        return false;
+    }
+    if (!is_within(top, n)) {
+        why = path + " is covered by " + node_path(*top);
+        return false;
+    }
     auto* b = top->get<engine::Button>();
-    if (!b || !b->enabled() || !b->is_enabled) return fail(path + " is disabled");
-    engine_.queue_tap({x, y});
+    if (!b || !b->enabled() || !b->is_enabled) {
+        why = path + " is disabled";
+        return false;
+    }
+    at = {x, y};
+    return true;
+}
+
+bool ScriptRunner::tap(const std::string& path, bool press) {
+    engine::Vec2 at;
+    std::string why;
+    if (!tap_point(engine_, path, at, why)) return fail(why);
+    if (press) {
+        Node* top = engine_.hit_test(at);
+        auto* b = top ? top->get<engine::Button>() : nullptr;
+        if (!b || !b->on_press) return fail(path + " does not answer a press; tap it");
+        engine_.queue_press(at);
+    } else {
+        engine_.queue_tap(at);
+    }
     run_frames(1);
     return true;
 }

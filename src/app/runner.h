@@ -2,17 +2,20 @@
 // frames and prints what the script asks for. Used headless, for screenshots, and by tests.
 //
 // One command a line, '#' starts a comment:
-//   scene NAME | tap NODE | key back | wait SECONDS | frames N
+//   scene NAME | tap NODE | press NODE | release | key back | wait SECONDS | frames N
 //   print label NODE | print visible NODE | print profile KEY | print state MANAGER.FIELD[i]
-//   set profile KEY VALUE | set state MANAGER.FIELD[i] VALUE
+//   set profile KEY VALUE | set state MANAGER.FIELD[i] VALUE | set network on|off
 // NODE is a '/'-separated list of node names, each a descendant of the one before; the first
-// active match in tree order is meant. A line that cannot be carried out stops the run.
+// active match in tree order is meant. A line that cannot be carried out stops the run; when the
+// game quits itself (the lobby's quit button) the run ends there, successfully.
 #pragma once
 
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "engine/math.h"
 
 namespace engine {
 class Engine;
@@ -41,10 +44,14 @@ public:
     static engine::Node* find(engine::Engine& e, const std::string& path, bool active_only = true);
     // Centre of a node on the logical screen (its widget's rectangle, else its position).
     static bool screen_centre(engine::Engine& e, engine::Node& n, float& x, float& y);
+    // Where a finger would press NODE: false, with the reason, when the node is hidden, off the
+    // screen, covered or disabled, or the screen is changing scenes.
+    static bool tap_point(engine::Engine& e, const std::string& path, engine::Vec2& at, std::string& why);
 
 private:
     bool fail(const std::string& why);
-    bool tap(const std::string& path);
+    // A tap, or with `press` a finger held down on NODE until `release`.
+    bool tap(const std::string& path, bool press = false);
 
     engine::Engine& engine_;
     std::ostream& out_;

@@ -68,7 +68,8 @@ struct SdlFrontend::Impl {
 
     bool create_renderer();
     void ensure_frame(int w, int h);
-    void tap_at_output(Engine& engine, float px, float py);
+    // A finger down (a press) or lifted (a tap there, and the lift) at output pixels.
+    void tap_at_output(Engine& engine, float px, float py, bool down);
     Affine2 logical_to_frame(const Engine& engine) const;
     void draw_node(Node& node, const Affine2& parent);
     void draw_sprite(engine::Sprite& sprite, const Affine2& m);
@@ -183,12 +184,18 @@ const FrameStats& SdlFrontend::stats() const { return impl_->stats; }
 
 // ---------------------------------------------------------------- input
 
-void SdlFrontend::Impl::tap_at_output(Engine& engine, float px, float py) {
+void SdlFrontend::Impl::tap_at_output(Engine& engine, float px, float py, bool down) {
     int out_w = 0, out_h = 0;
     SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
     Letterbox b = fit_letterbox(out_w, out_h, engine.config().screen_width, engine.config().screen_height);
     Vec2 logical;
-    if (b.to_logical(px, py, logical)) engine.queue_tap(logical);
+    const bool inside = b.to_logical(px, py, logical);
+    if (down) {
+        if (inside) engine.queue_press(logical);
+        return;
+    }
+    if (inside) engine.queue_tap(logical);
+    engine.queue_release();
 }
 
 bool SdlFrontend::pump_events(Engine& engine) {
@@ -207,6 +214,7 @@ bool SdlFrontend::pump_events(Engine& engine) {
                 if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
                     engine.queue_back();
                 break;
+            case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
                     // Window points to output pixels (the same unless the window is high-DPI).
@@ -214,13 +222,15 @@ bool SdlFrontend::pump_events(Engine& engine) {
                     SDL_GetWindowSize(d.window, &win_w, &win_h);
                     SDL_GetRendererOutputSize(d.renderer, &out_w, &out_h);
                     d.tap_at_output(engine, e.button.x * static_cast<float>(out_w) / std::max(1, win_w),
-                                    e.button.y * static_cast<float>(out_h) / std::max(1, win_h));
+                                    e.button.y * static_cast<float>(out_h) / std::max(1, win_h),
+                                    e.type == SDL_MOUSEBUTTONDOWN);
                 }
                 break;
+            case SDL_FINGERDOWN:
             case SDL_FINGERUP: {
                 int out_w = 1, out_h = 1;
                 SDL_GetRendererOutputSize(d.renderer, &out_w, &out_h);
-                d.tap_at_output(engine, e.tfinger.x * out_w, e.tfinger.y * out_h);
+                d.tap_at_output(engine, e.tfinger.x * out_w, e.tfinger.y * out_h, e.type == SDL_FINGERDOWN);
                 break;
             }
             case SDL_RENDER_DEVICE_RESET:  // every texture is gone

@@ -5,12 +5,14 @@
 #include <cmath>
 
 #include "battle/mng_game.h"
+#include "core/battle_tally.h"
 #include "core/mng_data.h"
 #include "core/mng_object.h"
 #include "core/profile_keys.h"
 #include "lobby/mng_relic.h"
 #include "platform/profile_store.h"
 #include "scenes/tween_fillamount.h"
+#include "ui/mng_tutorial.h"
 #include "upgrades/tower_mission.h"
 #include "upgrades/tower_upgrade.h"
 
@@ -26,6 +28,7 @@ void MNG_GAME::start() {
     INIT_EQUIP();
     INIT_ROLLING();
     SET_MONEY(BALANCE::START_GOLD + BALANCE::RELIC_STAT_7 * platform::profile().get_int(relic_level_key(7)));
+    if (MNG_OBJECT* o = MNG_OBJECT::H()) BattleTally::earned("start", o->_MONEY);
     REFRESH_GOODS();
     REFRESH_MUTE();
     SET_RELIC_BONUS();
@@ -74,7 +77,7 @@ void MNG_GAME::SET_START() {
 // [SECTION] tutorial, music (the snapshot, LOAD_SAVE, lives in battle/snapshot.cpp)
 
 void MNG_GAME::start_tutorial() {
-    // The tutorial routine of a first play comes with the tutorial.
+    if (MNG_TUTORIAL* tutorial = MNG_TUTORIAL::H()) start_routine(tutorial->START_TUTORIAL());
 }
 
 void MNG_GAME::play_battle_music() {

@@ -6,6 +6,7 @@
 #include "battle/mng_game.h"
 #include "core/mng_object.h"
 #include "engine/engine.h"
+#include "ui/battle_clock.h"
 #include "ui/mng_popup.h"
 #include "core/value_ranges.h"
 
@@ -15,11 +16,6 @@ namespace {
 
 constexpr const char* kGiftBoxPath = "Prefab/Bonus/GIFTBOX";
 constexpr double kGiftBoxSec = 10;  // game time
-
-void set_play(MNG_OBJECT& o, int32_t play) {
-    o._GAME_PLAY = play;
-    engine::eng().set_time_scale(static_cast<float>(play));
-}
 
 }  // namespace
 
@@ -40,12 +36,13 @@ void MNG_GAME::GET_VIDEO_REWARD(engine::Node& _obj) {
     // The close button of a popup that is not open does nothing (it must not undo a pause).
     if (reward && !reward->active_self()) return;
 
-    set_play(*o, PAUSE::PLAY);
+    o->_GAME_PLAY = PAUSE::PLAY;
     if (MNG_BONUS* bonus = MNG_BONUS::H()) {
         o->_DIAMOND = ranges::gain_plus(o->_DIAMOND, bonus->_BONUS_DIAMOND);
         bonus->_BONUS_DIAMOND = 0;  // paid once
     }
     if (reward) reward->set_active(false);
+    resume_battle_time();  // once the popup is gone; still 0 while the menu or the pause popup is open
     if (engine::Node* parent = o->PARENT_BONUS.get())
         if (engine::Node* box = parent->child(0)) engine::eng().destroy(box);
     REFRESH_GOT_GOODS();

@@ -9,6 +9,7 @@
 #include "platform/audio.h"
 #include "platform/profile_store.h"
 #include "scenes/scene_flow.h"
+#include "ui/battle_clock.h"
 #include "ui/mng_menu.h"
 #include "ui/mng_popup.h"
 
@@ -56,7 +57,11 @@ void MNG_GAME::SET_PAUSE() {
         show(o->SPRITE_PLAY, true);
         if (MNG_POPUP* popup = MNG_POPUP::H()) popup->OPEN_POPUP_PAUSE();
     }
-    engine::eng().set_time_scale(static_cast<float>(o->_GAME_PLAY));
+    // Paused: time stands still. Resumed: it runs only if nothing else that paused it is open.
+    if (o->_GAME_PLAY == PAUSE::PAUSE)
+        engine::eng().set_time_scale(0);
+    else
+        resume_battle_time();
 }
 
 void MNG_GAME::CHANGE_SPEED(Sprite& _sprite) {

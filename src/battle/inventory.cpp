@@ -10,6 +10,7 @@
 #include "battle/inventory_support.h"
 #include "battle/mng_game.h"
 #include "combat/mng_tower.h"
+#include "core/battle_tally.h"
 #include "core/mng_object.h"
 #include "engine/engine.h"
 #include "ui/mng_menu.h"
@@ -58,6 +59,7 @@ void MNG_GAME::CREATE_TOWER() {
     if (o->_MONEY >= PRICE::TOWER) {
         o->_RANDOM = engine::eng().random_range(0, LENGTH::QUANTITY_TOWER);
         SET_MONEY(o->_MONEY - PRICE::TOWER);
+        BattleTally::spent("draw", PRICE::TOWER);
         ranges::add_count(o->NORMAL_TOWER[o->_RANDOM], 1);
         CREATE_LOG("CREATE_TOWER");
     } else {
@@ -102,6 +104,7 @@ void MNG_GAME::BUY_EQUIP() {
         if (o->EQUIP[i]) continue;
         o->EQUIP[i] = true;
         SET_MONEY(o->_MONEY - o->_PRICE_EQUIP);
+        BattleTally::spent("slot", o->_PRICE_EQUIP);
         o->_PRICE_EQUIP += PRICE::EQUIP;
         break;
     }

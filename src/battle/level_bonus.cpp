@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "battle/mng_game.h"
+#include "core/battle_tally.h"
 #include "core/mng_object.h"
 #include "core/profile_keys.h"
 #include "engine/engine.h"
@@ -96,6 +97,7 @@ void MNG_GAME::SET_LEVEL_BONUS(const std::string& _bonus) {
         case Perk::Gold:
             if (popup) start_routine(popup->OPEN_POPUP_NOTICE_GOLD(_bonus));
             SET_MONEY(ranges::gold_plus(o->_MONEY, bonus.amount));
+            BattleTally::earned("level", bonus.amount);
             break;
         case Perk::Tower:
             if (!on_its_round) break;

@@ -7,6 +7,7 @@
 #include "battle/inventory_support.h"
 #include "battle/mng_game.h"
 #include "combat/mng_tower.h"
+#include "core/battle_tally.h"
 #include "core/mng_object.h"
 #include "engine/engine.h"
 #include "ui/mng_menu.h"
@@ -75,6 +76,7 @@ void MNG_GAME::SALE_TOWER() {
         if (count > 0) {
             count -= 1;
             SET_MONEY(ranges::gold_plus(o->_MONEY, sale_price[rarity]));
+            BattleTally::earned("sale", sale_price[rarity]);
         }
     }
     SET_TOWER();  // the popup stays open for the next sale

@@ -4,6 +4,7 @@
 
 #include "core/mng_object.h"
 #include "engine/engine.h"
+#include "ui/battle_clock.h"
 #include "ui/mng_popup.h"
 
 namespace rimguard {
@@ -26,7 +27,10 @@ void MNG_BONUS::OPEN_REWARD_POPUP() {
     _BONUS_DIAMOND = o->_RANDOM;
     popup->OPEN_POPUP_REWARD(_BONUS_DIAMOND);
     // A scene without the bonus popup could never close it: the game must not stay paused.
-    if (!popup->POPUP_REWARD) set_play(*o, PAUSE::PLAY);
+    if (!popup->POPUP_REWARD) {
+        o->_GAME_PLAY = PAUSE::PLAY;
+        resume_battle_time();
+    }
 }
 
 void register_rewards_state(engine::StateRegistry& r) {

@@ -117,9 +117,12 @@ class MNG_GAME : public SingleTon<MNG_GAME> {
   private:
     // Steps of the start sequence that wait for their own rules.
     void play_battle_music();  // hook: "BGM_GAME" (music)
-    void start_tutorial();     // hook: the tutorial routine on a first play
+    void start_tutorial();     // the tutorial routine on a first play
     void on_back_key();        // hook: opens or closes the settings page of the battle menu
     void notice_boss_mission(const std::string& _boss);  // hook: the boss mission notice
+    // Offer boxes 2 and 3 lose their lock covers once _ROUND has reached the round with index 10
+    // or 20: when such a round starts, and when a battle resumes beyond it.
+    void open_offer_boxes();
     void open_result();                                  // hook: the result popup and its steps
     // Countdown tick shared by the lead-in and the final countdown: one second off, then the
     // minute, second and timer label.

@@ -253,6 +253,8 @@ void MNG_GAME::open_result() {
     MNG_OBJECT* o = MNG_OBJECT::H();
     if (!o) return;
     o->_GAME_OVER = true;  // at once: the towers stop, and nothing starts a second result
+    // A snapshot is used up once its battle has ended: its gains are paid once, by this result.
+    platform::profile().set_int("SAVED_GAME", SAVED::NULL_);
     if (MNG_POPUP* popups = MNG_POPUP::H()) popups->OPEN_POPUP_RESULT();
     if (!o->_ROUND_CLEARED) return;
     if (const char* key = clear_key(game_mode())) {  // any other mode records nothing

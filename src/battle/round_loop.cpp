@@ -8,9 +8,11 @@
 // - A spawn phase spawns the quantity of the round that started it; it may still wait after its
 //   last spawn while the next round is scheduled, and then spawns nothing more.
 #include <cmath>
+#include <utility>
 
 #include "battle/mng_game.h"
 #include "combat/mng_tower.h"
+#include "core/battle_tally.h"
 #include "core/mng_object.h"
 #include "core/mng_round.h"
 #include "engine/reflect.h"
@@ -30,13 +32,6 @@ namespace {
 
 void show_kill_count(MNG_OBJECT& o) {
     if (Label* l = o.LABEL_MONSTER.get()) l->text = engine::format_float(o._CURRENT_KILL);
-}
-
-// The offer box of SPRITE_ROLL[k] loses its lock cover (its child 3).
-void unlock_offer_box(MNG_OBJECT& o, int k) {
-    Sprite* offer = o.SPRITE_ROLL[k].get();
-    Node* box = offer ? offer->node().parent() : nullptr;
-    if (Node* cover = box ? box->child(3) : nullptr) cover->set_active(false);
 }
 
 }  // namespace
@@ -97,11 +92,8 @@ Routine MNG_GAME::SET_ROUND(float _time) {
         const std::string boss = "BOSS_" + std::to_string(round / 10 + 1);
         INIT_BOSS(boss);
         notice_boss_mission(boss);
-    } else if (round == 10) {
-        unlock_offer_box(*o, 2);
-    } else if (round == 20) {
-        unlock_offer_box(*o, 3);
     }
+    open_offer_boxes();  // boxes 2 and 3 from the rounds with index 10 and 20 on
     if (info._BOSS) {
         o->_CURRENT_KILL += 1;
         show_kill_count(*o);
@@ -130,6 +122,20 @@ std::string MNG_GAME::countdown_text(float minute, float second) {
     return two_digits(minute) + ":" + two_digits(second);
 }
 
+// [SECTION] the offer boxes' lock covers
+
+void MNG_GAME::open_offer_boxes() {
+    MNG_OBJECT* o = MNG_OBJECT::H();
+    if (!o) return;
+    // The box of SPRITE_ROLL[k] loses its lock cover (its child 3) from its round on.
+    for (const auto [k, first_round] : {std::pair{2, 10}, std::pair{3, 20}}) {
+        if (o->_ROUND < first_round) continue;
+        Sprite* offer = o->SPRITE_ROLL[k].get();
+        Node* box = offer ? offer->node().parent() : nullptr;
+        if (Node* cover = box ? box->child(3) : nullptr) cover->set_active(false);
+    }
+}
+
 // [SECTION] the boss mission notice
 
 void MNG_GAME::notice_boss_mission(const std::string& _boss) {
@@ -147,6 +153,7 @@ void MNG_GAME::CLEAR_ROUND() {
         o->_ROUND += 1;
         o->_FEVER_GOLD = 0;
         o->_FEVER_SPEED = 1;  // fever ends with its round
+        if (MNG_TOWER* tower = MNG_TOWER::H()) BattleTally::round_cleared(tower->_HP, tower->_HP_MAX);
         for (const char* bonus : {"LEVEL_030", "LEVEL_050", "LEVEL_070", "LEVEL_100"}) SET_LEVEL_BONUS(bonus);
 
         switch (o->_ROUND) {  // the number of the round just cleared

@@ -396,6 +396,7 @@ void MNG_GAME::LOAD_SAVE() {
         mission->RESTORE_MISSION_NOTICE(s.mission_notice_0);
     }
 
+    open_offer_boxes();  // covers are not saved: the resumed round says which boxes are open
     SET_EQUIP();
     SET_TOWER();
     if (up) up->SET_UPGRADE();

@@ -19,6 +19,7 @@
 #include "combat/arena.h"
 #include "combat/combat_links.h"
 #include "combat/mng_tower.h"
+#include "core/battle_tally.h"
 #include "core/mng_data.h"
 #include "core/mng_enum.h"
 #include "core/mng_object.h"
@@ -239,6 +240,7 @@ engine::Routine MNG_MONSTER::DOT_MONSTER(engine::Ref<engine::Node> _object, floa
         co_return;
     }
     _HP -= _damage;
+    BattleTally::damage(_object.get(), _damage);
     if (_HP <= 0) DEATH_MONSTER();
     co_await engine::wait(_time / combat::game_speed());
     // This link may run on the area: the monster may be gone by now, and then so is `this`.
@@ -266,10 +268,15 @@ void MNG_MONSTER::DEATH_MONSTER() {
     if (tier != Tier::None) {
         if (tier == Tier::Minion) {
             // The fever bonus comes with the first death only, like the gold.
-            pay(_GOLD + (_DEAD_COUNT > 0 ? obj->_FEVER_GOLD : 0));
+            const int32_t fever = _DEAD_COUNT > 0 ? obj->_FEVER_GOLD : 0;
+            pay(_GOLD + fever);
+            BattleTally::earned("kill", _GOLD);
+            BattleTally::earned("fever", fever);
         } else {
             pay(_GOLD);
+            BattleTally::earned("kill", _GOLD);
         }
+        if (_DEAD_COUNT > 0) BattleTally::kill(tier != Tier::Minion);
         _DEAD = true;
         _GOLD = 0;
         obj->_CURRENT_KILL -= static_cast<float>(_DEAD_COUNT);

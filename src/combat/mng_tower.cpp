@@ -4,6 +4,7 @@
 // - The scheduler fires a slot when a living (not doomed) monster is on the field, the slot holds
 //   a roster id and its cooldown has run out; the living test is repeated for every slot, so a
 //   shot that dooms the last monster keeps the later slots quiet in the same frame.
+// - Nothing fires while the time scale is 0 (pause, open menu, gift popup); cooldowns stand still.
 // - Cooldowns count down every frame by game time x game speed, for empty slots too, and have no
 //   lower bound: after a quiet stretch a slot fires at once, once, then waits its full cooldown.
 #include "combat/mng_tower.h"
@@ -17,9 +18,11 @@
 #include "combat/combat_links.h"
 #include "combat/mng_monster.h"
 #include "combat/tower_records.h"
+#include "core/battle_tally.h"
 #include "core/mng_enum.h"
 #include "core/mng_object.h"
 #include "core/tower_id.h"
+#include "engine/engine.h"
 #include "engine/ui/tween.h"
 #include "platform/profile_store.h"
 #include "upgrades/tower_upgrade.h"
@@ -185,6 +188,7 @@ void MNG_TOWER::HEAL_TOWER() {
             game->SET_MONEY(obj->_MONEY - PRICE::HEAL);
         else
             obj->_MONEY -= PRICE::HEAL;
+        BattleTally::spent("heal", PRICE::HEAL);
         log("HEAL_TOWER");
     } else {
         log("HEAL_FAIL");
@@ -203,6 +207,8 @@ void MNG_TOWER::REPEAT_FOREVER() {
 void MNG_TOWER::ATTACK_TOWER() {
     MNG_OBJECT* obj = MNG_OBJECT::H();
     if (!obj || obj->_GAME_OVER) return;
+    // A paused game (time scale 0) launches nothing: a shot would only hang frozen at the centre.
+    if (engine::eng().time_scale() == 0) return;
     engine::Node* parent_monster = obj->PARENT_MONSTER.get();
     if (!parent_monster || parent_monster->child_count() == 0) return;
 
@@ -214,7 +220,17 @@ void MNG_TOWER::ATTACK_TOWER() {
         for_each_tower_record(
             [&](std::string_view tower_id, std::string_view field, const auto& record) {
                 if (tower_id != id) return false;
+                engine::Node* parent_tower = obj->PARENT_TOWER.get();
+                const size_t before = parent_tower ? parent_tower->child_count() : 0;
                 fire(*this, tower_id, field, record);
+                // Every node the shot added carries its slot, for the battle report.
+                for (size_t c = before; parent_tower && c < parent_tower->child_count(); ++c) {
+                    engine::Node* shot = parent_tower->child(c);
+                    if (shot->get<ShotOrigin>()) continue;
+                    ShotOrigin* origin = shot->add<ShotOrigin>();
+                    origin->slot = static_cast<int>(i);
+                    origin->tower = id;
+                }
                 COOL_TIME[i] = tower_cool_time(record._TIME);
                 return true;
             },

@@ -3,6 +3,7 @@
 
 #include "combat/combat_links.h"
 #include "combat/mng_monster.h"
+#include "core/battle_tally.h"
 #include "core/mng_object.h"
 #include "engine/engine.h"
 
@@ -41,6 +42,7 @@ void chase_or_remove(engine::Node& shot, engine::Node* target, float speed) {
 
 void hurt(MNG_MONSTER& monster, float damage) {
     monster._HP -= damage;
+    BattleTally::damage_by_running(damage);
     if (monster._HP <= 0) monster.DEATH_MONSTER();
 }
 
@@ -70,6 +72,7 @@ engine::Node* create_skill(engine::Node* parent_tower, const std::string& path, 
     skill->local_rotation = rotation;
     skill->local_scale = grown(parent_tower->local_scale, size_bonus());
     skill->set_name(name);
+    inherit_origin(*skill);
     return skill;
 }
 

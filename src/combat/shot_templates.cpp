@@ -6,11 +6,14 @@
 //   way out along a lane. Beams and the fire breath lie along the first child's +x, the child
 //   turned -90 degrees, so that growing the child's x scale lengthens them.
 // - Area templates carry the tag "SPLASH", shot templates never do.
+// - Flying shots and the orbiting bodies sweep their path between frames (Collider::sweep); beams
+//   and blasts, which are placed rather than flown, do not.
 // - Beam and blast parts start with sprite and collider off (CREATE_TOWER switches them off for
 //   the shots; the chain blast comes so) until they are aimed in their first frame; the
 //   satellite bodies' colliders start off until the ring hands them its damage.
 #include "combat/shot_templates.h"
 
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +23,7 @@
 #include "combat/tower_flash.h"
 #include "combat/tower_ghost.h"
 #include "combat/tower_penetrance.h"
+#include "combat/tower_records.h"
 #include "combat/tower_satellite.h"
 #include "combat/tower_shooting.h"
 #include "combat/tower_splash.h"
@@ -62,8 +66,8 @@ struct Shape {
 Shape circle(float r) { return {false, {}, r}; }
 Shape box(float w, float h) { return {true, {w, h}, 0}; }
 
-void add_collider(Node& n, Shape s) {
-    on_shot_layer(s.box ? Collider::box(n, s.size) : Collider::circle(n, s.radius));
+Collider* add_collider(Node& n, Shape s) {
+    return on_shot_layer(s.box ? Collider::box(n, s.size) : Collider::circle(n, s.radius));
 }
 
 // [SECTION] Flying shots and areas: one node with behaviour, sprite and collider.
@@ -89,7 +93,9 @@ std::unique_ptr<Node> build_flying(const FlyingRow& row) {
         case Kind::Boomerang: n->add<TOWER_BOOMERANG>(); break;
     }
     add_sprite(*n, row.sprite, row.sprite_size);
-    add_collider(*n, row.shape);
+    // Flying shots sweep their path, so that at any game speed they touch what they pass; areas
+    // stay where they are made.
+    add_collider(*n, row.shape)->sweep = row.kind != Kind::Area;
     return n;
 }
 
@@ -143,7 +149,6 @@ const std::vector<FlyingRow>& flying_rows() {
 
 constexpr float kBeamLength = 420;       // from the centre to the rim
 constexpr float kBeamWidth = 30;
-constexpr float kBreathLength = 250;
 constexpr float kBreathHalfWidth = 62;
 constexpr float kExplosionRadius = 55;
 constexpr float kChainRadius = 45;
@@ -166,16 +171,29 @@ std::unique_ptr<Node> build_beam() {
     return root;
 }
 
+// The flame reaches as far as the tower aims: its range, in pivot units, so that every monster
+// the target search picks stands inside the fan.
+float breath_length() {
+    constexpr float kFallback = 370;  // the range of the authored record, should the data be unreadable
+    try {
+        const float range = tower_records().FIREBREATH._DISTANCE / arena::kScale;
+        return range > 0 ? range : kFallback;
+    } catch (const std::exception&) {
+        return kFallback;  // the program reports a broken data file at launch
+    }
+}
+
 std::unique_ptr<Node> build_firebreath() {
     auto root = beam_root("FIREBREATH");
     Node& part = *root->child(0);
-    add_sprite(part, "SHOT_FIREBREATH", {kBreathLength, 2 * kBreathHalfWidth + 6}, {0, 0.5f});
+    const float length = breath_length();
+    add_sprite(part, "SHOT_FIREBREATH", {length, 2 * kBreathHalfWidth + 6}, {0, 0.5f});
     // A fan opening outward, counter-clockwise.
     on_shot_layer(Collider::polygon(part, {{8, -8},
-                                           {kBreathLength * 0.85f, -kBreathHalfWidth},
-                                           {kBreathLength, -kBreathHalfWidth * 0.45f},
-                                           {kBreathLength, kBreathHalfWidth * 0.45f},
-                                           {kBreathLength * 0.85f, kBreathHalfWidth},
+                                           {length * 0.85f, -kBreathHalfWidth},
+                                           {length, -kBreathHalfWidth * 0.45f},
+                                           {length, kBreathHalfWidth * 0.45f},
+                                           {length * 0.85f, kBreathHalfWidth},
                                            {8, 8}}));
     return root;
 }
@@ -214,7 +232,9 @@ std::unique_ptr<Node> build_satellite() {
         body->local_position = {p.x, p.y, 0};
         body->add<TOWER_SATELLITE>();
         add_sprite(*body, "SHOT_SATELLITE", {2 * kBodyRadius + 8, 2 * kBodyRadius + 8});
-        on_shot_layer(Collider::circle(*body, kBodyRadius))->set_enabled(false);
+        Collider* orbiting = on_shot_layer(Collider::circle(*body, kBodyRadius));
+        orbiting->sweep = true;  // along the chord of each step's turn
+        orbiting->set_enabled(false);
     }
     return root;
 }

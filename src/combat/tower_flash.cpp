@@ -3,6 +3,7 @@
 
 #include "combat/mng_monster.h"
 #include "combat/shot_support.h"
+#include "core/battle_tally.h"
 #include "core/mng_enum.h"
 #include "core/mng_object.h"
 #include "engine/engine.h"
@@ -84,6 +85,7 @@ void TOWER_FLASH::CREATE_EXPLOSION(engine::Node* _target) {
     engine::Node* part = blast->child(0);
     if (part) part->local_scale = shots::grown(parent->local_scale, shots::size_bonus());
     blast->set_name("SKILL_EXPLOSION_0");
+    inherit_origin(*blast);
     if (!part) return;
     if (auto* collider = part->get<engine::Collider>()) collider->set_enabled(false);
     TOWER_FLASH* flash = part->get<TOWER_FLASH>();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "engine/physics.h"
 #include "engine/ui/widgets.h"
@@ -104,7 +105,11 @@ void Engine::frame(double dt_sec) {
                 Node& n = self->node();
                 for (size_t i = 0; i < n.components().size() && live(ev); ++i) {
                     Component* c = n.components()[i].get();
-                    if (c->is_active_and_enabled()) c->on_trigger_enter(*other);
+                    if (c->is_active_and_enabled()) {
+                        running_ = c;
+                        c->on_trigger_enter(*other);
+                        running_ = nullptr;
+                    }
                 }
             }
         }
@@ -145,7 +150,9 @@ void Engine::run_starts() {
         const auto& [c, life] = update_list_[i];
         if (c->started_ || !life->alive || !c->is_active_and_enabled()) continue;
         c->started_ = true;
+        running_ = c;
         c->start();
+        running_ = nullptr;
     }
 }
 
@@ -155,10 +162,14 @@ void Engine::run_updates() {
         if (!life->alive || !c->is_active_and_enabled()) continue;
         if (!c->started_) {  // enabled again after the start pass
             c->started_ = true;
+            running_ = c;
             c->start();
+            running_ = nullptr;
             if (!life->alive || !c->is_active_and_enabled()) continue;
         }
+        running_ = c;
         c->update();
+        running_ = nullptr;
     }
 }
 
@@ -188,10 +199,13 @@ RoutineId Engine::start_routine(Component& owner, Routine routine) {
 void Engine::resume(detail::RoutineEntry& e) {
     detail::RoutineEntry* prev = detail::g_running;
     uint64_t prev_frame = detail::g_frame;
+    Component* prev_component = running_;
     detail::g_running = &e;
     detail::g_frame = frame_index_;
     e.wait = {detail::WaitKind::None, 0, {}};
+    running_ = e.owner;
     e.leaf.resume();
+    running_ = prev_component;
     detail::g_running = prev;
     detail::g_frame = prev_frame;
     if (e.root.done()) {
@@ -391,14 +405,42 @@ Node* Engine::adopt(std::unique_ptr<Node> tree, Node* parent) {
 
 // ---------------------------------------------------------------- input
 
-void Engine::queue_tap(Vec2 screen_px) { taps_.push_back(screen_px); }
-void Engine::queue_back() { back_queued_ = true; }
+void Engine::queue_tap(Vec2 screen_px) {
+    taps_.push_back(screen_px);
+    if (input_observer) input_observer({frame_index_ + 1, false, screen_px});
+}
+void Engine::queue_back() {
+    back_queued_ = true;
+    if (input_observer) input_observer({frame_index_ + 1, true, {}});
+}
+void Engine::queue_press(Vec2 screen_px) { presses_.push_back(screen_px); }
+void Engine::queue_release() { release_queued_ = true; }
 
 void Engine::dispatch_taps() {
-    std::vector<Vec2> taps;
+    std::vector<Vec2> taps, presses;
     taps.swap(taps_);
-    if (fading()) return;  // taps during a scene change are dropped
-    for (Vec2 t : taps) tap_now(t);
+    presses.swap(presses_);
+    const bool release = std::exchange(release_queued_, false);
+    if (!fading()) {  // taps and presses during a scene change are dropped
+        for (Vec2 p : presses) {
+            Node* top = hit_test(p);
+            Button* b = top ? top->get<Button>() : nullptr;
+            if (!b || !b->enabled() || !b->is_enabled || !b->on_press) continue;
+            held_ = Ref<Node>(top);
+            auto handler = b->on_press;
+            handler(*top);
+        }
+        for (Vec2 t : taps) tap_now(t);
+    }
+    if (release) {  // a lift always reaches the held button, so nothing stays pressed
+        Node* held = held_.get();
+        held_ = {};
+        Button* b = held ? held->get<Button>() : nullptr;
+        if (b && b->on_release) {
+            auto handler = b->on_release;
+            handler(*held);
+        }
+    }
 }
 
 Node* Engine::hit_test(Vec2 screen_px) {

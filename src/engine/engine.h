@@ -72,6 +72,10 @@ public:
     double unscaled_time() const { return utime_; }
     float time_scale() const { return time_scale_; }
     void set_time_scale(float s) { time_scale_ = s < 0 ? 0 : s; }
+    // Real seconds between the last two frames shown on screen, measured from the clock by the
+    // window; without a window (or before it says) the unscaled frame time.
+    float clock_frame_time() const { return static_cast<float>(clock_dt_ >= 0 ? clock_dt_ : udt_); }
+    void set_clock_frame_time(double sec) { clock_dt_ = sec; }
     int target_frame_rate() const { return target_fps_; }
     void set_target_frame_rate(int fps) { target_fps_ = fps; }
 
@@ -116,12 +120,33 @@ public:
     // A tap at a logical screen point, delivered at the start of the next frame.
     void queue_tap(Vec2 screen_px);
     void queue_back();
+    // A finger goes down at a logical screen point / is lifted: in the next frame the button
+    // under it gets on_press, and on lifting the same button gets on_release. Presses are handled
+    // before the frame's taps, lifts after them.
+    void queue_press(Vec2 screen_px);
+    void queue_release();
     // The back key was pressed this frame.
     bool back_pressed() const { return back_now_; }
     // The topmost input target (button or blocker) under a screen point, or null.
     Node* hit_test(Vec2 screen_px);
     // Delivers a tap at once; returns the node whose button took it, or null.
     Node* tap_now(Vec2 screen_px);
+    // Sees every tap and back key as it is queued, with the frame that will deliver it (the
+    // recorder of replays). Empty by default.
+    struct InputEvent {
+        uint64_t frame = 0;
+        bool back = false;
+        Vec2 at{};
+    };
+    std::function<void(const InputEvent&)> input_observer;
+
+    // The component whose start, update, trigger contact or routine is running now, or null (lets a
+    // rule ask who caused it, e.g. which shot dealt a hit).
+    Component* running_component() const { return running_; }
+
+    // ---- application quit: the program ends after the frame that asked for it
+    void request_quit() { quit_requested_ = true; }
+    bool quit_requested() const { return quit_requested_; }
 
     // ---- coordinates
     Vec2 world_to_screen(Vec2 w) const;
@@ -161,9 +186,11 @@ private:
     EngineConfig config_;
     uint64_t frame_index_ = 0;
     double dt_ = 0, udt_ = 0, time_ = 0, utime_ = 0;
+    double clock_dt_ = -1;  // negative: not measured
     float time_scale_ = 1;
     int target_fps_ = 60;
     bool in_frame_ = false;
+    bool quit_requested_ = false;
 
     std::map<std::string, SceneBuilder> scenes_;
     std::map<std::string, TemplateFactory> templates_;
@@ -189,7 +216,11 @@ private:
     RoutineId next_routine_id_ = 1;
 
     std::vector<Vec2> taps_;
+    std::vector<Vec2> presses_;
+    bool release_queued_ = false;
+    Ref<Node> held_;  // the button a finger holds down
     bool back_queued_ = false, back_now_ = false;
+    Component* running_ = nullptr;
 
     std::unique_ptr<PhysicsWorld> physics_;
     std::vector<std::string> log_;

@@ -14,6 +14,12 @@
 //   frame's displacement, which stretches the box ahead of it the way Box2D's own solver does.
 // - Layers go through Box2D's filter (category = layer, mask = mask), so a filtered pair never
 //   gets past the broad phase.
+// - Sweeping colliders: a step first places every sweeping collider that moved at evenly spaced
+//   points of its path from its last place (turn interpolated too) and runs the contact update at
+//   each, then at the final places. The number of sub-steps is the most any one of them needs so
+//   that no sub-step carries it further than its own length along the path; the others stay where
+//   they are in the sub-steps, so a walker that moves less than its own size a step is still met.
+//   Contact-begin counts across sub-steps like across steps: once per touch.
 // - Contact-begin callbacks only record the pair; the events are handed out after the step. Removing
 //   a collider destroys its body, which ends its contacts without an event.
 #include "engine/physics.h"
@@ -42,6 +48,9 @@ constexpr float kMinPolygonArea = 1e-4f;
 // that never touch. The 500-walker benchmark does best (fewest instructions and cache misses)
 // between 0.06 and 0.075.
 constexpr float kMaxLead = 0.07f;
+// Most sub-steps one step takes for its sweeping colliders (a shot crossing the arena in a step
+// with a tiny shape would otherwise ask for hundreds).
+constexpr int kMaxSubSteps = 32;
 
 // The 2x2 part of a world matrix with the body's turn taken out: what the shape is multiplied by.
 struct Linear {
@@ -145,6 +154,9 @@ struct ColliderRecord {
     // Partners that touched the old fixture when a change of kind replaced it: their contact
     // goes on, so its new begin is not reported (this step only).
     std::vector<const ColliderRecord*> still_touching;
+    // A sweeping collider that moved in this step: where its body stood before (Box2D units).
+    b2Vec2 swept_from{0, 0};
+    float swept_from_angle = 0;
 
     bool fields_differ(const Collider& c) const {
         if (c.shape != kind) return true;
@@ -160,6 +172,19 @@ struct ColliderRecord {
 namespace {
 ColliderRecord* record_of(b2Fixture* f) {
     return reinterpret_cast<ColliderRecord*>(f->GetUserData().pointer);
+}
+
+// How far the fixture reaches along the unit direction `u` (Box2D units), at the body's turn.
+float length_along(const b2Fixture& f, const b2Rot& turn, b2Vec2 u) {
+    const b2Shape* shape = f.GetShape();
+    if (shape->GetType() == b2Shape::e_circle) return 2 * shape->m_radius;
+    const auto* poly = static_cast<const b2PolygonShape*>(shape);
+    float lo = INFINITY, hi = -INFINITY;
+    for (int i = 0; i < poly->m_count; ++i) {
+        const float d = b2Dot(b2Mul(turn, poly->m_vertices[i]), u);
+        lo = std::min(lo, d), hi = std::max(hi, d);
+    }
+    return hi - lo + 2 * poly->m_radius;
 }
 }  // namespace
 
@@ -185,6 +210,8 @@ struct PhysicsWorld::Impl : b2ContactListener {
     void EndContact(b2Contact*) override { --touching; }
 
     void sync(ColliderRecord& r);
+    int sub_steps_needed() const;
+    void run_sub_steps(int count);
     void build_shape(ColliderRecord& r, bool fields_changed);
     void set_fixture(ColliderRecord& r, const b2Shape& shape);
     void drop_fixture(ColliderRecord& r);
@@ -195,6 +222,7 @@ struct PhysicsWorld::Impl : b2ContactListener {
     std::vector<std::unique_ptr<ColliderRecord>> records;
     std::vector<std::pair<Collider*, Collider*>> began;  // during Step
     std::vector<ColliderRecord*> with_still_touching;
+    std::vector<ColliderRecord*> swept;  // sweeping colliders that moved in this step
     size_t touching = 0;
 };
 
@@ -230,6 +258,11 @@ void PhysicsWorld::Impl::sync(ColliderRecord& r) {
         build_shape(r, true);
         return;
     }
+    if (moved && c.sweep && r.fixture) {
+        r.swept_from = r.body->GetPosition();
+        r.swept_from_angle = r.body->GetAngle();
+        swept.push_back(&r);
+    }
     if (reshape) build_shape(r, fields_changed);
     bool refilter = r.fixture && (c.layer != r.layer || c.mask != r.mask);
     if (refilter) {
@@ -249,6 +282,47 @@ void PhysicsWorld::Impl::sync(ColliderRecord& r) {
     // Also without a move: it refits the broad-phase box to a new shape, and makes this step look
     // for the pairs that a new shape or filter opens (SetFilterData alone waits a step).
     if (moved || reshape || refilter) r.body->SetTransform(pos, angle);
+}
+
+int PhysicsWorld::Impl::sub_steps_needed() const {
+    int needed = 1;
+    for (const ColliderRecord* r : swept) {
+        if (!r->fixture) continue;  // its shape became unusable in this step: it touches nothing
+        b2Vec2 way = r->body->GetPosition() - r->swept_from;
+        const float length = way.Normalize();
+        if (length <= 0) continue;
+        const float own = length_along(*r->fixture, r->body->GetTransform().q, way);
+        const float steps = own > 0 ? std::ceil(length / own) : static_cast<float>(kMaxSubSteps);
+        needed = std::max(needed, static_cast<int>(std::min(steps, static_cast<float>(kMaxSubSteps))));
+    }
+    return needed;
+}
+
+// The contact updates at the evenly spaced places 1/count .. (count-1)/count of every sweep; the
+// bodies are back at their final places afterwards.
+void PhysicsWorld::Impl::run_sub_steps(int count) {
+    auto& contacts = const_cast<b2ContactManager&>(world.GetContactManager());
+    struct Move {
+        ColliderRecord* r;
+        b2Vec2 to;
+        float to_angle, turn;
+    };
+    std::vector<Move> moves;
+    moves.reserve(swept.size());
+    for (ColliderRecord* r : swept) {
+        const float to_angle = r->body->GetAngle();
+        const float turn = std::remainder(to_angle - r->swept_from_angle, 2 * b2_pi);  // the short way
+        moves.push_back({r, r->body->GetPosition(), to_angle, turn});
+    }
+    for (int k = 1; k < count; ++k) {
+        const float t = static_cast<float>(k) / static_cast<float>(count);
+        for (const Move& m : moves)
+            m.r->body->SetTransform(m.r->swept_from + t * (m.to - m.r->swept_from),
+                                    m.r->swept_from_angle + t * m.turn);
+        contacts.FindNewContacts();
+        contacts.Collide();
+    }
+    for (const Move& m : moves) m.r->body->SetTransform(m.to, m.to_angle);
 }
 
 void PhysicsWorld::Impl::build_shape(ColliderRecord& r, bool fields_changed) {
@@ -382,9 +456,13 @@ void PhysicsWorld::remove(Collider& c) {
 
 void PhysicsWorld::step(std::vector<ContactEvent>& began) {
     Impl& w = *impl_;
-    for (auto& r : w.records) w.sync(*r);
     w.began.clear();
+    w.swept.clear();
+    for (auto& r : w.records) w.sync(*r);
     auto& contacts = const_cast<b2ContactManager&>(w.world.GetContactManager());
+    if (!w.swept.empty())
+        if (int n = w.sub_steps_needed(); n > 1) w.run_sub_steps(n);
+    w.swept.clear();
     contacts.FindNewContacts();
     contacts.Collide();
     began.reserve(began.size() + w.began.size());

@@ -5,6 +5,8 @@
 // - Contact-begin fires once when two colliders start to touch (also when one was created already
 //   overlapping the other) and again only after they have separated.
 // - Layers: a pair is tested only when each one's layer is in the other's mask.
+// - Sweeping colliders (`sweep`) touch what their path between two steps crosses, not only what
+//   they overlap where each step leaves them.
 // - The shape fields are read at each physics step, so a collider added with `n.add<Collider>()`
 //   and given its shape afterwards, or changed later, takes the shape it has then.
 #pragma once
@@ -32,6 +34,11 @@ public:
     // Bits this collider is on, and the bits it can touch.
     uint16_t layer = 1;
     uint16_t mask = 0xFFFF;
+    // A fast mover: between two steps it is carried along the straight path from its last place
+    // to its new one, in sub-steps no longer than its own length along the path, so it touches
+    // everything that path crosses whatever the frame rate. Leave it off for colliders that jump
+    // (a sweep would touch everything between the two places).
+    bool sweep = false;
 
     static Collider* box(Node& n, Vec2 size, Vec2 offset = {});
     static Collider* circle(Node& n, float radius, Vec2 offset = {});

@@ -5,8 +5,8 @@
 //   sits in the header's right corner. A small view tints the button of the page on show and
 //   writes the page's title.
 // - The select popup leaves the tower page's inventory rows (y -292 .. 252) open to taps: its
-//   backdrop covers only the strips above and below them, and its hint with the cancel button
-//   sits in the upper strip.
+//   backdrop covers only the strips above and below them (lightly over the equip slots, with a lit
+//   frame on the slot being filled), and its hint with the cancel button sits in the lower strip.
 // - Popups dim the screen with a blocker of their own; notices take no taps and move up into the
 //   menu's header strip while the menu is open.
 #include "scenes/battle_menu_layout.h"
@@ -53,6 +53,8 @@ constexpr std::array<PageInfo, 5> pages = {{
     {"MENU_SETTING", "2_ICON_SETTING", "2_ICON_SETTING", "설정", "설정"},
 }};
 
+bool any_notice_shown();
+
 // The page buttons' tint and the header's title follow the page on show.
 class MenuFrameView : public Component {
   public:
@@ -69,6 +71,8 @@ class MenuFrameView : public Component {
             if (on)
                 if (Label* l = title.get()) l->text = pages[i].title;
         }
+        // A notice takes the title's place in the header while it is shown.
+        if (Label* l = title.get()) l->node().set_active(!any_notice_shown());
     }
 };
 
@@ -131,23 +135,51 @@ Sheet build_sheet(Node& popup) {
 
 // [SECTION] the popups
 
+// The slot the select popup fills stands out: a lit frame over the equip slot that the player
+// picked (MNG_MENU.STATE_EQUIP), above the backdrop's light dim of the slot rows.
+// The popup's title names the slot by its number.
+class SelectSlotView : public Component {
+  public:
+    Ref<Node> mark;
+    Ref<Label> title;
+
+    void update() override {
+        MNG_MENU* menu = MNG_MENU::H();
+        MNG_OBJECT* o = MNG_OBJECT::H();
+        Node* m = mark.get();
+        if (!m || !menu || !o || menu->STATE_EQUIP < 0 || menu->STATE_EQUIP >= LENGTH::QUANTITY_EQUIP) return;
+        const Sprite* slot = o->SPRITE_EQUIP[menu->STATE_EQUIP].get();
+        if (!slot) return;
+        m->set_world_position(slot->node().world_position());
+        if (Label* l = title.get()) l->text = std::to_string(menu->STATE_EQUIP + 1) + "번 슬롯에 장착할 타워를 고르세요";
+    }
+};
+
 void build_select_popup(Node& layer, MNG_POPUP& popup) {
-    // The backdrop: the strips above and below the inventory rows.
+    // The backdrop: dark over the header and the counters, light over the equip slot rows (which
+    // stay in sight so the player sees the slot being filled, but take no taps), and dark below the
+    // inventory rows, which alone stay open to taps.
     Node* back = make_node(layer, "POPUP_SELECT_BACK");
-    constexpr float hole_top = 252, hole_bottom = -292;
-    make_blocker(*back, "DIM_TOP", kDim, {720, 640 - hole_top})->node().local_position = {
-        0, (640 + hole_top) / 2, 0};
+    constexpr float hole_top = 252, hole_bottom = -292, slots_top = 472;
+    make_blocker(*back, "DIM_TOP", kDim, {720, 640 - slots_top})->node().local_position = {
+        0, (640 + slots_top) / 2, 0};
+    make_blocker(*back, "DIM_SLOTS", rgb(0x000000, 0.3f), {720, slots_top - hole_top})->node().local_position = {
+        0, (slots_top + hole_top) / 2, 0};
     make_blocker(*back, "DIM_BOTTOM", kDim, {720, hole_bottom + 640})->node().local_position = {
         0, (hole_bottom - 640) / 2, 0};
+    Sprite* mark = make_sprite(*back, "SLOT_MARK", "NEON", {0, 0}, {124, 124});
+    auto* view = back->add<SelectSlotView>();
+    view->mark = &mark->node();
     back->set_active(false);
     popup.POPUP_SELECT_BACK = back;
 
-    // Below the header strip, where a notice may show while the menu is open.
-    Node* select = make_node(layer, "POPUP_SELECT", {0, 352});
+    // In the strip below the inventory rows, over the draw button and the offer boxes (which the
+    // backdrop dims), so that the slots, the inventory and the header stay in sight.
+    Node* select = make_node(layer, "POPUP_SELECT", {0, -404});
     make_sprite(*select, "PANEL", "UI_PANEL", {0, 0}, {620, 196});
-    make_label(*select, "LABEL_TITLE", "장착할 타워를 고르세요", {0, 50}, {560, 48}, 36, kGold,
-               Font::NanumSquareBold);
-    make_label(*select, "LABEL_TEXT", "아래 보유 타워를 터치하세요", {0, 8}, {560, 36}, 28, kCaption);
+    view->title = make_label(*select, "LABEL_TITLE", "장착할 타워를 고르세요", {0, 50}, {580, 48}, 34, kGold,
+                             Font::NanumSquareBold);
+    make_label(*select, "LABEL_TEXT", "위의 보유 타워를 터치하세요", {0, 8}, {560, 36}, 28, kCaption);
     popup_button(*select, "BUTTON_CLOSE", {0, -48}, {200, 60}, "취소",
                  close_handler(&MNG_POPUP::POPUP_SELECT));
     select->set_active(false);
@@ -210,42 +242,63 @@ void build_change_popup(Node& layer, MNG_POPUP& popup) {
     popup.POPUP_CHANGE = p;
 }
 
-// An empty panel that the tutorial fills with its pages.
+// An empty node that the tutorial fills with its overlays (scenes/tutorial_layout.cpp).
 void build_tutorial_popup(Node& layer, MNG_POPUP& popup) {
     Node* p = make_node(layer, "POPUP_TUTORIAL");
-    make_sprite(*p, "PANEL", "UI_PANEL", {0, 0}, {620, 520});
     p->set_active(false);
     popup.POPUP_TUTORIAL = p;
 }
 
 // [SECTION] the notices
 
-// Over the arena in the battle; while the menu is open (where a notice stands still until the
-// menu closes), up in the header strip, clear of the close button, so that it hides no page or
-// popup content.
+// Where the notices stand, by what is open:
+// - in the battle and over the pause and bonus popups: the top strip of the arena (y 200 .. 324),
+//   below the HUD's counters and above the popups' panels, the info panels and the gift box;
+// - with the side menu open: shrunk into the header strip in place of the page title (which the
+//   menu frame hides meanwhile), clear of the close button and of the page's counters;
+// - over the result: not at all (the battle is over; their routines still run out).
 class NoticeLayerView : public Component {
   public:
+    Ref<Node> area;  // the notices' parent, hidden over the result
+
     void update() override {
         MNG_MENU* menu = MNG_MENU::H();
         const bool in_menu = menu && menu->is_open();
-        node().local_position = in_menu ? Vec3{-50, 310, 0} : Vec3{0, 0, 0};
+        node().local_position = in_menu ? kInMenuAt : Vec3{0, 0, 0};
+        node().local_scale = in_menu ? Vec3{kInMenuScale, kInMenuScale, 1} : Vec3{1, 1, 1};
+        MNG_POPUP* popup = MNG_POPUP::H();
+        const Node* result = popup ? popup->POPUP_RESULT.get() : nullptr;
+        if (Node* a = area.get()) a->set_active(!(result && result->active_self()));
     }
+
+    static constexpr float kNoticeY = 262;
+    static constexpr float kInMenuScale = 0.7f;  // 124 -> 87 pixels, inside the 90-pixel header
+    // The header's centre (y 595) less the shrunk notice's own offset; 40 pixels left of centre.
+    static constexpr Vec3 kInMenuAt{-40, 595 - kNoticeY * kInMenuScale, 0};
 };
 
 Node* build_notice(Node& layer, const std::string& name, const std::string& picture, Vec2 picture_size) {
-    Node* n = make_node(layer, name, {0, 250});
-    make_sprite(*n, "PANEL", "NOTICE_PANEL", {0, 0}, {600, 150});                               // child 0
+    Node* n = make_node(layer, name, {0, NoticeLayerView::kNoticeY});
+    make_sprite(*n, "PANEL", "NOTICE_PANEL", {0, 0}, {600, 124});                               // child 0
     make_sprite(*n, "PICTURE", picture, {-235, 0}, picture_size);                               // child 1
-    make_label(*n, "LABEL_TITLE", "", {52, 32}, {470, 50}, 34, kCream, Font::NanumSquareBold);  // child 2
-    make_label(*n, "LABEL_TEXT", "", {52, -30}, {470, 46}, 32, kCream, Font::NanumSquareBold);  // child 3
+    make_label(*n, "LABEL_TITLE", "", {52, 27}, {470, 48}, 33, kCream, Font::NanumSquareBold);  // child 2
+    make_label(*n, "LABEL_TEXT", "", {52, -27}, {470, 44}, 31, kCream, Font::NanumSquareBold);  // child 3
     n->set_active(false);
     return n;
+}
+
+bool any_notice_shown() {
+    const MNG_POPUP* p = MNG_POPUP::H();
+    if (!p) return false;
+    for (const Ref<Node>* n : {&p->POPUP_NOTICE_TOWER, &p->POPUP_NOTICE_GOLD, &p->POPUP_NOTICE_MISSION})
+        if (const Node* node = n->get(); node && node->active_self()) return true;
+    return false;
 }
 
 }  // namespace
 
 void build_menu_button(Node& bar) {
-    Button* b = make_button(bar, "BUTTON_MENU", "UI_BUTTON", {0, -590}, {320, 84}, "", 32, [](Node&) {
+    Button* b = make_button(bar, "BUTTON_MENU", "UI_BUTTON", {175, -590}, {300, 84}, "", 32, [](Node&) {
         if (MNG_MENU* m = MNG_MENU::H()) m->OPEN_MENU();
     });
     make_sprite(b->node(), "ICON", "ICON_MENU", {-70, 0}, {48, 48});
@@ -309,10 +362,12 @@ void build_popups(Node& ui, MNG_POPUP& popup, MNG_OBJECT& o) {
 
 void build_notices(Node& ui, MNG_POPUP& popup) {
     Node* layer = make_node(ui, "NOTICES");
-    layer->add<NoticeLayerView>();
-    popup.POPUP_NOTICE_TOWER = build_notice(*layer, "POPUP_NOTICE_TOWER", "NULL", {96, 96});
-    popup.POPUP_NOTICE_GOLD = build_notice(*layer, "POPUP_NOTICE_GOLD", "ICON_GOLD", {80, 80});
-    popup.POPUP_NOTICE_MISSION = build_notice(*layer, "POPUP_NOTICE_MISSION", "ICON_MISSION", {84, 84});
+    auto* view = layer->add<NoticeLayerView>();
+    Node* area = make_node(*layer, "NOTICE_AREA");
+    view->area = area;
+    popup.POPUP_NOTICE_TOWER = build_notice(*area, "POPUP_NOTICE_TOWER", "NULL", {92, 92});
+    popup.POPUP_NOTICE_GOLD = build_notice(*area, "POPUP_NOTICE_GOLD", "ICON_GOLD", {80, 80});
+    popup.POPUP_NOTICE_MISSION = build_notice(*area, "POPUP_NOTICE_MISSION", "ICON_MISSION", {84, 84});
 }
 
 }  // namespace rimguard::scenes

@@ -6,16 +6,18 @@
 //   screen, the popups above it and the notices above everything (battle_menu_layout.cpp).
 // - The arena node sits at the world origin with the arena scale (pivot units); UI_ROOT's units
 //   are logical pixels. Top HUD above y 360, bottom controls below y -360, the arena's rim at 340.
-// - The bottom bar's lowest strip (y -540 .. -640) holds the side menu's button.
+// - The bottom bar's lowest strip (y -540 .. -640) holds the draw button and the side menu's button.
 #include "scenes/battle_scene.h"
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "battle/equip_ring_view.h"
 #include "battle/mng_game.h"
 #include "combat/arena.h"
 #include "combat/mng_tower.h"
+#include "core/battle_tally.h"
 #include "core/mng_object.h"
 #include "core/mng_round.h"
 #include "engine/engine.h"
@@ -23,11 +25,13 @@
 #include "engine/ui/tween.h"
 #include "lobby/mng_relic.h"
 #include "scenes/battle_menu_layout.h"
+#include "scenes/battle_pages.h"
 #include "scenes/scene_flow.h"
 #include "scenes/palette.h"
 #include "scenes/ui_build.h"
 #include "ui/mng_menu.h"
 #include "ui/mng_popup.h"
+#include "ui/mng_tutorial.h"
 #include "upgrades/tower_mission.h"
 #include "upgrades/tower_upgrade.h"
 
@@ -67,7 +71,9 @@ Managers build_managers(Node& root) {
     out.tower = m->create_child("MNG_TOWER")->add<MNG_TOWER>();
     out.menu = m->create_child("MNG_MENU")->add<MNG_MENU>();
     out.popup = m->create_child("MNG_POPUP")->add<MNG_POPUP>();
+    m->create_child("MNG_TUTORIAL")->add<MNG_TUTORIAL>();
     out.game = m->create_child("MNG_GAME")->add<MNG_GAME>();
+    m->create_child("BATTLE_TALLY")->add<BattleTally>();
     return out;
 }
 
@@ -170,16 +176,33 @@ void build_top_hud(Node& ui, MNG_OBJECT& o, MNG_TOWER& tower) {
 // [SECTION] containers over the arena
 
 void build_containers(Node& ui, MNG_OBJECT& o) {
-    // Info panels appear at (150, -175) and (150, -423) in it: the right half of the arena.
-    Node* info = make_node(ui, "PARENT_INFO", {30, 400});
+    // The arena's parts, so that nothing hides another: the notices in its top strip (y 200 .. 324),
+    // the info panels stacked at the right, the gift box at the left, the log at the lower left.
+    // Info panels appear at (150, -175) and (150, -423) in it: the monster panel at the right of
+    // the base (y -37 .. 147), the boss panel below it (y -285 .. -101).
+    Node* info = make_node(ui, "PARENT_INFO", {78, 230});
     make_node(*info, "INFO_ANCHOR");  // the one permanent child
     o.PARENT_INFO = info;
-    o.PARENT_BONUS = make_node(ui, "PARENT_BONUS", {-210, 210});
-    // Log entries appear at (275, -225) in it: the arena's lower right, stacking upwards.
-    o.PARENT_LOG = make_node(ui, "PARENT_LOG", {-100, -120});
+    o.PARENT_BONUS = make_node(ui, "PARENT_BONUS", {-215, 40});
+    // Log entries appear at (275, -225) in it (a heal refusal 80 further left): the arena's lower
+    // left, from y -345 stacking upwards.
+    o.PARENT_LOG = make_node(ui, "PARENT_LOG", {-400, -120});
 }
 
 // [SECTION] the bottom controls
+
+// Greys the control bar's draw button while the gold is short of a draw. It still takes the tap,
+// which then logs the shortage as the tower page's button does.
+class DrawButtonView : public Component {
+  public:
+    void update() override {
+        MNG_OBJECT* o = MNG_OBJECT::H();
+        Button* b = node().get<Button>();
+        if (!o || !b) return;
+        const char* face = o->_MONEY >= PRICE::TOWER ? "UI_BUTTON" : "UI_BUTTON_DISABLED";
+        if (b->normal_sprite() != face) b->set_normal_sprite(face);
+    }
+};
 
 Button* round_button(Node& parent, const std::string& name, const std::string& sprite, Vec2 pos,
                      const std::string& caption, Button::Handler on_click) {
@@ -198,8 +221,7 @@ void build_bottom_controls(Node& ui) {
         if (MNG_GAME* g = MNG_GAME::H())
             if (Sprite* s = pressed.get<Sprite>()) g->CHANGE_SPEED(*s);
     });
-    // BUTTON_PAUSE itself is built after the pause popup (build_pause_button); its caption is here.
-    make_label(*bar, "BUTTON_PAUSE_CAPTION", "일시정지", {-195, y - 64}, {116, 30}, 22, kCaption);
+    // BUTTON_PAUSE and its caption are built after the pause popup (build_pause_button).
     round_button(*bar, "BUTTON_HEAL", "ICON_HEAL", {195, y}, "회복 15골드", [](Node&) {
         if (MNG_TOWER* t = MNG_TOWER::H()) t->HEAL_TOWER();
     });
@@ -207,6 +229,8 @@ void build_bottom_controls(Node& ui) {
         if (MNG_GAME* g = MNG_GAME::H()) g->START_FEVER();
     });
     build_menu_button(*bar);
+    // Beside the menu button: drawing is the most frequent action and needs no open menu.
+    build_draw_button(*bar, {-175, -590})->node().add<DrawButtonView>();
 }
 
 void build_pause_button(Node& ui, MNG_OBJECT& o) {
@@ -215,13 +239,18 @@ void build_pause_button(Node& ui, MNG_OBJECT& o) {
     });
     o.SPRITE_PUASE = make_sprite(b->node(), "SPRITE_PUASE", "ICON_PAUSE", {0, 0}, {52, 52});
     o.SPRITE_PLAY = make_sprite(b->node(), "SPRITE_PLAY", "ICON_PLAY", {0, 0}, {52, 52});
+    // Each icon carries its own caption, so the caption says what a press does: the pause toggle
+    // shows one icon at a time.
+    for (auto [icon, caption] : {std::pair{o.SPRITE_PUASE.get(), "일시정지"}, std::pair{o.SPRITE_PLAY.get(), "계속하기"}})
+        make_label(icon->node(), "LABEL_CAPTION", caption, {0, -64}, {116, 30}, 22, kCaption, Font::NanumGothicBold);
     o.SPRITE_PLAY->node().set_active(false);
 }
 
 // [SECTION] banner and popups
 
 Node* build_round_banner(Node& ui) {
-    Node* banner = make_node(ui, "POPUP_ROUND", {0, 190});
+    // Over the base, clear of the notices' strip.
+    Node* banner = make_node(ui, "POPUP_ROUND", {0, 0});
     make_sprite(*banner, "BANNER", "ROUND_BANNER", {0, 0}, {560, 130});                           // child 0
     make_label(*banner, "LABEL_ROUND", "", {0, 4}, {420, 80}, 54, kGold, Font::NanumSquareBold);  // child 1
     banner->set_active(false);
@@ -229,22 +258,23 @@ Node* build_round_banner(Node& ui) {
 }
 
 Node* build_pause_popup(Node& ui, MNG_OBJECT& o) {
+    // The panel (y -330 .. 190) leaves the notices' strip above it and the pause button below it.
     Node* popup = make_node(ui, "POPUP_PAUSE");
     make_blocker(*popup, "DIM", rgb(0x000000, 0.62f));
-    make_sprite(*popup, "PANEL", "UI_PANEL", {0, 20}, {520, 560});
-    make_label(*popup, "LABEL_TITLE", "일시 정지", {0, 228}, {440, 70}, 46, kGold, Font::NanumSquareBold);
-    make_button(*popup, "BUTTON_RESUME", "UI_BUTTON", {0, 118}, {320, 92}, "계속하기", 34, [](Node&) {
+    make_sprite(*popup, "PANEL", "UI_PANEL", {0, -70}, {520, 520});
+    make_label(*popup, "LABEL_TITLE", "일시 정지", {0, 122}, {440, 66}, 44, kGold, Font::NanumSquareBold);
+    make_button(*popup, "BUTTON_RESUME", "UI_BUTTON", {0, 32}, {320, 86}, "계속하기", 34, [](Node&) {
         if (MNG_GAME* g = MNG_GAME::H()) g->SET_PAUSE();
     });
     Button* sound =
-        make_button(*popup, "BUTTON_SOUND", "UI_BUTTON", {0, 10}, {320, 92}, "사운드 ON", 34, [](Node&) {
+        make_button(*popup, "BUTTON_SOUND", "UI_BUTTON", {0, -64}, {320, 86}, "사운드 ON", 34, [](Node&) {
             if (MNG_GAME* g = MNG_GAME::H()) g->SET_MUTE();
         });
     o.LABEL_SOUND = sound->node().find("LABEL")->get<Label>();
-    make_button(*popup, "BUTTON_RESTART", "UI_BUTTON", {0, -98}, {320, 92}, "다시 하기", 34, [](Node&) {
+    make_button(*popup, "BUTTON_RESTART", "UI_BUTTON", {0, -160}, {320, 86}, "다시 하기", 34, [](Node&) {
         if (MNG_GAME* g = MNG_GAME::H()) g->REFRESH_GAME();
     });
-    make_button(*popup, "BUTTON_LOBBY", "UI_BUTTON", {0, -206}, {320, 92}, "로비로", 34, [](Node&) {
+    make_button(*popup, "BUTTON_LOBBY", "UI_BUTTON", {0, -256}, {320, 86}, "로비로", 34, [](Node&) {
         if (MNG_GAME* g = MNG_GAME::H()) g->CHANGE_SCENE();
     });
     popup->set_active(false);
@@ -272,6 +302,7 @@ void build_battle_scene(Node& root) {
     build_pause_button(*ui, o);
     build_side_menu(*ui, *m.menu);
     build_popups(*ui, *m.popup, o);
+    if (Node* tutorial = m.popup->POPUP_TUTORIAL.get()) build_tutorial(*tutorial);
     build_notices(*ui, *m.popup);
 }
 

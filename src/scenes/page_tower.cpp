@@ -4,8 +4,8 @@
 // - Layout, in the page's logical pixels (origin at the screen centre, y up): content between
 //   y -520 and y 550, the full width. The menu frame keeps the strips above and below.
 // - Names the rules rely on: slots "EQUIP_SLOTS/2_SELL_i" (first child "3_SPRITE"); cells
-//   "3_LABEL_<RARITY>/CELLS/2_SELL_i" (first child "3_TOWER_i", then "NEON", then the count
-//   label); offer boxes "3_BOX_k" (child 0 the offer, 1 its name, 2 its price, 3 the lock cover).
+//   "3_LABEL_<RARITY>/CELLS/2_SELL_i" (first child "3_TOWER_i", then "NEON", then the count's
+//   chip "COUNT_CHIP" holding the count label "LABEL_COUNT"); offer boxes "3_BOX_k" (child 0 the offer, 1 its name, 2 its price, 3 the lock cover).
 // - MNG_OBJECT is found among the descendants of the page's root ancestor (the battle scene builds
 //   its managers before its menu).
 #include <array>
@@ -106,7 +106,8 @@ void build_slots(Node& page, MNG_OBJECT& o) {
 
 void build_inventory(Node& page, MNG_OBJECT& o, TowerPageView& view) {
     Node* inventory = make_node(page, "INVENTORY", {0, 0});
-    make_label(*inventory, "LABEL_INVENTORY", "보유 타워 (터치: 정보, 합성, 판매)", {-60, 226}, {460, 36}, 26,
+    // In the gap between the lower slot row (bottom at y 253) and the first inventory row (top at 214).
+    make_label(*inventory, "LABEL_INVENTORY", "보유 타워 (터치: 정보, 합성, 판매)", {-60, 233}, {460, 34}, 24,
                kCaption)
         ->align = Align::Left;
     for (int r = RATE::NORMAL; r <= RATE::EPIC; ++r) {
@@ -127,9 +128,11 @@ void build_inventory(Node& page, MNG_OBJECT& o, TowerPageView& view) {
             Sprite* picture = make_sprite(cell->node(), "3_TOWER_" + std::to_string(i), id, {0, 4}, {70, 70});
             Sprite* neon = make_sprite(cell->node(), "NEON", "NEON", {0, 0}, {104, 104});
             neon->node().set_active(false);
-            Label* count = make_label(cell->node(), "LABEL_COUNT", "0", {22, -30}, {44, 30}, 26, kCream,
-                                      Font::NanumSquareBold);
-            count->align = Align::Right;
+            // On a dark chip in the cell's lower right corner, inside its border.
+            Sprite* chip = make_sprite(cell->node(), "COUNT_CHIP", "HUD_BOX", {24, -27}, {42, 28});
+            Label* count =
+                make_label(chip->node(), "LABEL_COUNT", "0", {0, 0}, {40, 26}, 22, kCream, Font::NanumSquareBold);
+            count->align = Align::Center;
             labels[i] = count;
             neons[i] = &neon->node();
             view.pictures[r][i] = picture;
@@ -140,8 +143,7 @@ void build_inventory(Node& page, MNG_OBJECT& o, TowerPageView& view) {
 // [SECTION] draw button and rolling shop
 
 void build_shop(Node& page, MNG_OBJECT& o) {
-    price_button(page, "BUTTON_CREATE_TOWER", {-175, -330}, "타워 뽑기", "ICON_GOLD", std::to_string(PRICE::TOWER),
-                 [](Node&) { on_game(&MNG_GAME::CREATE_TOWER); });
+    build_draw_button(page, {-175, -330});
     price_button(page, "BUTTON_REROLL", {175, -330}, "상점 새로고침", "ICON_TICKET",
                  std::to_string(PRICE::SHOP_REROLL), [](Node&) { on_game(&MNG_GAME::SET_ROLLING); });
 
@@ -176,6 +178,11 @@ void build_shop(Node& page, MNG_OBJECT& o) {
 }
 
 }  // namespace
+
+Button* build_draw_button(Node& parent, Vec2 pos) {
+    return price_button(parent, "BUTTON_CREATE_TOWER", pos, "타워 뽑기", "ICON_GOLD", std::to_string(PRICE::TOWER),
+                        [](Node&) { on_game(&MNG_GAME::CREATE_TOWER); });
+}
 
 void build_tower_page(Node& page) {
     MNG_OBJECT* o = find_state(page);

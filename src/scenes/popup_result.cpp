@@ -9,10 +9,13 @@
 #include <string>
 
 #include "battle/mng_game.h"
+#include "core/battle_report.h"
+#include "core/battle_tally.h"
 #include "engine/engine.h"
 #include "lobby/mng_exp.h"
 #include "scenes/battle_pages.h"
 #include "scenes/palette.h"
+#include "scenes/popup_report.h"
 #include "scenes/ui_build.h"
 #include "ui/mng_popup.h"
 
@@ -135,6 +138,16 @@ void build_result_popup(Node& popups) {
         if (MNG_GAME* game = MNG_GAME::H()) game->GET_REWARD();
     });
     make_sprite(*home->find("BUTTON_HOME"), "ICON", "ICON_HOME", {-96, 2}, {46, 46});
+    // The battle report, beside the home button: this battle's first, the kept ones behind it.
+    make_button(*home, "BUTTON_REPORT", "UI_BUTTON", {-224, 0}, {120, 80}, "기록", 30, [](Node& pressed) {
+        Node* popups = pressed.parent() && pressed.parent()->parent() ? pressed.parent()->parent()->parent() : nullptr;
+        Node* panel = popups ? popups->find("POPUP_REPORT") : nullptr;
+        auto* view = panel ? panel->get<BattleReportView>() : nullptr;
+        const BattleTally* tally = BattleTally::current();
+        if (!view || !tally) return;
+        const BattleReport now = report_of(*tally);
+        view->open_kept(0, &now);
+    });
     home->set_active(false);
 
     // The new-record badge, over the damage row.
@@ -144,6 +157,7 @@ void build_result_popup(Node& popups) {
     badge->node().set_active(false);
 
     popup->set_active(false);
+    build_report_popup(popups);  // above the result
     if (MNG_POPUP* manager = top.get_in_children<MNG_POPUP>(true)) {
         manager->POPUP_RESULT = popup;
         manager->POPUP_MAX = &badge->node();

@@ -47,13 +47,14 @@ void build_reward_popup(Node& popups) {
 
     Node* popup = make_node(popups, "POPUP_REWARD");
     make_blocker(*popup, "DIM", kDim);                                                       // child 0
-    make_sprite(*popup, "PANEL", "UI_PANEL", {0, 20}, {540, 600});                          // child 1
-    make_label(*popup, "LABEL_TITLE", "선물 상자", {0, 250}, {440, 66}, 50, kGold, Font::NanumSquareBold);  // 2
-    make_label(*popup, "LABEL_AMOUNT", "x 0", {0, -48}, {360, 80}, 66, kDiamond, Font::NanumSquareBold);   // 3
-    make_sprite(*popup, "GIFT", "GIFTBOX", {-86, 100}, {150, 150});
-    make_sprite(*popup, "ICON", "ICON_DIAMOND", {86, 100}, {120, 120});
-    make_label(*popup, "LABEL_TEXT", "다이아몬드를 받았습니다!", {0, -134}, {460, 44}, 32, kCream);
-    make_button(*popup, "3_CLOSE", "UI_BUTTON", {0, -220}, {280, 92}, "받기", 38, [](Node& pressed) {
+    // The panel (y -330 .. 190) leaves the notices' strip above it free.
+    make_sprite(*popup, "PANEL", "UI_PANEL", {0, -70}, {540, 520});                         // child 1
+    make_label(*popup, "LABEL_TITLE", "선물 상자", {0, 130}, {440, 62}, 46, kGold, Font::NanumSquareBold);  // 2
+    make_label(*popup, "LABEL_AMOUNT", "x 0", {0, -104}, {360, 76}, 62, kDiamond, Font::NanumSquareBold);  // 3
+    make_sprite(*popup, "GIFT", "GIFTBOX", {-86, 22}, {130, 130});
+    make_sprite(*popup, "ICON", "ICON_DIAMOND", {86, 22}, {104, 104});
+    make_label(*popup, "LABEL_TEXT", "다이아몬드를 받았습니다!", {0, -178}, {460, 42}, 30, kCream);
+    make_button(*popup, "3_CLOSE", "UI_BUTTON", {0, -258}, {280, 84}, "받기", 36, [](Node& pressed) {
         if (MNG_GAME* game = MNG_GAME::H()) game->GET_VIDEO_REWARD(pressed);
     });
     popup->set_active(false);

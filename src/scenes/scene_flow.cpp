@@ -2,33 +2,56 @@
 #include "scenes/scene_flow.h"
 
 #include "engine/engine.h"
+#include "platform/network.h"
+#include "services/mng_server.h"
 
 using namespace engine;
 
 namespace rimguard {
 
+namespace {
+
+constexpr Color kBlack{0, 0, 0, 1};
+
+bool has_kept_twin(const Node& n) {
+    for (auto& kept : eng().kept_root().children())
+        if (kept.get() != &n && kept->alive() && kept->name() == n.name()) return true;
+    return false;
+}
+
+}  // namespace
+
+// The twin is found as the scene wakes, before any component of the node has started: it is
+// switched off at once (so none of them ever starts) and removed at the end of the frame.
+void DontDestroy::awake() {
+    if (!has_kept_twin(node())) return;
+    twin_ = true;
+    node().set_active(false);
+    eng().destroy(&node());
+}
+
 void DontDestroy::start() {
-    Engine& e = eng();
-    for (auto& kept : e.kept_root().children()) {
-        if (kept.get() != &node() && kept->name() == node().name() && kept->alive()) {
-            e.destroy_now(&node());
-            return;
-        }
-    }
-    e.keep_across_scenes(node());
+    if (!twin_) eng().keep_across_scenes(node());
 }
 
 void MNG_INTRO::start() { start_routine(INTRO()); }
 
 Routine MNG_INTRO::INTRO() {
     co_await wait(0.5);
-    // The cloud database is prepared here when the device has network (cloud backup).
+    if (platform::has_network())
+        if (MNG_SERVER* server = MNG_SERVER::H()) server->INIT_SERVER();
     co_await wait(0.5);
-    eng().fade_load_scene(scenes::kLogoScene, 0.5f, 0.25f, {0, 0, 0, 1});
+    eng().fade_load_scene(scenes::kLogoScene, 0.5f, 0.25f, kBlack);
 }
 
 void MNG_LOGO::start() {
-    // With network, the cloud record is asked for here (cloud backup).
+    // The automatic restore from the cloud backup: the record replaces the profile when it
+    // arrives, unless this device holds progress the cloud never confirmed.
+    if (platform::has_network())
+        if (MNG_SERVER* server = MNG_SERVER::H()) {
+            server->INIT_SERVER();
+            server->GET_USER_INFO();
+        }
     start_routine(SHOW());
 }
 
@@ -42,6 +65,6 @@ Routine MNG_LOGO::SHOW() {
     CHANGE_SCENE();
 }
 
-void MNG_LOGO::CHANGE_SCENE() { eng().fade_load_scene(scenes::kLobbyScene, 0.25f, 0.25f, {0, 0, 0, 1}); }
+void MNG_LOGO::CHANGE_SCENE() { eng().fade_load_scene(scenes::kLobbyScene, 0.25f, 0.25f, kBlack); }
 
 }  // namespace rimguard

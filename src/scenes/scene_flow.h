@@ -1,8 +1,11 @@
 // The scene flow: the intro, the logo scene "1_LOGO" and the nodes kept across scene loads.
 // - DontDestroy keeps its node across scene loads; a second copy of a kept node (same name)
-//   destroys itself, so re-entering a scene never doubles a kept manager.
-// - MNG_INTRO: the intro routine, then the logo scene behind a fade.
-// - MNG_LOGO: shows the logo; CHANGE_SCENE goes on to the lobby (after a moment, or on a tap).
+//   is switched off before any of its components starts and destroyed, so re-entering a scene
+//   never doubles a kept manager (nor runs its start duties twice).
+// - MNG_INTRO: the intro routine (with network, the cloud database is prepared), then the logo
+//   scene behind a fade of 0.5 s out and 0.25 s in.
+// - MNG_LOGO: with network, asks for the cloud record; shows the logo; CHANGE_SCENE goes on to
+//   the lobby (after a moment, or on a tap) with 0.25 s out and 0.25 s in. Every fade is black.
 #pragma once
 
 #include <string>
@@ -21,7 +24,11 @@ inline constexpr const char* kBattleScene = "3_GAME";
 
 class DontDestroy : public SingleTon<DontDestroy> {
 public:
+    void awake() override;
     void start() override;
+
+private:
+    bool twin_ = false;  // a kept node of the same name was there first
 };
 
 class MNG_INTRO : public SingleTon<MNG_INTRO> {

@@ -1,5 +1,5 @@
-// The scene layouts of the intro, the logo scene and the lobby shell; the battle scene and the
-// lobby's contents register themselves from their own folders as they arrive.
+// The scene layouts of the intro and the logo scene; the lobby and the battle scene register
+// themselves from their own files.
 #include "scenes/scenes.h"
 
 #include "battle/battle_state.h"
@@ -10,13 +10,17 @@
 #include "core/mng_data.h"
 #include "core/mng_enum.h"
 #include "core/state_fields.h"
+#include "core/version.h"
 #include "lobby/mng_exp.h"
+#include "lobby/mng_main.h"
 #include "engine/reflect.h"
 #include "engine/engine.h"
 #include "scenes/battle_scene.h"
+#include "scenes/lobby_scene.h"
 #include "scenes/reward_templates.h"
 #include "scenes/scene_flow.h"
 #include "scenes/ui_build.h"
+#include "services/service_nodes.h"
 #include "ui/ui_state.h"
 #include "upgrades/upgrades_state.h"
 
@@ -30,6 +34,7 @@ void build_intro(Node& root) {
     Node* data = root.create_child("MNG_DATA");
     data->add<MNG_DATA>();
     data->add<DontDestroy>();
+    build_service_nodes(root);
     Node* ui = make_ui_root(root);
     make_sprite(*ui, "BACKGROUND", "", {0, 0}, {720, 1280}, rgb(0x000000));
     root.create_child("MNG_INTRO")->add<MNG_INTRO>();
@@ -50,6 +55,9 @@ void build_logo(Node& root, const SceneContext& ctx) {
     make_label(*ui, "LABEL_SUBTITLE", "[FFC60B]둥근 경기장[-]의 중심을 지켜라", {0, -300}, {640, 60}, 36,
                rgb(0xDDD6C8), Font::NanumSquareBold);
     make_label(*ui, "LABEL_TOUCH", "화면을 터치하세요", {0, -520}, {600, 50}, 28, rgb(0xA9A296), Font::NanumGothic);
+    make_label(*ui, "LABEL_VERSION", std::string("v") + kVersion, {282, -610}, {120, 34}, 22, rgb(0x8C8577),
+               Font::NanumGothic)
+        ->align = Align::Right;
     if (!ctx.profile_notice.empty()) {
         Node* notice = make_node(*ui, "NOTICE_PROFILE");
         make_blocker(*notice, "DIM", rgb(0x000000, 0.6f));
@@ -66,24 +74,12 @@ void build_logo(Node& root, const SceneContext& ctx) {
     root.create_child("MNG_LOGO")->add<MNG_LOGO>();
 }
 
-void build_lobby(Node& root) {
-    Node* ui = make_ui_root(root);
-    make_sprite(*ui, "BACKGROUND", "LOGO_BACKGROUND", {0, 0}, {720, 1280});
-    make_label(*ui, "LABEL_TITLE", "로비", {0, 520}, {600, 80}, 56, rgb(0xF4E7C5));
-    make_sprite(*ui, "LOGO", "LOGO_RIMGUARD", {0, 180}, {420, 364});
-    // Until the lobby's mode selection arrives: a battle in the mode chosen last (UNRANKED at first).
-    make_button(*ui, "BUTTON_START", "UI_BUTTON", {0, -200}, {360, 110}, "전투 시작", 44, [](Node&) {
-        if (auto* data = MNG_DATA::H(); data && data->_GAME_MODE == 0) data->_GAME_MODE = BALANCE::MODE_UNRANKED;
-        eng().fade_load_scene(kBattleScene, 0.25f, 0.25f, {0, 0, 0, 1});
-    });
-}
-
 }  // namespace
 
 void register_scenes(Engine& e, const SceneContext& context) {
     e.register_scene(kIntroScene, build_intro);
     e.register_scene(kLogoScene, [context](Node& root) { build_logo(root, context); });
-    e.register_scene(kLobbyScene, build_lobby);
+    register_lobby_scene(e);
     // Each module registers its templates and scenes here, one line each.
     register_shot_templates(e);
     register_monster_templates(e);
@@ -94,11 +90,13 @@ void register_scenes(Engine& e, const SceneContext& context) {
 void register_state_fields(engine::StateRegistry& r) {
     register_core_state(r);
     register_exp_state(r);
+    register_lobby_state(r);
     register_combat_state(r);
     register_battle_state(r);
     register_upgrades_state(r);
     register_rewards_state(r);
     register_ui_state(r);
+    register_services_state(r);
     // Each module registers its named fields here, one line each.
 }
 

@@ -1,6 +1,6 @@
 // MNG_MENU: opening, closing and paging the battle's side menu, and the back key's rule for it.
-// The menu pauses by the time scale alone (0 while open, 1 once closed, whatever the game speed
-// or the pause button say); MNG_OBJECT._GAME_PLAY is never touched here.
+// The menu pauses by the time scale alone (0 while open; once closed, 1 unless something else that
+// paused the game is still open, battle_clock.h); MNG_OBJECT._GAME_PLAY is never touched here.
 #include "ui/mng_menu.h"
 
 #include <string_view>
@@ -9,6 +9,7 @@
 #include "core/mng_enum.h"
 #include "core/mng_object.h"
 #include "engine/engine.h"
+#include "ui/battle_clock.h"
 
 namespace rimguard {
 
@@ -54,7 +55,7 @@ void MNG_MENU::CLOSE_MENU() {
         for (int32_t rarity = RATE::NORMAL; rarity <= RATE::EPIC; ++rarity)
             for (auto& neon : o->tower_neons(rarity)) set_shown(neon, false);
     for (auto& page : MENU) set_shown(page, false);
-    engine::eng().set_time_scale(1);
+    resume_battle_time();  // still 0 while the pause or bonus popup that paused the game is open
 }
 
 void MNG_MENU::CHANGE_MENU(Node& _name) {

@@ -4,7 +4,9 @@
 // - The notices coordinate through the visibility of their three nodes alone: a notice routine
 //   tests them once per frame (also while the game is paused) and shows itself once none is shown,
 //   so at most one is visible and waiting routines go in the order they were started (the engine
-//   resumes routines in start order). The shown notice waits in game time, so a pause holds it.
+//   resumes routines in start order). The shown notice waits in game time, so a pause holds it,
+//   except while the side menu is open: there it counts real time, since it stands in the menu's
+//   header in place of the page title.
 #include "ui/mng_popup.h"
 
 #include <optional>
@@ -66,7 +68,13 @@ Routine show_notice(NoticeNodes notices, Ref<Node> popup, std::optional<NoticeTe
         set_label(node->child(3), texts->text);
     }
     node->set_active(true);
-    co_await engine::wait(seconds);
+    // Its time is game time, so a pause holds it; while the side menu is open it runs in real
+    // time instead, so that a notice never stands in the menu's header until the menu closes.
+    for (double left = seconds; left > 1e-6;) {
+        co_await engine::next_frame();
+        const MNG_MENU* menu = MNG_MENU::H();
+        left -= menu && menu->is_open() ? engine::eng().unscaled_delta_time() : engine::eng().delta_time();
+    }
     if (Node* still = popup.get()) still->set_active(false);
 }
 

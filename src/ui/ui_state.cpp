@@ -1,7 +1,8 @@
-// Lists MNG_MENU's value fields with the state registry.
+// Lists MNG_MENU's and MNG_TUTORIAL's value fields with the state registry.
 #include "ui/ui_state.h"
 
 #include "ui/mng_menu.h"
+#include "ui/mng_tutorial.h"
 
 namespace rimguard {
 
@@ -13,6 +14,7 @@ void register_ui_state(engine::StateRegistry& r) {
         .field("STATE_TOWER", &M::STATE_TOWER)
         .field("STATE_RATE", &M::STATE_RATE)
         .field("STATE_RELEASE", &M::STATE_RELEASE);
+    r.manager<MNG_TUTORIAL>("MNG_TUTORIAL").field("_TUTORIAL_STATE", &MNG_TUTORIAL::_TUTORIAL_STATE);
 }
 
 }  // namespace rimguard

@@ -12,6 +12,7 @@
 
 #include "battle/mng_game.h"
 #include "combat/mng_tower.h"
+#include "core/battle_tally.h"
 #include "core/mng_enum.h"
 #include "core/mng_object.h"
 #include "core/profile_keys.h"
@@ -173,12 +174,14 @@ void TOWER_UPGRADE::UPGRADE(engine::Node& _name) {
                     tower->_HP = tower->_HP_MAX;
                 tower->SET_TOWER_HP();
                 game->SET_MONEY(o->_MONEY - price);
+                BattleTally::spent("upgrade", price);
             }
         } else if (kind == GoldCase::HpRegen) {
             const int32_t price = _PRICE_HP_REGEN;
             if (_UPGRADE_HP_REGEN < kRegenCap && o->_MONEY >= price) {
                 _UPGRADE_HP_REGEN += 1;
                 game->SET_MONEY(o->_MONEY - price);
+                BattleTally::spent("upgrade", price);
             }
         } else {
             const RarityUpgrade& u = kRarities[static_cast<int>(kind)];
@@ -186,6 +189,7 @@ void TOWER_UPGRADE::UPGRADE(engine::Node& _name) {
             if (o->_MONEY >= price) {
                 this->*u.level += 1;
                 game->SET_MONEY(o->_MONEY - price);
+                BattleTally::spent("upgrade", price);
             }
         }
     }

@@ -21,6 +21,7 @@ struct FuzzRun {
     std::unique_ptr<app::Program> program;
     explicit FuzzRun(uint32_t seed) {
         options.fuzz = 1;
+        options.memory_profile = true;
         options.seed = seed;
         program = std::make_unique<app::Program>(options);
         std::string error;

@@ -137,13 +137,13 @@ TEST(Program, the_intro_leads_to_the_logo_and_the_logo_to_the_lobby) {
                        "print label LABEL_TITLE\n"
                        "tap BUTTON_LOGO\n"
                        "wait 0.6\n"
-                       "print label LABEL_TITLE\n"
+                       "print label LABEL_LEVEL\n"
                        "print state MNG_DATA._GAME_MODE\n");
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.out,
               "visible LABEL_TITLE = false\n"
               "label LABEL_TITLE = 림가드\n"
-              "label LABEL_TITLE = 로비\n"
+              "label LABEL_LEVEL = 1\n"
               "state MNG_DATA._GAME_MODE = 0\n");
 }
 
@@ -237,21 +237,43 @@ TEST(Program, a_broken_data_file_stops_the_launch_with_a_message_naming_it) {
     EXPECT_NE(error.find("rounds.json"), std::string::npos) << error;
 }
 
+TEST(Program, a_data_folder_that_is_not_there_stops_the_launch_with_a_message_naming_it) {
+    TempDir dir;
+    app::Options o;
+    o.headless = true;
+    o.profile = (dir.path / "p.db").string();
+    o.data_dir = (dir.path / "no-such-folder").string();
+    std::string error;
+    app::Program p(o);
+    EXPECT_FALSE(p.init(error));
+    EXPECT_EQ(error, "the data folder " + o.data_dir + " (given by --data) does not exist");
+    EXPECT_FALSE(fs::exists(o.profile)) << "the profile is not touched before the data is found";
+}
+
+TEST(Program, the_logo_shows_the_version_in_a_corner) {
+    TempDir dir;
+    ScriptResult r = run_script(dir.path / "p.db", "wait 1.8\nprint label LABEL_VERSION\n");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.out, "label LABEL_VERSION = v" RIMGUARD_VERSION "\n");
+}
+
 TEST(Program, the_lobby_starts_a_battle_in_unranked_and_the_battle_returns_to_the_lobby) {
     TempDir dir;
     ScriptResult r = run_script(dir.path / "p.db",
+                                "set profile USER_TUTORIAL 1\n"
                                 "scene 2_MAIN\n"
-                                "tap BUTTON_START\n"
+                                "tap 3_UNRANKD\n"
+                                "tap RESULT_START/BUTTON_START\n"
                                 "wait 1\n"
                                 "print state MNG_DATA._GAME_MODE\n"
                                 "print state MNG_OBJECT._MONEY\n"
                                 "tap BUTTON_PAUSE\n"
                                 "tap POPUP_PAUSE/BUTTON_LOBBY\n"
                                 "wait 1\n"
-                                "print label LABEL_TITLE\n");
+                                "print label LABEL_LEVEL\n");
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.out,
               "state MNG_DATA._GAME_MODE = 100\n"
               "state MNG_OBJECT._MONEY = 20\n"
-              "label LABEL_TITLE = 로비\n");
+              "label LABEL_LEVEL = 1\n");
 }

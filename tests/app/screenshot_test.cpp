@@ -28,10 +28,25 @@ long screenshot(const std::string& script, const std::string& name) {
 
 }  // namespace
 
-TEST(Screenshot, the_logo_and_a_battle_in_full_swing_are_drawn_to_png) {
+TEST(Screenshot, the_logo_a_battle_in_full_swing_and_a_tutorial_step_are_drawn_to_png) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test command runs this under xvfb-run)";
     // A drawn frame of a 720 x 1280 screen with sprites and text compresses to tens of kilobytes;
     // a blank one to a few hundred bytes.
     EXPECT_GT(screenshot("logo_screen.txt", "logo"), 20000);
     EXPECT_GT(screenshot("battle_in_full_swing.txt", "battle"), 20000);
+    EXPECT_GT(screenshot("tutorial_first_step.txt", "tutorial"), 20000);
+}
+
+TEST(Screenshot, the_lobby_fresh_and_grown_its_start_panel_a_relic_draw_and_the_ticket_page_are_drawn_to_png) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test command runs this under xvfb-run)";
+    for (const char* name : {"lobby_fresh", "lobby_grown", "lobby_start_panel", "lobby_relic_draw", "lobby_ticket_page"})
+        EXPECT_GT(screenshot(std::string(name) + ".txt", name), 20000) << name;
+}
+
+// A boss round, the menu and the pause popup with a notice on show, and the select popup filling slot 5.
+TEST(Screenshot, the_battle_overlays_with_notices_and_the_select_popup_are_drawn_to_png) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test command runs this under xvfb-run)";
+    for (const char* name :
+         {"battle_boss_notice", "battle_menu_notice", "battle_pause_notice", "battle_select_slot_5"})
+        EXPECT_GT(screenshot(std::string(name) + ".txt", name), 20000) << name;
 }

@@ -1,6 +1,7 @@
 // BattleTest: the whole battle scene "3_GAME" as the program builds it, headless, on a memory
 // profile, stepped in fixed 1/60-second frames. MNG_DATA (kept across scenes in the program) is
-// added to the kept nodes with the chosen game mode.
+// added to the kept nodes with the chosen game mode. The profile has seen the tutorial, so that
+// a battle starts without it.
 // - load() builds the scene; the managers start in the first frame (start()). Between the two the
 //   round tables can be replaced (rounds()) and the battle state preset.
 // - use_inert_monsters() replaces the monster templates by plain pivots with a body child that
@@ -43,6 +44,8 @@ class BattleTest : public ::testing::Test {
         platform::set_profile(store.get());
         scenes::register_scenes(e, {});
         data = e.kept_root().create_child("MNG_DATA")->add<MNG_DATA>();
+        // A player who has seen the tutorial; the tutorial's own tests set the key back to 0.
+        store->set_int("USER_TUTORIAL", TUTORIAL::SAW);
     }
     ~BattleTest() override { platform::set_profile(nullptr); }
 

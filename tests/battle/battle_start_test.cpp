@@ -95,7 +95,13 @@ TEST_F(BattleTest, the_pause_button_stays_on_top_of_its_popup_and_resumes) {
     EXPECT_EQ(e.time_scale(), 0);
     EXPECT_TRUE(shown("POPUP_PAUSE"));
     EXPECT_FALSE(tap("BUTTON_HEAL"));  // covered by the popup's dimmer
+    // The caption says what the next press does.
+    EXPECT_TRUE(shown("BUTTON_PAUSE/SPRITE_PLAY/LABEL_CAPTION"));
+    EXPECT_EQ(label("BUTTON_PAUSE/SPRITE_PLAY/LABEL_CAPTION"), "계속하기");
+    EXPECT_FALSE(shown("BUTTON_PAUSE/SPRITE_PUASE/LABEL_CAPTION"));
     ASSERT_TRUE(tap("BUTTON_PAUSE"));
+    EXPECT_EQ(label("BUTTON_PAUSE/SPRITE_PUASE/LABEL_CAPTION"), "일시정지");
+    EXPECT_TRUE(shown("BUTTON_PAUSE/SPRITE_PUASE/LABEL_CAPTION"));
     EXPECT_EQ(e.time_scale(), 1);
     ASSERT_TRUE(tap("BUTTON_PAUSE"));
     ASSERT_TRUE(tap("POPUP_PAUSE/BUTTON_RESUME"));

@@ -274,3 +274,19 @@ TEST_F(Result, home_pays_the_doubled_gains_once_and_goes_to_the_lobby) {
     EXPECT_EQ(e.scene_name(), scenes::kLobbyScene);
     EXPECT_EQ(store->get_int("USER_TICKET"), 127);
 }
+
+TEST_F(Result, a_finished_battle_uses_up_its_snapshot_so_its_gains_are_paid_once) {
+    for (bool cleared : {true, false}) {  // the cleared one first: battle() makes the monsters inert
+        if (cleared)
+            cleared_battle(BALANCE::MODE_UNRANKED, 1000);
+        else
+            battle(20);
+        set_key("SAVED_GAME", SAVED::SAVED);  // the battle was resumed from a snapshot
+        if (cleared)
+            seconds(31);
+        else
+            base_falls();
+        ASSERT_TRUE(o()._GAME_OVER) << cleared;
+        EXPECT_EQ(store->get_int("SAVED_GAME"), SAVED::NULL_) << cleared;
+    }
+}

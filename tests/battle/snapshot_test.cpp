@@ -247,6 +247,23 @@ TEST_F(SnapshotTest, a_battle_saved_in_round_23_resumes_as_saved_and_plays_on) {
     EXPECT_EQ(s._ROUND, 24);
 }
 
+TEST_F(SnapshotTest, a_resumed_battle_shows_the_offer_boxes_its_round_has_opened) {
+    struct Case {
+        int round;
+        bool box_2_open, box_3_open;
+    };
+    for (const Case& c : {Case{9, false, false}, Case{10, true, false}, Case{15, true, false},
+                          Case{20, true, true}, Case{23, true, true}}) {
+        save_round_23();
+        store->set_int("_ROUND", c.round);
+        begin();  // resumes, still in round 1's lead-in
+        ASSERT_EQ(o()._ROUND, c.round);
+        EXPECT_EQ(node("3_BOX_2/LOCK")->active_self(), !c.box_2_open) << c.round;
+        EXPECT_EQ(node("3_BOX_3/LOCK")->active_self(), !c.box_3_open) << c.round;
+        store->set_int("SAVED_GAME", SAVED::NULL_);
+    }
+}
+
 TEST_F(SnapshotTest, booleans_are_stored_as_the_texts_true_and_false_and_empty_slots_as_null) {
     save_round_23();
     EXPECT_EQ(store->get_string("_EQUIP_0"), "True");

@@ -153,6 +153,18 @@ TEST_F(Scheduler, cooldowns_count_down_without_monsters_and_skip_what_is_no_towe
     EXPECT_LT(tower->COOL_TIME[4], 0);
 }
 
+TEST_F(Scheduler, a_paused_game_launches_nothing_and_fires_when_time_runs_again) {
+    dummy();
+    for (int slot = 0; slot < 3; ++slot) equip(slot, "0_FIREBALL", 0);
+    e.set_time_scale(0);  // the pause button, the open menu, the gift popup
+    frames(30);
+    EXPECT_EQ(shot_count(), 0u);
+    for (int slot = 0; slot < 3; ++slot) EXPECT_LE(tower->COOL_TIME[slot], 0) << slot;
+    e.set_time_scale(1);
+    frames(1);
+    EXPECT_EQ(shot_count(), 3u);
+}
+
 TEST_F(Scheduler, relic_one_cuts_the_cooldown_and_game_speed_shortens_it) {
     tower->FIREBALL._TIME = 2;
     set_relic(1, 5);  // 25 % off: 1.5 s

@@ -123,13 +123,27 @@ TEST_F(Flash, beam_keeps_pointing_down_the_lane_of_the_moment_it_fired) {
 TEST_F(Flash, fire_breath_burns_the_fan_in_front_of_it) {
     MNG_MONSTER* target = placed(1000, 200, 120);
     MNG_MONSTER* wide = placed(1000, 212, 200);
-    MNG_MONSTER* beyond = placed(1000, 200, 380);
+    MNG_MONSTER* beyond = placed(1000, 200, 420);
     engine::Ref<engine::Node> breath(flash("FLASH", "FIREBREATH", kEverywhere, 40, 0.5f));
     ASSERT_TRUE(breath);
     frames(3);
     EXPECT_FLOAT_EQ(lost(target), 40);
     EXPECT_FLOAT_EQ(lost(wide), 40);
     EXPECT_FLOAT_EQ(lost(beyond), 0);  // shorter than a beam
+}
+
+TEST_F(Flash, fire_breath_reaches_every_monster_it_aims_at) {
+    const float range = tower->FIREBREATH._DISTANCE;  // world units
+    for (float from_centre : {150.0f, range / arena::kScale - 4}) {
+        MNG_MONSTER* target = placed(1000, 60, from_centre);
+        engine::Ref<engine::Node> breath(flash("FLASH", "FIREBREATH", range, 40, 0.5f));
+        ASSERT_TRUE(breath) << from_centre;
+        frames(3);
+        EXPECT_FLOAT_EQ(lost(target), 40) << "a monster " << from_centre << " pivot units out";
+        seconds(0.5);
+        e.destroy_now(&target->node());
+        settle();
+    }
 }
 
 // ---------------------------------------------------------------- the satellite

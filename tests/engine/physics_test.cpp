@@ -125,6 +125,29 @@ TEST_F(PhysicsTest, contact_begins_once_per_touch_and_again_only_after_separatin
     }
 }
 
+TEST_F(PhysicsTest, a_sweeping_collider_touches_what_its_path_crosses_once_and_a_jumping_one_does_not) {
+    // Three small targets in a row; a thin box flies over them in one step, 4 units in all.
+    std::vector<Node*> targets;
+    for (float x : {1.0f, 1.9f, 3.1f}) targets.push_back(spawn("T", {x, 0}, probe));
+    for (bool sweep : {true, false}) {
+        SCOPED_TRACE(sweep ? "sweeping" : "jumping");
+        Node* shot = spawn("S", {-0.5f, 0}, [](Node& n) { return Collider::box(n, {0.3f, 0.3f}); });
+        shot->get<Collider>()->sweep = sweep;
+        frame();
+        move(shot, {3.5f, 0.02f});
+        frame();
+        EXPECT_EQ(hits(shot), sweep ? 3u : 0u);
+        frame();  // standing still: nothing new
+        move(shot, {3.6f, 0});
+        frame();
+        EXPECT_EQ(hits(shot), sweep ? 3u : 0u);
+        for (Node* t : targets) EXPECT_EQ(hits(t), sweep ? 1u : 0u);
+        eng.destroy_now(shot);
+        frame();
+        for (Node* t : targets) t->get<Touches>()->names.clear();
+    }
+}
+
 TEST_F(PhysicsTest, a_collider_created_overlapping_begins_at_the_next_step) {
     Node* a = spawn("A", {0, 0}, unit_box);
     frame();

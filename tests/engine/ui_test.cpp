@@ -94,3 +94,23 @@ TEST(ColorTags, split_text_into_coloured_runs_and_keep_malformed_tags) {
     EXPECT_FALSE(runs[1].has_color);
     EXPECT_EQ(strip_color_tags("[FF0000]a[00FF00]b[-]c[-]d"), "abcd");
 }
+
+TEST_F(TapTest, a_held_button_hears_the_press_and_the_lift_wherever_the_finger_is_lifted) {
+    std::vector<std::string> heard;
+    Button* hold = button(*ui, "hold", {0, 0}, {200, 200}, &pressed);
+    hold->on_press = [&](Node& n) { heard.push_back("press " + n.name()); };
+    hold->on_release = [&](Node& n) { heard.push_back("release " + n.name()); };
+    button(*ui, "plain", {0, 300}, {100, 100}, &pressed);
+
+    e.queue_press({360, 640});
+    frames(1);
+    EXPECT_EQ(heard, std::vector<std::string>{"press hold"});
+    e.queue_release();  // lifted over another button: the held one still hears it
+    frames(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"press hold", "release hold"}));
+    e.queue_release();  // a second lift reaches nobody
+    e.queue_press({360, 340});  // a button without a press handler ignores presses
+    frames(1);
+    EXPECT_EQ(heard.size(), 2u);
+    EXPECT_EQ(pressed, "");
+}

@@ -20,6 +20,10 @@ TEST_F(EngineTest, the_overlay_settles_on_the_frame_time_and_prints_it) {
     e.set_time_scale(0);  // unscaled: a paused game still measures frames
     frames(10);
     EXPECT_EQ(fps->node().get<Label>()->text, "16.7 ms (60 fps)");
+    // A window says how long its frames really take; the fixed game step does not count then.
+    e.set_clock_frame_time(0.025);
+    frames(300);
+    EXPECT_EQ(fps->node().get<Label>()->text, "25.0 ms (40 fps)");
 }
 
 TEST(CheckFPS, formats_rounding_halves_away_from_zero) {

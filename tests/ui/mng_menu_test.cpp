@@ -52,13 +52,49 @@ TEST_F(Menu, the_menu_button_opens_the_last_page_and_pauses_time_and_the_back_bu
     EXPECT_EQ(e.time_scale(), 1);
 }
 
-TEST_F(Menu, closing_sets_time_running_even_when_the_game_was_paused_before) {
+TEST_F(Menu, the_back_key_never_resumes_a_game_that_a_popup_paused) {
+    set_key("USER_TUTORIAL", TUTORIAL::SAW);
+    struct Case {
+        const char* pauser;
+        const char* popup;
+        const char* close;  // the button that closes the pauser
+    };
+    const Case cases[] = {
+        {"the pause button", "POPUP_PAUSE", "POPUP_PAUSE/BUTTON_RESUME"},
+        {"the gift box", "POPUP_REWARD", "POPUP_REWARD/3_CLOSE"},
+    };
+    for (const Case& c : cases) {
+        start_quiet();
+        const bool gift = std::string(c.popup) == "POPUP_REWARD";
+        if (gift) game().INIT_BONUS();
+        ASSERT_TRUE(tap(gift ? "GIFTBOX" : "BUTTON_PAUSE")) << c.pauser;
+        ASSERT_TRUE(shown(c.popup)) << c.pauser;
+        const float timer = o()._CURRENT_TIMER;
+        press_back();  // the settings page over the popup
+        ASSERT_TRUE(shown("MENU_FRAME/BACKGROUND")) << c.pauser;
+        press_back();  // and closed again
+        ASSERT_FALSE(shown("MENU_FRAME/BACKGROUND")) << c.pauser;
+        EXPECT_TRUE(shown(c.popup)) << c.pauser;
+        EXPECT_EQ(e.time_scale(), 0) << c.pauser;
+        seconds(3);
+        EXPECT_EQ(o()._CURRENT_TIMER, timer) << c.pauser << ": the countdown ran behind the popup";
+        if (gift) EXPECT_TRUE(o().PARENT_BONUS->find("GIFTBOX"));
+
+        ASSERT_TRUE(tap(c.close)) << c.pauser;
+        EXPECT_EQ(e.time_scale(), 1) << c.pauser;
+        EXPECT_EQ(o()._GAME_PLAY, PAUSE::PLAY) << c.pauser;
+    }
+}
+
+TEST_F(Menu, closing_the_menu_runs_time_again_when_nothing_else_paused_it) {
     start_quiet();
-    game().SET_PAUSE();
     menu().OPEN_MENU();
+    game().SET_PAUSE();  // no popup left open behind the menu can be resumed from here
+    EXPECT_EQ(e.time_scale(), 0);
+    game().SET_PAUSE();
+    EXPECT_EQ(e.time_scale(), 0) << "the menu is still open";
     menu().CLOSE_MENU();
     EXPECT_EQ(e.time_scale(), 1);
-    EXPECT_EQ(o()._GAME_PLAY, PAUSE::PAUSE);
 }
 
 TEST_F(Menu, the_page_buttons_choose_their_page_by_name_and_other_names_do_nothing) {

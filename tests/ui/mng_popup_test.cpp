@@ -67,18 +67,35 @@ TEST_F(Popups, the_waiting_notices_go_in_the_order_they_were_started_whatever_th
     EXPECT_EQ(notices_shown(), 0);
 }
 
-TEST_F(Popups, with_the_menu_open_a_shown_notice_stays_and_a_waiting_one_waits) {
+TEST_F(Popups, with_the_menu_open_notices_run_out_in_real_time_in_place_of_the_page_title) {
     run(popup().OPEN_POPUP_NOTICE_GOLD("LEVEL_050"));
     frames(30);
     menu().OPEN_MENU();
     run(popup().OPEN_POPUP_NOTICE_MISSION("MISSION_4"));
-    seconds(20);
+    frames(1);
     EXPECT_TRUE(gold_notice());
-    EXPECT_FALSE(mission_notice());
-    menu().CLOSE_MENU();
-    frames(30);  // the rest of the gold notice's second
+    EXPECT_FALSE(shown("MENU_FRAME/BACKGROUND/LABEL_TITLE")) << "the notice takes the title's place";
+    frames(29);  // the rest of the gold notice's second, though game time stands still
     EXPECT_FALSE(gold_notice());
     EXPECT_TRUE(mission_notice());
+    frames(179);
+    EXPECT_TRUE(mission_notice());
+    frames(1);
+    EXPECT_FALSE(mission_notice());
+    frames(1);
+    EXPECT_TRUE(shown("MENU_FRAME/BACKGROUND/LABEL_TITLE"));
+    EXPECT_EQ(e.time_scale(), 0);
+}
+
+TEST_F(Popups, a_pause_without_the_menu_holds_a_shown_notice) {
+    run(popup().OPEN_POPUP_NOTICE_GOLD("LEVEL_050"));
+    frames(30);
+    game().SET_PAUSE();
+    seconds(20);
+    EXPECT_TRUE(gold_notice());
+    game().SET_PAUSE();
+    frames(30);
+    EXPECT_FALSE(gold_notice());
 }
 
 TEST_F(Popups, the_game_speed_does_not_shorten_a_notice) {

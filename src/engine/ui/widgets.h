@@ -4,7 +4,8 @@
 //   `pivot`), with a colour and alpha.
 // - Sprite: an SVG sprite by name, with a fill amount (drawn only while above 0.01).
 // - Label: text with a font and size; inline colour tags "[FFC60B]" .. "[-]" colour runs.
-// - Button: a tap target with an enabled flag and a handler that receives the pressed node.
+// - Button: a tap target with an enabled flag and a handler that receives the pressed node; it
+//   may also answer a finger going down and being lifted (press-and-hold areas).
 // - InputBlocker: a tap target that swallows taps (popup backgrounds).
 #pragma once
 
@@ -68,6 +69,9 @@ class Button : public Component {
 public:
     using Handler = std::function<void(Node& pressed)>;
     Handler on_click;
+    // Press-and-hold areas: a finger going down on the button, and the same finger lifted
+    // (wherever it is then). Either may be empty.
+    Handler on_press, on_release;
     bool is_enabled = true;
     // Normal sprite: set on the node's Sprite when the button is given one.
     void set_normal_sprite(const std::string& name);

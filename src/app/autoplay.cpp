@@ -1,0 +1,610 @@
+// The autoplay (autoplay.h): the plain player, one battle in a process, the seeds in parallel and
+// the report.
+//
+// - The player never writes battle state: it reads the state and the screen and presses controls
+//   through the same check as a script's tap (hidden, covered, disabled or off-screen controls
+//   are refused and counted), so a recording of its presses replays to the same battle.
+// - Human rate: one press per kPressFrames frames of real time, the menu at most every
+//   kMenuEverySec game seconds; nothing while the game is paused, except the gift popup's close
+//   button (that pause is the game's own).
+// [SECTION] names and modes  [SECTION] the player  [SECTION] one battle  [SECTION] seeds in
+// parallel  [SECTION] JSON  [SECTION] the report
+#include "app/autoplay.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iomanip>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/program.h"
+#include "app/replay.h"
+#include "app/runner.h"
+#include "combat/mng_tower.h"
+#include "core/battle_tally.h"
+#include "core/mng_data.h"
+#include "core/mng_enum.h"
+#include "core/mng_object.h"
+#include "core/profile_keys.h"
+#include "core/tower_id.h"
+#include "engine/engine.h"
+#include "platform/profile_store.h"
+#include "ui/mng_menu.h"
+#include "upgrades/tower_upgrade.h"
+
+namespace app {
+
+using rimguard::MNG_OBJECT;
+using rimguard::MNG_TOWER;
+
+// [SECTION] names and modes
+
+namespace {
+
+struct ModeRow {
+    const char* name;
+    int value;
+};
+constexpr ModeRow kModes[] = {
+    {"UNRANKED", 100}, {"IRON", 150},     {"BRONZE", 200}, {"SILVER", 300},     {"GOLD", 500},
+    {"PLATINUM", 750}, {"DIAMOND", 1000}, {"MASTER", 2000}, {"CHALLENGER", 3000},
+};
+constexpr const char* kRarities[] = {"NORMAL", "MAGIC", "RARE", "UNIQUE", "EPIC"};
+
+}  // namespace
+
+int mode_value(const std::string& s) {
+    for (const ModeRow& m : kModes) {
+        std::string upper = s;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (upper == m.name || s == std::to_string(m.value)) return m.value;
+    }
+    return 0;
+}
+
+std::string mode_name(int value) {
+    for (const ModeRow& m : kModes)
+        if (m.value == value) return m.name;
+    return std::to_string(value);
+}
+
+// [SECTION] the player
+
+bool AutoPlayer::visible(const std::string& path) const { return ScriptRunner::find(engine_, path) != nullptr; }
+
+bool AutoPlayer::press(const std::string& path) {
+    engine::Vec2 at;
+    std::string why;
+    wait_frames_ = kPressFrames;
+    if (!ScriptRunner::tap_point(engine_, path, at, why)) {
+        ++refused_;
+        return false;
+    }
+    engine_.queue_tap(at);
+    ++taps_;
+    return true;
+}
+
+namespace {
+
+int rarity_of(const std::string& id) { return id.size() > 1 && id[1] == '_' ? id[0] - '0' : -1; }
+
+std::string cell_path(int rarity, int index) {
+    return std::string("MENU_TOWER/3_LABEL_") + kRarities[rarity] + "/2_SELL_" + std::to_string(index);
+}
+
+// Equipped copies of a tower.
+int equipped(const MNG_TOWER& t, std::string_view id) {
+    return static_cast<int>(std::count(t.EQUIP_TOWER.begin(), t.EQUIP_TOWER.end(), id));
+}
+
+// Gold earned so far, from the battle's own book.
+int64_t gold_earned_total() {
+    int64_t sum = 0;
+    if (const rimguard::BattleTally* t = rimguard::BattleTally::current())
+        for (const auto& [kind, gold] : t->gold_earned) sum += gold;
+    return sum;
+}
+
+}  // namespace
+
+bool AutoPlayer::step() {
+    if (wait_frames_ > 0) {
+        --wait_frames_;
+        return true;
+    }
+    if (engine_.scene_name() != "3_GAME" || engine_.fading()) return true;
+    if (visible("POPUP_RESULT/3_HOME/BUTTON_HOME")) return false;
+    const std::string next = next_press();
+    if (!next.empty()) press(next);
+    return true;
+}
+
+std::string AutoPlayer::next_press() {
+    MNG_OBJECT* o = MNG_OBJECT::H();
+    MNG_TOWER* t = MNG_TOWER::H();
+    rimguard::MNG_MENU* menu = rimguard::MNG_MENU::H();
+    if (!o || !t || !menu || o->_GAME_OVER) return {};
+
+    // The game's own pause: the gift popup waits for its close button.
+    if (visible("POPUP_REWARD/3_CLOSE")) return "POPUP_REWARD/3_CLOSE";
+    if (engine_.time_scale() == 0 && !menu->is_open()) return {};  // paused: hands off
+    if (menu->is_open()) return in_menu();
+
+    if (o->_GAME_SPEED != wanted_speed && o->_GAME_SPEED >= 1 && o->_GAME_SPEED <= 4) return "BUTTON_SPEED";
+    if (visible("GIFTBOX")) return "GIFTBOX";
+    if (t->_HP < 0.4f * t->_HP_MAX && o->_MONEY >= 16 && o->_ROUND_STARTED) return "BUTTON_HEAL";
+    if (engine_.time() - last_menu_time_ < kMenuEverySec / std::max(1, o->_GAME_SPEED)) return {};
+    last_menu_time_ = engine_.time();
+    // Worth a visit: gold for a draw, or a triple to merge.
+    bool work = o->_MONEY >= rimguard::PRICE::TOWER;
+    for (int r = 0; r < 4 && !work; ++r)
+        for (int i = 0; i < 6 && !work; ++i)
+            work = o->tower_counts(r)[i] + equipped(*t, rimguard::tower_id(r, i)) >= 3;
+    for (size_t s = 0; s < t->EQUIP_TOWER.size() && !work; ++s)
+        work = o->EQUIP[s] && t->EQUIP_TOWER[s] == "NULL";
+    return work ? "BUTTON_MENU" : std::string();
+}
+
+std::string AutoPlayer::in_menu() {
+    MNG_OBJECT& o = *MNG_OBJECT::H();
+    MNG_TOWER& t = *MNG_TOWER::H();
+    rimguard::MNG_MENU& menu = *rimguard::MNG_MENU::H();
+    rimguard::TOWER_UPGRADE* up = rimguard::TOWER_UPGRADE::H();
+
+    // An open popup finishes what it was opened for.
+    if (visible("POPUP_EQUIP")) {
+        pending_.clear();
+        return o._MONEY >= o._PRICE_EQUIP ? "POPUP_EQUIP/BUTTON_BUY" : "POPUP_EQUIP/BUTTON_CLOSE";
+    }
+    if (visible("POPUP_TOWER")) {
+        std::string what = pending_;
+        pending_.clear();
+        if (what == "merge") return "POPUP_TOWER/BUTTON_MERGE";
+        if (what == "equip") return "POPUP_TOWER/BUTTON_EQUIP";
+        return "POPUP_TOWER/BUTTON_CLOSE";
+    }
+    if (visible("POPUP_CHANGE")) {
+        if (pending_ == "change") return "POPUP_CHANGE/BUTTON_CHANGE";
+        return "POPUP_CHANGE/BUTTON_CLOSE";
+    }
+    if (visible("POPUP_SELECT")) {
+        pending_.clear();
+        std::string cell = pick_cell_;
+        pick_cell_.clear();
+        return cell.empty() ? "POPUP_SELECT/BUTTON_CLOSE" : cell;
+    }
+
+    if (std::string buy = shopping(); !buy.empty()) return buy;
+    const bool on_towers = menu.STATE_MENU == rimguard::UI::MENU_TOWER;
+    auto towers_page = [&](std::string then) { return on_towers ? then : std::string("2_ICON_TOWER"); };
+
+    // 1. Merge every triple, inventory and slots together.
+    for (int r = 0; r < 4; ++r)
+        for (int i = 0; i < 6; ++i)
+            if (o.tower_counts(r)[i] + equipped(t, rimguard::tower_id(r, i)) >= 3) {
+                if (on_towers) pending_ = "merge";
+                return towers_page(cell_path(r, i));
+            }
+
+    // The best tower held: the highest rarity, the most copies.
+    int best_r = -1, best_i = -1;
+    for (int r = 4; r >= 0 && best_r < 0; --r)
+        for (int i = 0; i < 6; ++i)
+            if (o.tower_counts(r)[i] > 0 && (best_i < 0 || o.tower_counts(r)[i] > o.tower_counts(r)[best_i]))
+                best_r = r, best_i = i;
+    int free_slot = -1, locked_slot = -1, weakest = -1;
+    for (int s = 0; s < static_cast<int>(t.EQUIP_TOWER.size()); ++s) {
+        if (!o.EQUIP[s]) {
+            if (locked_slot < 0) locked_slot = s;
+            continue;
+        }
+        const std::string& id = t.EQUIP_TOWER[s];
+        if (id == "NULL" || id.empty()) {
+            if (free_slot < 0) free_slot = s;
+        } else if (weakest < 0 || rarity_of(id) < rarity_of(t.EQUIP_TOWER[weakest])) {
+            weakest = s;
+        }
+    }
+
+    // 2. Equip the best tower into a free slot; swap it for a weaker equipped one.
+    if (best_r >= 0 && free_slot >= 0) {
+        if (on_towers) pending_ = "equip";
+        return towers_page(cell_path(best_r, best_i));
+    }
+    if (best_r >= 0 && weakest >= 0 && rarity_of(t.EQUIP_TOWER[weakest]) < best_r) {
+        if (!on_towers) return "2_ICON_TOWER";
+        pending_ = "change";
+        pick_cell_ = cell_path(best_r, best_i);
+        return "EQUIP_SLOTS/2_SELL_" + std::to_string(weakest);
+    }
+
+    // A quarter of the gold earned goes to rarity upgrades of the strongest equipped rarity.
+    const int64_t reserve = std::max<int64_t>(0, gold_earned_total() / 4 - upgrade_spent_);
+    int top = -1;
+    for (const std::string& id : t.EQUIP_TOWER) top = std::max(top, rarity_of(id));
+    if (up && top >= 0) {
+        const int32_t prices[] = {up->_PRICE_NORMAL, up->_PRICE_MAGIC, up->_PRICE_RARE, up->_PRICE_UNIQUE,
+                                  up->_PRICE_EPIC};
+        const int32_t price = prices[top];
+        if (price > 0 && price <= o._MONEY && price <= reserve) {
+            if (menu.STATE_MENU != rimguard::UI::MENU_UPGRADE) return "2_ICON_UPGADE";
+            upgrade_spent_ += price;
+            return std::string("MENU_UPGRADE/3_LABEL_") + kRarities[top];
+        }
+    }
+    const int64_t spendable = o._MONEY - std::min<int64_t>(reserve, o._MONEY);
+
+    // 3. Open a slot when there is nothing free, else draw.
+    if (locked_slot >= 0 && free_slot < 0 && spendable >= o._PRICE_EQUIP)
+        return towers_page("EQUIP_SLOTS/2_SELL_" + std::to_string(locked_slot));
+    if (spendable >= rimguard::PRICE::TOWER) return towers_page("MENU_TOWER/BUTTON_CREATE_TOWER");
+    return "BUTTON_BACK";
+}
+
+// Spending of the profile's diamonds and tickets, at the first visits of the menu.
+std::string AutoPlayer::shopping() {
+    rimguard::MNG_MENU& menu = *rimguard::MNG_MENU::H();
+    platform::ProfileStore& p = platform::profile();
+    if (!shopped_ && permanent_spent_ + rimguard::UPGRADE::INFINITY_ <= diamonds_for_permanent &&
+        p.get_int("USER_DIAMOND") >= rimguard::UPGRADE::INFINITY_) {
+        int pick = 0;
+        for (int r = 1; r <= std::clamp(permanent_top, 0, 4); ++r)
+            if (p.get_int(std::string("SHOP_") + kRarities[r]) < p.get_int(std::string("SHOP_") + kRarities[pick])) pick = r;
+        if (menu.STATE_MENU != rimguard::UI::MENU_SHOP) return "2_ICON_SHOP";
+        permanent_spent_ += rimguard::UPGRADE::INFINITY_;
+        return std::string("MENU_SHOP/3_LABEL_") + kRarities[pick];
+    }
+    if (buy_offers) {
+        // The dearest open offer it can pay; a reroll (5 tickets) once every box it could pay is sold.
+        static constexpr int kPrices[] = {30, 90, 270, 810};
+        const int tickets = p.get_int("USER_TICKET");
+        bool payable_sold = false;
+        for (int k = 3; k >= 0; --k) {
+            const std::string box = "3_BOX_" + std::to_string(k);
+            if (tickets < kPrices[k] || ScriptRunner::find(engine_, box + "/LOCK")) continue;
+            if (!visible(box)) {
+                payable_sold = true;
+                continue;
+            }
+            if (menu.STATE_MENU != rimguard::UI::MENU_TOWER) return "2_ICON_TOWER";
+            return box;
+        }
+        if (payable_sold && tickets >= rimguard::PRICE::SHOP_REROLL + kPrices[0]) {
+            if (menu.STATE_MENU != rimguard::UI::MENU_TOWER) return "2_ICON_TOWER";
+            return "MENU_TOWER/BUTTON_REROLL";
+        }
+    }
+    shopped_ = true;  // the permanent upgrades once a battle; offers at every visit
+    return {};
+}
+
+// [SECTION] one battle
+
+namespace {
+
+// The profile to start from: the catalogue of the file, or a fresh one.
+std::vector<std::pair<std::string, int>> read_profile_file(const std::string& path) {
+    std::vector<std::pair<std::string, int>> keys;
+    if (path.empty()) return keys;
+    platform::OpenedProfile opened = platform::open_sqlite_profile(path);
+    for (std::string_view k : rimguard::profile_key_catalogue) {
+        std::string key(k);
+        if (opened.store->has_key(key)) keys.emplace_back(key, opened.store->get_int(key));
+    }
+    return keys;
+}
+
+}  // namespace
+
+BattleOutcome play_battle(const Options& o, uint32_t seed, const std::string& record_file) {
+    const auto began = std::chrono::steady_clock::now();
+    BattleOutcome b;
+    b.seed = seed;
+    b.mode = mode_value(o.mode);
+    const auto start_profile = read_profile_file(o.profile);
+
+    Options po = o;
+    po.seed = seed;
+    po.memory_profile = true;
+    Program program(po);
+    std::string error;
+    if (!program.init(error)) {
+        std::fprintf(stderr, "rimguard: %s\n", error.c_str());
+        b.refused = -1;
+        return b;
+    }
+    for (const auto& [key, value] : start_profile) platform::profile().set_int(key, value);
+    // The autoplay has seen the tutorial; a snapshot would resume another battle.
+    platform::profile().set_int("USER_TUTORIAL", 1);
+    platform::profile().set_int("SAVED_GAME", 0);
+
+    engine::Engine& e = program.engine();
+    program.start();
+    // The mode as the lobby stores it; the battle scene is loaded as its start button does.
+    if (rimguard::MNG_DATA* data = rimguard::MNG_DATA::H()) data->_GAME_MODE = b.mode;
+    std::unique_ptr<Recorder> recorder;
+    if (!record_file.empty()) recorder = std::make_unique<Recorder>(e, seed);
+    if (recorder) recorder->scene_loaded("3_GAME");
+    e.load_scene_now("3_GAME");
+
+    AutoPlayer player(e);
+    player.wanted_speed = std::clamp(o.speed, 1, 4);
+    b.lowest_hp = 1e9f;
+    // At most an hour of game time at x1, or two hours of frames: a stuck battle ends.
+    const long frame_cap = 60L * 60 * 60 * 2;
+    for (long f = 0; f < frame_cap; ++f) {
+        if (!player.step()) break;
+        e.frame(kFrameSec);
+        if (MNG_TOWER* t = MNG_TOWER::H(); t && MNG_OBJECT::H() && !MNG_OBJECT::H()->_GAME_OVER)
+            if (t->_HP < b.lowest_hp) {
+                b.lowest_hp = t->_HP;
+                b.lowest_round = std::min(50, MNG_OBJECT::H()->_ROUND + 1);
+            }
+    }
+
+    MNG_OBJECT* obj = MNG_OBJECT::H();
+    MNG_TOWER* t = MNG_TOWER::H();
+    if (obj && t) {
+        b.cleared = obj->_ROUND_CLEARED;
+        b.round = obj->_ROUND_CLEARED ? 50 : obj->_ROUND + 1;
+        for (const std::string& id : t->EQUIP_TOWER) b.slots.push_back(id.empty() ? "NULL" : id);
+        for (int r = 0; r < 5; ++r)
+            for (int i = 0; i < 6; ++i)
+                if (int n = obj->tower_counts(r)[i]; n > 0) b.inventory[std::string(rimguard::tower_id(r, i))] = n;
+    }
+    if (const rimguard::BattleTally* tally = rimguard::BattleTally::current()) {
+        b.hp_after_round = tally->hp_after_round;
+        b.game_sec_x1 = tally->game_sec_x1;
+        b.gold_earned = tally->gold_earned;
+        b.gold_spent = tally->gold_spent;
+        b.damage = std::llround(tally->total_damage());
+        b.slot_damage.assign(tally->slot_damage.begin(), tally->slot_damage.end());
+        b.tower_damage = tally->tower_damage;
+        b.unknown_damage = tally->other_damage;
+        b.minion_kills = tally->minion_kills;
+        b.boss_kills = tally->boss_kills;
+    }
+    if (b.lowest_hp > 1e8f) b.lowest_hp = 0;
+    b.taps = player.taps();
+    b.refused = player.refused();
+    b.digest = state_digest(e);
+    if (recorder) recorder->finish(record_file);
+    b.wall_ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count();
+    return b;
+}
+
+// [SECTION] seeds in parallel
+
+int run_autoplay(const Options& o, std::ostream& out) {
+    if (mode_value(o.mode) == 0) {
+        std::fprintf(stderr, "rimguard: unknown game mode '%s'\n", o.mode.c_str());
+        return 64;
+    }
+    std::vector<uint32_t> seeds;
+    for (uint64_t s = o.seed_from; s <= o.seed_to; ++s) seeds.push_back(static_cast<uint32_t>(s));
+    if (!o.record.empty() && seeds.size() != 1) {
+        std::fprintf(stderr, "rimguard: --record takes one seed (--seeds N-N)\n");
+        return 64;
+    }
+    const int jobs = std::max(1, o.jobs > 0 ? o.jobs : static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)));
+
+    // Each battle runs in a process of its own (the game's managers are per process); its
+    // outcome comes back as one JSON line through a pipe.
+    struct Child {
+        pid_t pid;
+        int fd;
+        size_t index;
+    };
+    std::vector<BattleOutcome> results(seeds.size());
+    std::vector<bool> done(seeds.size(), false);
+    std::vector<Child> running;
+    size_t next = 0, printed = 0;
+    // A child's outcome is one short line, well within a pipe's buffer: it can end before it is read.
+    auto collect = [&](const Child& c) {
+        std::string text;
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(c.fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+        close(c.fd);
+        BattleOutcome& b = results[c.index];
+        if (!parse_outcome_json(text, b)) {
+            b.seed = seeds[c.index];
+            b.mode = mode_value(o.mode);
+            b.refused = -1;
+        }
+        done[c.index] = true;
+        while (printed < seeds.size() && done[printed]) out << battle_line(results[printed++]) << "\n" << std::flush;
+    };
+    while (next < seeds.size() || !running.empty()) {
+        while (next < seeds.size() && static_cast<int>(running.size()) < jobs) {
+            int fds[2];
+            if (pipe(fds) != 0) return 1;
+            out.flush();
+            std::fflush(nullptr);
+            pid_t pid = fork();
+            if (pid == 0) {
+                close(fds[0]);
+                BattleOutcome b = play_battle(o, seeds[next], o.record);
+                std::string json = outcome_json(b);
+                size_t off = 0;
+                while (off < json.size()) {
+                    ssize_t w = write(fds[1], json.data() + off, json.size() - off);
+                    if (w <= 0) break;
+                    off += static_cast<size_t>(w);
+                }
+                close(fds[1]);
+                std::fflush(nullptr);
+                _exit(0);
+            }
+            close(fds[1]);
+            if (pid < 0) return 1;
+            running.push_back({pid, fds[0], next++});
+        }
+        int status = 0;
+        pid_t finished = waitpid(-1, &status, 0);
+        if (finished < 0) break;
+        for (size_t k = 0; k < running.size(); ++k)
+            if (running[k].pid == finished) {
+                Child c = running[k];
+                running.erase(running.begin() + static_cast<long>(k));
+                collect(c);
+                break;
+            }
+    }
+    write_report(results, o.report, out);
+    for (const BattleOutcome& b : results)
+        if (b.refused != 0) return 1;
+    return 0;
+}
+
+// [SECTION] JSON
+
+std::string outcome_json(const BattleOutcome& b) {
+    nlohmann::json j;
+    j["seed"] = b.seed;
+    j["mode"] = mode_name(b.mode);
+    j["cleared"] = b.cleared;
+    j["round"] = b.round;
+    j["lowest_hp"] = b.lowest_hp;
+    j["lowest_round"] = b.lowest_round;
+    j["hp_after_round"] = b.hp_after_round;
+    j["game_sec_x1"] = std::round(b.game_sec_x1 * 10) / 10;
+    j["gold_earned"] = b.gold_earned;
+    j["gold_spent"] = b.gold_spent;
+    j["slots"] = b.slots;
+    j["inventory"] = b.inventory;
+    j["damage"] = b.damage;
+    j["slot_damage"] = b.slot_damage;
+    j["tower_damage"] = b.tower_damage;
+    j["unknown_damage"] = b.unknown_damage;
+    j["kills"] = {{"minions", b.minion_kills}, {"bosses", b.boss_kills}};
+    j["taps"] = b.taps;
+    j["refused"] = b.refused;
+    j["digest"] = b.digest;
+    j["wall_ms"] = b.wall_ms;
+    return j.dump();
+}
+
+bool parse_outcome_json(const std::string& text, BattleOutcome& b) {
+    try {
+        nlohmann::json j = nlohmann::json::parse(text);
+        b.seed = j.at("seed").get<uint32_t>();
+        b.mode = mode_value(j.at("mode").get<std::string>());
+        b.cleared = j.at("cleared").get<bool>();
+        b.round = j.at("round").get<int>();
+        b.lowest_hp = j.at("lowest_hp").get<float>();
+        b.lowest_round = j.at("lowest_round").get<int>();
+        b.hp_after_round = j.at("hp_after_round").get<std::vector<float>>();
+        b.game_sec_x1 = j.at("game_sec_x1").get<double>();
+        b.gold_earned = j.at("gold_earned").get<std::map<std::string, int64_t>>();
+        b.gold_spent = j.at("gold_spent").get<std::map<std::string, int64_t>>();
+        b.slots = j.at("slots").get<std::vector<std::string>>();
+        b.inventory = j.at("inventory").get<std::map<std::string, int>>();
+        b.damage = j.at("damage").get<int64_t>();
+        b.slot_damage = j.at("slot_damage").get<std::vector<double>>();
+        b.tower_damage = j.at("tower_damage").get<std::map<std::string, double>>();
+        b.unknown_damage = j.at("unknown_damage").get<double>();
+        b.minion_kills = j.at("kills").at("minions").get<int>();
+        b.boss_kills = j.at("kills").at("bosses").get<int>();
+        b.taps = j.at("taps").get<int>();
+        b.refused = j.at("refused").get<int>();
+        b.digest = j.at("digest").get<std::string>();
+        b.wall_ms = j.at("wall_ms").get<int64_t>();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// [SECTION] the report
+
+namespace {
+
+std::string minutes(double sec) {
+    std::ostringstream s;
+    s << static_cast<int>(sec / 60) << ":" << std::setw(2) << std::setfill('0') << static_cast<int>(sec) % 60;
+    return s.str();
+}
+
+int64_t sum_of(const std::map<std::string, int64_t>& m) {
+    int64_t s = 0;
+    for (const auto& [k, v] : m) s += v;
+    return s;
+}
+
+std::string by_kind(const std::map<std::string, int64_t>& m) {
+    std::string s;
+    for (const auto& [k, v] : m) s += (s.empty() ? "" : " ") + k + " " + std::to_string(v);
+    return s.empty() ? "-" : s;
+}
+
+}  // namespace
+
+std::string battle_line(const BattleOutcome& b) {
+    std::ostringstream s;
+    s << "seed " << b.seed << " " << mode_name(b.mode) << ": ";
+    if (b.refused < 0) return s.str() + "did not run";
+    if (b.cleared)
+        s << "cleared";
+    else
+        s << "lost in round " << b.round;
+    s << ", lowest " << static_cast<int>(b.lowest_hp) << " HP in round " << b.lowest_round << ", " << minutes(b.game_sec_x1)
+      << " at x1, gold " << sum_of(b.gold_earned) << " earned " << sum_of(b.gold_spent) << " spent, " << b.taps << " taps";
+    if (b.refused > 0) s << ", " << b.refused << " REFUSED";
+    return s.str();
+}
+
+void write_report(const std::vector<BattleOutcome>& battles, const std::string& path_base, std::ostream& out) {
+    int cleared = 0, late_low = 0;
+    double sec = 0;
+    for (const BattleOutcome& b : battles) {
+        cleared += b.cleared;
+        late_low += b.lowest_round > 30;
+        sec += b.game_sec_x1;
+    }
+    const size_t n = battles.size();
+    std::ostringstream summary;
+    summary << cleared << " of " << n << " cleared; lowest point after round 30 in " << late_low << "; "
+            << minutes(n ? sec / static_cast<double>(n) : 0) << " a battle at x1 on average";
+    out << summary.str() << "\n";
+    if (path_base.empty()) return;
+
+    std::string base = path_base;
+    if (size_t dot = base.rfind('.'); dot != std::string::npos && base.find('/', dot) == std::string::npos)
+        base.resize(dot);
+
+    nlohmann::json j = nlohmann::json::array();
+    for (const BattleOutcome& b : battles) j.push_back(nlohmann::json::parse(outcome_json(b)));
+    std::ofstream(base + ".json") << j.dump(1) << "\n";
+
+    std::ofstream md(base + ".md");
+    md << "# Autoplay report\n\n" << summary.str() << ".\n\n";
+    md << "| seed | mode | result | lowest HP (round) | time at x1 | gold earned | gold spent | kills | slots at the end |\n";
+    md << "|---|---|---|---|---|---|---|---|---|\n";
+    for (const BattleOutcome& b : battles) {
+        std::string slots;
+        for (const std::string& s : b.slots)
+            if (s != "NULL") slots += (slots.empty() ? "" : " ") + s;
+        md << "| " << b.seed << " | " << mode_name(b.mode) << " | "
+           << (b.cleared ? std::string("cleared") : "lost in round " + std::to_string(b.round)) << " | "
+           << static_cast<int>(b.lowest_hp) << " (" << b.lowest_round << ") | " << minutes(b.game_sec_x1) << " | "
+           << by_kind(b.gold_earned) << " | " << by_kind(b.gold_spent) << " | " << b.minion_kills << " + "
+           << b.boss_kills << " bosses | " << (slots.empty() ? "-" : slots) << " |\n";
+    }
+    md << "\n## Base hit points after each round\n\n";
+    for (const BattleOutcome& b : battles) {
+        md << "- seed " << b.seed << ":";
+        for (float hp : b.hp_after_round) md << " " << static_cast<int>(hp);
+        md << "\n";
+    }
+}
+
+}  // namespace app

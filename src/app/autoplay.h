@@ -1,0 +1,108 @@
+// The autoplay: battles played headless by a plain player who acts only through the controls a
+// player has (taps on visible, uncovered buttons, at a human rate, never while the game is
+// paused), one line a battle, and a report of the battles in Markdown and JSON. Seeds run in
+// parallel, one process each.
+//
+// The player's plan, checked every few game seconds: take gift boxes, heal when the base is low,
+// then in the menu merge every triple, open slots, draw towers, equip the best towers (swapping
+// out weaker ones) and spend a quarter of the gold earned on rarity upgrades.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace app {
+
+// What one battle came to.
+struct BattleOutcome {
+    uint32_t seed = 0;
+    int mode = 100;
+    bool cleared = false;
+    int round = 0;                   // the round the base fell in, or 50
+    float lowest_hp = 0;             // the base's lowest point
+    int lowest_round = 0;            // the round it came in (1..50)
+    std::vector<float> hp_after_round;
+    double game_sec_x1 = 0;
+    std::map<std::string, int64_t> gold_earned, gold_spent;
+    std::vector<std::string> slots;  // the towers in the slots at the end ("NULL" when empty)
+    std::map<std::string, int> inventory;  // towers held at the end
+    int64_t damage = 0;                    // all damage dealt (the puppet's included)
+    std::vector<double> slot_damage;       // by equip slot
+    std::map<std::string, double> tower_damage;  // by tower id
+    double unknown_damage = 0;             // hits no shot could be named for (must stay 0)
+    int minion_kills = 0, boss_kills = 0;
+    int taps = 0;                    // controls pressed
+    int refused = 0;                 // presses a player could not have made (must stay 0)
+    std::string digest;              // of the final battle state
+    int64_t wall_ms = 0;
+};
+
+// The plain player of one battle. step() runs before each frame; it reads what the screen shows
+// and the battle state, and acts only by pressing controls through `press`.
+class AutoPlayer {
+public:
+    explicit AutoPlayer(engine::Engine& e) : engine_(e) {}
+    // Chooses and makes at most one press; false once the result has been shown.
+    bool step();
+    int taps() const { return taps_; }
+    int refused() const { return refused_; }
+    // Speed factor the player sets with the speed button at the battle's start.
+    int wanted_speed = 1;
+    // Between battles, as a campaign's player: diamonds it may spend on permanent upgrades in the
+    // battle's shop page (25 a level, the lowest rarity level first, up to `permanent_top`), and
+    // tickets on the shop's offers (the dearest open box it can pay).
+    int diamonds_for_permanent = 0;
+    int permanent_top = 0;
+    bool buy_offers = false;
+    // Frames between two presses (15: four a second) and between two visits of the menu.
+    static constexpr int kPressFrames = 15;
+    static constexpr double kMenuEverySec = 2.0;
+
+private:
+    bool press(const std::string& path);
+    std::string next_press();
+    std::string in_menu();
+    std::string shopping();
+    bool visible(const std::string& path) const;
+
+    engine::Engine& engine_;
+    int wait_frames_ = 0;
+    int taps_ = 0, refused_ = 0;
+    double last_menu_time_ = -100;
+    std::string pending_;   // what an opened popup is for: "merge", "equip", "change", "buy"
+    std::string pick_cell_;  // the cell to pick in the select popup
+    int64_t upgrade_spent_ = 0;
+    int permanent_spent_ = 0;
+    bool shopped_ = false;
+};
+
+// `rimguard --autoplay --campaign N`: N battles in a row on one profile, as a plain player plays
+// between them too; a line a battle and the campaign report.
+int run_campaign(const Options& o, std::ostream& out);
+
+// One battle in this process: the profile from `profile_file` (fresh when empty) in memory, the
+// mode, the seed; optionally recorded to `record_file`.
+BattleOutcome play_battle(const Options& o, uint32_t seed, const std::string& record_file);
+
+// `rimguard --autoplay`: the seeds in parallel, a line each, then the report.
+int run_autoplay(const Options& o, std::ostream& out);
+
+// The game mode named or given as a value ("GOLD", "500"); 0 when unknown.
+int mode_value(const std::string& name_or_value);
+std::string mode_name(int value);
+
+std::string outcome_json(const BattleOutcome& b);
+bool parse_outcome_json(const std::string& text, BattleOutcome& b);
+std::string battle_line(const BattleOutcome& b);
+void write_report(const std::vector<BattleOutcome>& battles, const std::string& path_base, std::ostream& out);
+
+}  // namespace app

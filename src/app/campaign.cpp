@@ -1,0 +1,274 @@
+// The campaign (autoplay.h, run_campaign): battles in a row on one profile. Between battles the
+// plain player takes the rewards home, spends diamonds on relic draws in the lobby's shop (when
+// the lobby has one) and on permanent upgrades in the battle's shop page, spends tickets on the
+// battle shop's offers, and picks its next mode: the highest unlocked one, unless its last battle
+// there fell before round 20, then the mode below it once.
+// - Everything goes through the controls, as in a single battle; the mode is chosen by the
+//   lobby's mode button, or, in a lobby that has only its start button, stored as the lobby's
+//   mode selection stores it.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/autoplay.h"
+#include "app/program.h"
+#include "app/runner.h"
+#include "core/battle_tally.h"
+#include "core/mng_data.h"
+#include "core/mng_object.h"
+#include "core/profile_keys.h"
+#include "engine/engine.h"
+#include "platform/profile_store.h"
+
+namespace app {
+
+namespace {
+
+struct Mode {
+    const char* name;      // profile clear key suffix
+    const char* button;    // the lobby's mode button
+    int value;
+};
+constexpr Mode kLadder[] = {
+    {"UNRANKED", "3_UNRANKD", 100}, {"IRON", "3_IRON", 150},       {"BRONZE", "3_BRONZE", 200},
+    {"SILVER", "3_SILVER", 300},    {"GOLD", "3_GOLD", 500},       {"PLATINUM", "3_PLATINUM", 750},
+    {"DIAMOND", "3_DIAMOND", 1000}, {"MASTER", "3_MASTER", 2000}, {"CHALLENGER", "3_CHALLENGER", 3000},
+};
+constexpr int kModes = 9;
+constexpr const char* kRarityNames[] = {"NORMAL", "MAGIC", "RARE", "UNIQUE", "EPIC"};
+
+struct CampaignBattle {
+    int number = 0;
+    int mode = 0;
+    bool cleared = false;
+    int round = 0;
+    float lowest_hp = 0;
+    int lowest_round = 0;
+    int level = 0;  // shown level after the battle's pay
+    std::array<int, 8> relics{};
+    std::array<int, 5> permanent{};
+    int diamonds = 0, tickets = 0;
+    double game_sec_x1 = 0;
+};
+
+int clears(int mode_index) {
+    return platform::profile().get_int(std::string("CLEAR_") + kLadder[mode_index].name);
+}
+
+// A press through the player's check; false when the screen would not take it.
+bool press(engine::Engine& e, const std::string& path, int& refused) {
+    engine::Vec2 at;
+    std::string why;
+    if (!ScriptRunner::tap_point(e, path, at, why)) return ++refused, false;
+    e.queue_tap(at);
+    return true;
+}
+
+bool shown(engine::Engine& e, const std::string& path) { return ScriptRunner::find(e, path) != nullptr; }
+
+void frames(engine::Engine& e, int n) {
+    for (int i = 0; i < n; ++i) e.frame(kFrameSec);
+}
+
+// Waits (up to `limit` frames) until no scene change is under way.
+void settle(engine::Engine& e, int limit = 600) {
+    for (int i = 0; i < limit && e.fading(); ++i) e.frame(kFrameSec);
+    frames(e, AutoPlayer::kPressFrames);
+}
+
+// One press and its human pause.
+bool act(engine::Engine& e, const std::string& path, int& refused) {
+    const bool ok = press(e, path, refused);
+    frames(e, AutoPlayer::kPressFrames);
+    return ok;
+}
+
+// The lobby's prompts and notices that may stand in the way, answered as a plain player would.
+void clear_lobby_prompts(engine::Engine& e, int& refused) {
+    static const char* kAnswers[] = {"RESULT_TUTORIAL/5_CANCEL", "RESULT_SAVED/5_CANCEL", "RESULT_PLEASE/BUTTON_LATER",
+                                     "RESULT_RELIC/BUTTON_OK",   "RESULT_SUCCESS/BUTTON_OK", "RESULT_FAIL/BUTTON_OK",
+                                     "RESULT_NOT_YET/BUTTON_OK", "RESULT_INTERNET/BUTTON_OK"};
+    for (int round = 0; round < 8; ++round) {
+        bool any = false;
+        for (const char* path : kAnswers)
+            if (shown(e, path)) any = act(e, path, refused) || any;
+        if (!any) return;
+    }
+}
+
+// Relic draws for 300 diamonds while the lobby's shop sells them and the diamonds last.
+void draw_relics(engine::Engine& e, int& refused) {
+    if (!shown(e, "BUTTON_SHOP")) return;
+    for (int draws = 0; draws < 20 && platform::profile().get_int("USER_DIAMOND") >= 300; ++draws) {
+        if (!shown(e, "SHOP_RELIC/4_PRODUCT_1") && !act(e, "BUTTON_SHOP", refused)) return;
+        if (!act(e, "SHOP_RELIC/4_PRODUCT_1", refused)) break;
+        if (shown(e, "RESULT_BUY/5_BUY")) act(e, "RESULT_BUY/5_BUY", refused);
+        if (shown(e, "RESULT_RELIC_EFFECT/CLOSED")) act(e, "RESULT_RELIC_EFFECT/CLOSED", refused);
+        frames(e, 60);
+        clear_lobby_prompts(e, refused);
+    }
+    if (shown(e, "POPUP_SHOP/BUTTON_CLOSE")) act(e, "POPUP_SHOP/BUTTON_CLOSE", refused);
+}
+
+// The next mode: the highest unlocked one, one lower after a battle there that fell early.
+int choose_mode(const std::vector<CampaignBattle>& done) {
+    int top = 0;
+    while (top + 1 < kModes && clears(top) > 0) ++top;
+    if (!done.empty() && done.back().mode == kLadder[top].value && !done.back().cleared && done.back().round < 20 &&
+        top > 0 && (done.size() < 2 || done[done.size() - 2].mode == kLadder[top].value))
+        return top - 1;
+    return top;
+}
+
+std::string relic_text(const std::array<int, 8>& r) {
+    std::string s;
+    for (int v : r) s += std::to_string(v);
+    return s;
+}
+
+}  // namespace
+
+int run_campaign(const Options& o, std::ostream& out) {
+    Options po = o;
+    po.memory_profile = o.profile.empty();
+    Program program(po);
+    std::string error;
+    if (!program.init(error)) {
+        std::fprintf(stderr, "rimguard: %s\n", error.c_str());
+        return 1;
+    }
+    platform::profile().set_int("USER_TUTORIAL", 1);
+    program.start();
+    engine::Engine& e = program.engine();
+    int refused = 0;
+
+    std::vector<CampaignBattle> battles;
+    std::array<int, kModes> first_clear{};
+    for (int m = 0; m < kModes; ++m)
+        if (clears(m) > 0) first_clear[m] = -1;  // cleared before the campaign began
+    int top_rarity = 1;
+
+    e.load_scene_now("2_MAIN");  // the lobby, as the logo's tap leads to it
+    for (int n = 1; n <= o.campaign; ++n) {
+        settle(e);
+        clear_lobby_prompts(e, refused);
+        const bool relic_shop = shown(e, "BUTTON_SHOP");
+        draw_relics(e, refused);
+        platform::profile().set_int("SAVED_GAME", 0);
+        const int m = choose_mode(battles);
+        if (shown(e, kLadder[m].button)) {
+            act(e, kLadder[m].button, refused);
+            act(e, "RESULT_START/BUTTON_START", refused);
+        } else {
+            if (rimguard::MNG_DATA* d = rimguard::MNG_DATA::H()) d->_GAME_MODE = kLadder[m].value;
+            act(e, "BUTTON_START", refused);
+        }
+        clear_lobby_prompts(e, refused);
+        settle(e);
+        if (e.scene_name() != "3_GAME") {
+            std::fprintf(stderr, "rimguard: battle %d: the lobby did not start a battle\n", n);
+            return 1;
+        }
+
+        AutoPlayer player(e);
+        player.wanted_speed = std::clamp(o.speed, 1, 4);
+        // Half the diamonds go to permanent upgrades while the lobby sells relic draws, else all.
+        player.diamonds_for_permanent = platform::profile().get_int("USER_DIAMOND") / (relic_shop ? 2 : 1);
+        player.permanent_top = top_rarity;
+        player.buy_offers = true;
+        CampaignBattle b;
+        b.number = n;
+        b.mode = kLadder[m].value;
+        b.lowest_hp = 1e9f;
+        for (long f = 0; f < 60L * 60 * 60 * 2 && player.step(); ++f) e.frame(kFrameSec);
+        if (const rimguard::MNG_OBJECT* obj = rimguard::MNG_OBJECT::H()) {
+            b.cleared = obj->_ROUND_CLEARED;
+            b.round = obj->_ROUND_CLEARED ? 50 : obj->_ROUND + 1;
+        }
+        if (const rimguard::BattleTally* t = rimguard::BattleTally::current()) {
+            b.game_sec_x1 = t->game_sec_x1;
+            b.lowest_hp = t->hp_max;
+            for (size_t r = 0; r < t->hp_after_round.size(); ++r)
+                if (t->hp_after_round[r] < b.lowest_hp) b.lowest_hp = t->hp_after_round[r], b.lowest_round = static_cast<int>(r) + 1;
+            if (!b.cleared) b.lowest_hp = 0, b.lowest_round = b.round;
+            for (const std::string& id : t->slot_tower)
+                if (id.size() > 1) top_rarity = std::max(top_rarity, std::min(4, id[0] - '0'));
+        }
+        refused += player.refused();
+        act(e, "POPUP_RESULT/3_HOME/BUTTON_HOME", refused);
+        settle(e);
+
+        platform::ProfileStore& p = platform::profile();
+        b.level = p.get_int("USER_LEVEL") + 1;
+        for (int r = 0; r < 8; ++r) b.relics[r] = p.get_int(rimguard::relic_level_key(r));
+        for (int r = 0; r < 5; ++r) b.permanent[r] = p.get_int(std::string("SHOP_") + kRarityNames[r]);
+        b.diamonds = p.get_int("USER_DIAMOND");
+        b.tickets = p.get_int("USER_TICKET");
+        if (b.cleared && first_clear[m] == 0) first_clear[m] = n;
+        battles.push_back(b);
+
+        std::ostringstream line;
+        line << "battle " << n << " " << kLadder[m].name << ": "
+             << (b.cleared ? std::string("cleared") : "lost in round " + std::to_string(b.round)) << ", level "
+             << b.level << ", relics " << relic_text(b.relics) << ", diamonds " << b.diamonds << ", tickets "
+             << b.tickets;
+        out << line.str() << "\n" << std::flush;
+        if (first_clear[kModes - 1] > 0 && n >= first_clear[kModes - 1] + 5 && o.campaign > 200) break;
+    }
+
+    // The ladder: when each mode was first cleared, and the length of each step.
+    std::ostringstream ladder;
+    int before = 0;
+    for (int m = 0; m < kModes; ++m) {
+        ladder << "- " << kLadder[m].name << ": ";
+        if (first_clear[m] > 0) {
+            ladder << "first cleared in battle " << first_clear[m] << " (" << first_clear[m] - before
+                   << " battles after the step before)";
+            before = first_clear[m];
+        } else if (first_clear[m] < 0) {
+            ladder << "cleared before the campaign";
+        } else {
+            ladder << "not cleared";
+        }
+        ladder << "\n";
+    }
+    out << ladder.str();
+    if (refused) out << refused << " presses refused\n";
+
+    if (!o.report.empty()) {
+        std::string base = o.report;
+        if (size_t dot = base.rfind('.'); dot != std::string::npos && base.find('/', dot) == std::string::npos)
+            base.resize(dot);
+        nlohmann::json j;
+        j["first_clear"] = nlohmann::json::object();
+        for (int m = 0; m < kModes; ++m) j["first_clear"][kLadder[m].name] = first_clear[m];
+        j["battles"] = nlohmann::json::array();
+        for (const CampaignBattle& b : battles)
+            j["battles"].push_back({{"battle", b.number}, {"mode", mode_name(b.mode)}, {"cleared", b.cleared},
+                                    {"round", b.round}, {"lowest_hp", b.lowest_hp}, {"lowest_round", b.lowest_round},
+                                    {"level", b.level}, {"relics", b.relics}, {"permanent", b.permanent},
+                                    {"diamonds", b.diamonds}, {"tickets", b.tickets},
+                                    {"game_sec_x1", std::round(b.game_sec_x1)}});
+        std::ofstream(base + ".json") << j.dump(1) << "\n";
+        std::ofstream md(base + ".md");
+        md << "# Campaign report\n\n" << battles.size() << " battles on one profile.\n\n## First clears\n\n"
+           << ladder.str() << "\n## Battle by battle\n\n"
+           << "| battle | mode | result | lowest HP (round) | level | relics 0-7 | permanent % N/M/R/U/E | diamonds | tickets |\n"
+           << "|---|---|---|---|---|---|---|---|---|\n";
+        for (const CampaignBattle& b : battles) {
+            md << "| " << b.number << " | " << mode_name(b.mode) << " | "
+               << (b.cleared ? std::string("cleared") : "lost in round " + std::to_string(b.round)) << " | "
+               << static_cast<int>(b.lowest_hp) << " (" << b.lowest_round << ") | " << b.level << " | "
+               << relic_text(b.relics) << " | ";
+            for (int r = 0; r < 5; ++r) md << (r ? "/" : "") << b.permanent[r];
+            md << " | " << b.diamonds << " | " << b.tickets << " |\n";
+        }
+    }
+    return refused ? 1 : 0;
+}
+
+}  // namespace app

@@ -1,0 +1,92 @@
+// --render-bench: the window opens at 1080 x 1920, the script plays with no drawing and no pacing,
+// a short warm-up fills the caches, then `--frames` frames are stepped and drawn one by one.
+// - Render time: wall time of SdlFrontend::render (drawing, present, and the driver's own
+//   threads, which a software renderer finishes before the present returns).
+// - CPU time: the process's CPU clock over the same span, all threads together.
+#include "app/sdl_render_bench.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <vector>
+
+#include "app/game_folders.h"
+#include "app/program.h"
+#include "app/runner.h"
+#include "app/sdl_frontend.h"
+#include "engine/engine.h"
+
+namespace app {
+
+namespace {
+
+double cpu_sec() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
+}
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t i = std::min(v.size() - 1, static_cast<size_t>(static_cast<double>(v.size()) * p));
+    return v[i];
+}
+
+}  // namespace
+
+int run_render_bench(Program& program) {
+    const Options& o = program.options();
+    engine::Engine& e = program.engine();
+    SdlFrontend window;
+    WindowOptions wo;
+    wo.asset_dir = window_asset_folder(o.asset_dir);
+    if (wo.asset_dir.empty()) return 1;
+    wo.width = 1080;
+    wo.height = 1920;
+    if (!window.open(wo)) return 1;
+    window.set_frame_pacing(false);
+
+    ScriptRunner runner(e, std::cout, [&] { window.pump_events(e); });
+    if (!o.script.empty() && (!runner.load_file(o.script) || !runner.run())) {
+        std::fprintf(stderr, "rimguard: %s\n", runner.error().c_str());
+        return 2;
+    }
+    const int warm_up = 30;
+    for (int i = 0; i < warm_up; ++i) {
+        e.frame(kFrameSec);
+        window.pump_events(e);
+        window.render(e);
+    }
+
+    std::vector<double> wall_ms, cpu_ms;
+    wall_ms.reserve(o.frames), cpu_ms.reserve(o.frames);
+    double sprites = 0, labels = 0;
+    for (int i = 0; i < o.frames; ++i) {
+        e.frame(kFrameSec);
+        window.pump_events(e);
+        double c0 = cpu_sec();
+        auto t0 = std::chrono::steady_clock::now();
+        window.render(e);
+        auto t1 = std::chrono::steady_clock::now();
+        double c1 = cpu_sec();
+        wall_ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        cpu_ms.push_back((c1 - c0) * 1000.0);
+        sprites += window.stats().sprites;
+        labels += window.stats().labels;
+    }
+    double cpu_total = 0;
+    for (double c : cpu_ms) cpu_total += c;
+    const FrameStats& s = window.stats();
+    std::printf("render-bench: %d frames, window %dx%d, game area %dx%d, renderer %s\n", o.frames, wo.width, wo.height,
+                s.width, s.height, s.renderer.c_str());
+    std::printf("render median %.2f ms, p99 %.2f ms, CPU %.2f ms a frame (all threads)\n", percentile(wall_ms, 0.5),
+                percentile(wall_ms, 0.99), cpu_total / o.frames);
+    std::printf("drawn a frame: %.0f sprites, %.0f labels\n", sprites / o.frames, labels / o.frames);
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,242 @@
+// MNG_SHOP: relic draws, ticket packs and the purchase prompt.
+#include "lobby/mng_shop.h"
+
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/ui/widgets.h"
+#include "lobby/mng_exp.h"
+#include "lobby/mng_main.h"
+#include "lobby/mng_relic.h"
+#include "platform/network.h"
+#include "platform/profile_store.h"
+#include "services/rewarded_video.h"
+
+using engine::Node;
+
+namespace rimguard {
+
+const std::array<RelicGrade, 5> relic_grades = {{
+    {"NORMAL", SHOP::RELIC_PER_00, SHOP::RELIC_RATE_NORMAL, SHOP::RELIC_REWARD_NORMAL, "노말 등급"},
+    {"MAGIC", SHOP::RELIC_PER_00 + SHOP::RELIC_PER_01, SHOP::RELIC_RATE_MAGIC, SHOP::RELIC_REWARD_MAGIC, "매직 등급"},
+    {"RARE", SHOP::RELIC_PER_00 + SHOP::RELIC_PER_01 + SHOP::RELIC_PER_02, SHOP::RELIC_RATE_RARE,
+     SHOP::RELIC_REWARD_RARE, "레어 등급"},
+    {"UNIQUE", SHOP::RELIC_PER_MAX - SHOP::RELIC_PER_04, SHOP::RELIC_RATE_UNIQUE, SHOP::RELIC_REWARD_UNIQUE,
+     "유니크 등급"},
+    {"EPIC", SHOP::RELIC_PER_MAX, SHOP::RELIC_RATE_EPIC, SHOP::RELIC_REWARD_EPIC, "에픽 등급"},
+}};
+
+const std::array<TicketPack, 4> ticket_packs = {{
+    {"4_PRODUCT_0", SHOP::TICKET_PRICE_00, SHOP::TICKET_GIVE_00},
+    {"4_PRODUCT_1", SHOP::TICKET_PRICE_01, SHOP::TICKET_GIVE_01},
+    {"4_PRODUCT_2", SHOP::TICKET_PRICE_02, SHOP::TICKET_GIVE_02},
+    {"4_PRODUCT_3", SHOP::TICKET_PRICE_03, SHOP::TICKET_GIVE_03},
+}};
+
+namespace {
+
+void show(const engine::Ref<Node>& n, bool on) {
+    if (Node* node = n.get()) node->set_active(on);
+}
+void show(Node* n, bool on) {
+    if (n) n->set_active(on);
+}
+void set_label(Node* n, const std::string& text) {
+    if (engine::Label* l = n ? n->get<engine::Label>() : nullptr) l->text = text;
+}
+void set_sprite(Node* n, const std::string& name) {
+    if (engine::Sprite* s = n ? n->get<engine::Sprite>() : nullptr) s->sprite_name = name;
+}
+int32_t relic_level(int n) { return platform::profile().get_int("RELIC_LEVEL_" + std::to_string(n)); }
+
+constexpr float kRevealSec = 0.6f;
+
+}  // namespace
+
+const RelicGrade* grade_of_roll(int32_t roll) {
+    if (roll < 0) return nullptr;
+    for (const RelicGrade& g : relic_grades)
+        if (roll < g.roll_end) return &g;
+    return nullptr;
+}
+
+const RelicGrade* find_grade(const std::string& name) {
+    for (const RelicGrade& g : relic_grades)
+        if (name == g.name) return &g;
+    return nullptr;
+}
+
+bool any_relic_below_max() {
+    for (int n = 0; n < LENGTH::QUANTITY_RELIC; ++n)
+        if (relic_level(n) < BALANCE::LEVEL_RELIC_MAX) return true;
+    return false;
+}
+
+std::string MNG_SHOP::roll_grade() {
+    _RANDOM = engine::eng().random_range(0, SHOP::RELIC_PER_MAX);
+    const RelicGrade* g = grade_of_roll(_RANDOM);
+    return g ? g->name : "";
+}
+
+void MNG_SHOP::BUY_RELIC(Node& _product) {
+    MNG_MAIN* lobby = MNG_MAIN::H();
+    if (!platform::has_network()) {
+        if (lobby) show(lobby->RESULT_INTERNET, true);
+        return;
+    }
+    if (_product.name() == "4_PRODUCT_0") {
+        services::rewarded_video().open("REWARD_RELIC");
+    } else if (_product.name() == "4_PRODUCT_1") {
+        start_routine(CO_RELIC());
+    }
+}
+
+void MNG_SHOP::open_prompt(const std::string& what) {
+    MNG_MAIN* lobby = MNG_MAIN::H();
+    if (!lobby) return;
+    show(lobby->RESULT_BUY, true);
+    if (Node* prompt = lobby->RESULT_BUY.get()) set_label(prompt->find_descendant("LABEL_BUY"), what);
+    _BUY_STATE = SHOP::BUY_STAY;
+}
+
+engine::Routine MNG_SHOP::CO_RELIC() {
+    open_prompt("다이아 " + std::to_string(SHOP::RELIC_PRICE_00) + "개로 유물을 뽑을까요?");
+    while (_BUY_STATE == SHOP::BUY_STAY) co_await engine::next_frame();
+    if (_BUY_STATE != SHOP::BUY_SUCCESS) co_return;  // cancelled: nothing paid
+    platform::ProfileStore& store = platform::profile();
+    const int32_t diamonds = store.get_int("USER_DIAMOND");
+    if (diamonds >= SHOP::RELIC_PRICE_00) {
+        if (any_relic_below_max()) {  // with every relic at the cap nothing is drawn and nothing paid
+            store.set_int("USER_DIAMOND", diamonds - SHOP::RELIC_PRICE_00);
+            BUY_SET_RELIC(roll_grade());
+        }
+    } else if (MNG_MAIN* lobby = MNG_MAIN::H()) {
+        show(lobby->RESULT_FAIL, true);
+    }
+    after_draw();
+    co_await engine::next_frame();
+}
+
+void MNG_SHOP::VIDEO_DRAW() {
+    BUY_SET_RELIC(roll_grade());
+    after_draw();
+}
+
+void MNG_SHOP::after_draw() {
+    if (MNG_EXP* exp = MNG_EXP::H()) exp->REFRESH_RELIC_EXP();
+    if (MNG_MAIN* lobby = MNG_MAIN::H()) {
+        lobby->REFRESH_SHOP();
+        lobby->REFRESH_RELIC();
+        lobby->SERVE_DATA();
+    }
+}
+
+bool MNG_SHOP::BUY_SET_RELIC(const std::string& _rate) {
+    if (!any_relic_below_max()) return false;  // the pick below would never end
+    int n = 0;
+    do {  // relics at the cap are never drawn
+        n = engine::eng().random_range(0, LENGTH::QUANTITY_RELIC);
+        _RANDOM = n;
+        _NAME_RELIC = "3_RELIC_BOARD_" + std::to_string(n);
+    } while (relic_level(n) >= BALANCE::LEVEL_RELIC_MAX);
+
+    MNG_MAIN* lobby = MNG_MAIN::H();
+    Node* result = lobby ? lobby->RESULT_RELIC.get() : nullptr;
+    Node* picture = result ? result->child(2) : nullptr;
+    set_sprite(picture, "OBJECT_RELIC_" + std::to_string(n));
+    set_sprite(picture ? picture->child(1) : nullptr, "OBJECT_GEM_" + _rate);
+
+    if (const RelicGrade* g = find_grade(_rate)) {
+        platform::ProfileStore& store = platform::profile();
+        if (relic_level(n) < g->level) {  // the relic jumps to the grade; its experience starts over
+            store.set_int("RELIC_LEVEL_" + std::to_string(n), g->level);
+            store.set_int("RELIC_EXP_" + std::to_string(n), 1);
+            set_label(result ? result->child(3) : nullptr, g->text);
+            set_label(result ? result->child(4) : nullptr, "최고 등급 획득!");
+        } else {  // a duplicate: relic experience
+            if (MNG_EXP* exp = MNG_EXP::H()) exp->SET_RELIC_EXP(_NAME_RELIC, g->reward);
+            set_label(result ? result->child(3) : nullptr, g->text);
+            set_label(result ? result->child(4) : nullptr, "유물 경험치 +" + std::to_string(g->reward) + " 획득!");
+        }
+    }
+    if (result) set_label(result->find("LABEL_EFFECT"), relic_description(n, relic_level(n)));
+    if (lobby) show(lobby->RESULT_RELIC_EFFECT, true);
+    return true;
+}
+
+void MNG_SHOP::BUY_RELIC_EFFECT() { start_routine(CO_RELIC_EFFECT()); }
+
+engine::Routine MNG_SHOP::CO_RELIC_EFFECT() {
+    MNG_MAIN* lobby = MNG_MAIN::H();
+    if (!lobby) co_return;
+    engine::Ref<Node> panel = lobby->RESULT_RELIC_EFFECT;
+    engine::Ref<Node> result = lobby->RESULT_RELIC;
+    Node* p = panel.get();
+    if (!p) co_return;
+    engine::Ref<Node> closed(p->child(2)), effect(p->child(3));
+    if (Node* fx = effect.get()) {
+        if (auto* a = fx->get<engine::AnimatedSprite>()) a->set_animation("SHOP_EFFECT_1_00", a->frame_count);
+        if (Node* inner = fx->child(0))
+            if (auto* a = inner->get<engine::AnimatedSprite>()) a->set_animation("SHOP_EFFECT_2_00", a->frame_count);
+    }
+    show(closed.get(), false);
+    show(effect.get(), true);
+    co_await engine::wait(kRevealSec);
+    show(closed.get(), true);
+    show(effect.get(), false);
+    show(panel.get(), false);
+    show(result.get(), true);
+}
+
+void MNG_SHOP::BUY_SELECT(Node& _obj) {
+    if (_obj.name() == "5_CANCEL") _BUY_STATE = SHOP::BUY_CANCEL;
+    if (_obj.name() == "5_BUY") _BUY_STATE = SHOP::BUY_SUCCESS;
+    if (MNG_MAIN* lobby = MNG_MAIN::H()) show(lobby->RESULT_BUY, false);
+}
+
+void MNG_SHOP::BUY_TICKET(Node& _product) {
+    if (!platform::has_network()) {
+        if (MNG_MAIN* lobby = MNG_MAIN::H()) show(lobby->RESULT_INTERNET, true);
+        return;
+    }
+    start_routine(CO_TICKET(_product.name()));
+}
+
+engine::Routine MNG_SHOP::CO_TICKET(std::string _product) {
+    const TicketPack* pack = nullptr;
+    for (const TicketPack& p : ticket_packs)
+        if (_product == p.node) pack = &p;
+    open_prompt(pack ? "다이아 " + std::to_string(pack->price) + "개로 티켓 " + std::to_string(pack->tickets) +
+                           "장을 살까요?"
+                     : std::string("구매하시겠습니까?"));
+    while (_BUY_STATE == SHOP::BUY_STAY) co_await engine::next_frame();
+    if (_BUY_STATE != SHOP::BUY_SUCCESS) co_return;  // cancelled: nothing paid, nothing redrawn
+    MNG_MAIN* lobby = MNG_MAIN::H();
+    if (pack) {
+        platform::ProfileStore& store = platform::profile();
+        const int32_t diamonds = store.get_int("USER_DIAMOND");
+        if (diamonds >= pack->price) {
+            platform::ProfileBatch batch(store);  // the price and the tickets as one write
+            store.set_int("USER_DIAMOND", diamonds - pack->price);
+            store.set_int("USER_TICKET", store.get_int("USER_TICKET") + pack->tickets);
+            if (lobby) show(lobby->RESULT_SUCCESS, true);
+        } else if (lobby) {
+            show(lobby->RESULT_FAIL, true);
+        }
+    }
+    if ((lobby = MNG_MAIN::H())) {
+        lobby->REFRESH_SHOP();
+        lobby->SERVE_DATA();
+    }
+}
+
+}  // namespace rimguard
+
+namespace rimguard::services {
+
+void grant_video_reward(const std::string& reward_tag) {
+    if (reward_tag != "REWARD_RELIC") return;
+    if (MNG_SHOP* shop = MNG_SHOP::H(); shop && any_relic_below_max()) shop->VIDEO_DRAW();
+}
+
+}  // namespace rimguard::services

@@ -1,0 +1,118 @@
+// MNG_MAIN's mode selection and battle start: the nine modes with their locks, the start panel,
+// the tutorial prompt and the saved-game prompt.
+#include <string>
+
+#include "core/mng_data.h"
+#include "engine/engine.h"
+#include "lobby/mng_main.h"
+#include "platform/network.h"
+#include "platform/profile_store.h"
+#include "scenes/scene_flow.h"
+
+using engine::Node;
+
+namespace rimguard {
+
+const std::array<ModeRow, 9> mode_rows = {{
+    {"3_UNRANKD", 0, "(난이도 : 언랭크드 - 몬스터 체력 ", "언랭크드"},
+    {"3_IRON", 1, "(난이도 : 아이언 - 몬스터 체력 ", "아이언"},
+    {"3_BRONZE", 2, "(난이도 : 브론즈 - 몬스터 체력 ", "브론즈"},
+    {"3_SILVER", 3, "(난이도 : 실버 - 몬스터 체력 ", "실버"},
+    {"3_GOLD", 4, "(난이도 : 골드 - 몬스터 체력 ", "골드"},
+    {"3_PLATINUM", 5, "(난이도 : 플래티넘 - 몬스터 체력 ", "플래티넘"},
+    {"3_DIAMOND", 6, "(난이도 : 다이아몬드 - 몬스터 체력 ", "다이아몬드"},
+    {"3_MASTER", 7, "(난이도 : 마스터 - 몬스터 체력 ", "마스터"},
+    {"3_CHALLENGER", 8, "(난이도 : 챌린저 - 몬스터 체력 ", "챌린저"},
+}};
+
+namespace {
+
+constexpr float kFadeSec = 0.25f;
+constexpr float kNotYetSec = 2.0f;
+
+std::string clear_key(const ModeRow& row) { return "CLEAR_" + std::string(game_modes[row.mode_index].name); }
+
+void show(const engine::Ref<Node>& n, bool on) {
+    if (Node* node = n.get()) node->set_active(on);
+}
+
+void load_battle() {
+    engine::eng().fade_load_scene(scenes::kBattleScene, kFadeSec, kFadeSec, {0, 0, 0, 1});
+}
+
+}  // namespace
+
+const ModeRow* find_mode_row(const std::string& button) {
+    for (const ModeRow& row : mode_rows)
+        if (button == row.button) return &row;
+    return nullptr;
+}
+
+bool mode_unlocked(const ModeRow& row) {
+    if (row.mode_index == 0) return true;
+    return platform::profile().get_int(clear_key(mode_rows[row.mode_index - 1])) > 0;
+}
+
+void MNG_MAIN::CHANGE_SCENE(Node& _mode) { start_routine(CO_CHANGE_SCENE(_mode.name())); }
+
+engine::Routine MNG_MAIN::CO_CHANGE_SCENE(std::string _mode) {
+    show(RESULT_SAVED, false);
+    if (const ModeRow* row = find_mode_row(_mode)) {
+        if (!mode_unlocked(*row)) {
+            show(RESULT_NOT_YET, true);
+            co_await engine::wait(kNotYetSec);
+            show(RESULT_NOT_YET, false);
+            co_return;
+        }
+        show(RESULT_START, true);
+        const int32_t value = game_modes[row->mode_index].value;
+        if (MNG_DATA* data = MNG_DATA::H()) data->_GAME_MODE = value;
+        if (engine::Label* l = LABEL_DIFFICULTY.get()) l->text = row->difficulty + std::to_string(value) + "%)";
+        if (engine::Label* l = LABEL_CLEAR.get())
+            l->text = std::to_string(platform::profile().get_int(clear_key(*row))) + " 회";
+    }
+    if (engine::Label* l = LABEL_DAMAGE.get()) l->text = std::to_string(platform::profile().get_int("USER_DAMAGE"));
+    show(OFFLINE, !platform::has_network());
+}
+
+void MNG_MAIN::CHANGE_TO_GAME_SCENE() {
+    if (open_saved_prompt()) return;  // answer first: the battle resumes exactly when "SAVED_GAME" is 1
+    load_battle();
+}
+
+bool MNG_MAIN::open_saved_prompt() {
+    if (saved_answered_ || platform::profile().get_int("SAVED_GAME") != SAVED::SAVED) return false;
+    show(RESULT_SAVED, true);
+    return true;
+}
+
+void MNG_MAIN::OPEN_TUTORIAL() {
+    if (platform::profile().get_int("USER_TUTORIAL") == TUTORIAL::NONE) show(RESULT_TUTORIAL, true);
+}
+
+void MNG_MAIN::TUTORIAL_SELECT(Node& _obj) {
+    platform::ProfileStore& store = platform::profile();
+    store.set_int("USER_TUTORIAL", TUTORIAL::SAW);
+    const std::string& name = _obj.name();
+    if (name == "5_CANCEL") {
+        show(RESULT_TUTORIAL, false);
+    } else if (name == "5_OK" || name == "1_TUTORIAL") {
+        if (open_saved_prompt()) return;  // the saved game is answered before any battle starts
+        store.set_int("USER_TUTORIAL", TUTORIAL::NONE);
+        if (MNG_DATA* data = MNG_DATA::H()) data->_GAME_MODE = BALANCE::MODE_UNRANKED;
+        load_battle();
+    }
+}
+
+void MNG_MAIN::SAVED_SELECT(Node& _obj) {
+    if (_obj.name() == "5_CANCEL") {
+        platform::profile().set_int("SAVED_GAME", SAVED::NULL_);
+        saved_answered_ = true;
+    } else if (_obj.name() == "5_KEEP") {
+        platform::profile().set_int("SAVED_GAME", SAVED::SAVED);
+        saved_answered_ = true;
+    }
+    show(RESULT_SAVED, false);
+}
+
+}  // namespace rimguard

@@ -1,0 +1,25 @@
+// Opening a web page in the device's browser. browser() is the current one; the built-in one
+// only writes the address to the engine log (tests and scripted runs never start a browser);
+// the window program sets the desktop one, which hands http(s) addresses to xdg-open.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class Browser {
+public:
+    virtual ~Browser() = default;
+    virtual void open(const std::string& url) = 0;
+};
+
+// Is the address one to hand to a browser: http:// or https://, no spaces or control characters.
+bool is_web_address(const std::string& url);
+// The desktop browser: xdg-open started without a shell, for web addresses only.
+std::unique_ptr<Browser> make_desktop_browser();
+
+Browser& browser();
+void set_browser(Browser* b);  // not owned; null returns to the built-in one
+
+}  // namespace platform

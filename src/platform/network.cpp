@@ -1,0 +1,103 @@
+// The network facility: the mode from the settings (or the runner), and the system's answer for
+// `auto` from the interface list (getifaddrs) and the kernel's route tables.
+#include "platform/network.h"
+
+#include <ifaddrs.h>
+#include <net/if.h>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace platform {
+namespace {
+
+NetworkMode g_mode = NetworkMode::Off;
+
+std::string read_text(const char* path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> w;
+    std::istringstream in(line);
+    for (std::string t; in >> t;) w.push_back(t);
+    return w;
+}
+
+bool hex_has_bit(const std::string& hex, unsigned long bit) {
+    try {
+        return (std::stoul(hex, nullptr, 16) & bit) != 0;
+    } catch (...) {
+        return false;
+    }
+}
+
+constexpr unsigned long kRouteUp = 0x1;  // RTF_UP
+
+}  // namespace
+
+bool parse_network_mode(const std::string& text, NetworkMode& out) {
+    if (text == "auto") return out = NetworkMode::Auto, true;
+    if (text == "on") return out = NetworkMode::On, true;
+    if (text == "off") return out = NetworkMode::Off, true;
+    return false;
+}
+
+const char* network_mode_name(NetworkMode mode) {
+    switch (mode) {
+        case NetworkMode::Auto: return "auto";
+        case NetworkMode::On: return "on";
+        case NetworkMode::Off: return "off";
+    }
+    return "off";
+}
+
+void set_network_mode(NetworkMode mode) { g_mode = mode; }
+NetworkMode network_mode() { return g_mode; }
+
+bool has_network() {
+    switch (g_mode) {
+        case NetworkMode::On: return true;
+        case NetworkMode::Off: return false;
+        case NetworkMode::Auto: return system_has_network();
+    }
+    return false;
+}
+
+bool routes_reach_out(const std::string& ipv4_routes, const std::string& ipv6_routes,
+                      const std::set<std::string>& up_interfaces) {
+    std::istringstream v4(ipv4_routes);
+    std::string line;
+    std::getline(v4, line);  // the column heads
+    while (std::getline(v4, line)) {
+        // Iface Destination Gateway Flags ...
+        auto w = words(line);
+        if (w.size() >= 4 && up_interfaces.count(w[0]) && hex_has_bit(w[3], kRouteUp)) return true;
+    }
+    std::istringstream v6(ipv6_routes);
+    while (std::getline(v6, line)) {
+        // dest dest_len src src_len next_hop metric refcnt use flags iface
+        auto w = words(line);
+        if (w.size() >= 10 && up_interfaces.count(w[9]) && hex_has_bit(w[8], kRouteUp)) return true;
+    }
+    return false;
+}
+
+bool system_has_network() {
+    std::set<std::string> up;
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return false;
+    for (ifaddrs* a = list; a; a = a->ifa_next) {
+        const unsigned flags = a->ifa_flags;
+        if (a->ifa_name && (flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK)) up.insert(a->ifa_name);
+    }
+    freeifaddrs(list);
+    if (up.empty()) return false;
+    return routes_reach_out(read_text("/proc/net/route"), read_text("/proc/net/ipv6_route"), up);
+}
+
+}  // namespace platform

@@ -1,0 +1,94 @@
+// Reading the settings file and the table of defaults.
+#include "platform/settings.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace platform {
+namespace {
+
+// Every key the game reads, with the value it has when the file leaves it out.
+const std::map<std::string, std::string>& defaults() {
+    static const std::map<std::string, std::string> table = {
+        {"network", "auto"},  // auto | on | off
+        {"fps", "false"},     // true: the frame-time overlay over every screen
+        {"store_page", ""},   // the address the rating request opens; empty opens nothing
+        {"cloud_address", ""},  // the cloud backup's server, "http://host:8765"; empty: no backup
+        {"cloud_token", ""},    // optional access token of that server; never logged
+        {"player_key", ""},     // the player's key there; empty: one made at the first start
+        {"player_name", ""},    // the name on the leaderboard; left out: the login name
+        {"sign_in", "ok"},      // ok | fail: whether the game-services sign-in succeeds
+        {"video", "ready"},     // ready | not_ready | fail: the rewarded video stand-in
+    };
+    return table;
+}
+
+Settings g_settings;
+
+}  // namespace
+
+std::string Settings::get(const std::string& key) const {
+    if (auto it = values_.find(key); it != values_.end()) return it->second;
+    if (auto it = defaults().find(key); it != defaults().end()) return it->second;
+    return "";
+}
+
+LoadedSettings parse_settings(const std::string& text, const std::string& name) {
+    LoadedSettings out;
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        out.message = "settings file " + name + " is not valid JSON (" + e.what() +
+                      "); running on the default settings, the file is left as it is";
+        return out;
+    }
+    if (!doc.is_object()) {
+        out.message = "settings file " + name +
+                      " must hold one JSON object of names and values; running on the default settings, the file "
+                      "is left as it is";
+        return out;
+    }
+    std::string skipped;
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        const nlohmann::json& v = it.value();
+        if (v.is_string()) {
+            out.settings.set(it.key(), v.get<std::string>());
+        } else if (v.is_number() || v.is_boolean()) {
+            out.settings.set(it.key(), v.dump());
+        } else if (!v.is_null()) {
+            skipped += (skipped.empty() ? "" : ", ") + it.key();
+        }
+    }
+    if (!skipped.empty())
+        out.message = "settings file " + name + ": " + skipped +
+                      " must be a text, a number or true/false; the default is used instead";
+    return out;
+}
+
+LoadedSettings load_settings(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return {};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {Settings{}, "settings file " + path + " cannot be read; running on the default settings"};
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return parse_settings(ss.str(), path);
+}
+
+std::string default_settings_path() {
+    namespace fs = std::filesystem;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
+        return (fs::path(xdg) / "rimguard" / "settings.json").string();
+    const char* home = std::getenv("HOME");
+    return (fs::path(home && *home ? home : ".") / ".config" / "rimguard" / "settings.json").string();
+}
+
+const Settings& settings() { return g_settings; }
+void set_settings(const Settings& s) { g_settings = s; }
+
+}  // namespace platform

@@ -1,0 +1,41 @@
+// The deployment settings: a flat JSON object of names and values in
+// $XDG_CONFIG_HOME/rimguard/settings.json (else ~/.config/rimguard/settings.json), or the file
+// given with --settings. Any module reads its value by key; a key the file leaves out reads as
+// its default from the table in settings.cpp (add a row there for a new key).
+// - A missing file is no fault: every key reads as its default.
+// - A malformed file gets one clear message; the game runs on the defaults, and the file is
+//   never written, so the player's broken file stays as it was for them to mend.
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace platform {
+
+class Settings {
+public:
+    // The file's value of `key` as text (numbers as written, true/false), else the key's default
+    // from the table, else "".
+    std::string get(const std::string& key) const;
+    bool in_file(const std::string& key) const { return values_.count(key) > 0; }
+    void set(const std::string& key, const std::string& value) { values_[key] = value; }
+
+private:
+    std::map<std::string, std::string> values_;
+};
+
+struct LoadedSettings {
+    Settings settings;
+    std::string message;  // empty, or what was wrong with the file (English, with its path)
+};
+
+// Reads the file at `path`; see the rules above.
+LoadedSettings load_settings(const std::string& path);
+// The same from a text (`name` for messages).
+LoadedSettings parse_settings(const std::string& text, const std::string& name);
+
+std::string default_settings_path();
+const Settings& settings();            // the program's settings; the defaults until set
+void set_settings(const Settings& s);  // copied
+
+}  // namespace platform

@@ -1,0 +1,254 @@
+// Layouts of the services' screens: POPUP_ACHIEVEMENT, POPUP_LEADERBOARD, POPUP_VIDEO and
+// POPUP_CLOUD_CHOICE, under a UI layer "UI_SERVICES" made last in the scene so they lie on top.
+#include "scenes/service_screens.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/engine.h"
+#include "scenes/palette.h"
+#include "scenes/ui_build.h"
+#include "services/mng_ads.h"
+#include "services/mng_gpgs.h"
+#include "services/mng_server.h"
+#include "services/mng_sound.h"
+#include "services/services_config.h"
+
+using namespace engine;
+using namespace rimguard::scenes;
+
+namespace rimguard {
+
+namespace {
+
+constexpr Color kDim = rgb(0x000000, 0.7f);
+constexpr Color kLocked = rgb(0x8A8294);
+constexpr Color kMine = rgb(0x3A2E12);
+
+Node* layer() {
+    Engine* e = Engine::current_or_null();
+    if (!e) return nullptr;
+    Node& root = e->scene_root();
+    for (auto& c : root.children())
+        if (c->alive() && c->name() == "UI_SERVICES") return c.get();
+    return make_ui_root(root, "UI_SERVICES");
+}
+
+Node* find_popup(const char* name) {
+    Node* l = layer();
+    if (!l) return nullptr;
+    for (auto& c : l->children())
+        if (c->alive() && c->name() == name) return c.get();
+    return nullptr;
+}
+
+void close_popup(const char* name) {
+    if (Node* p = find_popup(name)) eng().destroy_now(p);
+}
+
+// A popup with a dimmer, a panel and a title; null when there is no scene.
+Node* popup(const char* name, const std::string& title, Vec2 panel, float title_y) {
+    close_popup(name);
+    Node* l = layer();
+    if (!l) return nullptr;
+    Node* p = make_node(*l, name);
+    make_blocker(*p, "DIM", kDim);
+    make_sprite(*p, "PANEL", "UI_PANEL", {0, 0}, panel);
+    make_label(*p, "LABEL_TITLE", title, {0, title_y}, {panel.x - 80, 70}, 48, kGold, Font::NanumSquareBold);
+    return p;
+}
+
+void close_button(Node& p, const char* popup_name, float y) {
+    make_button(p, "BUTTON_CLOSE", "UI_BUTTON", {0, y}, {260, 88}, "닫기", 36, [popup_name](Node&) {
+        play_effect("TAP");
+        close_popup(popup_name);
+    });
+}
+
+const char* const mode_names[9] = {"언랭크", "아이언", "브론즈", "실버", "골드", "플래티넘", "다이아몬드", "마스터", "챌린저"};
+
+std::string with_commas(long long v) {
+    std::string s = std::to_string(v < 0 ? -v : v);
+    for (int i = static_cast<int>(s.size()) - 3; i > 0; i -= 3) s.insert(static_cast<size_t>(i), ",");
+    return v < 0 ? "-" + s : s;
+}
+
+}  // namespace
+
+std::function<void()>& lobby_redraw_hook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+void redraw_lobby() {
+    if (lobby_redraw_hook()) lobby_redraw_hook()();
+}
+
+// ---------------------------------------------------------------- achievements
+
+void show_achievement_screen() {
+    Node* p = popup("POPUP_ACHIEVEMENT", "업적", {640, 1120}, 480);
+    if (!p) return;
+    MNG_GPGS* g = MNG_GPGS::H();
+    int unlocked = 0;
+    for (size_t i = 0; i < achievement_names.size(); ++i) {
+        float y = 370 - 88.0f * static_cast<float>(i);
+        std::string date = g ? g->unlock_date(achievement_names[i]) : "";
+        if (!date.empty()) ++unlocked;
+        Node* row = make_node(*p, std::string(achievement_names[i]), {0, y});
+        make_sprite(*row, "ROW", "RESULT_ROW", {0, 0}, {580, 78});
+        make_sprite(*row, "ICON", date.empty() ? "ROLL_LOCK" : "RECORD_BADGE", {-245, 0}, {56, 56});
+        make_label(*row, "LABEL_NAME", std::string(mode_names[i]) + " 첫 클리어", {-40, 0}, {300, 50}, 32,
+                   date.empty() ? kLocked : kCream)
+            ->align = Align::Left;
+        auto* state = make_label(*row, "LABEL_STATE", date.empty() ? "잠김" : date, {200, 0}, {170, 44}, 28,
+                                 date.empty() ? kLocked : kGold, Font::NanumGothic);
+        state->align = Align::Right;
+    }
+    make_label(*p, "LABEL_COUNT", std::to_string(unlocked) + " / 9 달성", {0, -430}, {400, 50}, 32, kCaption);
+    close_button(*p, "POPUP_ACHIEVEMENT", -505);
+}
+
+// ---------------------------------------------------------------- leaderboard
+
+void show_leaderboard_screen() {
+    Node* p = popup("POPUP_LEADERBOARD", "데미지 순위", {640, 1120}, 480);
+    if (!p) return;
+    make_node(*p, "ROWS");
+    bool online = services_config().online() && MNG_SERVER::H() && MNG_SERVER::H()->database();
+    make_label(*p, "LABEL_STATUS", online ? "불러오는 중..." : "오프라인: 내 기록만 보입니다", {0, -430}, {560, 44}, 28,
+               kCaption, Font::NanumGothic);
+    close_button(*p, "POPUP_LEADERBOARD", -505);
+    refresh_leaderboard_screen();
+}
+
+void refresh_leaderboard_screen() {
+    Node* p = find_popup("POPUP_LEADERBOARD");
+    MNG_GPGS* g = MNG_GPGS::H();
+    if (!p || !g) return;
+    Node* rows = find_path(*p, "ROWS");
+    if (!rows) return;
+    for (auto& c : rows->children()) eng().destroy_now(c.get());
+    const std::vector<LeaderboardRow>& all = g->leaderboard();
+    const std::string& me = services_config().player_key;
+    auto draw = [&](size_t rank, const LeaderboardRow& r, float y) {
+        bool mine = r.key == me;
+        Node* row = make_node(*rows, "ROW_" + std::to_string(rank + 1), {0, y});
+        make_sprite(*row, "ROW", "RESULT_ROW", {0, 0}, {580, 74}, mine ? kMine : Color{});
+        make_label(*row, "LABEL_RANK", std::to_string(rank + 1), {-250, 0}, {60, 44}, 32, rank < 3 ? kGold : kCream,
+                   Font::NanumSquareBold);
+        std::string name = r.name.empty() ? "이름 없음" : r.name;
+        make_label(*row, "LABEL_NAME", mine ? "[FFC60B]" + name + " (나)[-]" : name, {-70, 0}, {280, 44}, 30, kCream)
+            ->align = Align::Left;
+        make_label(*row, "LABEL_SCORE", with_commas(r.score), {190, 0}, {190, 44}, 30, mine ? kGold : kCream)->align =
+            Align::Right;
+    };
+    size_t shown = std::min<size_t>(all.size(), 10);
+    bool me_shown = false;
+    for (size_t i = 0; i < shown; ++i) {
+        draw(i, all[i], 370 - 80.0f * static_cast<float>(i));
+        me_shown = me_shown || all[i].key == me;
+    }
+    for (size_t i = shown; i < all.size() && !me_shown; ++i)
+        if (all[i].key == me) draw(i, all[i], 370 - 80.0f * 10), me_shown = true;  // below the top ten
+    if (Node* status = find_path(*p, "LABEL_STATUS"); status && all.size() > 1)
+        status->get<Label>()->text = std::to_string(all.size()) + "명의 기록";
+}
+
+// ---------------------------------------------------------------- rewarded video
+
+void open_video_overlay() {
+    close_popup("POPUP_VIDEO");
+    Node* l = layer();
+    if (!l) return;
+    Node* p = make_node(*l, "POPUP_VIDEO");
+    make_blocker(*p, "DIM", rgb(0x000000));
+    Node* clip = make_node(*p, "CLIP");
+    make_sprite(*clip, "SKY", "BATTLE_BACKGROUND", {0, 60}, {720, 900});
+    make_sprite(*clip, "ARENA", "ARENA_FLOOR", {0, 20}, {560, 560});
+    make_sprite(*clip, "BASE", "BASE_TOWER", {0, 20}, {130, 130});
+    const char* walkers[] = {"MINION_1", "MINION_2", "MINION_3", "MINION_4", "BOSS_1"};
+    for (int i = 0; i < 5; ++i) make_sprite(*clip, "WALKER_" + std::to_string(i), walkers[i], {0, 0}, {70, 70});
+    const char* towers[] = {"0_FIREBALL", "2_WATERGUN", "4_STORM"};
+    for (int i = 0; i < 3; ++i) make_sprite(*clip, "TOWER_" + std::to_string(i), towers[i], {0, 0}, {90, 90});
+    make_sprite(*clip, "LOGO", "LOGO_RIMGUARD", {0, 420}, {300, 260});
+    make_label(*clip, "LABEL_CAPTION", "", {0, -360}, {640, 60}, 40, kGold, Font::NanumSquareBold);
+    make_label(*p, "LABEL_AD", "광고", {-300, 590}, {100, 44}, 28, kCaption, Font::NanumGothic);
+    make_label(*p, "LABEL_TIME", "", {0, 590}, {300, 44}, 28, kCream, Font::NanumGothic);
+    make_sprite(*p, "PROGRESS_BACK", "UI_GAUGE_BACK", {0, -520}, {600, 28});
+    make_sprite(*p, "PROGRESS_FILL", "UI_GAUGE_FILL", {0, -520}, {600, 28})->fill_amount = 0;
+    make_label(*p, "LABEL_HINT", "끝까지 보면 유물 뽑기 1회 무료", {0, -580}, {600, 44}, 28, kCaption, Font::NanumGothic);
+    make_button(*p, "BUTTON_VIDEO_CLOSE", "UI_CIRCLE", {300, 590}, {76, 76}, "", 32, [](Node&) {
+        if (MNG_ADS* ads = MNG_ADS::H()) ads->CLOSE_VIDEO();
+    });
+    make_sprite(*find_path(*p, "BUTTON_VIDEO_CLOSE"), "ICON", "ICON_CLOSE", {0, 0}, {44, 44});
+    update_video_overlay(0);
+}
+
+void update_video_overlay(float fraction) {
+    Node* p = find_popup("POPUP_VIDEO");
+    if (!p) return;
+    fraction = std::fmin(std::fmax(fraction, 0.0f), 1.0f);
+    float t = fraction * MNG_ADS::kClipSec;
+    if (Node* fill = find_path(*p, "PROGRESS_FILL")) fill->get<Sprite>()->fill_amount = fraction;
+    int left = static_cast<int>(std::ceil(MNG_ADS::kClipSec - t));
+    if (Node* time = find_path(*p, "LABEL_TIME")) time->get<Label>()->text = std::to_string(left) + "초 남음";
+    // Monsters walk in from the rim; towers turn around the base; the caption changes every 5 s.
+    for (int i = 0; i < 5; ++i) {
+        Node* w = find_path(*p, "CLIP/WALKER_" + std::to_string(i));
+        if (!w) continue;
+        float phase = std::fmod(t * 0.25f + i * 0.2f, 1.0f);
+        float angle = i * 1.2566f + 0.3f;
+        float r = 280 * (1 - phase);
+        w->local_position = {std::cos(angle) * r, 20 + std::sin(angle) * r, 0};
+    }
+    for (int i = 0; i < 3; ++i) {
+        Node* tower = find_path(*p, "CLIP/TOWER_" + std::to_string(i));
+        if (!tower) continue;
+        float angle = t * 0.8f + i * 2.094f;
+        tower->local_position = {std::cos(angle) * 130, 20 + std::sin(angle) * 130, 0};
+    }
+    if (Node* logo = find_path(*p, "CLIP/LOGO")) logo->local_position = {0, 420 + 12 * std::sin(t * 3), 0};
+    const char* captions[] = {"몰려오는 몬스터를 막아라!", "같은 타워 셋이면 합성!", "지금 림가드를 즐겨보세요"};
+    if (Node* c = find_path(*p, "CLIP/LABEL_CAPTION")) c->get<Label>()->text = captions[std::min(2, static_cast<int>(t / 5))];
+}
+
+void close_video_overlay() { close_popup("POPUP_VIDEO"); }
+
+// ---------------------------------------------------------------- keep-which prompt
+
+bool show_cloud_choice(const USER_INFO& li, const USER_RELIC& lr, const USER_INFO& ci, const USER_RELIC& cr) {
+    if (find_popup("POPUP_CLOUD_CHOICE")) return false;
+    Node* p = popup("POPUP_CLOUD_CHOICE", "클라우드 기록", {660, 860}, 350);
+    if (!p) return false;
+    make_label(*p, "LABEL_TEXT", "이 기기의 기록과 클라우드의 기록이 다릅니다.\n어느 쪽을 남길까요?", {0, 250}, {600, 100}, 30,
+               kCream, Font::NanumGothic);
+    auto column = [&](const char* name, float x, const char* title, const USER_INFO& info, const USER_RELIC& relic) {
+        Node* col = make_node(*p, name, {x, 40});
+        make_sprite(*col, "BOX", "RESULT_ROW", {0, 0}, {290, 300});
+        make_label(*col, "LABEL_TITLE", title, {0, 115}, {260, 50}, 34, kGold, Font::NanumSquareBold);
+        int clears = 0, relics = 0;
+        for (int c : info._CLEAR) clears += c > 0 ? 1 : 0;
+        for (int lv : relic._RELIC_LEVEL) relics += lv > 0 ? 1 : 0;
+        std::string lines = "레벨 " + std::to_string(info._LEVEL + 1) + "\n다이아 " + with_commas(info._DIAMOND) + "\n티켓 " +
+                            with_commas(info._TICKET) + "\n유물 " + std::to_string(relics) + " / 8" + "\n클리어 모드 " +
+                            std::to_string(clears) + " / 9";
+        make_label(*col, "LABEL_VALUES", lines, {0, -30}, {260, 220}, 28, kCream, Font::NanumGothic);
+    };
+    column("LOCAL", -155, "이 기기", li, lr);
+    column("CLOUD", 155, "클라우드", ci, cr);
+    make_button(*p, "BUTTON_KEEP_LOCAL", "UI_BUTTON", {-155, -230}, {290, 96}, "이 기기 기록 유지", 30, [](Node&) {
+        play_effect("TAP");
+        if (MNG_SERVER* s = MNG_SERVER::H()) s->KEEP_LOCAL();
+    });
+    make_button(*p, "BUTTON_KEEP_CLOUD", "UI_BUTTON", {155, -230}, {290, 96}, "클라우드 기록 받기", 30, [](Node&) {
+        play_effect("TAP");
+        if (MNG_SERVER* s = MNG_SERVER::H()) s->KEEP_CLOUD();
+    });
+    make_label(*p, "LABEL_WARN", "남기지 않은 쪽의 기록은 사라집니다", {0, -330}, {600, 40}, 26, kCaption, Font::NanumGothic);
+    return true;
+}
+
+void close_cloud_choice() { close_popup("POPUP_CLOUD_CHOICE"); }
+
+}  // namespace rimguard

@@ -1,0 +1,22 @@
+// The cloud backup of the profile as the lobby and the battle call it. cloud_backup() is the
+// current one; until one is set, the built-in one has no backup: uploads go nowhere and a
+// restore finds nothing, so the profile never changes through it.
+// A restore that found a record applies it on the main loop and then redraws the lobby when the
+// lobby is showing (MNG_MAIN's refresh operations).
+#pragma once
+
+namespace rimguard::services {
+
+class CloudBackup {
+public:
+    virtual ~CloudBackup() = default;
+    // Sends the whole profile, replacing the cloud's copy; the outcome is not awaited.
+    virtual void upload() {}
+    // Asks for the cloud's copy; when one arrives it replaces the backed-up profile keys.
+    virtual void restore() {}
+};
+
+CloudBackup& cloud_backup();         // the current backup; the built-in "no backup" one until set
+void set_cloud_backup(CloudBackup* c);  // not owned; null returns to the built-in one
+
+}  // namespace rimguard::services

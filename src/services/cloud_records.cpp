@@ -1,0 +1,190 @@
+// Building, writing, reading and applying the cloud backup's records.
+#include "services/cloud_records.h"
+
+#include <cstdio>
+#include <limits>
+
+#include "core/profile_keys.h"
+#include "lobby/mng_exp.h"
+#include "platform/profile_store.h"
+
+namespace rimguard {
+
+using nlohmann::json;
+using nlohmann::ordered_json;
+
+const std::array<InfoField, 19> user_info_fields = {{
+    {"_LEVEL", "USER_LEVEL"},
+    {"_EXP", "USER_EXP"},
+    {"_DIAMOND", "USER_DIAMOND"},
+    {"_TICKET", "USER_TICKET"},
+    {"_DAMAGE", "USER_DAMAGE"},
+    {"_UPGRADE_NORMAL", "SHOP_NORMAL"},
+    {"_UPGRADE_MAGIC", "SHOP_MAGIC"},
+    {"_UPGRADE_RARE", "SHOP_RARE"},
+    {"_UPGRADE_UNIQUE", "SHOP_UNIQUE"},
+    {"_UPGRADE_EPIC", "SHOP_EPIC"},
+    {"_CLEAR_UNRANKED", "CLEAR_UNRANKED"},
+    {"_CLEAR_IRON", "CLEAR_IRON"},
+    {"_CLEAR_BRONZE", "CLEAR_BRONZE"},
+    {"_CLEAR_SILVER", "CLEAR_SILVER"},
+    {"_CLEAR_GOLD", "CLEAR_GOLD"},
+    {"_CLEAR_PLATINUM", "CLEAR_PLATINUM"},
+    {"_CLEAR_DIAMOND", "CLEAR_DIAMOND"},
+    {"_CLEAR_MASTER", "CLEAR_MASTER"},
+    {"_CLEAR_CHALLENGER", "CLEAR_CHALLENGER"},
+}};
+
+namespace {
+
+// The integer fields of a USER_INFO in the order of user_info_fields.
+std::array<int32_t*, 19> slots(USER_INFO& r) {
+    return {&r._LEVEL,          &r._EXP,           &r._DIAMOND,       &r._TICKET,        &r._DAMAGE,
+            &r._UPGRADE_NORMAL, &r._UPGRADE_MAGIC, &r._UPGRADE_RARE,  &r._UPGRADE_UNIQUE, &r._UPGRADE_EPIC,
+            &r._CLEAR[0],       &r._CLEAR[1],      &r._CLEAR[2],      &r._CLEAR[3],      &r._CLEAR[4],
+            &r._CLEAR[5],       &r._CLEAR[6],      &r._CLEAR[7],      &r._CLEAR[8]};
+}
+
+constexpr int64_t kIntMax = std::numeric_limits<int32_t>::max();
+
+// A whole JSON number within [lo, hi].
+bool whole(const json& v, int64_t lo, int64_t hi, int32_t& out) {
+    if (v.is_number_unsigned()) {
+        uint64_t u = v.get<uint64_t>();
+        if (u > static_cast<uint64_t>(hi) || static_cast<int64_t>(u) < lo) return false;
+        out = static_cast<int32_t>(u);
+        return true;
+    }
+    if (!v.is_number_integer()) return false;
+    int64_t i = v.get<int64_t>();
+    if (i < lo || i > hi) return false;
+    out = static_cast<int32_t>(i);
+    return true;
+}
+
+// The child "i" of a relic array: an array element, or a node whose children are "0" .. "7".
+const json* element(const json& node, int i) {
+    if (node.is_array()) return i < static_cast<int>(node.size()) ? &node[static_cast<size_t>(i)] : nullptr;
+    if (node.is_object()) {
+        auto it = node.find(std::to_string(i));
+        return it == node.end() ? nullptr : &*it;
+    }
+    return nullptr;
+}
+
+json parse_object(const std::string& text, std::string& why) {
+    json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded()) why = "the answer is not JSON";
+    else if (doc.is_null()) why = "there is no record";
+    else if (!doc.is_object()) why = "the record is not an object";
+    else return doc;
+    return json();
+}
+
+void fnv(uint64_t& h, int32_t v) {
+    for (int i = 0; i < 4; ++i) {
+        h ^= static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+        h *= 1099511628211ull;
+    }
+}
+
+}  // namespace
+
+USER_INFO build_user_info(const std::string& name) {
+    USER_INFO r;
+    r._NAME = name;
+    auto s = slots(r);
+    for (size_t i = 0; i < user_info_fields.size(); ++i) *s[i] = platform::profile().get_int(user_info_fields[i].profile_key, 0);
+    return r;
+}
+
+USER_RELIC build_user_relic() {
+    USER_RELIC r;
+    for (int n = 0; n < LENGTH::QUANTITY_RELIC; ++n) {
+        r._RELIC_LEVEL[n] = platform::profile().get_int(relic_level_key(n), 0);
+        r._RELIC_EXP[n] = platform::profile().get_int(relic_exp_key(n), 0);
+    }
+    return r;
+}
+
+ordered_json to_json(const USER_INFO& r) {
+    ordered_json j;
+    j["_NAME"] = r._NAME;
+    auto s = slots(const_cast<USER_INFO&>(r));
+    for (size_t i = 0; i < user_info_fields.size(); ++i) j[user_info_fields[i].member] = *s[i];
+    return j;
+}
+
+ordered_json to_json(const USER_RELIC& r) {
+    ordered_json j;
+    j["_RELIC_LEVEL"] = r._RELIC_LEVEL;
+    j["_RELIC_EXP"] = r._RELIC_EXP;
+    return j;
+}
+
+bool read_user_info(const std::string& text, USER_INFO& out, std::string& why) {
+    json doc = parse_object(text, why);
+    if (doc.is_null()) return false;
+    USER_INFO r;
+    if (auto it = doc.find("_NAME"); it != doc.end() && it->is_string()) r._NAME = it->get<std::string>().substr(0, 64);
+    auto s = slots(r);
+    for (size_t i = 0; i < user_info_fields.size(); ++i) {
+        const char* member = user_info_fields[i].member;
+        auto it = doc.find(member);
+        if (it == doc.end()) return why = std::string("the record has no ") + member, false;
+        int64_t hi = kIntMax;
+        if (i == 0) hi = BALANCE::LEVEL_MAX;
+        if (!whole(*it, 0, hi, *s[i])) return why = std::string(member) + " is not a whole number in its range", false;
+    }
+    const ExpTables& tables = exp_tables();
+    if (r._EXP > tables.LEVEL[static_cast<size_t>(r._LEVEL)]._MAX_EXP) return why = "_EXP is beyond its level", false;
+    out = r;
+    return true;
+}
+
+bool read_user_relic(const std::string& text, USER_RELIC& out, std::string& why) {
+    json doc = parse_object(text, why);
+    if (doc.is_null()) return false;
+    USER_RELIC r;
+    const ExpTables& tables = exp_tables();
+    for (bool level : {true, false}) {  // levels first: an experience's range depends on its level
+        const char* member = level ? "_RELIC_LEVEL" : "_RELIC_EXP";
+        auto it = doc.find(member);
+        if (it == doc.end()) return why = std::string("the record has no ") + member, false;
+        for (int n = 0; n < LENGTH::QUANTITY_RELIC; ++n) {
+            const json* v = element(*it, n);
+            if (!v) return why = std::string(member) + " has fewer than eight values", false;
+            int64_t hi = level ? BALANCE::LEVEL_RELIC_MAX : tables.RELIC[static_cast<size_t>(r._RELIC_LEVEL[n])]._MAX_EXP;
+            int32_t& dst = level ? r._RELIC_LEVEL[n] : r._RELIC_EXP[n];
+            if (!whole(*v, 0, hi, dst)) return why = std::string(member) + " holds a value outside its range", false;
+        }
+    }
+    out = r;
+    return true;
+}
+
+void apply_records(const USER_INFO& info, const USER_RELIC& relic) {
+    platform::ProfileStore& store = platform::profile();
+    platform::ProfileBatch batch(store);
+    auto s = slots(const_cast<USER_INFO&>(info));
+    for (size_t i = 0; i < user_info_fields.size(); ++i) store.set_int(user_info_fields[i].profile_key, *s[i]);
+    for (int n = 0; n < LENGTH::QUANTITY_RELIC; ++n) {
+        store.set_int(relic_level_key(n), relic._RELIC_LEVEL[n]);
+        store.set_int(relic_exp_key(n), relic._RELIC_EXP[n]);
+    }
+}
+
+std::string record_digest(const USER_INFO& info, const USER_RELIC& relic) {
+    uint64_t h = 14695981039346656037ull;
+    auto s = slots(const_cast<USER_INFO&>(info));
+    for (int32_t* v : s) fnv(h, *v);
+    for (int n = 0; n < LENGTH::QUANTITY_RELIC; ++n) {
+        fnv(h, relic._RELIC_LEVEL[n]);
+        fnv(h, relic._RELIC_EXP[n]);
+    }
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+    return buf;
+}
+
+}  // namespace rimguard

@@ -1,0 +1,36 @@
+// The current-instance slots of the four services and their built-in defaults.
+#include "services/cloud_backup.h"
+#include "services/game_services.h"
+#include "services/music.h"
+#include "services/rewarded_video.h"
+
+namespace rimguard::services {
+namespace {
+
+// One slot: the set instance, else a built-in default of the interface's own behaviour.
+template <class T>
+struct Slot {
+    T* current = nullptr;
+    T& get() {
+        static T built_in;
+        return current ? *current : built_in;
+    }
+};
+
+Slot<RewardedVideo> g_video;
+Slot<GameServices> g_games;
+Slot<CloudBackup> g_cloud;
+Slot<Music> g_music;
+
+}  // namespace
+
+RewardedVideo& rewarded_video() { return g_video.get(); }
+void set_rewarded_video(RewardedVideo* v) { g_video.current = v; }
+GameServices& game_services() { return g_games.get(); }
+void set_game_services(GameServices* g) { g_games.current = g; }
+CloudBackup& cloud_backup() { return g_cloud.get(); }
+void set_cloud_backup(CloudBackup* c) { g_cloud.current = c; }
+Music& music() { return g_music.get(); }
+void set_music(Music* m) { g_music.current = m; }
+
+}  // namespace rimguard::services

@@ -1,0 +1,28 @@
+// The deployment settings the platform services read: the cloud database's address and optional
+// token, the player key and name, whether sign-in succeeds and whether a video is ready. The
+// program fills it from the settings file at start; tests set it directly.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace rimguard {
+
+struct ServicesConfig {
+    std::string cloud_address;  // "http://127.0.0.1:8765"; empty: no cloud backup
+    std::string cloud_token;    // optional; sent, never logged
+    long cloud_connect_timeout_ms = 3000;
+    long cloud_request_timeout_ms = 8000;
+    std::string player_key;     // letters, digits, "-" and "_"; 32 hex digits made at the first start
+    std::string player_name;    // shown in the lobby and on the leaderboard
+    bool sign_in_ok = true;     // settings "sign_in": "ok" or "fail"
+    std::string video = "ready";  // settings "video": "ready", "not_ready" or "fail"
+    // Scripted runs (headless, screenshots): each frame waits for the cloud requests in flight.
+    bool settle_each_frame = false;
+    // Whether the device has network now.
+    std::function<bool()> online = [] { return false; };
+};
+
+ServicesConfig& services_config();
+
+}  // namespace rimguard

@@ -1,0 +1,184 @@
+// The autoplay: it presses only controls a player could press, its battles replay from their
+// recordings to the same end, and its damage book adds up; recordings of other data or damaged
+// recordings are told apart.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <numeric>
+#include <sstream>
+
+#include "app/autoplay.h"
+#include "app/program.h"
+#include "app/replay.h"
+#include "app/run_binary.h"
+#include "app/runner.h"
+#include "core/data_dir.h"
+#include "core/mng_data.h"
+#include "core/mng_round.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path temp_file(const std::string& name) {
+    return fs::temp_directory_path() / ("rimguard-autoplay-" + std::to_string(::getpid()) + "-" + name);
+}
+
+app::Options battle_options(const std::string& mode) {
+    app::Options o;
+    o.autoplay = true;
+    o.mode = mode;
+    return o;
+}
+
+int replay(const fs::path& file, std::string& printed, const std::string& data_dir = "") {
+    app::Options o;
+    o.replay = file.string();
+    o.data_dir = data_dir;
+    std::ostringstream out;
+    const int status = app::run_replay(o, out);
+    printed = out.str();
+    rimguard::set_data_dir("");
+    return status;
+}
+
+}  // namespace
+
+// A whole battle by the plain player: every press lands on a visible, uncovered control, and the
+// battle changes only through those presses: fed back as bare inputs into a fresh program, they
+// end in the same state.
+TEST(Autoplay, presses_only_open_controls_and_its_battle_replays_to_the_same_digest) {
+    const fs::path rec = temp_file("round-trip.rec");
+    app::BattleOutcome b = app::play_battle(battle_options("GOLD"), 4, rec.string());
+    EXPECT_GT(b.taps, 20);
+    EXPECT_EQ(b.refused, 0);
+    ASSERT_FALSE(b.digest.empty());
+
+    std::string printed;
+    EXPECT_EQ(replay(rec, printed), 0) << printed;
+    EXPECT_NE(printed.find("digest " + b.digest + " (the same as recorded)"), std::string::npos) << printed;
+    fs::remove(rec);
+}
+
+TEST(Autoplay, damage_by_slot_and_by_tower_adds_up_to_the_damage_dealt) {
+    app::BattleOutcome b = app::play_battle(battle_options("UNRANKED"), 2, "");
+    ASSERT_TRUE(b.cleared);
+    const double by_slot = std::accumulate(b.slot_damage.begin(), b.slot_damage.end(), 0.0);
+    double by_tower = 0;
+    for (const auto& [id, d] : b.tower_damage) by_tower += d;
+    EXPECT_EQ(b.unknown_damage, 0.0) << "every hit is booked to the slot that fired it";
+    EXPECT_NEAR(by_slot, static_cast<double>(b.damage), 1.0);
+    EXPECT_NEAR(by_tower, by_slot, 1.0);
+
+    // Every monster of the fifty rounds died, so at least their hit points were dealt.
+    double hit_points = 0;
+    const auto& rounds = rimguard::round_tables();
+    for (size_t i = 0; i < rounds.ROUND.size(); ++i) hit_points += rounds.ROUND[i]._QUANTITY * rounds.MONSTER[i]._HP;
+    EXPECT_GE(static_cast<double>(b.damage), hit_points);
+    EXPECT_EQ(b.minion_kills, static_cast<int>(std::accumulate(
+                                  rounds.ROUND.begin(), rounds.ROUND.end(), 0,
+                                  [](int sum, const auto& r) { return sum + static_cast<int>(r._QUANTITY); })));
+    EXPECT_EQ(b.boss_kills, 5);
+}
+
+TEST(Autoplay, a_covered_or_hidden_control_is_refused) {
+    app::Options o;
+    o.memory_profile = true;
+    app::Program program(o);
+    std::string error;
+    ASSERT_TRUE(program.init(error)) << error;
+    program.start();
+    rimguard::MNG_DATA::H()->_GAME_MODE = 100;
+    platform::profile().set_int("USER_TUTORIAL", 1);  // seen: the battle starts without the tutorial
+    engine::Engine& e = program.engine();
+    e.load_scene_now("3_GAME");
+    e.frame(app::kFrameSec);
+    engine::Vec2 at;
+    std::string why;
+    EXPECT_FALSE(app::ScriptRunner::tap_point(e, "POPUP_TOWER/BUTTON_MERGE", at, why));
+    EXPECT_NE(why.find("hidden"), std::string::npos) << why;
+    ASSERT_TRUE(app::ScriptRunner::tap_point(e, "BUTTON_MENU", at, why)) << why;
+    e.queue_tap(at);
+    e.frame(app::kFrameSec);
+    EXPECT_FALSE(app::ScriptRunner::tap_point(e, "BUTTON_HEAL", at, why)) << "the open menu lies over it";
+    EXPECT_NE(why.find("covered"), std::string::npos) << why;
+}
+
+TEST(Replay, says_so_when_the_data_differ_and_refuses_a_damaged_file) {
+    const fs::path rec = temp_file("other-data.rec");
+    app::BattleOutcome b = app::play_battle(battle_options("PLATINUM"), 1, rec.string());
+    ASSERT_EQ(b.refused, 0);
+
+    const fs::path data = temp_file("data");
+    fs::remove_all(data);
+    fs::create_directories(data);
+    for (const char* f : {"rounds.json", "towers.json", "levels.json"})
+        fs::copy_file(rimguard::data_path(f), data / f);
+    {
+        std::ofstream(data / "levels.json", std::ios::app) << "\n";  // the same tables, other bytes
+    }
+    std::string printed;
+    EXPECT_EQ(replay(rec, printed, data.string()), 0) << printed;
+    EXPECT_NE(printed.find("other data files"), std::string::npos) << printed;
+
+    std::string text;
+    {
+        std::ifstream in(rec);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        text = ss.str();
+    }
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"not a recording", "hello\n", "not a Rimguard recording"},
+        {"no end", text.substr(0, text.find("end ")), "no end line"},
+        {"a stray key", "rimguard-recording 1\nprofile _MONEY 999\nend 5\n", "not a profile key"},
+        {"garbled input", "rimguard-recording 1\ntap twelve 1 2\nend 5\n", "malformed line"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(rec) << c.text;
+        app::Recording r;
+        std::string error;
+        EXPECT_FALSE(app::load_recording(rec.string(), r, error)) << c.what;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+        EXPECT_EQ(replay(rec, printed), 1) << c.what;
+    }
+    fs::remove(rec);
+    fs::remove_all(data);
+}
+
+// The result popup's report button shows the battle just fought, by slot and by tower.
+TEST(BattleReport, the_result_opens_the_report_of_the_battle_just_fought) {
+    const rimguard::tests::BinaryRun run = rimguard::tests::run_headless_script(rimguard::tests::script_in_dir("battle_report.txt"));
+    ASSERT_EQ(run.status, 0) << run.out;
+    using rimguard::tests::printed_values;
+    EXPECT_EQ(printed_values(run.lines, "visible POPUP_REPORT"), (std::vector<std::string>{"false", "true", "false"}));
+    EXPECT_EQ(printed_values(run.lines, "label POPUP_REPORT/LABEL_SUMMARY"),
+              std::vector<std::string>{"다이아몬드 · 28 라운드 패배 · 12분 23초"});
+    const auto slot = printed_values(run.lines, "label POPUP_REPORT/SLOT_0/LABEL_DAMAGE");
+    ASSERT_EQ(slot.size(), 1u);
+    EXPECT_NE(slot[0].find('%'), std::string::npos);
+    EXPECT_EQ(printed_values(run.lines, "label POPUP_REPORT/TOWER_0/LABEL_DAMAGE"), slot) << "the pulse tower leads both";
+    EXPECT_EQ(printed_values(run.lines, "label POPUP_REPORT/SLOT_4/LABEL_DAMAGE"), std::vector<std::string>{"-"});
+}
+
+// Two battles of a campaign: the first clear of UNRANKED is paid at home and opens IRON, which
+// the second battle plays; no press is refused, lobby included.
+TEST(Campaign, takes_the_rewards_home_and_climbs_to_the_mode_it_opened) {
+    app::Options o = battle_options("UNRANKED");
+    o.campaign = 2;
+    std::ostringstream out;
+    EXPECT_EQ(app::run_campaign(o, out), 0) << out.str();
+    const std::string text = out.str();
+    EXPECT_NE(text.find("battle 1 UNRANKED: cleared, level 9,"), std::string::npos) << text;
+    EXPECT_NE(text.find("battle 2 IRON: "), std::string::npos) << text;
+    EXPECT_NE(text.find("- UNRANKED: first cleared in battle 1"), std::string::npos) << text;
+    EXPECT_EQ(text.find("refused"), std::string::npos) << text;
+}

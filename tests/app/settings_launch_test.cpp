@@ -1,0 +1,67 @@
+// The settings at launch: the network mode they name, scripted runs offline unless told, and the
+// runner's `set network`.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "app/program.h"
+#include "app/runner.h"
+#include "platform/network.h"
+#include "platform/settings.h"
+
+namespace fs = std::filesystem;
+using platform::NetworkMode;
+
+namespace {
+
+NetworkMode launch_with_settings(const std::string& text, bool headless, std::string* store_page = nullptr) {
+    const fs::path dir = fs::temp_directory_path() / ("rimguard-settings-launch-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path file = dir / "settings.json";
+    fs::remove(file);
+    if (!text.empty()) std::ofstream(file) << text;
+    app::Options o;
+    o.headless = headless;
+    o.script = "unused";
+    o.profile = (dir / "profile.db").string();
+    o.settings = file.string();
+    app::Program p(o);
+    std::string error;
+    EXPECT_TRUE(p.init(error)) << error;
+    if (store_page) *store_page = platform::settings().get("store_page");
+    NetworkMode mode = platform::network_mode();
+    fs::remove_all(dir);
+    return mode;
+}
+
+}  // namespace
+
+TEST(SettingsAtLaunch, name_the_network_mode_and_scripted_runs_are_offline_unless_told) {
+    EXPECT_EQ(launch_with_settings("", true), NetworkMode::Off);
+    EXPECT_EQ(launch_with_settings("", false), NetworkMode::Auto);
+    EXPECT_EQ(launch_with_settings(R"({"network": "on"})", true), NetworkMode::On);
+    EXPECT_EQ(launch_with_settings(R"({"network": "off"})", false), NetworkMode::Off);
+    EXPECT_EQ(launch_with_settings(R"({"network": "sometimes"})", false), NetworkMode::Auto);
+    std::string page;
+    EXPECT_EQ(launch_with_settings(R"({"network": "on", "store_page": "https://example.org/r"})", false, &page),
+              NetworkMode::On);
+    EXPECT_EQ(page, "https://example.org/r");
+    launch_with_settings("{broken", true, &page);
+    EXPECT_EQ(page, "");  // a broken file: the defaults
+    platform::set_network_mode(NetworkMode::Off);
+}
+
+TEST(SettingsAtLaunch, the_runner_sets_the_network_on_and_off_and_refuses_anything_else) {
+    engine::Engine e;
+    std::ostringstream out;
+    app::ScriptRunner runner(e, out);
+    ASSERT_TRUE(runner.execute("set network on"));
+    EXPECT_TRUE(platform::has_network());
+    ASSERT_TRUE(runner.execute("set network off"));
+    EXPECT_FALSE(platform::has_network());
+    EXPECT_FALSE(runner.execute("set network auto"));  // a script never asks the real network
+    EXPECT_FALSE(runner.execute("set network maybe"));
+}

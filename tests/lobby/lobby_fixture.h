@@ -1,0 +1,159 @@
+// LobbyTest: the lobby scene "2_MAIN" as the program builds it, headless, on a memory profile,
+// with test doubles for the services and the browser, stepped in fixed 1/60-second frames.
+// The device is offline unless a test says otherwise; profile keys set before open() are seen
+// by the lobby's start.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/runner.h"
+#include "core/mng_data.h"
+#include "engine/engine.h"
+#include "engine/ui/widgets.h"
+#include "lobby/mng_exp.h"
+#include "lobby/mng_main.h"
+#include "lobby/mng_shop.h"
+#include "platform/audio.h"
+#include "platform/browser.h"
+#include "platform/network.h"
+#include "platform/profile_store.h"
+#include "platform/settings.h"
+#include "scenes/scene_flow.h"
+#include "scenes/scenes.h"
+#include "services/cloud_backup.h"
+#include "services/game_services.h"
+#include "services/rewarded_video.h"
+#include "scenes/service_screens.h"
+
+namespace rimguard::testing {
+
+struct FakeVideo : services::RewardedVideo {
+    bool ready = false;
+    services::VideoOutcome outcome = services::VideoOutcome::Finished;
+    int shown = 0;
+    bool is_ready(const std::string&) override { return ready; }
+    void open(const std::string& tag) override {
+        if (!ready) return;
+        ++shown;
+        if (outcome == services::VideoOutcome::Finished) services::grant_video_reward(tag);
+    }
+};
+
+struct FakeGames : services::GameServices {
+    std::optional<std::string> id, name;
+    int achievement_lists = 0, leaderboards = 0;
+    bool signed_in() override { return id.has_value(); }
+    std::optional<std::string> player_id() override { return id; }
+    std::optional<std::string> player_name() override { return name; }
+    void open_achievements() override { ++achievement_lists; }
+    void open_leaderboard() override { ++leaderboards; }
+};
+
+struct FakeCloud : services::CloudBackup {
+    int uploads = 0, restores = 0;
+    void upload() override { ++uploads; }
+    void restore() override { ++restores; }
+};
+
+struct FakeBrowser : platform::Browser {
+    std::vector<std::string> opened;
+    void open(const std::string& url) override { opened.push_back(url); }
+};
+
+class LobbyTest : public ::testing::Test {
+  protected:
+    std::unique_ptr<platform::ProfileStore> store = platform::make_memory_profile_store();
+    engine::Engine e{[] {
+        engine::EngineConfig c;
+        c.echo_log = false;
+        return c;
+    }()};
+    MNG_DATA* data = nullptr;
+    FakeVideo video;
+    FakeGames games;
+    FakeCloud cloud;
+    FakeBrowser browser;
+
+    LobbyTest() {
+        platform::set_profile(store.get());
+        platform::set_network_mode(platform::NetworkMode::Off);
+        platform::audio().set_master_volume(1);
+        services::set_rewarded_video(&video);
+        services::set_game_services(&games);
+        services::set_cloud_backup(&cloud);
+        platform::set_browser(&browser);
+        scenes::register_scenes(e, {});
+        data = e.kept_root().create_child("MNG_DATA")->add<MNG_DATA>();
+    }
+    ~LobbyTest() override {
+        platform::set_network_mode(platform::NetworkMode::Off);
+        platform::audio().set_master_volume(1);
+        services::set_rewarded_video(nullptr);
+        services::set_game_services(nullptr);
+        services::set_cloud_backup(nullptr);
+        platform::set_browser(nullptr);
+        platform::set_profile(nullptr);
+    }
+
+    void online(bool on) { platform::set_network_mode(on ? platform::NetworkMode::On : platform::NetworkMode::Off); }
+    // Builds the lobby and runs its first frame: MNG_MAIN's START_SETTING has run.
+    void open() {
+        e.load_scene_now(scenes::kLobbyScene);
+        frames(1);
+    }
+    // A lobby past its prompts: the tutorial already seen.
+    void open_seen() {
+        set_key("USER_TUTORIAL", 1);
+        open();
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) e.frame(1.0 / 60.0);
+    }
+    void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
+
+    MNG_MAIN& lobby() { return *MNG_MAIN::H(); }
+    MNG_SHOP& shop() { return *MNG_SHOP::H(); }
+    MNG_EXP& exp() { return *MNG_EXP::H(); }
+
+    void set_key(const std::string& key, int value) { store->set_int(key, value); }
+    int key(const std::string& k) { return store->get_int(k); }
+    void set_relics(const std::array<int, 8>& levels) {
+        for (int n = 0; n < 8; ++n) set_key("RELIC_LEVEL_" + std::to_string(n), levels[n]);
+    }
+
+    engine::Node* node(const std::string& path, bool active_only = false) {
+        return engine::find_path(e.scene_root(), path, active_only);
+    }
+    std::string label(const std::string& path) {
+        engine::Node* n = node(path);
+        engine::Label* l = n ? n->get<engine::Label>() : nullptr;
+        return l ? l->text : "<no label " + path + ">";
+    }
+    bool shown(const std::string& path) {
+        engine::Node* n = node(path);
+        return n && n->active_in_hierarchy();
+    }
+    void show(const std::string& path, bool on = true) { node(path)->set_active(on); }
+    // A finger tap on the node's centre, then one frame; false when no button there took it.
+    bool tap(const std::string& path) {
+        engine::Node* n = node(path, true);
+        if (!n) return false;
+        float x = 0, y = 0;
+        app::ScriptRunner::screen_centre(e, *n, x, y);
+        const bool took = e.tap_now({x, y}) == n;
+        frames(1);
+        return took;
+    }
+    void back() {
+        e.queue_back();
+        frames(1);
+    }
+};
+
+}  // namespace rimguard::testing

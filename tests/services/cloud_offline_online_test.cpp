@@ -1,0 +1,61 @@
+// A battle played offline, then a launch online: the won progress goes up to the cloud instead of
+// being overwritten by the older record. The built game against the built rimguard-cloud program.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "services/cloud_fixture.h"
+
+namespace rimguard::tests {
+
+namespace {
+
+struct GameRun {
+    int status = -1;
+    std::string out;
+};
+
+GameRun run_game(const std::string& script, const std::filesystem::path& profile, const std::filesystem::path& settings) {
+    std::string cmd = std::string("'") + RIMGUARD_BINARY + "' --headless --script '" + RIMGUARD_SCRIPT_DIR + "/" + script +
+                      "' --profile '" + profile.string() + "' --settings '" + settings.string() + "' 2>/dev/null";
+    GameRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[512];
+    while (fgets(buf, sizeof buf, p)) r.out += buf;
+    r.status = pclose(p);
+    return r;
+}
+
+}  // namespace
+
+TEST(CloudOfflineOnline, progress_won_offline_is_uploaded_not_overwritten) {
+    CloudProgram cloud(temp_path("cloud.db"));
+    ASSERT_GT(cloud.port, 0) << cloud.first_line;
+    const auto profile = temp_path("profile.db");
+    const auto settings = temp_path("settings.json");
+    for (const char* ext : {"", "-wal", "-shm"}) std::filesystem::remove(profile.string() + ext);
+    std::ofstream(settings) << R"({"cloud_address": ")" << cloud.address()
+                            << R"(", "player_key": "family-1", "player_name": "가족"})";
+
+    GameRun online = run_game("cloud_battle_online.txt", profile, settings);
+    ASSERT_EQ(online.status, 0) << online.out;
+    EXPECT_EQ(online.out, "profile USER_TICKET = 6\nstate MNG_SERVER._LOCAL_CHANGED = false\n");
+    EXPECT_NE(cloud.get("USER/family-1/USER_INFO").find(R"("_TICKET":6)"), std::string::npos);
+
+    GameRun offline = run_game("cloud_battle_offline.txt", profile, settings);
+    ASSERT_EQ(offline.status, 0) << offline.out;
+    EXPECT_EQ(offline.out, "profile USER_TICKET = 16\nstate MNG_SERVER._LOCAL_CHANGED = true\n");
+    EXPECT_NE(cloud.get("USER/family-1/USER_INFO").find(R"("_TICKET":6)"), std::string::npos);  // still the old one
+
+    GameRun back = run_game("cloud_launch_online.txt", profile, settings);
+    ASSERT_EQ(back.status, 0) << back.out;
+    EXPECT_EQ(back.out,
+              "profile USER_TICKET = 16\nstate MNG_SERVER._LOCAL_CHANGED = false\nstate MNG_SERVER._CHOICE_PENDING = false\n");
+    EXPECT_NE(cloud.get("USER/family-1/USER_INFO").find(R"("_TICKET":16)"), std::string::npos);
+    for (const char* ext : {"", "-wal", "-shm"}) std::filesystem::remove(profile.string() + ext);
+    std::filesystem::remove(settings);
+}
+
+}  // namespace rimguard::tests

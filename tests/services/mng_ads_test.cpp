@@ -1,0 +1,61 @@
+// The rewarded video stand-in: readiness from the settings, the overlay, and its three outcomes.
+#include <gtest/gtest.h>
+
+#include "engine/engine.h"
+#include "services/cloud_fixture.h"
+#include "services/mng_ads.h"
+
+namespace rimguard::tests {
+
+namespace {
+
+struct VideoTest : CloudBackupTest {
+    MNG_ADS* ads = nullptr;
+    VideoTest() {
+        e.load_scene_now(scenes::kLobbyScene);
+        ads = e.scene_root().create_child("MNG_ADS")->add<MNG_ADS>();
+        frames(1);
+    }
+    bool overlay() { return engine::find_path(e.scene_root(), "UI_SERVICES/POPUP_VIDEO") != nullptr; }
+};
+
+}  // namespace
+
+TEST_F(VideoTest, outcomes_follow_the_settings_and_the_close_button) {
+    struct Case {
+        const char* video;
+        float close_after_sec;  // < 0: watched to the end
+        bool shown;
+        const char* outcome;
+    } cases[] = {
+        {"not_ready", -1, false, ""},
+        {"fail", -1, false, "failed"},
+        {"ready", 4, true, "skipped"},
+        {"ready", -1, true, "finished"},
+    };
+    for (const Case& c : cases) {
+        services_config().video = c.video;
+        ads->REWARD_STATE.clear();
+        ads->LAST_OUTCOME.clear();
+        EXPECT_EQ(ads->is_ready("rewardedVideo"), std::string(c.video) != "not_ready") << c.video;
+        ads->ADS_OPEN("REWARD_RELIC");
+        EXPECT_EQ(ads->REWARD_STATE, "REWARD_RELIC");  // kept whether or not a video plays
+        frames(1);
+        EXPECT_EQ(overlay(), c.shown) << c.video;
+        if (c.close_after_sec >= 0) {
+            seconds(c.close_after_sec);
+            ASSERT_TRUE(overlay());
+            ads->CLOSE_VIDEO();
+            EXPECT_FALSE(overlay());
+        } else if (c.shown) {
+            seconds(MNG_ADS::kClipSec - 1);
+            EXPECT_TRUE(overlay());
+            seconds(1.1);
+            EXPECT_FALSE(overlay()) << "the clip ends by itself";
+        }
+        EXPECT_LT(ads->playing_sec(), 0);
+        EXPECT_EQ(ads->LAST_OUTCOME, c.outcome) << c.video;
+    }
+}
+
+}  // namespace rimguard::tests

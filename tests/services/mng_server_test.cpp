@@ -1,0 +1,339 @@
+// The cloud backup against the real server on loopback (and a stub for answers the server never
+// gives): the records on the wire, upload then restore, restores in a battle, hostile answers,
+// never losing unsynced progress, the player key kept inside its path, the token.
+#include <gtest/gtest.h>
+
+#include "core/profile_keys.h"
+#include "engine/reflect.h"
+#include "lobby/mng_exp.h"
+#include "platform/cloud_database.h"
+#include "scenes/service_screens.h"
+#include "services/cloud_fixture.h"
+
+namespace rimguard::tests {
+
+std::string CloudBackupTest::snapshot() {
+    std::string s;
+    for (std::string_view key : profile_key_catalogue)
+        s += std::string(key) + "=" + std::to_string(platform::profile().get_int(std::string(key))) + " ";
+    s += "digest=" + platform::service_state().get(kSyncConfirmedDigest);
+    return s;
+}
+
+namespace {
+
+// Distinct values for every backed-up key, and the three keys that are never backed up.
+void fill_profile(int base) {
+    platform::ProfileStore& p = platform::profile();
+    int v = base;
+    for (const InfoField& f : user_info_fields) p.set_int(f.profile_key, v++);
+    p.set_int("USER_LEVEL", base % 90);
+    p.set_int("USER_EXP", 1);
+    for (int n = 0; n < 8; ++n) {
+        p.set_int(relic_level_key(n), (base + n) % 6);
+        p.set_int(relic_exp_key(n), 1);
+    }
+}
+
+void mark_confirmed() {
+    platform::service_state().set(kSyncConfirmedDigest, record_digest(build_user_info(""), build_user_relic()));
+}
+
+const char* kInfo =
+    R"({"_NAME":"둘","_LEVEL":20,"_EXP":3,"_DIAMOND":900,"_TICKET":40,"_DAMAGE":123456,"_UPGRADE_NORMAL":1,)"
+    R"("_UPGRADE_MAGIC":2,"_UPGRADE_RARE":3,"_UPGRADE_UNIQUE":4,"_UPGRADE_EPIC":5,"_CLEAR_UNRANKED":6,"_CLEAR_IRON":5,)"
+    R"("_CLEAR_BRONZE":4,"_CLEAR_SILVER":3,"_CLEAR_GOLD":2,"_CLEAR_PLATINUM":1,"_CLEAR_DIAMOND":0,"_CLEAR_MASTER":0,)"
+    R"("_CLEAR_CHALLENGER":0})";
+const char* kRelic = R"({"_RELIC_LEVEL":[1,2,3,4,5,0,1,2],"_RELIC_EXP":[1,1,1,1,1,0,1,1]})";
+
+std::string replaced(std::string s, const std::string& from, const std::string& to) {
+    size_t at = s.find(from);
+    if (at != std::string::npos) s.replace(at, from.size(), to);
+    return s;
+}
+
+}  // namespace
+
+TEST_F(CloudBackupTest, an_upload_writes_both_records_exactly) {
+    LoopbackCloud cloud;
+    connect(cloud.address());
+    platform::profile().set_int("USER_LEVEL", 4);
+    platform::profile().set_int("USER_DIAMOND", 300);
+    platform::profile().set_int("CLEAR_IRON", 2);
+    platform::profile().set_int("RELIC_LEVEL_3", 5);
+    platform::profile().set_int("RELIC_EXP_7", 9);
+    server().SET_USER();
+    settle();
+    EXPECT_EQ(cloud.get("USER/player-one/USER_INFO"),
+              R"({"_NAME":"하나","_LEVEL":4,"_EXP":0,"_DIAMOND":300,"_TICKET":0,"_DAMAGE":0,"_UPGRADE_NORMAL":0,)"
+              R"("_UPGRADE_MAGIC":0,"_UPGRADE_RARE":0,"_UPGRADE_UNIQUE":0,"_UPGRADE_EPIC":0,"_CLEAR_UNRANKED":0,)"
+              R"("_CLEAR_IRON":2,"_CLEAR_BRONZE":0,"_CLEAR_SILVER":0,"_CLEAR_GOLD":0,"_CLEAR_PLATINUM":0,)"
+              R"("_CLEAR_DIAMOND":0,"_CLEAR_MASTER":0,"_CLEAR_CHALLENGER":0})");
+    EXPECT_EQ(cloud.get("USER/player-one/USER_RELIC"), R"({"_RELIC_LEVEL":[0,0,0,5,0,0,0,0],"_RELIC_EXP":[0,0,0,0,0,0,0,9]})");
+    EXPECT_FALSE(server().local_changed());
+    EXPECT_EQ(platform::service_state().get(kSyncLastUpload).rfind("ok ", 0), 0u);
+}
+
+TEST_F(CloudBackupTest, upload_then_restore_on_a_second_profile_moves_every_backed_up_key) {
+    LoopbackCloud cloud;
+    connect(cloud.address());
+    fill_profile(37);
+    platform::profile().set_int("USER_TUTORIAL", 1);
+    platform::profile().set_int("USER_PLEASE", 1);
+    platform::profile().set_int("SAVED_GAME", 1);
+    server().SET_USER();
+    settle();
+    std::map<std::string, int> first;
+    for (std::string_view k : profile_key_catalogue) first[std::string(k)] = platform::profile().get_int(std::string(k));
+
+    // The second device: a fresh profile of its own.
+    auto second = platform::make_memory_profile_store();
+    auto second_state = platform::make_memory_service_state();
+    platform::set_profile(second.get());
+    platform::set_service_state(second_state.get());
+    for (std::string_view k : profile_key_catalogue) second->set_int(std::string(k), 0);
+    server().GET_USER_INFO();
+    settle();
+    for (std::string_view k : profile_key_catalogue) {
+        std::string key(k);
+        bool kept = key == "USER_TUTORIAL" || key == "USER_PLEASE" || key == "SAVED_GAME";
+        EXPECT_EQ(second->get_int(key), kept ? 0 : first[key]) << key;
+    }
+    EXPECT_FALSE(server().local_changed());
+    platform::set_profile(store.get());
+    platform::set_service_state(state.get());
+}
+
+TEST_F(CloudBackupTest, a_restore_in_a_battle_updates_the_profile_and_mirrors_and_redraws_nothing) {
+    LoopbackCloud cloud;
+    cloud.put("USER/player-one/USER_INFO", kInfo);
+    cloud.put("USER/player-one/USER_RELIC", kRelic);
+    connect(cloud.address());
+    int redraws = 0;
+    lobby_redraw_hook() = [&] { ++redraws; };
+    e.load_scene_now(scenes::kBattleScene);
+    e.scene_root().create_child("MNG_EXP")->add<MNG_EXP>();
+    frames(1);
+    server().GET_USER_INFO();
+    settle();
+    EXPECT_EQ(platform::profile().get_int("USER_LEVEL"), 20);
+    EXPECT_EQ(platform::profile().get_int("RELIC_LEVEL_4"), 5);
+    EXPECT_EQ(MNG_EXP::H()->_USER_LEVEL, 20);
+    EXPECT_EQ(MNG_EXP::H()->_RELIC_LEVEL[4], 5);
+    EXPECT_EQ(redraws, 0);
+    // The same in the lobby redraws it.
+    e.load_scene_now(scenes::kLobbyScene);
+    cloud.put("USER/player-one/USER_INFO/_DIAMOND", "901");
+    server().GET_USER_INFO();
+    settle();
+    EXPECT_EQ(platform::profile().get_int("USER_DIAMOND"), 901);
+    EXPECT_EQ(redraws, 1);
+    lobby_redraw_hook() = nullptr;
+}
+
+// Each answer leaves the profile (and the sync record) exactly as it was, and the game running.
+TEST_F(CloudBackupTest, hostile_and_broken_answers_change_nothing) {
+    fill_profile(11);
+    mark_confirmed();  // unchanged local progress: a sound record would be applied
+    const std::string before = snapshot();
+    struct Case {
+        const char* what;
+        std::string info, relic;
+    } records[] = {
+        {"no record", "null", "null"},
+        {"a missing field", replaced(kInfo, R"("_DAMAGE":123456,)", ""), kRelic},
+        {"a text number", replaced(kInfo, R"("_TICKET":40)", R"("_TICKET":"40")"), kRelic},
+        {"a fraction", replaced(kInfo, R"("_TICKET":40)", R"("_TICKET":40.5)"), kRelic},
+        {"a level outside the table", replaced(kInfo, R"("_LEVEL":20)", R"("_LEVEL":100)"), kRelic},
+        {"negative diamonds", replaced(kInfo, R"("_DIAMOND":900)", R"("_DIAMOND":-5)"), kRelic},
+        {"beyond 32 bits", replaced(kInfo, R"("_DIAMOND":900)", R"("_DIAMOND":4294967296)"), kRelic},
+        {"a relic level of 6", kInfo, replaced(kRelic, "[1,2,3,4,5,0,1,2]", "[1,2,3,4,6,0,1,2]")},
+        {"seven relics", kInfo, replaced(kRelic, "[1,2,3,4,5,0,1,2]", "[1,2,3,4,5,0,1]")},
+        {"relics missing", kInfo, "null"},
+        {"a record that is an array", "[1,2,3]", kRelic},
+    };
+    for (const Case& c : records) {
+        LoopbackCloud cloud;
+        if (c.info != "null") cloud.put("USER/player-one/USER_INFO", c.info);
+        if (c.relic != "null") cloud.put("USER/player-one/USER_RELIC", c.relic);
+        connect(cloud.address());
+        server().GET_USER_INFO();
+        settle();
+        EXPECT_EQ(snapshot(), before) << c.what;
+        services_config().cloud_address.clear();
+        e.destroy_now(&server().node());  // a fresh manager for the next server
+        e.kept_root().create_child("MNG_SERVER")->add<MNG_SERVER>();
+        frames(1);
+    }
+    // Answers the server never gives, from a stub.
+    struct Stub {
+        const char* what;
+        int status;
+        std::string body;
+        int delay_ms;
+    } stubs[] = {
+        {"HTTP 500", 500, kInfo, 0},
+        {"malformed JSON", 200, R"({"_NAME":"x","_LEVEL":)", 0},
+        {"a huge body", 200, std::string(400 * 1024, ' ') + kInfo, 0},
+        {"a timeout", 200, kInfo, 2500},
+    };
+    for (const Stub& s : stubs) {
+        StubCloud stub;
+        stub.status = s.status;
+        stub.body = s.body;
+        stub.delay_ms = s.delay_ms;
+        connect(stub.address());
+        server().GET_USER_INFO();
+        settle();
+        EXPECT_EQ(snapshot(), before) << s.what;
+        services_config().cloud_address.clear();
+        e.destroy_now(&server().node());
+        e.kept_root().create_child("MNG_SERVER")->add<MNG_SERVER>();
+        frames(1);
+    }
+    connect("http://127.0.0.1:" + std::to_string(closed_port()));  // connection refused
+    server().GET_USER_INFO();
+    server().SET_USER();
+    settle();
+    EXPECT_EQ(snapshot(), before) << "connection refused";
+    EXPECT_EQ(platform::service_state().get(kSyncLastUpload).rfind("failed ", 0), 0u);
+
+    // The control: the same setup with a sound record does apply it.
+    LoopbackCloud sound;
+    sound.put("USER/player-one/USER_INFO", kInfo);
+    sound.put("USER/player-one/USER_RELIC", kRelic);
+    e.destroy_now(&server().node());
+    e.kept_root().create_child("MNG_SERVER")->add<MNG_SERVER>();
+    frames(1);
+    connect(sound.address());
+    server().GET_USER_INFO();
+    settle();
+    EXPECT_EQ(platform::profile().get_int("USER_DIAMOND"), 900);
+}
+
+// The three cases of an automatic restore, and the load button.
+TEST_F(CloudBackupTest, an_automatic_restore_never_overwrites_unsynced_progress) {
+    LoopbackCloud cloud;
+    connect(cloud.address());
+    fill_profile(5);
+    server().SET_USER();  // confirmed by the server
+    settle();
+
+    // Unchanged here, another device wrote the cloud: the cloud's record is applied.
+    cloud.put("USER/player-one/USER_INFO/_DIAMOND", "7777");
+    server().GET_USER_INFO();
+    settle();
+    EXPECT_EQ(platform::profile().get_int("USER_DIAMOND"), 7777);
+    EXPECT_FALSE(server().local_changed());
+
+    // Changed here (a battle won offline), the cloud as last confirmed: this device uploads.
+    platform::profile().set_int("USER_DIAMOND", 8000);
+    platform::profile().set_int("CLEAR_GOLD", 1);
+    EXPECT_TRUE(server().local_changed());
+    server().GET_USER_INFO();
+    settle();
+    EXPECT_EQ(platform::profile().get_int("USER_DIAMOND"), 8000);
+    EXPECT_NE(cloud.get("USER/player-one/USER_INFO").find(R"("_DIAMOND":8000)"), std::string::npos);
+    EXPECT_FALSE(server().local_changed());
+    EXPECT_FALSE(server().choice_pending());
+
+    // Changed here and another device wrote the cloud: the player is asked, in the lobby.
+    e.load_scene_now(scenes::kBattleScene);
+    platform::profile().set_int("USER_TICKET", 55);
+    cloud.put("USER/player-one/USER_INFO/_TICKET", "99");
+    server().GET_USER_INFO();
+    settle();
+    EXPECT_TRUE(server().choice_pending());
+    EXPECT_EQ(engine::find_path(e.scene_root(), "POPUP_CLOUD_CHOICE"), nullptr);  // not over a battle
+    e.load_scene_now(scenes::kLobbyScene);
+    frames(1);
+    ASSERT_NE(engine::find_path(e.scene_root(), "UI_SERVICES/POPUP_CLOUD_CHOICE/BUTTON_KEEP_CLOUD"), nullptr);
+    EXPECT_EQ(platform::profile().get_int("USER_TICKET"), 55);  // nothing replaced before the answer
+    server().KEEP_CLOUD();
+    frames(1);
+    EXPECT_EQ(platform::profile().get_int("USER_TICKET"), 99);
+    EXPECT_EQ(engine::find_path(e.scene_root(), "POPUP_CLOUD_CHOICE"), nullptr);
+
+    // The same, keeping this device's: its progress goes up.
+    platform::profile().set_int("USER_TICKET", 60);
+    cloud.put("USER/player-one/USER_INFO/_TICKET", "98");
+    server().GET_USER_INFO();
+    settle();
+    ASSERT_TRUE(server().choice_pending());
+    server().KEEP_LOCAL();
+    settle();
+    EXPECT_EQ(platform::profile().get_int("USER_TICKET"), 60);
+    EXPECT_NE(cloud.get("USER/player-one/USER_INFO").find(R"("_TICKET":60)"), std::string::npos);
+
+    // The load button asks before replacing unsynced progress, even when the cloud is as confirmed.
+    platform::profile().set_int("USER_TICKET", 61);
+    server().LOAD_USER();
+    settle();
+    EXPECT_TRUE(server().choice_pending());
+    EXPECT_EQ(platform::profile().get_int("USER_TICKET"), 61);
+}
+
+TEST_F(CloudBackupTest, a_player_key_never_leaves_its_path) {
+    StubCloud stub;
+    for (const char* key : {"a/b", "..", "../USER/victim", "a?b", "a#b", "a%2Fb", "", "a b"}) {
+        services_config().player_key = key;
+        e.destroy_now(&server().node());
+        e.kept_root().create_child("MNG_SERVER")->add<MNG_SERVER>();
+        frames(1);
+        connect(stub.address());
+        server().SET_USER();
+        server().GET_USER_INFO();
+        settle();
+        EXPECT_TRUE(stub.seen().empty()) << key << ": " << (stub.seen().empty() ? "" : stub.seen()[0]);
+    }
+    // The client itself refuses paths outside the form, whoever builds them.
+    std::string error;
+    platform::CloudConfig config;
+    config.address = stub.address();
+    auto db = platform::make_http_cloud(config, error);
+    std::atomic<int> refused{0};
+    const char* bad_paths[] = {"USER/../x", "USER/a?b/USER_INFO", "USER//x", "USER/a#b", "/USER/x"};
+    for (const char* path : bad_paths) db->get(path, [&](const platform::CloudReply& r) { refused += r.ok ? 0 : 1; });
+    for (int i = 0; i < 5000 && refused.load() < 5; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(refused.load(), 5);
+    EXPECT_TRUE(stub.seen().empty());
+    // A sound key reaches exactly its two records.
+    services_config().player_key = "Key_123-x";
+    e.destroy_now(&server().node());
+    e.kept_root().create_child("MNG_SERVER")->add<MNG_SERVER>();
+    frames(1);
+    connect(stub.address());
+    server().SET_USER();
+    settle();
+    EXPECT_EQ(stub.seen(), (std::vector<std::string>{"/USER/Key_123-x/USER_INFO.json", "/USER/Key_123-x/USER_RELIC.json"}));
+}
+
+TEST_F(CloudBackupTest, the_token_is_sent_and_never_logged) {
+    LoopbackCloud cloud("tok-XYZ");
+    services_config().cloud_token = "tok-XYZ";
+    connect(cloud.address());
+    fill_profile(3);
+    server().SET_USER();
+    settle();
+    httplib::Client reader("127.0.0.1", cloud.port);
+    auto stored = reader.Get("/USER/player-one/USER_INFO.json", {{"Authorization", "Bearer tok-XYZ"}});
+    ASSERT_TRUE(stored);
+    EXPECT_NE(stored->body.find(R"("_LEVEL":)"), std::string::npos);
+    EXPECT_FALSE(server().local_changed());
+    // A wrong token: the upload fails and that is recorded, without the token.
+    e.destroy_now(&server().node());
+    e.kept_root().create_child("MNG_SERVER")->add<MNG_SERVER>();
+    frames(1);
+    services_config().cloud_token = "tok-WRONG";
+    connect(cloud.address());
+    platform::profile().set_int("USER_TICKET", 1234);
+    server().SET_USER();
+    settle();
+    EXPECT_TRUE(server().local_changed());
+    std::string outcome = platform::service_state().get(kSyncLastUpload);
+    EXPECT_EQ(outcome.rfind("failed ", 0), 0u) << outcome;
+    for (const std::string& line : e.log_lines()) EXPECT_EQ(line.find("tok-"), std::string::npos) << line;
+    EXPECT_EQ(outcome.find("tok-"), std::string::npos);
+}
+
+}  // namespace rimguard::tests

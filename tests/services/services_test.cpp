@@ -1,0 +1,55 @@
+// The built-in services answer "not ready", "not signed in" and "no backup", and a double set as
+// the current instance receives the battle's and the lobby's calls.
+#include <gtest/gtest.h>
+
+#include "platform/network.h"
+#include "services/cloud_backup.h"
+#include "services/cloud_hooks.h"
+#include "services/game_services.h"
+#include "services/game_services_hooks.h"
+#include "services/rewarded_video.h"
+
+using namespace rimguard;
+
+TEST(Services, the_built_in_ones_are_not_ready_not_signed_in_and_have_no_backup) {
+    EXPECT_FALSE(services::rewarded_video().is_ready("rewardedVideo"));
+    EXPECT_FALSE(services::game_services().signed_in());
+    EXPECT_FALSE(services::game_services().player_id().has_value());
+    EXPECT_FALSE(services::game_services().player_name().has_value());
+}
+
+namespace {
+struct CountingCloud : services::CloudBackup {
+    int uploads = 0;
+    void upload() override { ++uploads; }
+};
+struct RecordingGames : services::GameServices {
+    std::string achievement;
+    long long score = 0;
+    void unlock_achievement(const std::string& key, float) override { achievement = key; }
+    void save_leaderboard_score(long long s) override { score = s; }
+};
+}  // namespace
+
+TEST(Services, the_battle_hooks_go_through_the_current_instances_and_upload_only_online) {
+    CountingCloud cloud;
+    RecordingGames games;
+    services::set_cloud_backup(&cloud);
+    services::set_game_services(&games);
+    const platform::NetworkMode before = platform::network_mode();
+
+    platform::set_network_mode(platform::NetworkMode::Off);
+    upload_profile();
+    EXPECT_EQ(cloud.uploads, 0);
+    platform::set_network_mode(platform::NetworkMode::On);
+    upload_profile();
+    EXPECT_EQ(cloud.uploads, 1);
+    unlock_achievement("CLEAR_IRON", 100);
+    save_leaderboard_score(12345);
+    EXPECT_EQ(games.achievement, "CLEAR_IRON");
+    EXPECT_EQ(games.score, 12345);
+
+    platform::set_network_mode(before);
+    services::set_cloud_backup(nullptr);
+    services::set_game_services(nullptr);
+}

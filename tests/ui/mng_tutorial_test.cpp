@@ -1,0 +1,222 @@
+// The tutorial of a first battle: the typing stages and their timing, the freeze, presses that
+// come too early or twice, the count through all nineteen steps with their overlays, and the end
+// that marks the tutorial as seen and fades to the lobby.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/run_binary.h"
+#include "ui/mng_tutorial.h"
+#include "ui/ui_fixture.h"
+
+using namespace rimguard;
+
+namespace {
+
+struct Tutorial : rimguard::testing::UiTest {
+    Tutorial() { set_key("USER_TUTORIAL", TUTORIAL::NONE); }
+
+    MNG_TUTORIAL& tut() { return *MNG_TUTORIAL::H(); }
+    bool typed() { return o()._GAME_PLAY == PAUSE::PAUSE; }
+    // Frames until the text on show is complete; false after ten seconds.
+    bool until_typed() {
+        for (int i = 0; i < 600 && !typed(); ++i) frames(1);
+        return typed();
+    }
+    std::string step_button(int step) {
+        return tutorial::answered_by_next(step) ? "POPUP_TUTORIAL/PANEL/BUTTON_NEXT"
+                                                : "POPUP_TUTORIAL/STEP_" + std::to_string(step) + "/BUTTON_STEP";
+    }
+    // Presses the control of the step on show once its text is complete, then lets the
+    // tutorial routine take the press.
+    void finish_step(int step) {
+        ASSERT_TRUE(until_typed()) << step;
+        ASSERT_TRUE(tap(step_button(step))) << step;
+        frames(1);
+    }
+    int shown_overlay() {
+        int shown_step = -1;
+        for (int i = 0; i < tutorial::kStepCount; ++i)
+            if (shown("POPUP_TUTORIAL/STEP_" + std::to_string(i))) {
+                EXPECT_EQ(shown_step, -1) << "two overlays at once";
+                shown_step = i;
+            }
+        return shown_step;
+    }
+};
+
+}  // namespace
+
+TEST(TutorialText, counts_utf16_units_and_never_cuts_a_character_in_half) {
+    struct Case {
+        const char* text;
+        int length;
+        int units;
+        const char* prefix;
+    };
+    const Case cases[] = {
+        {"", 0, 3, ""},
+        {"ab\ncd", 5, 3, "ab\n"},
+        {"타워 뽑기", 5, 2, "타워"},
+        {"a\xF0\x9F\x98\x80z", 4, 2, "a"},  // a character outside the basic plane is two units
+        {"a\xF0\x9F\x98\x80z", 4, 3, "a\xF0\x9F\x98\x80"},
+        {"a\xFF" "b", 3, 2, "a\xFF"},  // a stray byte is one unit and stays
+        {"\xE3\x80", 2, 1, "\xE3"},     // so is each byte of a cut sequence
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(utf16_length(c.text), c.length) << c.text;
+        EXPECT_EQ(utf16_prefix(c.text, c.units), c.prefix) << c.text;
+    }
+    EXPECT_EQ(utf16_length(tutorial::kStepTexts[0]), 40);
+}
+
+TEST_F(Tutorial, step_zero_types_in_forty_one_stages_and_is_complete_after_about_one_and_a_half_seconds) {
+    start_quiet();
+    // The step began in the first frame; a fine frame step from then on shows every stage. The
+    // label still holds a text from before, which the empty first stage replaces.
+    const std::string text(tutorial::kStepTexts[0]);
+    tut()._FULL_TEXT->text = "before";
+    std::vector<std::string> stages;
+    std::string last = "before";
+    double seconds_in = 0;
+    bool locked_while_typing = true;
+    while (!typed() && seconds_in < 5) {
+        EXPECT_EQ(e.time_scale(), 1);
+        locked_while_typing = locked_while_typing && !tut().step_buttons[0]->is_enabled;
+        e.frame(0.005);
+        seconds_in += 0.005;
+        const std::string now = label("POPUP_TUTORIAL/PANEL/LABEL_TEXT");
+        if (now != last) stages.push_back(last = now);
+    }
+    ASSERT_EQ(stages.size(), 41u);
+    for (int n = 0; n <= 40; ++n) EXPECT_EQ(stages[n], utf16_prefix(text, n)) << n;
+    EXPECT_NEAR(seconds_in, 0.5 + 0.025 * 41, 0.006);
+    EXPECT_TRUE(locked_while_typing);
+    // Then the game is frozen and the step's button takes the press.
+    EXPECT_EQ(e.time_scale(), 0);
+    EXPECT_TRUE(tut().step_buttons[0]->is_enabled);
+    EXPECT_EQ(tut().shown_text(), text);
+}
+
+TEST_F(Tutorial, at_sixty_frames_a_second_the_typing_keeps_its_time) {
+    start_quiet();
+    int frame_count = 0;  // frames since the one that began the step
+    while (!typed() && frame_count < 600) {
+        frames(1);
+        ++frame_count;
+    }
+    EXPECT_GE(frame_count / 60.0, 1.525 - 1e-6);
+    EXPECT_LE(frame_count / 60.0, 1.525 + 1.0 / 60);
+}
+
+TEST_F(Tutorial, a_press_before_the_text_is_complete_neither_counts_nor_draws) {
+    start_quiet();
+    seconds(1);
+    ASSERT_FALSE(typed());
+    const int gold = o()._MONEY;
+    EXPECT_FALSE(tap(step_button(0))) << "the step button is locked while its text types";
+    tut().CTRL_STEP();  // a press that reached the handler anyway
+    frames(1);
+    EXPECT_EQ(tut()._TUTORIAL_STATE, 0);
+    EXPECT_EQ(o()._MONEY, gold);
+    EXPECT_EQ(shown_overlay(), 0);
+
+    finish_step(0);
+    EXPECT_EQ(tut()._TUTORIAL_STATE, 1);
+    EXPECT_EQ(o()._MONEY, gold - PRICE::TOWER) << "the step button draws as the draw button does";
+    EXPECT_TRUE(shown("PARENT_LOG/CREATE_TOWER"));
+}
+
+TEST_F(Tutorial, two_presses_before_the_routine_looks_count_once_and_the_tutorial_keeps_moving) {
+    start_quiet();
+    for (int step = 0; step < 5; ++step) finish_step(step);
+    ASSERT_TRUE(until_typed());
+    ASSERT_EQ(tut()._TUTORIAL_STATE, 5);
+    // Two taps delivered in the same frame, before the tutorial routine's next test.
+    float x = 0, y = 0;
+    app::ScriptRunner::screen_centre(e, *node(step_button(5), true), x, y);
+    e.queue_tap({x, y});
+    e.queue_tap({x, y});
+    frames(1);
+    EXPECT_EQ(tut()._TUTORIAL_STATE, 6);
+    tut().CTRL_STEP();  // and a third straight after
+    EXPECT_EQ(tut()._TUTORIAL_STATE, 6);
+    frames(1);
+    EXPECT_EQ(shown_overlay(), 6);
+    for (int step = 6; step < tutorial::kLastStep; ++step) finish_step(step);
+    EXPECT_EQ(tut()._TUTORIAL_STATE, tutorial::kLastStep);
+    EXPECT_EQ(shown_overlay(), tutorial::kLastStep);
+}
+
+TEST_F(Tutorial, the_nineteen_steps_show_their_overlays_in_order_while_no_round_begins) {
+    start_quiet();
+    EXPECT_TRUE(shown("POPUP_TUTORIAL"));
+    EXPECT_EQ(o()._CURRENT_TIMER, tutorial::kHeldTimer);
+    for (int step = 0; step < tutorial::kLastStep; ++step) {
+        ASSERT_TRUE(until_typed()) << step;
+        EXPECT_EQ(tut()._TUTORIAL_STATE, step);
+        EXPECT_EQ(shown_overlay(), step);
+        EXPECT_EQ(label("POPUP_TUTORIAL/PANEL/LABEL_TEXT"), tutorial::kStepTexts[step]) << step;
+        EXPECT_EQ(shown("POPUP_TUTORIAL/PANEL/BUTTON_NEXT"), tutorial::answered_by_next(step)) << step;
+        EXPECT_EQ(shown("POPUP_TUTORIAL/HP_HIGHLIGHT"), step == 11) << step;
+        // The back key does nothing while the tutorial runs.
+        const bool menu_open = menu().is_open();
+        press_back();
+        EXPECT_EQ(menu().is_open(), menu_open) << step;
+        EXPECT_EQ(tut()._TUTORIAL_STATE, step);
+        switch (step) {
+            case 2: EXPECT_TRUE(menu().is_open()); break;            // the menu button opened the tower page
+            case 3: {                                                // the first slot shows the tower to equip
+                EXPECT_TRUE(shown("POPUP_TOWER"));
+                engine::Node* tower = o().SPRITE_EQUIP[0]->node().find("3_SPRITE");
+                ASSERT_TRUE(tower && tower->active_self());
+                EXPECT_EQ(tower->get<engine::Sprite>()->sprite_name, "0_FIREBALL");
+                break;
+            }
+            case 7: EXPECT_TRUE(shown("MENU_UPGRADE")); break;
+            case 11: EXPECT_FALSE(menu().is_open()); break;  // the back button closed it
+            default: break;
+        }
+        finish_step(step);
+    }
+    EXPECT_EQ(tut()._TUTORIAL_STATE, tutorial::kLastStep);
+    EXPECT_FALSE(o()._ROUND_STARTED);
+    EXPECT_GT(o()._CURRENT_TIMER, tutorial::kHeldTimer - 100);
+}
+
+TEST_F(Tutorial, the_last_press_marks_it_seen_before_the_fade_and_the_next_battle_starts_without_it) {
+    start_quiet();
+    for (int step = 0; step < tutorial::kLastStep; ++step) finish_step(step);
+    ASSERT_TRUE(until_typed());
+    ASSERT_EQ(e.time_scale(), 0);
+    ASSERT_TRUE(tap(step_button(tutorial::kLastStep)));
+    EXPECT_EQ(store->get_int("USER_TUTORIAL"), TUTORIAL::SAW);
+    EXPECT_EQ(e.time_scale(), 1);
+    EXPECT_EQ(o()._GAME_PLAY, PAUSE::PLAY);
+    EXPECT_EQ(e.scene_name(), scenes::kBattleScene);
+    seconds(0.25);
+    EXPECT_EQ(e.scene_name(), scenes::kLobbyScene);
+    EXPECT_EQ(store->get_int("SAVED_GAME"), SAVED::NULL_) << "the tutorial's battle is not saved";
+
+    load_and_start();
+    seconds(2);
+    EXPECT_FALSE(shown("POPUP_TUTORIAL"));
+    EXPECT_EQ(e.time_scale(), 1);
+    EXPECT_LT(o()._CURRENT_TIMER, tutorial::kHeldTimer);
+}
+
+TEST(TutorialScript, from_the_lobby_prompt_a_fresh_profile_plays_it_by_taps_and_replays_it_from_the_settings) {
+    auto run = rimguard::tests::run_headless_script(rimguard::tests::script_in_dir("tutorial_by_taps.txt"));
+    ASSERT_EQ(run.status, 0) << run.out;
+    auto values = [&](const std::string& what) { return rimguard::tests::printed_values(run.lines, what); };
+    std::vector<std::string> counts;
+    for (int i = 0; i <= tutorial::kLastStep; ++i) counts.push_back(std::to_string(i));
+    counts.push_back("0");  // the replay begins at step 0 again
+    EXPECT_EQ(values("state MNG_TUTORIAL._TUTORIAL_STATE"), counts);
+    EXPECT_EQ(values("profile USER_TUTORIAL"), (std::vector<std::string>{"0", "1"}));
+    EXPECT_EQ(values("state MNG_DATA._GAME_MODE"), std::vector<std::string>{"100"});
+    EXPECT_EQ(values("visible RESULT_TUTORIAL"), (std::vector<std::string>{"true", "false"}))
+        << "seen, the tutorial is not offered again";
+    EXPECT_EQ(values("visible POPUP_TUTORIAL/STEP_0"), std::vector<std::string>{"true"});
+}
