@@ -84,7 +84,7 @@ bool AutoPlayer::press(const std::string& path) {
     std::string why;
     wait_frames_ = kPressFrames;
     if (!ScriptRunner::tap_point(engine_, path, at, why)) {
-        ++refused_;
+        if (++refused_ <= 5) std::fprintf(stderr, "rimguard: autoplay: refused: %s\n", why.c_str());
         return false;
     }
     engine_.queue_tap(at);
@@ -131,7 +131,9 @@ std::string AutoPlayer::next_press() {
     MNG_OBJECT* o = MNG_OBJECT::H();
     MNG_TOWER* t = MNG_TOWER::H();
     rimguard::MNG_MENU* menu = rimguard::MNG_MENU::H();
-    if (!o || !t || !menu || o->_GAME_OVER) return {};
+    if (!o || !t || !menu) return {};
+    // The result waits for game time: a menu still open over it is closed.
+    if (o->_GAME_OVER) return menu->is_open() ? "BUTTON_BACK" : std::string();
 
     // The game's own pause: the gift popup waits for its close button.
     if (visible("POPUP_REWARD/3_CLOSE")) return "POPUP_REWARD/3_CLOSE";

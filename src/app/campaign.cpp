@@ -63,7 +63,10 @@ int clears(int mode_index) {
 bool press(engine::Engine& e, const std::string& path, int& refused) {
     engine::Vec2 at;
     std::string why;
-    if (!ScriptRunner::tap_point(e, path, at, why)) return ++refused, false;
+    if (!ScriptRunner::tap_point(e, path, at, why)) {
+        if (++refused <= 5) std::fprintf(stderr, "rimguard: campaign: refused: %s\n", why.c_str());
+        return false;
+    }
     e.queue_tap(at);
     return true;
 }

@@ -11,10 +11,12 @@
 #include "app/replay.h"
 #include "app/runner.h"
 #include "core/version.h"
+#include "platform/browser.h"
 
 #ifdef RIMGUARD_WITH_SDL
 #include <SDL.h>
 
+#include "app/sdl_audio.h"
 #include "app/sdl_frontend.h"
 #include "app/sdl_render_bench.h"
 #endif
@@ -75,8 +77,17 @@ int run_window(app::Program& program) {
         return window.save_png(o.screenshot) ? 0 : 1;
     }
 
+    // Sound only in the played window: screenshot runs, like the headless runner, play nothing.
+    app::SdlAudio sound;
+    sound.open(wo.asset_dir);
     std::unique_ptr<app::Recorder> recorder;
     if (!o.record.empty()) recorder = std::make_unique<app::Recorder>(e, o.seed);
+    // Played in the window, the rating request opens the real browser (scripted runs only log it).
+    std::unique_ptr<platform::Browser> browser = platform::make_desktop_browser();
+    platform::set_browser(browser.get());
+    struct BrowserReset {
+        ~BrowserReset() { platform::set_browser(nullptr); }
+    } browser_reset;
     // Fixed 1/60 s steps, as many as real time asks for (at most four a drawn frame).
     const double step = app::kFrameSec;
     double behind = 0;

@@ -12,6 +12,7 @@
 #include "lobby/mng_relic.h"
 #include "platform/profile_store.h"
 #include "scenes/tween_fillamount.h"
+#include "services/music.h"
 #include "ui/mng_tutorial.h"
 #include "upgrades/tower_mission.h"
 #include "upgrades/tower_upgrade.h"
@@ -77,11 +78,13 @@ void MNG_GAME::SET_START() {
 // [SECTION] tutorial, music (the snapshot, LOAD_SAVE, lives in battle/snapshot.cpp)
 
 void MNG_GAME::start_tutorial() {
-    if (MNG_TUTORIAL* tutorial = MNG_TUTORIAL::H()) start_routine(tutorial->START_TUTORIAL());
+    // On the tutorial's own component: the routine drives its overlays and ends with them.
+    if (MNG_TUTORIAL* tutorial = MNG_TUTORIAL::H()) tutorial->start_routine(tutorial->START_TUTORIAL());
 }
 
 void MNG_GAME::play_battle_music() {
-    // "BGM_GAME" is set and played once the music player exists.
+    services::music().set("BGM_GAME");
+    services::music().play();
 }
 
 // [SECTION] shared helpers

@@ -7,6 +7,7 @@
 #include "core/mng_object.h"
 #include "scenes/tween_fillamount.h"
 #include "upgrades/tower_mission.h"
+#include "services/mng_sound.h"
 
 namespace rimguard {
 
@@ -23,6 +24,7 @@ void MNG_GAME::START_FEVER() {
         o->_FEVER_COUNT < BALANCE::FEVER_COUNT)
         return;
     o->_FEVER_STARTED = true;
+    play_effect("FEVER");
     if (engine::Sprite* fx = o->SPRITE_FEVER_EFFECT.get()) fx->node().set_active(true);
     o->_FEVER_GOLD = BALANCE::FEVER_GOLD;
     o->_FEVER_SPEED = static_cast<float>(BALANCE::FEVER_SPEED);

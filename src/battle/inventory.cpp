@@ -17,6 +17,7 @@
 #include "ui/mng_popup.h"
 #include "upgrades/tower_mission.h"
 #include "core/value_ranges.h"
+#include "services/mng_sound.h"
 
 namespace rimguard {
 
@@ -59,6 +60,7 @@ void MNG_GAME::CREATE_TOWER() {
     if (o->_MONEY >= PRICE::TOWER) {
         o->_RANDOM = engine::eng().random_range(0, LENGTH::QUANTITY_TOWER);
         SET_MONEY(o->_MONEY - PRICE::TOWER);
+        play_effect("DRAW");
         BattleTally::spent("draw", PRICE::TOWER);
         ranges::add_count(o->NORMAL_TOWER[o->_RANDOM], 1);
         CREATE_LOG("CREATE_TOWER");

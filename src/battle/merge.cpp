@@ -13,6 +13,7 @@
 #include "ui/mng_menu.h"
 #include "ui/mng_popup.h"
 #include "core/value_ranges.h"
+#include "services/mng_sound.h"
 
 namespace rimguard {
 
@@ -58,6 +59,7 @@ void MNG_GAME::MERGE_TOWER() {
         }
     }
     o->tower_counts(rarity)[index] -= LENGTH::QUANTITY_MERGE;
+    play_effect("MERGE");
     // Every tower of the next rarity is equally likely, whatever was merged.
     o->_RANDOM = engine::eng().random_range(0, LENGTH::QUANTITY_TOWER);
     ranges::add_count(o->tower_counts(rarity + 1)[o->_RANDOM], 1);

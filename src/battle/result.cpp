@@ -25,6 +25,7 @@
 #include "services/game_services_hooks.h"
 #include "ui/mng_popup.h"
 #include "core/value_ranges.h"
+#include "services/mng_sound.h"
 
 namespace rimguard {
 
@@ -256,6 +257,7 @@ void MNG_GAME::open_result() {
     // A snapshot is used up once its battle has ended: its gains are paid once, by this result.
     platform::profile().set_int("SAVED_GAME", SAVED::NULL_);
     if (MNG_POPUP* popups = MNG_POPUP::H()) popups->OPEN_POPUP_RESULT();
+    play_effect("RESULT");
     if (!o->_ROUND_CLEARED) return;
     if (const char* key = clear_key(game_mode())) {  // any other mode records nothing
         add_to_profile(key, 1);

@@ -13,6 +13,7 @@
 #include "core/mng_round.h"
 #include "engine/engine.h"
 #include "engine/reflect.h"
+#include "services/mng_sound.h"
 
 namespace rimguard {
 
@@ -106,6 +107,7 @@ void MNG_GAME::INIT_BOSS(const std::string& _name) {
     if (!o) return;
     for (const Boss& b : bosses) {
         if (_name != b.name) continue;
+        play_effect("BOSS");
         if (Node* n = place_spawn(b.path, b.name, o->PARENT_MONSTER.get())) step_angle(*n);
         return;
     }

@@ -29,6 +29,7 @@
 #include "scenes/tween_fillamount.h"
 #include "upgrades/tower_mission.h"
 #include "core/value_ranges.h"
+#include "services/mng_sound.h"
 
 namespace rimguard {
 namespace {
@@ -277,6 +278,7 @@ void MNG_MONSTER::DEATH_MONSTER() {
             BattleTally::earned("kill", _GOLD);
         }
         if (_DEAD_COUNT > 0) BattleTally::kill(tier != Tier::Minion);
+        if (_DEAD_COUNT > 0) play_effect("KILL");
         _DEAD = true;
         _GOLD = 0;
         obj->_CURRENT_KILL -= static_cast<float>(_DEAD_COUNT);

@@ -26,6 +26,7 @@
 #include "engine/ui/tween.h"
 #include "platform/profile_store.h"
 #include "upgrades/tower_upgrade.h"
+#include "services/mng_sound.h"
 
 namespace rimguard {
 namespace {
@@ -223,6 +224,7 @@ void MNG_TOWER::ATTACK_TOWER() {
                 engine::Node* parent_tower = obj->PARENT_TOWER.get();
                 const size_t before = parent_tower ? parent_tower->child_count() : 0;
                 fire(*this, tower_id, field, record);
+                play_effect("SHOT");
                 // Every node the shot added carries its slot, for the battle report.
                 for (size_t c = before; parent_tower && c < parent_tower->child_count(); ++c) {
                     engine::Node* shot = parent_tower->child(c);

@@ -466,6 +466,7 @@ Node* Engine::tap_now(Vec2 screen_px) {
     if (!b || !b->enabled() || !b->is_enabled || !b->on_click) return nullptr;
     Ref<Node> keep(top);
     auto handler = b->on_click;  // the handler may destroy its own button
+    if (Button::on_any_click) Button::on_any_click(*top);
     handler(*top);
     return keep.get() ? top : top;
 }

@@ -25,6 +25,8 @@ namespace {
 
 constexpr engine::Color kArchiveAhead{1.0f, 100 / 255.0f, 100 / 255.0f, 1.0f};
 constexpr engine::Color kArchiveReached{100 / 255.0f, 1.0f, 100 / 255.0f, 1.0f};
+constexpr engine::Color kOwned{1, 1, 1, 1};
+constexpr engine::Color kNotOwned{0.45f, 0.42f, 0.5f, 0.45f};
 
 constexpr std::array<std::string_view, kArchiveCount> archive_bonus = {
     "게임 시작시 장착 슬롯 +2",   "게임 시작시 +50 골드 지급",      "매 라운드 종료 후 +2 골드",
@@ -111,6 +113,11 @@ void MNG_MAIN::REFRESH_RELIC() {
         if (engine::Sprite* gem = SPRITE_GEM[n].get())
             gem->sprite_name = gem_by_level[level >= 0 && level <= 5 ? level : 0];
         if (level == 0) show(SPRITE_RELIC_COVER[n], true);  // not owned yet
+        if (engine::Sprite* icon = relic_icons[n].get()) icon->color = level > 0 ? kOwned : kNotOwned;
+        if (engine::Sprite* gem = relic_icon_gems[n].get()) {
+            gem->sprite_name = gem_by_level[level >= 0 && level <= 5 ? level : 0];
+            gem->node().set_active(level > 0);
+        }
         REFRESH_RELIC_NOTICE(n);
         set_text(relic_level_labels[n], level > 0 ? "Lv " + std::to_string(level) : std::string());
         set_text(LABEL_RELIC_EXP[n], level == BALANCE::LEVEL_RELIC_MAX ? std::string("MAX")

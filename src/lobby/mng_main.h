@@ -58,6 +58,8 @@ public:
     std::array<Ref<engine::Label>, 5> ability_levels;
     // Each relic board's level line ("Lv 3"), drawn with the relics.
     std::array<Ref<engine::Label>, LENGTH::QUANTITY_RELIC> relic_level_labels;
+    // The main screen's relic strip: each relic's picture (dim while not owned) and gem.
+    std::array<Ref<engine::Sprite>, LENGTH::QUANTITY_RELIC> relic_icons, relic_icon_gems;
 
     // Relics at level 4 or below, counted by REFRESH_SHOP.
     int32_t _COUNT = 0;

@@ -179,8 +179,8 @@ void build_containers(Node& ui, MNG_OBJECT& o) {
     // The arena's parts, so that nothing hides another: the notices in its top strip (y 200 .. 324),
     // the info panels stacked at the right, the gift box at the left, the log at the lower left.
     // Info panels appear at (150, -175) and (150, -423) in it: the monster panel at the right of
-    // the base (y -37 .. 147), the boss panel below it (y -285 .. -101).
-    Node* info = make_node(ui, "PARENT_INFO", {78, 230});
+    // the base (x 116 .. 356, y -37 .. 147), the boss panel below it (y -285 .. -101).
+    Node* info = make_node(ui, "PARENT_INFO", {86, 230});
     make_node(*info, "INFO_ANCHOR");  // the one permanent child
     o.PARENT_INFO = info;
     o.PARENT_BONUS = make_node(ui, "PARENT_BONUS", {-215, 40});

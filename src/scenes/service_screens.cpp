@@ -24,6 +24,9 @@ namespace {
 constexpr Color kDim = rgb(0x000000, 0.7f);
 constexpr Color kLocked = rgb(0x8A8294);
 constexpr Color kMine = rgb(0x3A2E12);
+// The video clip's layout: the arena's centre and the logo above its rim, clear of each other.
+constexpr float kArenaY = -30;
+constexpr float kLogoY = 455;
 
 Node* layer() {
     Engine* e = Engine::current_or_null();
@@ -60,7 +63,6 @@ Node* popup(const char* name, const std::string& title, Vec2 panel, float title_
 
 void close_button(Node& p, const char* popup_name, float y) {
     make_button(p, "BUTTON_CLOSE", "UI_BUTTON", {0, y}, {260, 88}, "닫기", 36, [popup_name](Node&) {
-        play_effect("TAP");
         close_popup(popup_name);
     });
 }
@@ -165,13 +167,13 @@ void open_video_overlay() {
     make_blocker(*p, "DIM", rgb(0x000000));
     Node* clip = make_node(*p, "CLIP");
     make_sprite(*clip, "SKY", "BATTLE_BACKGROUND", {0, 60}, {720, 900});
-    make_sprite(*clip, "ARENA", "ARENA_FLOOR", {0, 20}, {560, 560});
-    make_sprite(*clip, "BASE", "BASE_TOWER", {0, 20}, {130, 130});
+    make_sprite(*clip, "ARENA", "ARENA_FLOOR", {0, kArenaY}, {560, 560});
+    make_sprite(*clip, "BASE", "BASE_TOWER", {0, kArenaY}, {130, 130});
     const char* walkers[] = {"MINION_1", "MINION_2", "MINION_3", "MINION_4", "BOSS_1"};
     for (int i = 0; i < 5; ++i) make_sprite(*clip, "WALKER_" + std::to_string(i), walkers[i], {0, 0}, {70, 70});
     const char* towers[] = {"0_FIREBALL", "2_WATERGUN", "4_STORM"};
     for (int i = 0; i < 3; ++i) make_sprite(*clip, "TOWER_" + std::to_string(i), towers[i], {0, 0}, {90, 90});
-    make_sprite(*clip, "LOGO", "LOGO_RIMGUARD", {0, 420}, {300, 260});
+    make_sprite(*clip, "LOGO", "LOGO_RIMGUARD", {0, kLogoY}, {270, 234});
     make_label(*clip, "LABEL_CAPTION", "", {0, -360}, {640, 60}, 40, kGold, Font::NanumSquareBold);
     make_label(*p, "LABEL_AD", "광고", {-300, 590}, {100, 44}, 28, kCaption, Font::NanumGothic);
     make_label(*p, "LABEL_TIME", "", {0, 590}, {300, 44}, 28, kCream, Font::NanumGothic);
@@ -200,15 +202,15 @@ void update_video_overlay(float fraction) {
         float phase = std::fmod(t * 0.25f + i * 0.2f, 1.0f);
         float angle = i * 1.2566f + 0.3f;
         float r = 280 * (1 - phase);
-        w->local_position = {std::cos(angle) * r, 20 + std::sin(angle) * r, 0};
+        w->local_position = {std::cos(angle) * r, kArenaY + std::sin(angle) * r, 0};
     }
     for (int i = 0; i < 3; ++i) {
         Node* tower = find_path(*p, "CLIP/TOWER_" + std::to_string(i));
         if (!tower) continue;
         float angle = t * 0.8f + i * 2.094f;
-        tower->local_position = {std::cos(angle) * 130, 20 + std::sin(angle) * 130, 0};
+        tower->local_position = {std::cos(angle) * 130, kArenaY + std::sin(angle) * 130, 0};
     }
-    if (Node* logo = find_path(*p, "CLIP/LOGO")) logo->local_position = {0, 420 + 12 * std::sin(t * 3), 0};
+    if (Node* logo = find_path(*p, "CLIP/LOGO")) logo->local_position = {0, kLogoY + 10 * std::sin(t * 3), 0};
     const char* captions[] = {"몰려오는 몬스터를 막아라!", "같은 타워 셋이면 합성!", "지금 림가드를 즐겨보세요"};
     if (Node* c = find_path(*p, "CLIP/LABEL_CAPTION")) c->get<Label>()->text = captions[std::min(2, static_cast<int>(t / 5))];
 }
@@ -221,7 +223,7 @@ bool show_cloud_choice(const USER_INFO& li, const USER_RELIC& lr, const USER_INF
     if (find_popup("POPUP_CLOUD_CHOICE")) return false;
     Node* p = popup("POPUP_CLOUD_CHOICE", "클라우드 기록", {660, 860}, 350);
     if (!p) return false;
-    make_label(*p, "LABEL_TEXT", "이 기기의 기록과 클라우드의 기록이 다릅니다.\n어느 쪽을 남길까요?", {0, 250}, {600, 100}, 30,
+    make_label(*p, "LABEL_TEXT", "이 기기의 기록과 클라우드의 기록이 다릅니다.\n어느 쪽을 남길까요?", {0, 250}, {600, 100}, 28,
                kCream, Font::NanumGothic);
     auto column = [&](const char* name, float x, const char* title, const USER_INFO& info, const USER_RELIC& relic) {
         Node* col = make_node(*p, name, {x, 40});
@@ -238,11 +240,9 @@ bool show_cloud_choice(const USER_INFO& li, const USER_RELIC& lr, const USER_INF
     column("LOCAL", -155, "이 기기", li, lr);
     column("CLOUD", 155, "클라우드", ci, cr);
     make_button(*p, "BUTTON_KEEP_LOCAL", "UI_BUTTON", {-155, -230}, {290, 96}, "이 기기 기록 유지", 30, [](Node&) {
-        play_effect("TAP");
         if (MNG_SERVER* s = MNG_SERVER::H()) s->KEEP_LOCAL();
     });
     make_button(*p, "BUTTON_KEEP_CLOUD", "UI_BUTTON", {155, -230}, {290, 96}, "클라우드 기록 받기", 30, [](Node&) {
-        play_effect("TAP");
         if (MNG_SERVER* s = MNG_SERVER::H()) s->KEEP_CLOUD();
     });
     make_label(*p, "LABEL_WARN", "남기지 않은 쪽의 기록은 사라집니다", {0, -330}, {600, 40}, 26, kCaption, Font::NanumGothic);

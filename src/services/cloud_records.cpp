@@ -122,7 +122,7 @@ ordered_json to_json(const USER_RELIC& r) {
     return j;
 }
 
-bool read_user_info(const std::string& text, USER_INFO& out, std::string& why) {
+bool read_user_info(const std::string& text, const ExpTables& tables, USER_INFO& out, std::string& why) {
     json doc = parse_object(text, why);
     if (doc.is_null()) return false;
     USER_INFO r;
@@ -136,17 +136,15 @@ bool read_user_info(const std::string& text, USER_INFO& out, std::string& why) {
         if (i == 0) hi = BALANCE::LEVEL_MAX;
         if (!whole(*it, 0, hi, *s[i])) return why = std::string(member) + " is not a whole number in its range", false;
     }
-    const ExpTables& tables = exp_tables();
     if (r._EXP > tables.LEVEL[static_cast<size_t>(r._LEVEL)]._MAX_EXP) return why = "_EXP is beyond its level", false;
     out = r;
     return true;
 }
 
-bool read_user_relic(const std::string& text, USER_RELIC& out, std::string& why) {
+bool read_user_relic(const std::string& text, const ExpTables& tables, USER_RELIC& out, std::string& why) {
     json doc = parse_object(text, why);
     if (doc.is_null()) return false;
     USER_RELIC r;
-    const ExpTables& tables = exp_tables();
     for (bool level : {true, false}) {  // levels first: an experience's range depends on its level
         const char* member = level ? "_RELIC_LEVEL" : "_RELIC_EXP";
         auto it = doc.find(member);

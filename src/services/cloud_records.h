@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/mng_enum.h"
+#include "lobby/mng_exp.h"
 
 namespace rimguard {
 
@@ -52,9 +53,11 @@ nlohmann::ordered_json to_json(const USER_INFO& r);
 nlohmann::ordered_json to_json(const USER_RELIC& r);
 
 // Reads a cloud answer. False with the reason (for the log) when it is null, not an object, or
-// any member is missing, not a whole number or outside its range; `out` is then untouched.
-bool read_user_info(const std::string& text, USER_INFO& out, std::string& why);
-bool read_user_relic(const std::string& text, USER_RELIC& out, std::string& why);
+// any member is missing, not a whole number or outside its range (levels within the tables,
+// experience within its level's requirement); `out` is then untouched. Safe off the main loop:
+// the tables are the caller's copy.
+bool read_user_info(const std::string& text, const ExpTables& tables, USER_INFO& out, std::string& why);
+bool read_user_relic(const std::string& text, const ExpTables& tables, USER_RELIC& out, std::string& why);
 
 // Writes the record's values to the profile store in the restore's order (one durable batch).
 void apply_records(const USER_INFO& info, const USER_RELIC& relic);

@@ -139,6 +139,7 @@ void MNG_GPGS::show_leaderboard() {
     show_leaderboard_screen();
     MNG_SERVER* server = MNG_SERVER::H();
     if (!server || !server->database() || !services_config().online()) return;
+    if (best_score() > 0) LEADERBOARD_SAVE(best_score());  // a best made offline goes up first
     std::shared_ptr<LeaderboardHandOff> h = handoff_;
     h->in_flight.fetch_add(1);
     server->database()->get("LEADERBOARD/RANK_DAMAGE", [h](const platform::CloudReply& r) {

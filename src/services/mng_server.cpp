@@ -91,7 +91,8 @@ void MNG_SERVER::INIT_SERVER() {
     _ID = c.player_key;
     if (cloud_ || _ADDRESS.empty()) return;
     if (!_ID.empty() && !platform::is_cloud_segment(_ID)) {
-        engine::log("cloud backup off: player_key may hold only letters, digits, - and _ (at most 128)");
+        if (!warned_) engine::log("cloud backup off: player_key may hold only letters, digits, - and _ (at most 128)");
+        warned_ = true;
         return;
     }
     platform::CloudConfig config;
@@ -101,10 +102,12 @@ void MNG_SERVER::INIT_SERVER() {
     config.request_timeout_ms = c.cloud_request_timeout_ms;
     std::string error;
     cloud_ = platform::make_http_cloud(config, error);
-    if (!cloud_) engine::log("cloud backup off: " + error);
+    if (!cloud_ && !warned_) engine::log("cloud backup off: " + error);
+    warned_ = !cloud_;
 }
 
 void MNG_SERVER::SET_USER() {
+    if (!cloud_) INIT_SERVER();  // a launch without network never prepared the client
     std::string key = player_key();
     if (!cloud_ || key.empty()) return;
     _USER_INFO = build_user_info(upload_name());
@@ -135,6 +138,7 @@ void MNG_SERVER::GET_USER() { GET_USER_INFO(); }
 void MNG_SERVER::LOAD_USER() { start_restore(RestoreKind::LoadButton); }
 
 void MNG_SERVER::start_restore(RestoreKind kind) {
+    if (!cloud_) INIT_SERVER();
     std::string key = player_key();
     if (!cloud_ || key.empty()) return;
     restore_kind_ = kind;
@@ -142,7 +146,8 @@ void MNG_SERVER::start_restore(RestoreKind kind) {
     std::shared_ptr<CloudHandOff> h = handoff_;
     platform::CloudDatabase* db = cloud_.get();  // lives as long as its worker, which runs these
     std::shared_ptr<void> token = chain_token(h);
-    db->get(base + "USER_INFO", [h, db, base, token](const platform::CloudReply& r) {
+    auto tables = std::make_shared<const ExpTables>(exp_tables());  // the worker reads its own copy
+    db->get(base + "USER_INFO", [h, db, base, token, tables](const platform::CloudReply& r) {
         if (!r.ok) return worker_log("restore ended: " + r.error);
         if (r.body == "null") {
             publish(*h, h->restored, [&] { h->had_record = false; });
@@ -150,13 +155,13 @@ void MNG_SERVER::start_restore(RestoreKind kind) {
         }
         auto info = std::make_shared<USER_INFO>();
         std::string why;
-        if (!read_user_info(r.body, *info, why)) return worker_log("restore ended: USER_INFO: " + why);
+        if (!read_user_info(r.body, *tables, *info, why)) return worker_log("restore ended: USER_INFO: " + why);
         // The second half: the relics, then the flag.
-        db->get(base + "USER_RELIC", [h, info, token](const platform::CloudReply& r2) {
+        db->get(base + "USER_RELIC", [h, info, token, tables](const platform::CloudReply& r2) {
             if (!r2.ok) return worker_log("restore ended: " + r2.error);
             USER_RELIC relic;
             std::string why2;
-            if (!read_user_relic(r2.body, relic, why2)) return worker_log("restore ended: USER_RELIC: " + why2);
+            if (!read_user_relic(r2.body, *tables, relic, why2)) return worker_log("restore ended: USER_RELIC: " + why2);
             publish(*h, h->restored, [&] {
                 h->had_record = true;
                 h->info = *info;

@@ -95,6 +95,7 @@ private:
     std::shared_ptr<CloudHandOff> handoff_;
     std::unique_ptr<platform::CloudDatabase> cloud_;
     RestoreKind restore_kind_ = RestoreKind::Automatic;
+    bool warned_ = false;  // a settings fault is logged once
     // A cloud record waiting for the player's choice (main loop only).
     bool choice_pending_ = false;
     USER_INFO choice_info_;

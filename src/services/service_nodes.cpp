@@ -3,6 +3,8 @@
 
 #include "core/mng_data.h"
 #include "engine/reflect.h"
+#include "engine/ui/widgets.h"
+#include "lobby/mng_main.h"
 #include "scenes/scene_flow.h"
 #include "platform/network.h"
 #include "platform/service_state.h"
@@ -15,6 +17,7 @@
 #include "services/mng_gpgs.h"
 #include "services/mng_server.h"
 #include "services/mng_sound.h"
+#include "scenes/service_screens.h"
 #include "services/services_config.h"
 
 #include <pwd.h>
@@ -125,6 +128,18 @@ void install_services(bool scripted) {
     services::set_game_services(&games);
     services::set_rewarded_video(&video);
     services::set_music(&music);
+    engine::Button::on_any_click = [](engine::Node&) { play_effect("TAP"); };
+    lobby_redraw_hook() = [] {  // after a restore, while the lobby shows
+        MNG_MAIN* lobby = MNG_MAIN::H();
+        if (!lobby) return;
+        lobby->REFRESH_GPGS();
+        lobby->REFRESH_LEVEL();
+        lobby->REFRESH_TICKET();
+        lobby->REFRESH_DIAMOND();
+        lobby->REFRESH_ARCHIVE();
+        lobby->REFRESH_RELIC();
+        lobby->REFRESH_SHOP();
+    };
 
     const platform::Settings& s = platform::settings();
     ServicesConfig& c = services_config();
@@ -165,6 +180,26 @@ void register_services_state(engine::StateRegistry& r) {
         .custom("_IS_GET_USER", -1, [](MNG_SERVER& s, int) { return engine::format_value(s._IS_GET_USER()); })
         .custom("_LOCAL_CHANGED", -1, [](MNG_SERVER& s, int) { return engine::format_value(s.local_changed()); })
         .custom("_CHOICE_PENDING", -1, [](MNG_SERVER& s, int) { return engine::format_value(s.choice_pending()); });
+    // ACHIEVEMENT[i]: the unlock date of the i-th mode's achievement; setting it reports progress.
+    r.manager<MNG_GPGS>("MNG_GPGS")
+        .custom(
+            "ACHIEVEMENT", static_cast<int>(achievement_names.size()),
+            [](MNG_GPGS& g, int i) { return g.unlock_date(achievement_names[static_cast<size_t>(i)]); },
+            [](MNG_GPGS& g, int i, const std::string& v) {
+                float score = 0;
+                if (!engine::parse_value(v, score)) return false;
+                g.ACHIEVEMENT_UNLOCK(std::string(achievement_names[static_cast<size_t>(i)]), score);
+                return true;
+            })
+        .custom(
+            "BEST_SCORE", -1, [](MNG_GPGS& g, int) { return std::to_string(g.best_score()); },
+            [](MNG_GPGS& g, int, const std::string& v) {
+                int score = 0;
+                if (!engine::parse_value(v, score)) return false;
+                g.LEADERBOARD_SAVE(score);
+                return true;
+            })
+        .custom("SIGNED_IN", -1, [](MNG_GPGS& g, int) { return engine::format_value(g.signed_in()); });
     r.manager<MNG_SOUND>("MNG_SOUND").field("selected", &MNG_SOUND::selected);
 }
 

@@ -73,6 +73,8 @@ TEST_F(LobbyTest, relics_show_gem_cover_experience_and_description_by_level) {
         EXPECT_EQ(node(board + "/SPRITE_GEM")->get<engine::Sprite>()->sprite_name, gems[n]) << n;
         EXPECT_EQ(node(board + "/SPRITE_RELIC_COVER")->active_self(), n == 0 || n == 6) << n;
     }
+    for (int n : {0, 6}) EXPECT_FALSE(shown("RELIC_STRIP/RELIC_ICON_" + std::to_string(n) + "/GEM")) << n;
+    EXPECT_EQ(node("RELIC_STRIP/RELIC_ICON_5/GEM")->get<engine::Sprite>()->sprite_name, "OBJECT_GEM_EPIC");
     EXPECT_EQ(label("3_RELIC_BOARD_3/LABEL_RELIC_EXP"), "12 / " + std::to_string(exp()._RELIC_MAX_EXP[3]));
     EXPECT_EQ(label("3_RELIC_BOARD_5/LABEL_RELIC_EXP"), "MAX");
     EXPECT_EQ(label("3_RELIC_BOARD_0/LABEL_RELIC_NOTICE"), "총 데미지 증가 +0%");
@@ -135,8 +137,12 @@ TEST_F(LobbyTest, with_only_the_saved_game_prompt_the_rating_request_or_the_odds
     }
 }
 
-TEST_F(LobbyTest, the_quit_button_ends_the_program) {
+TEST_F(LobbyTest, the_quit_confirmation_stays_on_cancel_and_ends_the_program_on_quit) {
     open_seen();
+    back();
+    ASSERT_TRUE(tap("RESULT_QUIT/BUTTON_CANCEL"));
+    EXPECT_FALSE(shown("RESULT_QUIT"));
+    EXPECT_FALSE(e.quit_requested());
     back();
     ASSERT_TRUE(tap("RESULT_QUIT/BUTTON_QUIT"));
     EXPECT_TRUE(e.quit_requested());

@@ -155,3 +155,39 @@ TEST_F(Layout, the_select_popup_leaves_the_equip_slots_in_sight_and_marks_the_sl
     EXPECT_NEAR((mark.y0 + mark.y1) / 2, (slot.y0 + slot.y1) / 2, 0.5f);
     EXPECT_EQ(label("POPUP_SELECT/LABEL_TITLE"), "5번 슬롯에 장착할 타워를 고르세요");
 }
+
+TEST_F(Layout, the_control_bar_keeps_the_draw_button_clear_of_the_log_and_a_notice_at_x1_and_x4) {
+    start_at_level(30);
+    run(popup().OPEN_POPUP_NOTICE_GOLD("LEVEL_030"));
+    for (int speed : {1, 4}) {
+        while (o()._GAME_SPEED != speed) ASSERT_TRUE(tap("BUTTON_SPEED"));
+        for (int i = 0; i < 4; ++i) game().CREATE_LOG(i == 3 ? "FAIL_GOLD" : "CREATE_TOWER");
+        frames(1);
+        SCOPED_TRACE(speed);
+        // The draw button, the menu button, the notice and the log: apart from each other and from
+        // every other control of the bar and its caption.
+        std::vector<Named> apart = {notice(), part("HUD_BOTTOM/BUTTON_CREATE_TOWER"), part("BUTTON_MENU")};
+        for (const auto& entry : o().PARENT_LOG->children())
+            if (entry->alive()) apart.push_back({entry->name(), rect_of(*entry)});
+        expect_apart(apart);
+        for (const char* other : {"BUTTON_SPEED", "BUTTON_SPEED_CAPTION", "BUTTON_PAUSE",
+                                  "BUTTON_PAUSE/SPRITE_PUASE/LABEL_CAPTION", "BUTTON_HEAL", "BUTTON_HEAL_CAPTION",
+                                  "BUTTON_FEVER", "BUTTON_FEVER_CAPTION"}) {
+            const Named bar_part = part(other);
+            for (const Named& a : apart) EXPECT_FALSE(a.second.overlaps(bar_part.second)) << a.first << " overlaps " << other;
+        }
+        EXPECT_TRUE(tap("HUD_BOTTOM/BUTTON_CREATE_TOWER")) << "nothing lies over it";
+    }
+}
+
+TEST_F(Layout, notices_keep_off_the_result_and_still_run_out_behind_it) {
+    start_at_level(1);  // no level notice of its own
+    run(popup().OPEN_POPUP_NOTICE_MISSION("MISSION_4"));
+    frames(1);
+    popup().OPEN_POPUP_RESULT();
+    frames(1);
+    EXPECT_FALSE(shown("POPUP_NOTICE_MISSION"));
+    EXPECT_TRUE(popup().POPUP_NOTICE_MISSION->active_self()) << "its routine still holds it";
+    seconds(3);
+    EXPECT_FALSE(popup().POPUP_NOTICE_MISSION->active_self());
+}

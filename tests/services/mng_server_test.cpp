@@ -6,7 +6,14 @@
 #include "core/profile_keys.h"
 #include "engine/reflect.h"
 #include "lobby/mng_exp.h"
+#include "engine/ui/widgets.h"
 #include "platform/cloud_database.h"
+#include "platform/settings.h"
+#include "services/cloud_backup.h"
+#include "services/game_services.h"
+#include "services/music.h"
+#include "services/rewarded_video.h"
+#include "services/service_nodes.h"
 #include "scenes/service_screens.h"
 #include "services/cloud_fixture.h"
 
@@ -334,6 +341,32 @@ TEST_F(CloudBackupTest, the_token_is_sent_and_never_logged) {
     EXPECT_EQ(outcome.rfind("failed ", 0), 0u) << outcome;
     for (const std::string& line : e.log_lines()) EXPECT_EQ(line.find("tok-"), std::string::npos) << line;
     EXPECT_EQ(outcome.find("tok-"), std::string::npos);
+}
+
+}  // namespace rimguard::tests
+
+namespace rimguard::tests {
+
+// Without a key in the settings the desktop makes one at the first start and keeps it.
+TEST_F(CloudBackupTest, the_first_start_makes_a_player_key_and_keeps_it) {
+    platform::set_settings(platform::Settings{});
+    install_services(true);
+    const std::string key = services_config().player_key;
+    EXPECT_EQ(key.size(), 32u);
+    EXPECT_EQ(key.find_first_not_of("0123456789abcdef"), std::string::npos) << key;
+    install_services(true);
+    EXPECT_EQ(services_config().player_key, key);
+    platform::Settings given;
+    given.set("player_key", "from-settings");
+    platform::set_settings(given);
+    install_services(true);
+    EXPECT_EQ(services_config().player_key, "from-settings");
+    platform::set_settings(platform::Settings{});
+    services::set_cloud_backup(nullptr);
+    services::set_game_services(nullptr);
+    services::set_rewarded_video(nullptr);
+    services::set_music(nullptr);
+    engine::Button::on_any_click = nullptr;
 }
 
 }  // namespace rimguard::tests

@@ -2,6 +2,7 @@
 // pauses time), the notices' texts, the round banner, and the equip-slot click by sprite name.
 #include <gtest/gtest.h>
 
+#include "combat/mng_tower.h"
 #include "ui/ui_fixture.h"
 
 using namespace rimguard;
@@ -231,4 +232,17 @@ TEST_F(Popups, a_slot_with_any_other_sprite_name_does_nothing) {
     engine::Node bare("2_SELL_3");  // no sprite at all
     popup().OPEN_POPUP_EQUIP(bare);
     EXPECT_EQ(menu().STATE_EQUIP, 5);
+}
+
+// The base can fall in the very frame a tap opens the menu: the result closes the menu, or it
+// would wait for game time for ever behind its own cover.
+TEST_F(Popups, a_base_that_falls_as_the_menu_opens_still_gets_its_result) {
+    menu().OPEN_MENU();
+    MNG_TOWER& base = *MNG_TOWER::H();
+    base._HP = 0;
+    base.SET_TOWER_HP();
+    EXPECT_FALSE(menu().is_open());
+    EXPECT_EQ(e.time_scale(), 1.0f);
+    seconds(8);
+    EXPECT_TRUE(shown("POPUP_RESULT/3_HOME"));
 }

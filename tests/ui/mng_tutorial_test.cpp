@@ -3,6 +3,7 @@
 // that marks the tutorial as seen and fades to the lobby.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -150,11 +151,34 @@ TEST_F(Tutorial, two_presses_before_the_routine_looks_count_once_and_the_tutoria
 }
 
 TEST_F(Tutorial, the_nineteen_steps_show_their_overlays_in_order_while_no_round_begins) {
+    // The control each step asks for: a press on it lands on the step's button.
+    const std::map<int, std::string> controls = {
+        {0, "HUD_BOTTOM/BUTTON_CREATE_TOWER"},
+        {1, "BUTTON_MENU"},
+        {2, "MENU_TOWER/3_LABEL_NORMAL/CELLS/2_SELL_0"},
+        {3, "POPUP_TOWER/BUTTON_EQUIP"},
+        {4, "MENU_TOWER/3_LABEL_NORMAL/CELLS/2_SELL_0"},
+        {5, "POPUP_TOWER/BUTTON_MERGE"},
+        {6, "2_ICON_UPGADE"},
+        {7, "MENU_UPGRADE/3_LABEL_NORMAL"},
+        {8, "2_ICON_SHOP"},
+        {9, "2_ICON_ACHIEVEMENT"},
+        {10, "BUTTON_BACK"},
+        {11, "BUTTON_HEAL"},
+        {13, "BUTTON_FEVER"},
+    };
     start_quiet();
     EXPECT_TRUE(shown("POPUP_TUTORIAL"));
     EXPECT_EQ(o()._CURRENT_TIMER, tutorial::kHeldTimer);
     for (int step = 0; step < tutorial::kLastStep; ++step) {
         ASSERT_TRUE(until_typed()) << step;
+        if (auto c = controls.find(step); c != controls.end()) {
+            engine::Node* control = node(c->second);
+            ASSERT_TRUE(control) << c->second;
+            float x = 0, y = 0;
+            app::ScriptRunner::screen_centre(e, *control, x, y);
+            EXPECT_EQ(e.hit_test({x, y}), node(step_button(step), true)) << "step " << step << " over " << c->second;
+        }
         EXPECT_EQ(tut()._TUTORIAL_STATE, step);
         EXPECT_EQ(shown_overlay(), step);
         EXPECT_EQ(label("POPUP_TUTORIAL/PANEL/LABEL_TEXT"), tutorial::kStepTexts[step]) << step;

@@ -73,6 +73,8 @@ public:
     // (wherever it is then). Either may be empty.
     Handler on_press, on_release;
     bool is_enabled = true;
+    // Heard before every button's own handler (the UI's click sound); empty: nothing.
+    inline static std::function<void(Node& pressed)> on_any_click;
     // Normal sprite: set on the node's Sprite when the button is given one.
     void set_normal_sprite(const std::string& name);
     const std::string& normal_sprite() const { return normal_sprite_; }

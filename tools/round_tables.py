@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""Writes data/rounds.json, the round tables, from the curve described in data/README.md.
+
+    python3 tools/round_tables.py            # writes data/rounds.json
+    python3 tools/round_tables.py --print    # prints the table instead
+
+The figures that justify the curve come from the autoplay (see data/README.md).
+"""
+import json
+import math
+import sys
+from pathlib import Path
+
+ROUNDS = 50
+
+# Hit points: a base that grows by GROWTH_EARLY a round up to round KNEE, then by GROWTH_LATE.
+HP_START = 10.0
+GROWTH_EARLY = 1.085
+GROWTH_LATE = 1.17
+KNEE = 20
+
+LANE_STEP = [36, 45, 30, 72, 40, 60, 24, 90, 20, 120]  # by the round number's last digit
+
+
+def half(x):
+    """Rounded to the nearest 0.5."""
+    return math.floor(x * 2 + 0.5) / 2
+
+
+def hit_points(i):
+    if i < KNEE:
+        return HP_START * GROWTH_EARLY ** i
+    return HP_START * GROWTH_EARLY ** KNEE * GROWTH_LATE ** (i - KNEE)
+
+
+def tables():
+    rounds, monsters = [], []
+    for i in range(ROUNDS):
+        number = i + 1
+        band = i // 10
+        digit = number % 10
+        quantity = 10 + math.floor(0.4 * i)
+        spawn = 1.5 - 0.7 * i / (ROUNDS - 1)
+        hp = hit_points(i)
+        speed = 0.9 + 0.5 * i / (ROUNDS - 1)
+        damage = 1 + band
+        gold = math.ceil(number / 5)
+        if digit == 5:  # rush
+            quantity, hp, speed, spawn = round(quantity * 1.5), hp * 0.6, speed + 0.15, spawn * 0.6
+        elif digit == 8:  # tank
+            quantity, hp, speed, spawn = round(quantity * 0.6), hp * 2, speed - 0.1, spawn * 1.5
+            gold, damage = gold * 2, damage + 1
+        elif digit == 0:  # boss round: fewer minions beside the boss
+            quantity = round(quantity * 0.6)
+        if i == 0:
+            pre = 15
+        elif digit == 0:
+            pre = 10
+        elif digit == 1:
+            pre = 8
+        else:
+            pre = 5
+        rounds.append({"_PRE_TIME": pre, "_BOSS": digit == 0, "_QUANTITY": quantity,
+                       "_SPAWN_TIME": round(max(spawn, 0.3) * 20) / 20, "_ANGLE": LANE_STEP[i % 10] + 7 * band})
+        monsters.append({"_HP": half(hp), "_SPEED": round(speed, 2), "_DAMAGE": damage, "_GOLD": gold})
+    return rounds, monsters
+
+
+def render(rounds, monsters):
+    def rows(records):
+        return ",\n".join("    " + json.dumps(r, separators=(", ", ": ")) for r in records)
+    return "{\n  \"ROUND\": [\n" + rows(rounds) + "\n  ],\n  \"MONSTER\": [\n" + rows(monsters) + "\n  ]\n}"
+
+
+def main():
+    rounds, monsters = tables()
+    if "--print" in sys.argv:
+        for i, (r, m) in enumerate(zip(rounds, monsters)):
+            print(i + 1, r["_QUANTITY"], r["_SPAWN_TIME"], m["_HP"], m["_SPEED"], m["_DAMAGE"], m["_GOLD"])
+        return
+    path = Path(__file__).resolve().parent.parent / "data" / "rounds.json"
+    path.write_text(render(rounds, monsters) + "\n")
+
+
+if __name__ == "__main__":
+    main()
