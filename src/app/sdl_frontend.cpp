@@ -1,7 +1,11 @@
 // The SDL window, renderer, input and drawing of the engine's tree.
-// - Each frame is drawn into a target texture the size of the game area in real pixels (the
-//   letterboxed 720 x 1280 logical screen), then copied into the window between black bars; the
-//   saved PNG is read back from that texture, so it works after present and under Xvfb.
+// - A frame is first gathered into a list of draw items (copies, fills, triangles, lines), each
+//   with the pixels it may touch and a digest of what decides them; then it is drawn straight
+//   into the window, in the letterboxed game area (the 720 x 1280 logical screen) between bars.
+// - On a software rasteriser that keeps the window's pixels (checked when the window opens), only
+//   the rectangles where the list changed are cleared and drawn again, each under its own clip;
+//   elsewhere every frame is drawn whole. A frame where nothing changed is not presented.
+// - A saved PNG draws the last frame whole once more and reads it back before any present.
 // - Everything is drawn in real pixels: node world matrix, then world to logical pixels, then the
 //   letterbox scale, as one affine map; sprites and text are rasterised at the size they cover.
 // - A left click (not one SDL made from a touch) or a finger lifting is a tap; Escape and
@@ -13,9 +17,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
+#include "app/damage.h"
 #include "app/sdl_geometry.h"
 #include "app/sdl_sprites.h"
 #include "app/sdl_text.h"
@@ -42,18 +48,32 @@ SDL_FPoint to_point(Vec2 v) { return {v.x, v.y}; }
 
 }  // namespace
 
+// One thing to draw: a copy, a fill, triangles or a line strip, with the clip it is drawn under.
+struct DrawItem {
+    enum class Kind : uint8_t { Copy, Fill, Geometry, Lines };
+    Kind kind = Kind::Fill;
+    uint8_t flip = SDL_FLIP_NONE;
+    bool clipped = false;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_Texture* tex = nullptr;
+    SDL_Color color{};
+    SDL_Rect src{};
+    SDL_FRect dst{};
+    uint32_t first = 0, count = 0;  // Geometry: into vertices; Lines: into points
+    SDL_Rect clip{};
+};
+
 struct SdlFrontend::Impl {
     WindowOptions options;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    SDL_Texture* frame = nullptr;  // the game area, real pixels; null when targets cannot be had
-    bool targets = false;
     int frame_w = 0, frame_h = 0;
     bool video_started = false;
     bool is_open = false;
     bool vsync = false;
     bool pacing = true;
     bool drawn = false;  // a frame has been rendered
+    bool kept_contents = false;  // the window keeps what was drawn from one present to the next
     Uint64 deadline = 0;
     Uint64 last_present = 0;
     double frame_interval_sec = 0;  // smoothed time between presents
@@ -64,32 +84,97 @@ struct SdlFrontend::Impl {
     std::unique_ptr<TextCache> text;
     FrameStats stats;
     std::vector<FillVertex> fill;
+    std::vector<SDL_Vertex> quad;
+
+    // This frame's drawing, in order, and what the damage grid compares.
+    std::vector<DrawItem> items;
+    std::vector<DrawnPiece> pieces;
     std::vector<SDL_Vertex> vertices;
+    std::vector<SDL_FPoint> points;
+    DamageGrid damage;
+    // Pieces unchanged for a while, lying under nothing that moves, are drawn once into the still
+    // layer (the game area's size); a redrawn rectangle copies it and draws the rest on top.
+    SDL_Texture* layer = nullptr;
+    int layer_w = 0, layer_h = 0;
+    DamageGrid layer_damage;
+    std::vector<uint8_t> still;  // per item: drawn in the layer
+    std::vector<uint8_t> moving_tiles;
+    // Large images that are mostly empty (a ring around the arena) are drawn only through the
+    // tiles they cover, so the empty middle costs nothing: per item, its covered tiles.
+    struct TileMask {
+        int c0 = 0, r0 = 0, cols = 0, rows = 0;
+        std::vector<uint8_t> bits;
+    };
+    std::vector<int> mask_of;  // per item: index into masks, or -1
+    std::vector<TileMask> masks;
+    // The clip now set on the renderer.
+    bool clip_set = false;
+    SDL_Rect clip_now{};
 
     bool create_renderer();
-    void ensure_frame(int w, int h);
+    bool probe_kept_contents();
     // A finger down (a press) or lifted (a tap there, and the lift) at output pixels.
     void tap_at_output(Engine& engine, float px, float py, bool down);
     Affine2 logical_to_frame(const Engine& engine) const;
-    void draw_node(Node& node, const Affine2& parent);
-    void draw_sprite(engine::Sprite& sprite, const Affine2& m);
-    void draw_label(engine::Label& label, const Affine2& m);
+    void collect_node(Node& node, const Affine2& parent);
+    void collect_sprite(engine::Sprite& sprite, const Affine2& m);
+    void collect_label(engine::Label& label, const Affine2& m);
     // v: triangles; as_rect: they are one upright rectangle as fill_triangles makes it.
-    void submit(SDL_Texture* tex, const SDL_Vertex* v, int count, bool as_rect);
-    void copy_rect(SDL_Texture* tex, const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const SDL_Vertex& d);
+    void add_triangles(const void* owner, uint32_t piece, SDL_Texture* tex, const SDL_Vertex* v, int count, bool as_rect,
+                       const std::shared_ptr<const Coverage>& coverage = nullptr);
+    void add_rect(const void* owner, uint32_t piece, SDL_Texture* tex, const SDL_Vertex& a, const SDL_Vertex& b,
+                  const SDL_Vertex& c, const SDL_Vertex& d, const std::shared_ptr<const Coverage>& coverage);
+    void add_item(const void* owner, uint32_t piece, DrawItem item, float x0, float y0, float x1, float y1);
+    void set_clip(const SDL_Rect* r);
+    // Draws one item, its clip narrowed to `limit` when given.
+    void issue(const DrawItem& item, const SDL_Rect* limit);
+    // Draws item i into rectangle r (through its covered tiles only, when it has them).
+    void issue_in(size_t i, const PixelRect& r);
+    void build_masks();
+    void draw_all();
+    bool ensure_layer(int w, int h);
+    void drop_layer();
+    void choose_still_items();
+    bool same_in_a_texture(size_t i) const;
+    void update_layer();
+    // Draws the rectangles of `damage` (or everything) from the layer and the moving items.
+    void draw_over_layer(const Damage& damage);
+    void draw_without_layer(const Damage& damage);
+    void redraw_rect(const PixelRect& r, bool from_layer, int want_still);
     void pace(int fps);
 };
+
+namespace {
+
+// FNV-1a over the bytes of what decides a piece's pixels.
+struct Digest {
+    uint64_t h = 1469598103934665603ull;
+    void add(const void* p, size_t n) {
+        auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void add(const T& v) {
+        add(&v, sizeof v);
+    }
+};
+
+uint64_t piece_key(const void* owner, uint32_t piece) {
+    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(owner)) * 0x9E3779B97F4A7C15ull + piece;
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------- window and renderer
 
 bool SdlFrontend::Impl::create_renderer() {
     Uint32 vsync_flag = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     // The accelerated renderer first (unless SDL_RENDER_DRIVER names one), the software one when
-    // that fails or cannot draw into textures.
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | vsync_flag);
+    // that fails.
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync_flag);
     if (!renderer) {
         std::fprintf(stderr, "sdl: accelerated renderer failed (%s); using the software one\n", SDL_GetError());
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) {
@@ -98,27 +183,37 @@ bool SdlFrontend::Impl::create_renderer() {
     }
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) == 0) {
-        targets = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
         vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         stats.renderer = info.name ? info.name : "";
     }
     stats.vsync = vsync;
+    // A software rasteriser pays for every pixel it draws, and keeps the window's pixels from one
+    // present to the next: there only the parts that changed are drawn again.
+    bool software = stats.renderer == "software";
+    if (!software && SDL_GL_GetCurrentContext()) {
+        using GetString = const unsigned char* (*)(unsigned int);
+        auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        const unsigned char* name = get_string ? get_string(0x1F01 /* GL_RENDERER */) : nullptr;
+        if (name) {
+            stats.gl_renderer = reinterpret_cast<const char*>(name);
+            for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+                if (stats.gl_renderer.find(soft) != std::string::npos) software = true;
+        }
+    }
+    kept_contents = software && options.redraw_changes_only && probe_kept_contents();
+    stats.redraws_changes_only = kept_contents;
     return true;
 }
 
-void SdlFrontend::Impl::ensure_frame(int w, int h) {
-    if (!targets) return;
-    if (frame && frame_w == w && frame_h == h) return;
-    if (frame) SDL_DestroyTexture(frame);
-    frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!frame) {
-        std::fprintf(stderr, "sdl: no target texture (%s); drawing straight to the window\n", SDL_GetError());
-        targets = false;
-        return;
-    }
-    SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(frame, SDL_ScaleModeLinear);
-    frame_w = w, frame_h = h;
+// Draws a colour, presents, and reads it back: the window kept its pixels when it is still there.
+bool SdlFrontend::Impl::probe_kept_contents() {
+    SDL_SetRenderDrawColor(renderer, 1, 2, 3, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    Uint8 px[4] = {0, 0, 0, 0};
+    SDL_Rect one{0, 0, 1, 1};
+    if (SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_RGBA32, px, 4) != 0) return false;
+    return px[0] == 1 && px[1] == 2 && px[2] == 3;
 }
 
 SdlFrontend::SdlFrontend() : impl_(std::make_unique<Impl>()) {}
@@ -162,9 +257,10 @@ void SdlFrontend::close() {
     Impl& d = *impl_;
     d.sprites.reset();
     d.text.reset();
-    if (d.frame) SDL_DestroyTexture(d.frame);
-    d.frame = nullptr;
+    d.drop_layer();
     d.frame_w = d.frame_h = 0;
+    d.items.clear();
+    d.damage.invalidate();
     if (d.renderer) SDL_DestroyRenderer(d.renderer);
     d.renderer = nullptr;
     if (d.window) SDL_DestroyWindow(d.window);
@@ -209,6 +305,9 @@ bool SdlFrontend::pump_events(Engine& engine) {
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) d.is_open = false;
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_RESTORED)
+                    d.damage.invalidate();
                 break;
             case SDL_KEYDOWN:
                 if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
@@ -236,10 +335,15 @@ bool SdlFrontend::pump_events(Engine& engine) {
             case SDL_RENDER_DEVICE_RESET:  // every texture is gone
                 if (d.sprites) d.sprites->drop_textures();
                 if (d.text) d.text->drop_textures();
-                if (d.frame) SDL_DestroyTexture(d.frame);
-                d.frame = nullptr;
-                d.frame_w = d.frame_h = 0;
+                d.items.clear();
+                d.damage.invalidate();
+                d.layer = nullptr;  // gone with the rest
+                d.drop_layer();
                 d.drawn = false;
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+                d.damage.invalidate();
+                d.layer_damage.invalidate();
                 break;
             default:
                 break;
@@ -257,7 +361,7 @@ Affine2 SdlFrontend::Impl::logical_to_frame(const Engine& engine) const {
     return {c.pixels_per_unit * sx, 0, 0, -c.pixels_per_unit * sy, c.screen_width * 0.5f * sx, c.screen_height * 0.5f * sy};
 }
 
-void SdlFrontend::Impl::draw_node(Node& node, const Affine2& parent) {
+void SdlFrontend::Impl::collect_node(Node& node, const Affine2& parent) {
     if (!node.active_self() || !node.alive()) return;
     Affine2 m = parent * Affine2::trs(node.local_position.xy(), node.local_rotation.z,
                                       {node.local_scale.x, node.local_scale.y});
@@ -265,15 +369,15 @@ void SdlFrontend::Impl::draw_node(Node& node, const Affine2& parent) {
     for (const auto& c : node.components()) {
         if (!c->alive() || !c->enabled()) continue;
         if (auto* s = dynamic_cast<engine::Sprite*>(c.get()))
-            draw_sprite(*s, m);
+            collect_sprite(*s, m);
         else if (auto* l = dynamic_cast<engine::Label*>(c.get()))
-            draw_label(*l, m);
+            collect_label(*l, m);
         else if (auto* p = dynamic_cast<engine::Panel*>(c.get()); p && p->clip && !panel)
             panel = p;
     }
     if (node.children().empty()) return;
     if (!panel) {
-        for (const auto& child : node.children()) draw_node(*child, m);
+        for (const auto& child : node.children()) collect_node(*child, m);
         return;
     }
     // A clipping panel: its children show through its rectangle, which the scroll offset moves in
@@ -290,13 +394,11 @@ void SdlFrontend::Impl::draw_node(Node& node, const Affine2& parent) {
     if (had_clip && !SDL_IntersectRect(&outer, &rect, &inner)) return;  // nothing shows
     if (inner.w <= 0 || inner.h <= 0) return;
     clip = inner, clipping = true;
-    SDL_RenderSetClipRect(renderer, &clip);
-    for (const auto& child : node.children()) draw_node(*child, m);
+    for (const auto& child : node.children()) collect_node(*child, m);
     clip = outer, clipping = had_clip;
-    SDL_RenderSetClipRect(renderer, clipping ? &clip : nullptr);
 }
 
-void SdlFrontend::Impl::draw_sprite(engine::Sprite& sprite, const Affine2& m) {
+void SdlFrontend::Impl::collect_sprite(engine::Sprite& sprite, const Affine2& m) {
     if (!sprite.visible_by_fill() || sprite.color.a <= 0.002f) return;
     Vec2 lo = sprite.rect_min(), size = sprite.size;
     Vec2 corners[4] = {m.apply(lo), m.apply({lo.x + size.x, lo.y}), m.apply({lo.x + size.x, lo.y + size.y}),
@@ -307,35 +409,45 @@ void SdlFrontend::Impl::draw_sprite(engine::Sprite& sprite, const Affine2& m) {
     if (max_x - min_x < 0.05f && max_y - min_y < 0.05f) return;
 
     SDL_Texture* tex = nullptr;
+    std::shared_ptr<const Coverage> coverage;
     bool missing = false;
     if (!sprite.sprite_name.empty()) {
         float real_w = m.apply_vector({size.x, 0}).length(), real_h = m.apply_vector({0, size.y}).length();
-        tex = sprites->get(sprite.sprite_name, real_w, real_h);
+        tex = sprites->get(sprite.sprite_name, real_w, real_h, &coverage);
         missing = tex == nullptr;
     }
     fill.clear();
     fill_triangles(lo, size, sprite.fill, sprite.fill_amount, sprite.flip_x, fill);
     if (fill.empty()) return;
     SDL_Color color = to_sdl(sprite.color);
-    vertices.clear();
-    for (const FillVertex& v : fill) vertices.push_back({to_point(m.apply(v.pos)), color, {v.uv.x, v.uv.y}});
+    quad.clear();
+    for (const FillVertex& v : fill) quad.push_back({to_point(m.apply(v.pos)), color, {v.uv.x, v.uv.y}});
     bool one_rect = sprite.fill != engine::FillKind::Radial || sprite.fill_amount >= 1;  // else a pie
     bool upright = std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f;
-    submit(tex, vertices.data(), static_cast<int>(vertices.size()), one_rect && upright);
+    add_triangles(&sprite, 0, tex, quad.data(), static_cast<int>(quad.size()), one_rect && upright, coverage);
     if (missing) {  // a thin line a pixel and a half inside the edge, in a dark shade of the colour
         float ix = 1.5f / std::max(1e-6f, m.apply_vector({1, 0}).length());
         float iy = 1.5f / std::max(1e-6f, m.apply_vector({0, 1}).length());
         Vec2 a{lo.x + ix, lo.y + iy}, c{lo.x + size.x - ix, lo.y + size.y - iy};
         SDL_FPoint edge[5] = {to_point(m.apply(a)), to_point(m.apply({c.x, a.y})), to_point(m.apply(c)),
                               to_point(m.apply({a.x, c.y})), to_point(m.apply(a))};
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer, color.r * 2 / 5, color.g * 2 / 5, color.b * 2 / 5, color.a);
-        SDL_RenderDrawLinesF(renderer, edge, 5);
+        DrawItem item;
+        item.kind = DrawItem::Kind::Lines;
+        item.color = {static_cast<Uint8>(color.r * 2 / 5), static_cast<Uint8>(color.g * 2 / 5),
+                      static_cast<Uint8>(color.b * 2 / 5), color.a};
+        item.first = static_cast<uint32_t>(points.size());
+        item.count = 5;
+        float x0 = edge[0].x, x1 = x0, y0 = edge[0].y, y1 = y0;
+        for (const SDL_FPoint& p : edge) {
+            points.push_back(p);
+            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        }
+        add_item(&sprite, 1, item, x0 - 1, y0 - 1, x1 + 1, y1 + 1);
     }
     ++stats.sprites;
 }
 
-void SdlFrontend::Impl::draw_label(engine::Label& label, const Affine2& m) {
+void SdlFrontend::Impl::collect_label(engine::Label& label, const Affine2& m) {
     if (label.text.empty() || label.color.a <= 0.002f) return;
     Vec2 ax = m.apply_vector({1, 0}), ay = m.apply_vector({0, 1});
     float sx = ax.length(), sy = ay.length();  // real pixels per local unit
@@ -374,6 +486,7 @@ void SdlFrontend::Impl::draw_label(engine::Label& label, const Affine2& m) {
     bool axis_aligned = std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f;
     Vec2 step_x = upright ? Vec2{1, 0} : ax * (k / sx), step_y = upright ? Vec2{0, 1} : ay * (-k / sy);
 
+    uint32_t piece = 0;
     for (const TextQuad& q : block.quads) {
         SDL_Color c = to_sdl(q.color);
         Vec2 p0 = top_left + step_x * q.x + step_y * q.y;
@@ -381,31 +494,58 @@ void SdlFrontend::Impl::draw_label(engine::Label& label, const Affine2& m) {
         // bottom left, bottom right, top right; bottom left, top right, top left (as fill_triangles)
         SDL_Vertex v[6] = {{to_point(p3), c, {0, 1}}, {to_point(p2), c, {1, 1}}, {to_point(p1), c, {1, 0}},
                            {to_point(p3), c, {0, 1}}, {to_point(p1), c, {1, 0}}, {to_point(p0), c, {0, 0}}};
-        submit(q.texture, v, 6, axis_aligned);
+        add_triangles(&label, piece++, q.texture, v, 6, axis_aligned);
     }
     ++stats.labels;
 }
 
-// Triangles through SDL_RenderGeometry; a single upright rectangle as a copy or a fill, which
-// the software renderer does many times faster.
-void SdlFrontend::Impl::submit(SDL_Texture* tex, const SDL_Vertex* v, int count, bool as_rect) {
-    if (as_rect && count == 6) return copy_rect(tex, v[0], v[1], v[2], v[5]);
-    if (tex) SDL_SetTextureColorMod(tex, 255, 255, 255), SDL_SetTextureAlphaMod(tex, 255);
-    SDL_RenderGeometry(renderer, tex, v, count, nullptr, 0);
+// Triangles for SDL_RenderGeometry; a single upright rectangle as a copy or a fill, which the
+// software renderer does many times faster.
+void SdlFrontend::Impl::add_triangles(const void* owner, uint32_t piece, SDL_Texture* tex, const SDL_Vertex* v,
+                                      int count, bool as_rect, const std::shared_ptr<const Coverage>& coverage) {
+    if (as_rect && count == 6) return add_rect(owner, piece, tex, v[0], v[1], v[2], v[5], coverage);
+    size_t before = pieces.size();
+    DrawItem item;
+    item.kind = DrawItem::Kind::Geometry;
+    item.tex = tex;
+    item.first = static_cast<uint32_t>(vertices.size());
+    item.count = static_cast<uint32_t>(count);
+    float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+    for (int i = 0; i < count; ++i) {
+        vertices.push_back(v[i]);
+        x0 = std::min(x0, v[i].position.x), x1 = std::max(x1, v[i].position.x);
+        y0 = std::min(y0, v[i].position.y), y1 = std::max(y1, v[i].position.y);
+    }
+    add_item(owner, piece, item, x0, y0, x1, y1);
+    if (pieces.size() == before) return;
+    DrawnPiece& p = pieces.back();
+    if (count == 6) {
+        // Two triangles of one rectangle (bottom left, bottom right, top right; ..., top left).
+        const SDL_Vertex* corner[4] = {&v[0], &v[1], &v[2], &v[5]};
+        p.quad = true;
+        for (int i = 0; i < 4; ++i) p.qx[i] = corner[i]->position.x, p.qy[i] = corner[i]->position.y;
+    }
+    if (coverage && !coverage->all && count >= 3) {
+        float px[3] = {v[0].position.x, v[1].position.x, v[2].position.x};
+        float py[3] = {v[0].position.y, v[1].position.y, v[2].position.y};
+        float pu[3] = {v[0].tex_coord.x, v[1].tex_coord.x, v[2].tex_coord.x};
+        float pv[3] = {v[0].tex_coord.y, v[1].tex_coord.y, v[2].tex_coord.y};
+        if (uv_map_through(px, py, pu, pv, p.uv)) p.coverage = coverage;
+    }
 }
 
 // a, b, c, d: the local bottom left, bottom right, top right and top left corners.
-void SdlFrontend::Impl::copy_rect(SDL_Texture* tex, const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c,
-                                  const SDL_Vertex& d) {
+void SdlFrontend::Impl::add_rect(const void* owner, uint32_t piece, SDL_Texture* tex, const SDL_Vertex& a,
+                                 const SDL_Vertex& b, const SDL_Vertex& c, const SDL_Vertex& d,
+                                 const std::shared_ptr<const Coverage>& coverage) {
     float x0 = std::min(a.position.x, c.position.x), x1 = std::max(a.position.x, c.position.x);
     float y0 = std::min(a.position.y, c.position.y), y1 = std::max(a.position.y, c.position.y);
-    SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
-    SDL_Color col = a.color;
+    DrawItem item;
+    item.dst = {x0, y0, x1 - x0, y1 - y0};
+    item.color = a.color;
     if (!tex) {
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer, col.r, col.g, col.b, col.a);
-        SDL_RenderFillRectF(renderer, &dst);
-        return;
+        item.kind = DrawItem::Kind::Fill;
+        return add_item(owner, piece, item, x0, y0, x1, y1);
     }
     int tw = 1, th = 1;
     SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
@@ -413,16 +553,270 @@ void SdlFrontend::Impl::copy_rect(SDL_Texture* tex, const SDL_Vertex& a, const S
     float v0 = std::min(a.tex_coord.y, c.tex_coord.y), v1 = std::max(a.tex_coord.y, c.tex_coord.y);
     int sx0 = static_cast<int>(std::lround(u0 * tw)), sx1 = static_cast<int>(std::lround(u1 * tw));
     int sy0 = static_cast<int>(std::lround(v0 * th)), sy1 = static_cast<int>(std::lround(v1 * th));
-    SDL_Rect src{sx0, sy0, std::max(1, sx1 - sx0), std::max(1, sy1 - sy0)};
+    item.kind = DrawItem::Kind::Copy;
+    item.tex = tex;
+    item.src = {sx0, sy0, std::max(1, sx1 - sx0), std::max(1, sy1 - sy0)};
     int flip = SDL_FLIP_NONE;
     if ((b.position.x > a.position.x) != (b.tex_coord.x > a.tex_coord.x)) flip |= SDL_FLIP_HORIZONTAL;
     if ((d.position.y < a.position.y) != (d.tex_coord.y < a.tex_coord.y)) flip |= SDL_FLIP_VERTICAL;
-    SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
-    SDL_SetTextureAlphaMod(tex, col.a);
-    if (flip == SDL_FLIP_NONE)
-        SDL_RenderCopyF(renderer, tex, &src, &dst);
-    else
-        SDL_RenderCopyExF(renderer, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    item.flip = static_cast<uint8_t>(flip);
+    size_t before = pieces.size();
+    add_item(owner, piece, item, x0, y0, x1, y1);
+    if (pieces.size() == before || !coverage || coverage->all) return;
+    // The copy's corners: texture coordinates of the source rectangle, flipped as drawn.
+    float uL = static_cast<float>(item.src.x) / tw, uR = static_cast<float>(item.src.x + item.src.w) / tw;
+    float vT = static_cast<float>(item.src.y) / th, vB = static_cast<float>(item.src.y + item.src.h) / th;
+    if (flip & SDL_FLIP_HORIZONTAL) std::swap(uL, uR);
+    if (flip & SDL_FLIP_VERTICAL) std::swap(vT, vB);
+    float px[3] = {x0, x1, x0}, py[3] = {y0, y0, y1}, pu[3] = {uL, uR, uL}, pv[3] = {vT, vT, vB};
+    DrawnPiece& p = pieces.back();
+    if (uv_map_through(px, py, pu, pv, p.uv)) p.coverage = coverage;
+}
+
+// Keeps the item with its clip, the pixels it may touch and its digest; nothing off the game area.
+void SdlFrontend::Impl::add_item(const void* owner, uint32_t piece, DrawItem item, float x0, float y0, float x1,
+                                 float y1) {
+    item.clipped = clipping;
+    if (clipping) item.clip = clip;
+    // A pixel of margin for filtering and rounding on every side.
+    PixelRect bounds{static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
+                     static_cast<int>(std::ceil(x1)) + 1, static_cast<int>(std::ceil(y1)) + 1};
+    bounds.x0 = std::max(bounds.x0, 0), bounds.y0 = std::max(bounds.y0, 0);
+    bounds.x1 = std::min(bounds.x1, frame_w), bounds.y1 = std::min(bounds.y1, frame_h);
+    if (clipping) {
+        bounds.x0 = std::max(bounds.x0, clip.x), bounds.y0 = std::max(bounds.y0, clip.y);
+        bounds.x1 = std::min(bounds.x1, clip.x + clip.w), bounds.y1 = std::min(bounds.y1, clip.y + clip.h);
+    }
+    if (bounds.empty()) return;
+    Digest h;
+    h.add(item.kind), h.add(item.flip), h.add(item.blend), h.add(item.tex), h.add(item.color);
+    h.add(item.src), h.add(item.dst), h.add(item.clipped);
+    if (item.clipped) h.add(item.clip);
+    if (item.kind == DrawItem::Kind::Geometry) h.add(vertices.data() + item.first, item.count * sizeof(SDL_Vertex));
+    if (item.kind == DrawItem::Kind::Lines) h.add(points.data() + item.first, item.count * sizeof(SDL_FPoint));
+    items.push_back(item);
+    DrawnPiece p;
+    p.key = piece_key(owner, piece), p.hash = h.h, p.bounds = bounds;
+    pieces.push_back(std::move(p));
+}
+
+void SdlFrontend::Impl::set_clip(const SDL_Rect* r) {
+    if (!r && !clip_set) return;
+    if (r && clip_set && SDL_RectEquals(r, &clip_now)) return;
+    SDL_RenderSetClipRect(renderer, r);
+    clip_set = r != nullptr;
+    if (r) clip_now = *r;
+}
+
+void SdlFrontend::Impl::issue(const DrawItem& item, const SDL_Rect* limit) {
+    SDL_Rect c;
+    bool has = item.clipped;
+    if (has) c = item.clip;
+    if (limit) {
+        if (has && !SDL_IntersectRect(&c, limit, &c)) return;
+        if (!has) c = *limit, has = true;
+    }
+    set_clip(has ? &c : nullptr);
+    switch (item.kind) {
+        case DrawItem::Kind::Fill:
+            SDL_SetRenderDrawBlendMode(renderer, item.blend);
+            SDL_SetRenderDrawColor(renderer, item.color.r, item.color.g, item.color.b, item.color.a);
+            SDL_RenderFillRectF(renderer, &item.dst);
+            break;
+        case DrawItem::Kind::Copy:
+            SDL_SetTextureColorMod(item.tex, item.color.r, item.color.g, item.color.b);
+            SDL_SetTextureAlphaMod(item.tex, item.color.a);
+            if (item.flip == SDL_FLIP_NONE)
+                SDL_RenderCopyF(renderer, item.tex, &item.src, &item.dst);
+            else
+                SDL_RenderCopyExF(renderer, item.tex, &item.src, &item.dst, 0, nullptr,
+                                  static_cast<SDL_RendererFlip>(item.flip));
+            break;
+        case DrawItem::Kind::Geometry:
+            if (item.tex) SDL_SetTextureColorMod(item.tex, 255, 255, 255), SDL_SetTextureAlphaMod(item.tex, 255);
+            SDL_RenderGeometry(renderer, item.tex, vertices.data() + item.first, static_cast<int>(item.count), nullptr, 0);
+            break;
+        case DrawItem::Kind::Lines:
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(renderer, item.color.r, item.color.g, item.color.b, item.color.a);
+            SDL_RenderDrawLinesF(renderer, points.data() + item.first, static_cast<int>(item.count));
+            break;
+    }
+}
+
+constexpr long kMaskedArea = 40000;  // pixels; smaller images are drawn whole in each rectangle
+constexpr int kMaskTile = DamageGrid::kTile;
+
+void SdlFrontend::Impl::build_masks() {
+    mask_of.assign(items.size(), -1);
+    masks.clear();
+    for (size_t i = 0; i < items.size(); ++i) {
+        const DrawnPiece& p = pieces[i];
+        if (!p.coverage || p.coverage->all || p.bounds.area() < kMaskedArea) continue;
+        TileMask m;
+        m.c0 = p.bounds.x0 / kMaskTile, m.r0 = p.bounds.y0 / kMaskTile;
+        m.cols = (p.bounds.x1 - 1) / kMaskTile - m.c0 + 1, m.rows = (p.bounds.y1 - 1) / kMaskTile - m.r0 + 1;
+        m.bits.assign(static_cast<size_t>(m.cols) * m.rows, 0);
+        for_each_tile_span(p, kMaskTile, [&](int c0, int c1, int y) {
+            for (int x = c0; x <= c1; ++x) m.bits[static_cast<size_t>(y - m.r0) * m.cols + (x - m.c0)] = 1;
+        });
+        mask_of[i] = static_cast<int>(masks.size());
+        masks.push_back(std::move(m));
+    }
+}
+
+void SdlFrontend::Impl::issue_in(size_t i, const PixelRect& r) {
+    SDL_Rect limit{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+    if (i >= mask_of.size() || mask_of[i] < 0) return issue(items[i], &limit);
+    // Runs of covered tiles in each row: they do not overlap, so no pixel is drawn twice.
+    const TileMask& m = masks[static_cast<size_t>(mask_of[i])];
+    int r0 = std::max(m.r0, r.y0 / kMaskTile), r1 = std::min(m.r0 + m.rows - 1, (r.y1 - 1) / kMaskTile);
+    int c0 = std::max(m.c0, r.x0 / kMaskTile), c1 = std::min(m.c0 + m.cols - 1, (r.x1 - 1) / kMaskTile);
+    for (int y = r0; y <= r1; ++y)
+        for (int x = c0; x <= c1;) {
+            if (!m.bits[static_cast<size_t>(y - m.r0) * m.cols + (x - m.c0)]) {
+                ++x;
+                continue;
+            }
+            int start = x;
+            while (x <= c1 && m.bits[static_cast<size_t>(y - m.r0) * m.cols + (x - m.c0)]) ++x;
+            SDL_Rect run{start * kMaskTile, y * kMaskTile, (x - start) * kMaskTile, kMaskTile};
+            SDL_Rect part;
+            if (SDL_IntersectRect(&run, &limit, &part)) issue(items[i], &part);
+        }
+}
+
+// The whole window: black bars, black game area, every item.
+void SdlFrontend::Impl::draw_all() {
+    SDL_RenderSetViewport(renderer, nullptr);
+    set_clip(nullptr);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_Rect area{box.x, box.y, box.w, box.h};
+    SDL_RenderSetViewport(renderer, &area);
+    for (const DrawItem& item : items) issue(item, nullptr);
+    set_clip(nullptr);
+}
+
+// ---------------------------------------------------------------- the still layer
+
+constexpr uint32_t kStillFrames = 30;  // unchanged this long, a piece goes into the layer
+constexpr int kStillTile = 32;
+
+bool SdlFrontend::Impl::ensure_layer(int w, int h) {
+    if (layer && layer_w == w && layer_h == h) return true;
+    drop_layer();
+    layer = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!layer) return false;
+    SDL_SetTextureBlendMode(layer, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(layer, SDL_ScaleModeNearest);
+    layer_w = w, layer_h = h;
+    layer_damage.invalidate();
+    return true;
+}
+
+void SdlFrontend::Impl::drop_layer() {
+    if (layer) SDL_DestroyTexture(layer);
+    layer = nullptr;
+    layer_w = layer_h = 0;
+    layer_damage.invalidate();
+}
+
+// A texture target is drawn upside down and back: an edge exactly on a row of pixel centres
+// would take the other row there. Such pieces stay out of the layer.
+bool SdlFrontend::Impl::same_in_a_texture(size_t i) const {
+    const DrawItem& it = items[i];
+    auto on_centre = [](float y) { return std::fabs(y - std::floor(y) - 0.5f) < 1e-3f; };
+    switch (it.kind) {
+        case DrawItem::Kind::Copy:
+        case DrawItem::Kind::Fill:
+            return !on_centre(it.dst.y) && !on_centre(it.dst.y + it.dst.h);
+        case DrawItem::Kind::Geometry:
+            for (uint32_t k = 0; k < it.count; ++k)
+                if (on_centre(vertices[it.first + k].position.y)) return false;
+            return true;
+        case DrawItem::Kind::Lines:
+            return false;
+    }
+    return false;
+}
+
+// In drawing order: a piece is still when it has not changed for kStillFrames and no moving piece
+// drawn before it shares a tile with it (so drawing it first, in the layer, changes no pixel).
+void SdlFrontend::Impl::choose_still_items() {
+    const std::vector<uint32_t>& ages = damage.ages();
+    int cols = (frame_w + kStillTile - 1) / kStillTile, rows = (frame_h + kStillTile - 1) / kStillTile;
+    moving_tiles.assign(static_cast<size_t>(cols) * rows, 0);
+    still.assign(items.size(), 0);
+    for (size_t i = 0; i < items.size(); ++i) {
+        bool under_moving = false;
+        for_each_tile_span(pieces[i], kStillTile, [&](int c0, int c1, int y) {
+            for (int x = c0; x <= c1 && !under_moving; ++x) under_moving = moving_tiles[static_cast<size_t>(y) * cols + x];
+        });
+        if (i < ages.size() && ages[i] >= kStillFrames && !under_moving && same_in_a_texture(i)) {
+            still[i] = 1;
+            continue;
+        }
+        for_each_tile_span(pieces[i], kStillTile, [&](int c0, int c1, int y) {
+            for (int x = c0; x <= c1; ++x) moving_tiles[static_cast<size_t>(y) * cols + x] = 1;
+        });
+    }
+}
+
+// Brings the layer up to this frame's still pieces, redrawing only where they changed.
+void SdlFrontend::Impl::update_layer() {
+    std::vector<DrawnPiece> kept;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (still[i]) kept.push_back(pieces[i]);
+    Damage d = layer_damage.compare(frame_w, frame_h, std::move(kept));
+    if (!d.full && d.rects.empty()) return;
+    SDL_SetRenderTarget(renderer, layer);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    clip_set = false;
+    std::vector<PixelRect> rects = d.full ? std::vector<PixelRect>{{0, 0, frame_w, frame_h}} : d.rects;
+    for (const PixelRect& r : rects) redraw_rect(r, false, 1);
+    set_clip(nullptr);
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    clip_set = false;
+}
+
+void SdlFrontend::Impl::draw_over_layer(const Damage& d) {
+    SDL_Rect area{box.x, box.y, box.w, box.h};
+    if (d.full) {
+        SDL_RenderSetViewport(renderer, nullptr);
+        set_clip(nullptr);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+    }
+    SDL_RenderSetViewport(renderer, &area);
+    std::vector<PixelRect> rects = d.full ? std::vector<PixelRect>{{0, 0, frame_w, frame_h}} : d.rects;
+    for (const PixelRect& r : rects) redraw_rect(r, true, 0);
+    set_clip(nullptr);
+}
+
+void SdlFrontend::Impl::draw_without_layer(const Damage& d) {
+    if (d.full) return draw_all();
+    SDL_Rect area{box.x, box.y, box.w, box.h};
+    SDL_RenderSetViewport(renderer, &area);
+    for (const PixelRect& r : d.rects) redraw_rect(r, false, -1);
+    set_clip(nullptr);
+}
+
+// Sets every pixel of r afresh: the layer's (or black), then the items of the kind asked for
+// (still 1, moving 0, all -1) that reach into it.
+void SdlFrontend::Impl::redraw_rect(const PixelRect& r, bool from_layer, int want_still) {
+    SDL_Rect limit{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+    set_clip(&limit);
+    if (from_layer) {
+        SDL_RenderCopy(renderer, layer, &limit, &limit);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderFillRect(renderer, &limit);
+    }
+    for (size_t i = 0; i < items.size(); ++i)
+        if ((want_still < 0 || still[i] == want_still) && touches(pieces[i], r)) issue_in(i, r);
 }
 
 void SdlFrontend::Impl::pace(int fps) {
@@ -447,43 +841,55 @@ void SdlFrontend::render(Engine& engine) {
     if (!d.is_open || !d.renderer) return;
     int out_w = 0, out_h = 0;
     SDL_GetRendererOutputSize(d.renderer, &out_w, &out_h);
-    d.box = fit_letterbox(out_w, out_h, engine.config().screen_width, engine.config().screen_height);
-    if (d.box.w <= 0 || d.box.h <= 0) return;  // minimised
-    d.ensure_frame(d.box.w, d.box.h);
+    Letterbox box = fit_letterbox(out_w, out_h, engine.config().screen_width, engine.config().screen_height);
+    if (box.w <= 0 || box.h <= 0) return;  // minimised
+    if (box.x != d.box.x || box.y != d.box.y || box.w != d.box.w || box.h != d.box.h) d.damage.invalidate();
+    d.box = box;
+    d.frame_w = box.w, d.frame_h = box.h;
     d.stats.sprites = d.stats.labels = 0;
 
-    SDL_Rect area{d.box.x, d.box.y, d.box.w, d.box.h};
-    if (d.targets) {
-        SDL_SetRenderTarget(d.renderer, d.frame);
-    } else {
-        SDL_RenderSetViewport(d.renderer, nullptr);
-        SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
-        SDL_RenderClear(d.renderer);
-        SDL_RenderSetViewport(d.renderer, &area);
-        d.frame_w = d.box.w, d.frame_h = d.box.h;
-    }
-    SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(d.renderer);
-
+    d.items.clear();
+    d.pieces.clear();
+    d.vertices.clear();
+    d.points.clear();
     d.clipping = false;
-    SDL_RenderSetClipRect(d.renderer, nullptr);
     Affine2 to_frame = d.logical_to_frame(engine);
-    d.draw_node(engine.scene_root(), to_frame);
-    d.draw_node(engine.kept_root(), to_frame);
+    d.collect_node(engine.scene_root(), to_frame);
+    d.collect_node(engine.kept_root(), to_frame);
     if (engine.fading() && engine.fade_color().a > 0) {
-        SDL_Color c = to_sdl(engine.fade_color());
-        SDL_SetRenderDrawBlendMode(d.renderer, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(d.renderer, c.r, c.g, c.b, c.a);
-        SDL_RenderFillRect(d.renderer, nullptr);
+        DrawItem cover;
+        cover.kind = DrawItem::Kind::Fill;
+        cover.color = to_sdl(engine.fade_color());
+        cover.dst = {0, 0, static_cast<float>(box.w), static_cast<float>(box.h)};
+        static const int fade_owner = 0;
+        d.add_item(&fade_owner, 0, cover, 0, 0, static_cast<float>(box.w), static_cast<float>(box.h));
     }
 
-    if (d.targets) {
-        SDL_SetRenderTarget(d.renderer, nullptr);
-        SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
-        SDL_RenderClear(d.renderer);
-        SDL_RenderCopy(d.renderer, d.frame, nullptr, &area);
+    Damage damage;
+    if (d.kept_contents)
+        damage = d.damage.compare(box.w, box.h, d.pieces);
+    else
+        damage.full = true;
+    d.stats.redrawn_px = damage.full ? static_cast<long>(box.w) * box.h : damage.pixels();
+    d.stats.redrawn_rects = damage.full ? 1 : static_cast<int>(damage.rects.size());
+    if (!d.kept_contents) {
+        d.draw_all();
+    } else if (damage.full || !damage.rects.empty()) {
+        d.choose_still_items();
+        d.build_masks();
+        if (d.ensure_layer(box.w, box.h)) {
+            d.update_layer();
+            d.draw_over_layer(damage);
+        } else {
+            d.draw_without_layer(damage);
+        }
+    } else {
+        d.choose_still_items();  // the layer follows even when the window needs nothing
+        d.build_masks();
+        if (d.ensure_layer(box.w, box.h)) d.update_layer();
     }
-    SDL_RenderPresent(d.renderer);
+    // Nothing changed: the window still shows this frame.
+    if (damage.full || !damage.rects.empty()) SDL_RenderPresent(d.renderer);
     d.drawn = true;
     d.sprites->end_frame();
     d.text->end_frame();
@@ -497,6 +903,21 @@ void SdlFrontend::render(Engine& engine) {
 
 // ---------------------------------------------------------------- screenshots
 
+long SdlFrontend::pixels_unlike_a_whole_redraw() {
+    Impl& d = *impl_;
+    if (!d.is_open || !d.drawn) return -1;
+    SDL_Rect area{0, 0, d.box.w, d.box.h};
+    std::vector<Uint32> shown(static_cast<size_t>(d.box.w) * d.box.h), whole(shown.size());
+    SDL_Rect full{d.box.x, d.box.y, d.box.w, d.box.h};
+    SDL_RenderSetViewport(d.renderer, &full);
+    if (SDL_RenderReadPixels(d.renderer, &area, SDL_PIXELFORMAT_RGB888, shown.data(), d.box.w * 4) != 0) return -1;
+    d.draw_all();
+    if (SDL_RenderReadPixels(d.renderer, &area, SDL_PIXELFORMAT_RGB888, whole.data(), d.box.w * 4) != 0) return -1;
+    long differ = 0;
+    for (size_t i = 0; i < shown.size(); ++i) differ += (shown[i] & 0xFFFFFF) != (whole[i] & 0xFFFFFF);
+    return differ;
+}
+
 bool SdlFrontend::save_png(const std::string& path) {
     Impl& d = *impl_;
     if (!d.is_open || !d.drawn) {
@@ -508,19 +929,14 @@ bool SdlFrontend::save_png(const std::string& path) {
         std::fprintf(stderr, "sdl: cannot save %s: %s\n", path.c_str(), SDL_GetError());
         return false;
     }
-    int read;
-    if (d.targets && d.frame) {
-        SDL_SetRenderTarget(d.renderer, d.frame);
-        read = SDL_RenderReadPixels(d.renderer, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch);
-        SDL_SetRenderTarget(d.renderer, nullptr);
-    } else {  // what the window shows now
-        SDL_Rect area{d.box.x, d.box.y, d.box.w, d.box.h};
-        SDL_RenderSetViewport(d.renderer, nullptr);
-        read = SDL_RenderReadPixels(d.renderer, &area, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch);
-    }
+    // The last frame drawn whole again, read back before any present.
+    d.draw_all();
+    SDL_Rect area{0, 0, d.box.w, d.box.h};
+    int read = SDL_RenderReadPixels(d.renderer, &area, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch);
     bool ok = read == 0 && IMG_SavePNG(shot, path.c_str()) == 0;
     if (!ok) std::fprintf(stderr, "sdl: cannot save %s: %s\n", path.c_str(), read == 0 ? IMG_GetError() : SDL_GetError());
     SDL_FreeSurface(shot);
+    d.damage.invalidate();  // the window's pixels were not presented
     return ok;
 }
 

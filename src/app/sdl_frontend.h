@@ -21,6 +21,9 @@ struct WindowOptions {
     std::string asset_dir;  // holds sprites/NAME.svg
     std::string font_dir = "/usr/share/fonts/truetype/nanum";  // the Nanum .ttf files
     bool hidden = false;  // no window on screen (frames are still drawn and can be saved)
+    // Where the renderer is a software rasteriser that keeps the window's pixels, draw again only
+    // what changed since the last frame (off: every frame whole).
+    bool redraw_changes_only = true;
 };
 
 // What the front end did in its last frame, for benchmarks and checks.
@@ -30,7 +33,11 @@ struct FrameStats {
     size_t sprite_textures = 0, text_textures = 0;
     size_t sprites_rasterised = 0, texts_rendered = 0;  // since open
     bool vsync = false;
-    std::string renderer;  // SDL's name of the render driver
+    std::string renderer;     // SDL's name of the render driver
+    std::string gl_renderer;  // the OpenGL renderer's own name, when there is one
+    bool redraws_changes_only = false;  // see WindowOptions
+    long redrawn_px = 0;                // pixels of the game area drawn again this frame
+    int redrawn_rects = 0;
 };
 
 class SdlFrontend {
@@ -46,6 +53,9 @@ public:
     void render(engine::Engine& engine);
     // Writes what the last render drew as a PNG. False, with a message, on failure.
     bool save_png(const std::string& path);
+    // How many pixels of what the window shows differ from the last frame drawn whole; -1 when
+    // they cannot be read. A check that drawing only the changes misses nothing.
+    long pixels_unlike_a_whole_redraw();
     void close();
 
     // Frame pacing when vsync is off or not to be had (on by default); off to run flat out.

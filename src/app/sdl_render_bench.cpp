@@ -47,6 +47,7 @@ int run_render_bench(Program& program) {
     if (wo.asset_dir.empty()) return 1;
     wo.width = 1080;
     wo.height = 1920;
+    wo.vsync = false;  // the time to draw, not the wait for the display
     if (!window.open(wo)) return 1;
     window.set_frame_pacing(false);
 
@@ -64,7 +65,7 @@ int run_render_bench(Program& program) {
 
     std::vector<double> wall_ms, cpu_ms;
     wall_ms.reserve(o.frames), cpu_ms.reserve(o.frames);
-    double sprites = 0, labels = 0;
+    double sprites = 0, labels = 0, redrawn = 0, rects = 0;
     for (int i = 0; i < o.frames; ++i) {
         e.frame(kFrameSec);
         window.pump_events(e);
@@ -77,6 +78,8 @@ int run_render_bench(Program& program) {
         cpu_ms.push_back((c1 - c0) * 1000.0);
         sprites += window.stats().sprites;
         labels += window.stats().labels;
+        redrawn += window.stats().redrawn_px;
+        rects += window.stats().redrawn_rects;
     }
     double cpu_total = 0;
     for (double c : cpu_ms) cpu_total += c;
@@ -85,7 +88,12 @@ int run_render_bench(Program& program) {
                 s.width, s.height, s.renderer.c_str());
     std::printf("render median %.2f ms, p99 %.2f ms, CPU %.2f ms a frame (all threads)\n", percentile(wall_ms, 0.5),
                 percentile(wall_ms, 0.99), cpu_total / o.frames);
-    std::printf("drawn a frame: %.0f sprites, %.0f labels\n", sprites / o.frames, labels / o.frames);
+    std::printf("drawn a frame: %.0f sprites, %.0f labels; drawn again: %.1f%% of the game area in %.1f rectangles%s\n",
+                sprites / o.frames, labels / o.frames, 100.0 * redrawn / o.frames / (static_cast<double>(s.width) * s.height),
+                rects / o.frames, s.redraws_changes_only ? "" : " (every frame whole)");
+    if (!s.gl_renderer.empty()) std::printf("OpenGL renderer: %s\n", s.gl_renderer.c_str());
+    long off = window.pixels_unlike_a_whole_redraw();
+    if (off >= 0) std::printf("the window against a whole redraw: %ld pixels differ\n", off);
     return 0;
 }
 

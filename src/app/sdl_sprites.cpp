@@ -118,6 +118,12 @@ SDL_Texture* SpriteCache::rasterise(Source& src, int bucket, const std::string& 
     }
     SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
     size_t bytes = static_cast<size_t>(surface->w) * surface->h * 4;
+    std::shared_ptr<const Coverage> coverage;
+    if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0)) {
+        coverage = std::make_shared<const Coverage>(Coverage::of_pixels(
+            static_cast<const uint32_t*>(argb->pixels), argb->w, argb->h, argb->pitch / 4, 24));
+        SDL_FreeSurface(argb);
+    }
     SDL_FreeSurface(surface);
     if (!tex) {
         std::fprintf(stderr, "sprite texture failed: %s (%s)\n", name.c_str(), SDL_GetError());
@@ -129,22 +135,26 @@ SDL_Texture* SpriteCache::rasterise(Source& src, int bucket, const std::string& 
     t.texture = tex;
     t.bytes = bytes;
     t.last_used = frame_;
+    t.coverage = std::move(coverage);
     bytes_ += bytes;
     ++rasterised_;
     return tex;
 }
 
-SDL_Texture* SpriteCache::get(const std::string& name, float real_w, float real_h) {
+SDL_Texture* SpriteCache::get(const std::string& name, float real_w, float real_h,
+                              std::shared_ptr<const Coverage>* coverage) {
     Source& src = source(name);
     if (!src.ok) return nullptr;
     float need = std::max(std::fabs(real_w) / src.width, std::fabs(real_h) / src.height);
     int bucket = scale_bucket(std::max(need, 1e-3f));
     auto it = src.by_bucket.lower_bound(bucket);  // this bucket, or one up to two larger
-    if (it != src.by_bucket.end() && it->first <= bucket + 2) {
-        it->second.last_used = frame_;
-        return it->second.texture;
+    if (it == src.by_bucket.end() || it->first > bucket + 2) {
+        if (!rasterise(src, bucket, name)) return nullptr;
+        it = src.by_bucket.find(bucket);
     }
-    return rasterise(src, bucket, name);
+    it->second.last_used = frame_;
+    if (coverage) *coverage = it->second.coverage;
+    return it->second.texture;
 }
 
 void SpriteCache::free_texture(Texture& t) {

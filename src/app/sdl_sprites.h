@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <memory>
 #include <unordered_map>
+
+#include "app/damage.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -22,7 +25,9 @@ public:
 
     // The texture of sprite `name` for a drawing of real_w x real_h pixels; null when the sprite
     // cannot be had (its name is logged the first time).
-    SDL_Texture* get(const std::string& name, float real_w, float real_h);
+    // `coverage`, when given, receives which parts of the texture hold any pixel.
+    SDL_Texture* get(const std::string& name, float real_w, float real_h,
+                     std::shared_ptr<const Coverage>* coverage = nullptr);
     bool exists(const std::string& name);
     // Frees textures not used for a while; call once a frame.
     void end_frame();
@@ -37,6 +42,7 @@ private:
         SDL_Texture* texture = nullptr;
         uint64_t last_used = 0;
         size_t bytes = 0;
+        std::shared_ptr<const Coverage> coverage;
     };
     struct Source {
         bool ok = false;

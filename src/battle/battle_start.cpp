@@ -78,7 +78,8 @@ void MNG_GAME::SET_START() {
 // [SECTION] tutorial, music (the snapshot, LOAD_SAVE, lives in battle/snapshot.cpp)
 
 void MNG_GAME::start_tutorial() {
-    if (MNG_TUTORIAL* tutorial = MNG_TUTORIAL::H()) start_routine(tutorial->START_TUTORIAL());
+    // On the tutorial's own component: the routine drives its overlays and ends with them.
+    if (MNG_TUTORIAL* tutorial = MNG_TUTORIAL::H()) tutorial->start_routine(tutorial->START_TUTORIAL());
 }
 
 void MNG_GAME::play_battle_music() {

@@ -4,8 +4,9 @@
 //   (y 470), the ten level milestones (y 380 .. 150, press and hold for the bonuses), the nine
 //   mode buttons (y 120 .. -400) and the six lobby buttons (y -530).
 // - Above it, in draw order: the shop, relic, ability and settings popups, the percentage popup,
-//   then the panels (start panel, saved-game and tutorial prompts, purchase prompt, relic
-//   reveal and result), the notices, the rating request and the quit confirmation on top.
+//   then the panels (start panel, tutorial prompt, saved-game prompt, purchase prompt, relic
+//   reveal and result), the notices, the rating request and the quit confirmation on top. The
+//   saved-game question lies over the tutorial prompt: it is answered before any battle starts.
 // - Every popup and panel dims the screen with a blocker of its own, so only its controls take taps.
 #include "scenes/lobby_scene.h"
 
@@ -83,7 +84,11 @@ Node* panel(Node& ui, const std::string& name, Vec2 size, const std::string& spr
 Button* gold_button(Node& parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& caption,
                     Button::Handler h, int font = 34) {
     Button* b = make_button(parent, name, "UI_BUTTON", pos, size, caption, font, std::move(h));
-    if (Node* l = b->node().find("LABEL")) l->get<Label>()->color = kInk, l->get<Label>()->outline = false;
+    if (Node* n = b->node().find("LABEL")) {  // dark ink on the gold face
+        Label* l = n->get<Label>();
+        l->color = kInk;
+        l->outline = false;
+    }
     return b;
 }
 
@@ -509,12 +514,12 @@ void build_lobby(Node& root) {
     report_button->on_click = [reports](Node&) { reports->open_kept(0); };
 
     build_start_panel(*ui, m);
-    m.RESULT_SAVED = Ref<Node>(prompt(*ui, "RESULT_SAVED", "저장된 게임", "저장된 게임이 있습니다.\n이어서 하시겠습니까?",
-                                      "5_KEEP", "이어 하기", "5_CANCEL", "새로 하기",
-                                      on_main(&MNG_MAIN::SAVED_SELECT), on_main(&MNG_MAIN::SAVED_SELECT)));
     m.RESULT_TUTORIAL = Ref<Node>(prompt(*ui, "RESULT_TUTORIAL", "튜토리얼", "처음이신가요?\n튜토리얼을 진행하시겠습니까?",
                                          "5_OK", "진행", "5_CANCEL", "건너뛰기", on_main(&MNG_MAIN::TUTORIAL_SELECT),
                                          on_main(&MNG_MAIN::TUTORIAL_SELECT)));
+    m.RESULT_SAVED = Ref<Node>(prompt(*ui, "RESULT_SAVED", "저장된 게임", "저장된 게임이 있습니다.\n이어서 하시겠습니까?",
+                                      "5_KEEP", "이어 하기", "5_CANCEL", "새로 하기",
+                                      on_main(&MNG_MAIN::SAVED_SELECT), on_main(&MNG_MAIN::SAVED_SELECT)));
     Node* buy = prompt(*ui, "RESULT_BUY", "구매 확인", "구매하시겠습니까?", "5_BUY", "구매", "5_CANCEL", "취소",
                        on_shop(&MNG_SHOP::BUY_SELECT), on_shop(&MNG_SHOP::BUY_SELECT));
     buy->find("LABEL_NOTICE")->set_name("LABEL_BUY");
@@ -527,17 +532,14 @@ void build_lobby(Node& root) {
     m.RESULT_INTERNET = Ref<Node>(notice(*ui, "RESULT_INTERNET", "연결 없음", "인터넷 연결을 확인해 주세요."));
     m.RESULT_SAVE = Ref<Node>(notice(*ui, "RESULT_SAVE", "클라우드 저장", "클라우드 저장을 요청했습니다."));
     m.RESULT_LOAD = Ref<Node>(notice(*ui, "RESULT_LOAD", "클라우드 불러오기", "클라우드 불러오기를 요청했습니다."));
-    m.RESULT_PLEASE = Ref<Node>(prompt(*ui, "RESULT_PLEASE", "평가하기", "게임이 마음에 드셨나요?\n평가를 남겨 주세요!",
-                                       "BUTTON_RATE", "평가하기", "BUTTON_LATER", "나중에",
-                                       on_main(&MNG_MAIN::GO_TO_GOOGLE), [](Node& pressed) {
-                                           if (MNG_MAIN* lobby = MNG_MAIN::H())
-                                               if (Node* n = lobby->RESULT_PLEASE.get()) lobby->CLOSE_POPUP(*n);
-                                       }));
-    m.RESULT_QUIT = Ref<Node>(prompt(*ui, "RESULT_QUIT", "게임 종료", "게임을 종료하시겠습니까?", "BUTTON_QUIT", "종료",
-                                     "BUTTON_CANCEL", "취소", on_main(&MNG_MAIN::QUIT_GAME), [](Node&) {
-                                         if (MNG_MAIN* lobby = MNG_MAIN::H())
-                                             if (Node* n = lobby->RESULT_QUIT.get()) lobby->CLOSE_POPUP(*n);
-                                     }));
+    Node* please = prompt(*ui, "RESULT_PLEASE", "평가하기", "게임이 마음에 드셨나요?\n평가를 남겨 주세요!", "BUTTON_RATE",
+                          "평가하기", "BUTTON_LATER", "나중에", on_main(&MNG_MAIN::GO_TO_GOOGLE), {});
+    please->find("BUTTON_LATER")->get<Button>()->on_click = close_this(*please);
+    m.RESULT_PLEASE = Ref<Node>(please);
+    Node* quit = prompt(*ui, "RESULT_QUIT", "게임 종료", "게임을 종료하시겠습니까?", "BUTTON_QUIT", "종료",
+                        "BUTTON_CANCEL", "취소", on_main(&MNG_MAIN::QUIT_GAME), {});
+    quit->find("BUTTON_CANCEL")->get<Button>()->on_click = close_this(*quit);
+    m.RESULT_QUIT = Ref<Node>(quit);
 }
 
 }  // namespace

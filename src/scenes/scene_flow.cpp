@@ -31,7 +31,13 @@ void DontDestroy::awake() {
 }
 
 void DontDestroy::start() {
-    if (!twin_) eng().keep_across_scenes(node());
+    if (twin_) return;
+    if (has_kept_twin(node())) {  // two copies in one scene: the one kept first stays
+        node().set_active(false);
+        eng().destroy(&node());
+        return;
+    }
+    eng().keep_across_scenes(node());
 }
 
 void MNG_INTRO::start() { start_routine(INTRO()); }

@@ -6,9 +6,12 @@
 //   over the control. That button does what the control would do in the tour (draw a tower, open
 //   the menu on a page, show or close the tower popup) and counts the step.
 // - The panel moves with the step so that it never covers the framed control.
-// Positions are the battle layout's, in logical pixels (origin at the centre, y up).
+// - The bright areas are taken from the battle screen's own widgets, found by their paths, so the
+//   frames follow the layout wherever it puts the controls.
+// Pixels are the battle layout's logical pixels (origin at the centre, y up).
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "battle/mng_game.h"
@@ -47,25 +50,17 @@ struct Rect {
 
 Rect around(Rect r) { return {r.centre, {r.size.x + 2 * kFrameMargin, r.size.y + 2 * kFrameMargin}}; }
 
-// The controls the steps explain (their rectangles on the battle screen).
-constexpr Rect kDrawButton{{-175, -590}, {300, 84}};
-constexpr Rect kMenuButton{{175, -590}, {300, 84}};
-constexpr Rect kFirstTower{{-195, 168}, {92, 92}};
-constexpr Rect kEquipButton{{-190, -230}, {170, 90}};
-constexpr Rect kMergeButton{{0, -230}, {170, 90}};
-constexpr Rect kUpgradeTab{{-144, -584}, {136, 104}};
-constexpr Rect kNormalUpgrade{{0, 376}, {640, 100}};
-constexpr Rect kShopTab{{0, -584}, {136, 104}};
-constexpr Rect kMissionTab{{144, -584}, {136, 104}};
-constexpr Rect kMenuBack{{310, 595}, {76, 76}};
-constexpr Rect kHealButton{{195, -438}, {116, 124}};  // with its caption
-constexpr Rect kHpBox{{-235, 432}, {226, 62}};
-constexpr Rect kFeverButton{{300, -438}, {116, 124}};
-constexpr Rect kFeverGauge{{228, 432}, {226, 44}};  // with its icon
-constexpr Rect kMonsterBox{{235, 516}, {226, 72}};
-constexpr Rect kSpeedButton{{-300, -438}, {116, 124}};
-constexpr Rect kPauseButton{{-195, -438}, {116, 124}};
-constexpr Rect kEndButton{kEndButtonPos, {240, 84}};
+Rect bounds(Rect a, Rect b) {
+    const float l = std::min(a.left(), b.left()), r = std::max(a.right(), b.right());
+    const float lo = std::min(a.bottom(), b.bottom()), hi = std::max(a.top(), b.top());
+    return {{(l + r) / 2, (lo + hi) / 2}, {r - l, hi - lo}};
+}
+
+// One bright, framed area of a step: the widgets of these nodes of the battle screen (paths as
+// the scripts give them), taken together. The first node of a step's first area is its control.
+using Spot = std::vector<const char*>;
+
+constexpr Rect kEndButton{kEndButtonPos, {240, 84}};  // step 18's own button, under the panel
 
 // [SECTION] what the step buttons do besides counting the step
 
@@ -96,34 +91,72 @@ void close_tower_popup() {
 using Action = void (*)();
 
 struct StepLook {
-    std::vector<Rect> shown;  // the controls left bright and framed; the first takes the press
+    std::vector<Spot> spots;  // what the step leaves bright and frames
     float panel_y;            // the text panel's centre
     Action action;            // besides counting the step, for the steps with a button
 };
 
 const std::array<StepLook, tutorial::kStepCount>& step_looks() {
+    static const Spot draw = {"HUD_BOTTOM/BUTTON_CREATE_TOWER"}, menu = {"BUTTON_MENU"},
+                      first_tower = {"MENU_TOWER/3_LABEL_NORMAL/CELLS/2_SELL_0"}, equip = {"POPUP_TOWER/BUTTON_EQUIP"},
+                      merge = {"POPUP_TOWER/BUTTON_MERGE"}, upgrade_tab = {"2_ICON_UPGADE"},
+                      normal_upgrade = {"MENU_UPGRADE/3_LABEL_NORMAL"}, shop_tab = {"2_ICON_SHOP"},
+                      mission_tab = {"2_ICON_ACHIEVEMENT"}, menu_back = {"BUTTON_BACK"},
+                      heal = {"BUTTON_HEAL", "BUTTON_HEAL_CAPTION"}, hp = {"HUD_TOP/BOX_HP"},
+                      fever = {"BUTTON_FEVER", "BUTTON_FEVER_CAPTION"},
+                      fever_gauge = {"HUD_TOP/SPRITE_FEVER_BACK", "HUD_TOP/ICON_FEVER_GAUGE"},
+                      monsters = {"HUD_TOP/BOX_MONSTER"}, speed = {"BUTTON_SPEED", "BUTTON_SPEED_CAPTION"},
+                      pause = {"BUTTON_PAUSE", "BUTTON_PAUSE/SPRITE_PUASE/LABEL_CAPTION"};
     static const std::array<StepLook, tutorial::kStepCount> looks = {{
-        {{kDrawButton}, -150, draw_tower},
-        {{kMenuButton}, -150, open_tower_page},
-        {{kFirstTower}, -150, show_first_tower},
-        {{kEquipButton}, 505, close_tower_popup},
-        {{kFirstTower}, -150, show_first_tower},
-        {{kMergeButton}, 505, close_tower_popup},
-        {{kUpgradeTab}, -300, open_upgrade_page},
-        {{kNormalUpgrade}, -150, nullptr},
-        {{kShopTab}, -300, open_shop_page},
-        {{kMissionTab}, -300, open_mission_page},
-        {{kMenuBack}, 300, close_menu},
-        {{kHealButton, kHpBox}, 0, nullptr},
-        {{kHealButton}, 0, nullptr},
-        {{kFeverButton, kFeverGauge}, 0, nullptr},
-        {{kFeverGauge}, 0, nullptr},
-        {{kMonsterBox}, 0, nullptr},
-        {{kSpeedButton}, 0, nullptr},
-        {{kPauseButton}, 0, nullptr},
-        {{kEndButton}, 0, nullptr},
+        {{draw}, -150, draw_tower},
+        {{menu}, -150, open_tower_page},
+        {{first_tower}, -150, show_first_tower},
+        {{equip}, -510, close_tower_popup},
+        {{first_tower}, -150, show_first_tower},
+        {{merge}, -510, close_tower_popup},
+        {{upgrade_tab}, -300, open_upgrade_page},
+        {{normal_upgrade}, -150, nullptr},
+        {{shop_tab}, -300, open_shop_page},
+        {{mission_tab}, -300, open_mission_page},
+        {{menu_back}, 300, close_menu},
+        {{heal, hp}, 0, nullptr},
+        {{heal}, 0, nullptr},
+        {{fever, fever_gauge}, 0, nullptr},
+        {{fever_gauge}, 0, nullptr},
+        {{monsters}, 0, nullptr},
+        {{speed}, 0, nullptr},
+        {{pause}, 0, nullptr},
+        {{}, 0, nullptr},  // the end button, the tutorial's own
     }};
     return looks;
+}
+
+// The rectangle of the widget on the node at `path` (looked for in the whole scene being built,
+// hidden nodes included), in the overlay's pixels; none when there is no such widget.
+std::optional<Rect> rect_of(Node& overlay_parent, const char* path) {
+    Node* top = &overlay_parent;
+    while (top->parent()) top = top->parent();
+    Node* n = find_path(*top, path, false);
+    const Widget* w = n ? n->get<Widget>() : nullptr;
+    if (!w) {
+        log(std::string("tutorial: no control ") + path + " on the battle screen");
+        return std::nullopt;
+    }
+    const Affine2 to_local = overlay_parent.world_matrix().inverse() * n->world_matrix();
+    const Vec2 lo = w->rect_min(), hi = lo + w->size;
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (Vec2 c : {lo, hi, Vec2{lo.x, hi.y}, Vec2{hi.x, lo.y}}) {
+        const Vec2 p = to_local.apply(c);
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    return Rect{{(x0 + x1) / 2, (y0 + y1) / 2}, {x1 - x0, y1 - y0}};
+}
+
+std::optional<Rect> rect_of(Node& overlay_parent, const Spot& spot) {
+    std::optional<Rect> all;
+    for (const char* path : spot)
+        if (std::optional<Rect> r = rect_of(overlay_parent, path)) all = all ? bounds(*all, *r) : *r;
+    return all;
 }
 
 // [SECTION] overlay pieces
@@ -179,19 +212,27 @@ Button::Handler step_handler(Action action) {
 
 Node* build_step(Node& popup, int step, MNG_TUTORIAL& tutorial) {
     const StepLook& look = step_looks()[step];
+    const bool own_button = step == tutorial::kLastStep;
+    std::vector<Rect> holes;
+    for (const Spot& spot : look.spots)
+        if (std::optional<Rect> r = rect_of(popup, spot)) holes.push_back(around(*r));
+    if (own_button) holes.push_back(around(kEndButton));
+
     Node* overlay = make_node(popup, "STEP_" + std::to_string(step));
     make_blocker(*overlay, "BLOCK", kClear);
-    std::vector<Rect> holes;
-    for (const Rect& r : look.shown) holes.push_back(around(r));
     dim_around(*overlay, holes);
     for (size_t i = 0; i < holes.size(); ++i)
         make_frame(*overlay, "FRAME_" + std::to_string(i), holes[i], kFrame);
     if (!tutorial::answered_by_next(step)) {
-        const Rect& target = look.shown.front();
-        const bool own_face = step == tutorial::kLastStep;  // the end button is the tutorial's own
-        Button* b = make_button(*overlay, "BUTTON_STEP", own_face ? "UI_BUTTON" : "", target.centre, target.size,
-                                own_face ? "완료" : "", 36, step_handler(look.action));
-        if (!own_face) b->node().get<Sprite>()->color = kClear;
+        // The button lies over the step's control, clear. Step 18 has its own; so has a step whose
+        // control the layout lost (where the panel's next button would be), so the tour goes on.
+        Rect target = own_button ? kEndButton : Rect{{212, look.panel_y - 74}, {170, 54}};
+        bool over_control = false;
+        if (!own_button && !look.spots.empty())
+            if (std::optional<Rect> r = rect_of(popup, look.spots[0][0])) target = *r, over_control = true;
+        Button* b = make_button(*overlay, "BUTTON_STEP", over_control ? "" : "UI_BUTTON", target.centre, target.size,
+                                over_control ? "" : (own_button ? "완료" : "다음"), 36, step_handler(look.action));
+        if (over_control) b->node().get<Sprite>()->color = kClear;
         tutorial.step_buttons.push_back(b);
     }
     overlay->set_active(false);
@@ -216,7 +257,8 @@ void build_tutorial(Node& popup) {
     if (!tutorial) return;
     for (int i = 0; i < tutorial::kStepCount; ++i) tutorial->_STEP[i] = build_step(popup, i, *tutorial);
 
-    Node* hp = make_frame(popup, "HP_HIGHLIGHT", around(around(kHpBox)), kHpFrame);
+    const Rect hp_box = rect_of(popup, "HUD_TOP/BOX_HP").value_or(Rect{{0, 0}, {0, 0}});
+    Node* hp = make_frame(popup, "HP_HIGHLIGHT", around(around(hp_box)), kHpFrame);
     hp->set_active(false);
     tutorial->_HP = hp;
 

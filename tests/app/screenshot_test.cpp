@@ -2,6 +2,7 @@
 // skipped where there is no display).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -49,4 +50,22 @@ TEST(Screenshot, the_battle_overlays_with_notices_and_the_select_popup_are_drawn
     for (const char* name :
          {"battle_boss_notice", "battle_menu_notice", "battle_pause_notice", "battle_select_slot_5"})
         EXPECT_GT(screenshot(std::string(name) + ".txt", name), 20000) << name;
+}
+
+TEST(Screenshot, drawing_only_what_changed_leaves_the_window_as_a_whole_redraw_would) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test command runs this under xvfb-run)";
+    fs::path dir = fs::temp_directory_path() / ("rimguard-bench-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string cmd = std::string(RIMGUARD_BINARY) + " --render-bench --frames 90 --script " +
+                      std::string(RIMGUARD_SCRIPT_DIR) + "/../../bench/busy_battle.txt --profile " +
+                      (dir / "bench.db").string() + " 2>/dev/null";
+    std::string out;
+    if (FILE* p = ::popen(cmd.c_str(), "r")) {
+        char buf[512];
+        while (fgets(buf, sizeof buf, p)) out += buf;
+        ::pclose(p);
+    }
+    fs::remove_all(dir);
+    EXPECT_NE(out.find("render median"), std::string::npos) << out;
+    EXPECT_NE(out.find("the window against a whole redraw: 0 pixels differ"), std::string::npos) << out;
 }

@@ -137,8 +137,12 @@ TEST_F(LobbyTest, with_only_the_saved_game_prompt_the_rating_request_or_the_odds
     }
 }
 
-TEST_F(LobbyTest, the_quit_button_ends_the_program) {
+TEST_F(LobbyTest, the_quit_confirmation_stays_on_cancel_and_ends_the_program_on_quit) {
     open_seen();
+    back();
+    ASSERT_TRUE(tap("RESULT_QUIT/BUTTON_CANCEL"));
+    EXPECT_FALSE(shown("RESULT_QUIT"));
+    EXPECT_FALSE(e.quit_requested());
     back();
     ASSERT_TRUE(tap("RESULT_QUIT/BUTTON_QUIT"));
     EXPECT_TRUE(e.quit_requested());

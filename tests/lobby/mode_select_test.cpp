@@ -157,3 +157,19 @@ TEST_F(LobbyTest, no_battle_starts_while_the_saved_game_question_is_unanswered) 
     EXPECT_EQ(e.scene_name(), scenes::kBattleScene);
     EXPECT_EQ(key("SAVED_GAME"), SAVED::NULL_);
 }
+
+TEST_F(LobbyTest, with_a_saved_game_and_the_tutorial_both_asked_the_saved_game_is_answered_first) {
+    set_key("SAVED_GAME", SAVED::SAVED);
+    open();
+    ASSERT_TRUE(shown("RESULT_SAVED"));
+    ASSERT_TRUE(shown("RESULT_TUTORIAL"));
+    float x = 0, y = 0;  // the tutorial's buttons lie under the saved-game question
+    app::ScriptRunner::screen_centre(e, *node("RESULT_TUTORIAL/5_OK"), x, y);
+    EXPECT_EQ(app::node_path(*e.hit_test({x, y})), "UI_ROOT/RESULT_SAVED/5_KEEP");
+    ASSERT_TRUE(tap("RESULT_SAVED/5_CANCEL"));
+    ASSERT_TRUE(tap("RESULT_TUTORIAL/5_OK"));
+    seconds(0.6);
+    EXPECT_EQ(e.scene_name(), scenes::kBattleScene);
+    EXPECT_EQ(key("SAVED_GAME"), SAVED::NULL_);
+    EXPECT_EQ(key("USER_TUTORIAL"), TUTORIAL::NONE);
+}

@@ -17,6 +17,7 @@
 #include "core/mng_data.h"
 #include "engine/engine.h"
 #include "engine/engine_fixture.h"
+#include "lobby/mng_main.h"
 #include "platform/network.h"
 #include "platform/profile_store.h"
 #include "scenes/scene_flow.h"
@@ -127,6 +128,26 @@ TEST_F(Flow, leaving_a_battle_and_restarting_it_fade_a_quarter_second_each_way) 
     }
 }
 
+TEST_F(Flow, the_lobby_starts_a_battle_and_the_tutorial_through_a_quarter_second_fade_each_way) {
+    launch("off");
+    for (const char* how : {"start", "tutorial"}) {
+        e().load_scene_now(scenes::kLobbyScene);
+        frames(2);
+        MNG_MAIN* lobby = MNG_MAIN::H();
+        ASSERT_TRUE(lobby);
+        if (std::string(how) == "start") {
+            lobby->CHANGE_TO_GAME_SCENE();
+        } else {
+            engine::Node ok("5_OK");
+            lobby->TUTORIAL_SELECT(ok);
+        }
+        EXPECT_NEAR(frames_until_scene(scenes::kBattleScene), 15, 1) << how;
+        EXPECT_NEAR(frames_until_uncovered(), 15, 1) << how;
+    }
+    EXPECT_TRUE(engine::find_path(e().scene_root(), "POPUP_TUTORIAL/STEP_0")) << "the tutorial runs";
+    EXPECT_EQ(platform::profile().get_int("USER_TUTORIAL"), TUTORIAL::NONE);
+}
+
 TEST_F(Flow, offline_the_cloud_is_left_alone_and_the_lobby_comes_with_the_local_profile) {
     launch("off");
     platform::profile().set_int("USER_LEVEL", 7);
@@ -215,4 +236,14 @@ TEST_F(EngineTest, a_second_copy_of_a_kept_node_never_starts_and_is_gone_after_i
     e.for_each_node([&](engine::Node& n) { copies += n.name() == "KEPT_MANAGER"; }, false);
     EXPECT_EQ(copies, 1);
     EXPECT_TRUE(engine::find_path(e.scene_root(), "OTHER")) << "the scene's other nodes are built as usual";
+
+    // Two copies in one new scene: one is kept.
+    e.register_scene("C", [](engine::Node& root) {
+        for (const char* name : {"TWIN", "TWIN"}) root.create_child(name)->add<DontDestroy>();
+    });
+    e.load_scene_now("C");
+    frames(2);
+    copies = 0;
+    e.for_each_node([&](engine::Node& n) { copies += n.name() == "TWIN"; }, false);
+    EXPECT_EQ(copies, 1);
 }

@@ -3,6 +3,8 @@
 // that marks the tutorial as seen and fades to the lobby.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -149,12 +151,64 @@ TEST_F(Tutorial, two_presses_before_the_routine_looks_count_once_and_the_tutoria
     EXPECT_EQ(shown_overlay(), tutorial::kLastStep);
 }
 
+TEST_F(Tutorial, taps_all_over_the_screen_reach_only_its_buttons_and_count_at_most_one_step_a_frame) {
+    start_quiet();
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> x(0, 720), y(0, 1280);
+    int last = 0;
+    int frame = 0;
+    for (; frame < 3000 && MNG_TUTORIAL::H(); ++frame) {
+        for (int i = 0; i < 3; ++i) {
+            const engine::Vec2 at{x(rng), y(rng)};
+            const engine::Node* top = e.hit_test(at);
+            ASSERT_TRUE(top && app::node_path(*top).rfind("UI_ROOT/POPUPS/POPUP_TUTORIAL/", 0) == 0)
+                << "a tap reached " << (top ? app::node_path(*top) : "nothing");
+            e.queue_tap(at);
+        }
+        frames(1);
+        if (!MNG_TUTORIAL::H()) break;  // the last press changed the scene
+        const int now = tut()._TUTORIAL_STATE;
+        ASSERT_GE(now, last);
+        ASSERT_LE(now, last + 1) << "frame " << frame;
+        last = now;
+        ASSERT_FALSE(shown("POPUP_PAUSE"));
+    }
+    // Enough of them land on the framed controls to take the tour to its end.
+    EXPECT_EQ(last, tutorial::kLastStep);
+    EXPECT_EQ(store->get_int("USER_TUTORIAL"), TUTORIAL::SAW);
+    seconds(0.5);
+    EXPECT_EQ(e.scene_name(), scenes::kLobbyScene);
+}
+
 TEST_F(Tutorial, the_nineteen_steps_show_their_overlays_in_order_while_no_round_begins) {
+    // The control each step asks for: a press on it lands on the step's button.
+    const std::map<int, std::string> controls = {
+        {0, "HUD_BOTTOM/BUTTON_CREATE_TOWER"},
+        {1, "BUTTON_MENU"},
+        {2, "MENU_TOWER/3_LABEL_NORMAL/CELLS/2_SELL_0"},
+        {3, "POPUP_TOWER/BUTTON_EQUIP"},
+        {4, "MENU_TOWER/3_LABEL_NORMAL/CELLS/2_SELL_0"},
+        {5, "POPUP_TOWER/BUTTON_MERGE"},
+        {6, "2_ICON_UPGADE"},
+        {7, "MENU_UPGRADE/3_LABEL_NORMAL"},
+        {8, "2_ICON_SHOP"},
+        {9, "2_ICON_ACHIEVEMENT"},
+        {10, "BUTTON_BACK"},
+        {11, "BUTTON_HEAL"},
+        {13, "BUTTON_FEVER"},
+    };
     start_quiet();
     EXPECT_TRUE(shown("POPUP_TUTORIAL"));
     EXPECT_EQ(o()._CURRENT_TIMER, tutorial::kHeldTimer);
     for (int step = 0; step < tutorial::kLastStep; ++step) {
         ASSERT_TRUE(until_typed()) << step;
+        if (auto c = controls.find(step); c != controls.end()) {
+            engine::Node* control = node(c->second);
+            ASSERT_TRUE(control) << c->second;
+            float x = 0, y = 0;
+            app::ScriptRunner::screen_centre(e, *control, x, y);
+            EXPECT_EQ(e.hit_test({x, y}), node(step_button(step), true)) << "step " << step << " over " << c->second;
+        }
         EXPECT_EQ(tut()._TUTORIAL_STATE, step);
         EXPECT_EQ(shown_overlay(), step);
         EXPECT_EQ(label("POPUP_TUTORIAL/PANEL/LABEL_TEXT"), tutorial::kStepTexts[step]) << step;
