@@ -76,19 +76,6 @@ void read(const RecordReader& r, _SATELLITE& out) {
 
 }  // namespace
 
-std::string_view tower_field_name(std::string_view id) {
-    std::string_view found;
-    TowerRecords none;  // only the roster's names are used
-    for_each_tower_record(
-        [&](std::string_view tid, std::string_view field, auto&) {
-            if (tid != id) return false;
-            found = field;
-            return true;
-        },
-        none);
-    return found;
-}
-
 TowerRecords parse_tower_records(const std::string& json_text, const std::string& source) {
     DataReader r(source);
     const json root = r.parse(json_text);
