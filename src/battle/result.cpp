@@ -19,6 +19,7 @@
 #include "combat/mng_tower.h"
 #include "core/mng_object.h"
 #include "core/profile_keys.h"
+#include "core/value_ranges.h"
 #include "engine/engine.h"
 #include "lobby/mng_exp.h"
 #include "lobby/mng_relic.h"
@@ -123,9 +124,11 @@ void pay_experience(int32_t exp) {
     standalone.SET_EXP(exp);
 }
 
+int32_t doubled(int32_t gain) { return ranges::times_within(gain, 2, 0, ranges::kProfileMax); }
+
 int32_t add_to_profile(const char* key, int32_t amount) {
     platform::ProfileStore& store = platform::profile();
-    const int32_t total = store.get_int(key) + amount;
+    const int32_t total = ranges::profile_plus(store.get_int(key), amount);
     store.set_int(key, total);
     return total;
 }
@@ -218,12 +221,14 @@ Routine MNG_GAME::INIT_RESULT(float _time) {
             show(v->diamonds.row);
             set_text(v->diamonds.total, std::to_string(platform::profile().get_int("USER_DIAMOND")));
             count(v->diamonds.gain, "+", 0, o->_DIAMOND, kCountGoods);
-            count(v->exp_gain, "+", o->_EXP, 2 * o->_EXP, kCountLarge);
-            count(v->tickets.gain, "+", o->_TICKET, 2 * o->_TICKET, kCountDoubled);
-            count(v->diamonds.gain, "+", o->_DIAMOND, 2 * o->_DIAMOND, kCountDoubled);
-            o->_EXP *= 2;
-            o->_TICKET *= 2;
-            o->_DIAMOND *= 2;
+            const int32_t exp = doubled(o->_EXP), tickets = doubled(o->_TICKET),
+                          diamonds = doubled(o->_DIAMOND);
+            count(v->exp_gain, "+", o->_EXP, exp, kCountLarge);
+            count(v->tickets.gain, "+", o->_TICKET, tickets, kCountDoubled);
+            count(v->diamonds.gain, "+", o->_DIAMOND, diamonds, kCountDoubled);
+            o->_EXP = exp;
+            o->_TICKET = tickets;
+            o->_DIAMOND = diamonds;
             show(v->doubled);  // the "doubled" badge, when the popup has one
         },
         [&] { show(v->home); },  // Step 10
