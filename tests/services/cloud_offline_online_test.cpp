@@ -1,5 +1,6 @@
 // A battle played offline, then a launch online: the won progress goes up to the cloud instead of
-// being overwritten by the older record. The built game against the built rimguard-cloud program.
+// being overwritten by the older record; a second device then takes it at its launch. The built
+// game against the built rimguard-cloud program.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -54,7 +55,14 @@ TEST(CloudOfflineOnline, progress_won_offline_is_uploaded_not_overwritten) {
     EXPECT_EQ(back.out,
               "profile USER_TICKET = 16\nstate MNG_SERVER._LOCAL_CHANGED = false\nstate MNG_SERVER._CHOICE_PENDING = false\n");
     EXPECT_NE(cloud.get("USER/family-1/USER_INFO").find(R"("_TICKET":16)"), std::string::npos);
-    for (const char* ext : {"", "-wal", "-shm"}) std::filesystem::remove(profile.string() + ext);
+
+    // Another device of the family, fresh: its launch takes the record.
+    const auto second = temp_path("second.db");
+    GameRun other = run_game("cloud_launch_restore.txt", second, settings);
+    ASSERT_EQ(other.status, 0) << other.out;
+    EXPECT_EQ(other.out, "profile USER_TICKET = 16\nlabel LABEL_TICKET = 16\nstate MNG_SERVER._LOCAL_CHANGED = false\n");
+    for (const auto& file : {profile, second})
+        for (const char* ext : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + ext);
     std::filesystem::remove(settings);
 }
 
