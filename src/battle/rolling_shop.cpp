@@ -13,6 +13,7 @@
 #include "engine/engine.h"
 #include "platform/profile_store.h"
 #include "services/cloud_hooks.h"
+#include "core/value_ranges.h"
 
 namespace rimguard {
 
@@ -78,7 +79,7 @@ void MNG_GAME::BUY_ROLLING(engine::Node& _roll) {
         // An offer that shows no tower of the box's rarity is not sold: nothing is paid for nothing.
         if (place && place->rarity == k) {
             profile.set_int("USER_TICKET", tickets - box_price[k]);
-            o->tower_counts(k)[place->index] += 1;
+            ranges::add_count(o->tower_counts(k)[place->index], 1);
             if (engine::Node* box = offer_box(*o, k)) box->set_active(false);
         }
     }
