@@ -226,7 +226,7 @@ void MNG_SERVER::apply(const USER_INFO& info, const USER_RELIC& relic) {
 }
 
 void MNG_SERVER::show_choice() {
-    if (!show_cloud_choice(build_user_info(""), build_user_relic(), choice_info_, choice_relic_)) return;
+    if (!cloud_choice_showing()) show_cloud_choice(build_user_info(""), build_user_relic(), choice_info_, choice_relic_);
 }
 
 void MNG_SERVER::KEEP_LOCAL() {
