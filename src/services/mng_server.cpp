@@ -202,7 +202,8 @@ void MNG_SERVER::take_handoff() {
 
     bool changed = local_changed();
     if (!had) {
-        if (changed) SET_USER();  // nothing in the cloud yet: this device's progress goes up
+        // Nothing in the cloud yet: at a launch, this device's progress goes up.
+        if (changed && restore_kind_ == RestoreKind::Automatic) SET_USER();
         return;
     }
     if (!changed) return apply(info, relic);
