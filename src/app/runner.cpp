@@ -2,6 +2,7 @@
 #include "app/runner.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -60,6 +61,16 @@ bool ScriptRunner::fail(const std::string& why) {
     return false;
 }
 
+// Resident memory of the process in whole MB from /proc/self/status ("VmRSS", "VmHWM"); 0 where
+// it cannot be read.
+static long resident_mb(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line, head = std::string(field) + ":";
+    while (std::getline(in, line))
+        if (line.rfind(head, 0) == 0) return std::strtol(line.c_str() + head.size(), nullptr, 10) / 1024;
+    return 0;
+}
+
 static std::vector<std::string> split_words(const std::string& s) {
     std::vector<std::string> w;
     std::istringstream in(s);
@@ -81,6 +92,7 @@ bool ScriptRunner::execute(const std::string& raw) {
     if (cmd == "scene") {
         if (!need(2)) return fail("usage: scene NAME");
         if (!engine_.has_scene(w[1])) return fail("no scene named " + w[1]);
+        if (on_command) on_command("scene " + w[1]);
         engine_.load_scene_now(w[1]);
         run_frames(1);  // the scene's managers start
         return true;
@@ -117,8 +129,13 @@ bool ScriptRunner::execute(const std::string& raw) {
         run_frames(n);
         return true;
     }
+    if (cmd == "print" && w.size() == 2 && w[1] == "memory") {  // for benchmarks: varies from run to run
+        out_ << "memory resident_mb = " << resident_mb("VmRSS") << " peak_mb = " << resident_mb("VmHWM") << "\n";
+        out_.flush();
+        return true;
+    }
     if (cmd == "print") {
-        if (!need(3)) return fail("usage: print label|visible|profile|state NAME");
+        if (!need(3)) return fail("usage: print label|visible|profile|state NAME | print memory");
         const std::string& what = w[1];
         const std::string& name = w[2];
         std::string value;
@@ -160,11 +177,13 @@ bool ScriptRunner::execute(const std::string& raw) {
         if (w[1] == "profile") {
             int v = 0;
             if (!engine::parse_value(w[3], v)) return fail("profile values are whole numbers, got " + w[3]);
+            if (on_command) on_command("profile " + w[2] + " " + w[3]);
             platform::profile().set_int(w[2], v);
             return true;
         }
         if (w[1] == "state") {
             std::string err;
+            if (on_command) on_command("state " + w[2] + " " + w[3]);
             if (!engine::state_registry().set(w[2], w[3], err)) return fail(err);
             return true;
         }

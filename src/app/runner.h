@@ -3,7 +3,7 @@
 //
 // One command a line, '#' starts a comment:
 //   scene NAME | tap NODE | press NODE | release | key back | wait SECONDS | frames N
-//   print label NODE | print visible NODE | print profile KEY | print state MANAGER.FIELD[i]
+//   print label NODE | print visible NODE | print profile KEY | print state MANAGER.FIELD[i] | print memory
 //   set profile KEY VALUE | set state MANAGER.FIELD[i] VALUE | set network on|off
 // NODE is a '/'-separated list of node names, each a descendant of the one before; the first
 // active match in tree order is meant. A line that cannot be carried out stops the run; when the
@@ -39,6 +39,9 @@ public:
     bool execute(const std::string& line);
     void run_frames(long n);
     const std::string& error() const { return error_; }
+    // Sees what a script does besides taps and keys, before it happens: "scene NAME",
+    // "profile KEY VALUE", "state FIELD VALUE" (the recorder of replays). Empty by default.
+    std::function<void(const std::string&)> on_command;
 
     // The node a path names among the scene and the kept nodes, or null.
     static engine::Node* find(engine::Engine& e, const std::string& path, bool active_only = true);
