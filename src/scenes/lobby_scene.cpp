@@ -162,11 +162,16 @@ void build_player_card(Node& ui, MNG_MAIN& m) {
 void build_archive(Node& ui, MNG_MAIN& m) {
     text(ui, "LABEL_ARCHIVE_TITLE", "레벨 달성 보상  [C9C0B2](길게 눌러 보너스 보기)[-]", {0, 383}, {680, 34}, 26,
          kGold);
-    // The press-and-hold area behind the ten boards.
+    // Press and hold anywhere on the milestones: the area behind the ten boards, a board, or one
+    // of its labels (each is a hold area of its own, so a finger on a label is not taken by the
+    // board under it).
+    auto hold_area = [](Node& n) {
+        Button* hold = n.add<Button>();
+        hold->on_press = on_main(&MNG_MAIN::ARCHIVE_LABEL_PRESS);
+        hold->on_release = on_main(&MNG_MAIN::ARCHIVE_LABEL_RELEASE);
+    };
     Sprite* area = make_sprite(ui, "ARCHIVE", "", {0, 258}, {700, 220}, rgb(0x000000, 0.0f));
-    Button* hold = area->node().add<Button>();
-    hold->on_press = on_main(&MNG_MAIN::ARCHIVE_LABEL_PRESS);
-    hold->on_release = on_main(&MNG_MAIN::ARCHIVE_LABEL_RELEASE);
+    hold_area(area->node());
     for (int i = 0; i < kArchiveCount; ++i) {
         const float x = i < 5 ? -174.0f : 174.0f;
         const float y = 88.0f - 44.0f * static_cast<float>(i % 5);
@@ -179,6 +184,7 @@ void build_archive(Node& ui, MNG_MAIN& m) {
         Label* on = text(board->node(), "LABEL_ARCHIVE_ENABLE", "미적용", {125, 0}, {80, 30}, 22, kInk);
         on->outline = false;
         m.LABEL_ARCHIVE_ENABLE[i] = on;
+        for (Node* n : {&board->node(), &l->node(), &on->node()}) hold_area(*n);
     }
 }
 
