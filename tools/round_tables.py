@@ -16,7 +16,7 @@ ROUNDS = 50
 # Hit points: a base that grows by GROWTH_EARLY a round up to round KNEE, then by GROWTH_LATE.
 HP_START = 10.0
 GROWTH_EARLY = 1.085
-GROWTH_LATE = 1.17
+GROWTH_LATE = 1.16
 KNEE = 20
 
 LANE_STEP = [36, 45, 30, 72, 40, 60, 24, 90, 20, 120]  # by the round number's last digit

@@ -127,6 +127,24 @@ int choose_mode(const std::vector<CampaignBattle>& done) {
     return top;
 }
 
+// FILE.md -> FILE.
+std::string report_base(std::string path) {
+    if (size_t dot = path.rfind('.'); dot != std::string::npos && path.find('/', dot) == std::string::npos)
+        path.resize(dot);
+    return path;
+}
+
+// The player's keys of the profile into a profile file of their own.
+void save_profile(const std::string& path) {
+    std::remove(path.c_str());
+    platform::OpenedProfile copy = platform::open_sqlite_profile(path);
+    platform::ProfileBatch batch(*copy.store);
+    for (std::string_view k : rimguard::profile_key_catalogue) {
+        const std::string key(k);
+        if (platform::profile().has_key(key)) copy.store->set_int(key, platform::profile().get_int(key));
+    }
+}
+
 std::string relic_text(const std::array<int, 8>& r) {
     std::string s;
     for (int v : r) s += std::to_string(v);
@@ -211,7 +229,11 @@ int run_campaign(const Options& o, std::ostream& out) {
         for (int r = 0; r < 5; ++r) b.permanent[r] = p.get_int(std::string("SHOP_") + kRarityNames[r]);
         b.diamonds = p.get_int("USER_DIAMOND");
         b.tickets = p.get_int("USER_TICKET");
-        if (b.cleared && first_clear[m] == 0) first_clear[m] = n;
+        if (b.cleared && first_clear[m] == 0) {
+            first_clear[m] = n;
+            // The profile that has just opened the next mode, for single battles there.
+            if (!o.report.empty() && m + 1 < kModes) save_profile(report_base(o.report) + "-" + kLadder[m + 1].name + ".db");
+        }
         battles.push_back(b);
 
         std::ostringstream line;
@@ -243,9 +265,7 @@ int run_campaign(const Options& o, std::ostream& out) {
     if (refused) out << refused << " presses refused\n";
 
     if (!o.report.empty()) {
-        std::string base = o.report;
-        if (size_t dot = base.rfind('.'); dot != std::string::npos && base.find('/', dot) == std::string::npos)
-            base.resize(dot);
+        const std::string base = report_base(o.report);
         nlohmann::json j;
         j["first_clear"] = nlohmann::json::object();
         for (int m = 0; m < kModes; ++m) j["first_clear"][kLadder[m].name] = first_clear[m];

@@ -5,6 +5,7 @@
 
 #include "app/autoplay.h"
 #include "app/game_folders.h"
+#include "app/fuzz.h"
 #include "app/options.h"
 #include "app/program.h"
 #include "app/replay.h"
@@ -31,6 +32,20 @@ int run_headless(app::Program& program) {
         return 2;
     }
     if (recorder && !recorder->finish(program.options().record)) return 1;
+    return 0;
+}
+
+// Random taps until N actions have run or an invariant breaks (exit status 3).
+int run_fuzz(app::Program& program) {
+    const app::Options& o = program.options();
+    app::TapFuzzer fuzzer(program.engine(), o.seed);
+    const bool held = fuzzer.run(o.fuzz);
+    fuzzer.print_summary(std::cout);
+    if (!held) {
+        std::fprintf(stderr, "rimguard: fuzz seed %u: %s\n", o.seed, fuzzer.failure().c_str());
+        return 3;
+    }
+    std::cout << "fuzz: every invariant held\n";
     return 0;
 }
 
@@ -125,6 +140,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     program.start();
+    if (options.fuzz > 0) return run_fuzz(program);
     if (options.headless) return run_headless(program);
 #ifdef RIMGUARD_WITH_SDL
     if (options.render_bench) return app::run_render_bench(program);

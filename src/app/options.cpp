@@ -14,6 +14,7 @@ const char* usage_text() {
            "       rimguard --autoplay [--mode NAME|VALUE] [--seeds A-B] [--speed 1..4] [--jobs N]\n"
            "                [--profile FILE] [--report FILE] [--record FILE] [--campaign N]\n"
            "       rimguard --replay FILE\n"
+           "       rimguard --fuzz N [--seed N] [--profile FILE]   (N random taps; a memory profile unless given)\n"
            "options: --settings FILE (deployment settings), --data DIR (authored data), --assets DIR (sprites),\n"
            "         --fps (frame-time overlay), --record FILE (window too), --version, --help\n";
 }
@@ -92,6 +93,10 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
             if (!value(out.record)) return false;
         } else if (a == "--replay") {
             if (!value(out.replay)) return false;
+        } else if (a == "--fuzz") {
+            if (!value(v)) return false;
+            if (!number(v, 1, 1000000000L, n)) return error = "--fuzz takes a number of actions, got '" + v + "'", false;
+            out.fuzz = n;
         } else if (a == "--frames") {
             if (!value(v)) return false;
             if (!number(v, 0, 100000000L, n)) return error = "--frames takes a whole number, got '" + v + "'", false;
@@ -101,6 +106,9 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
         }
     }
     if (out.autoplay && !out.replay.empty()) return error = "--autoplay and --replay do not go together", false;
+    if (out.fuzz > 0 && (out.headless || !out.screenshot.empty() || !out.script.empty()))
+        return error = "--fuzz plays on its own; leave out --headless, --script and --screenshot", false;
+    if (out.fuzz > 0 && out.profile.empty()) out.memory_profile = true;  // never the player's own profile
     if (out.headless && out.script.empty()) return error = "--headless needs --script FILE", false;
     if (out.headless && !out.screenshot.empty()) return error = "--screenshot draws a window; leave out --headless", false;
     if (out.render_bench && (out.headless || !out.screenshot.empty()))

@@ -19,6 +19,7 @@ struct Options {
     bool fps = false;           // the frame-time overlay on
     std::string data_dir;    // authored data; empty: the built-in folder
     std::string asset_dir;   // sprites; empty: the built-in folder
+    long fuzz = 0;           // random actions to play (tap fuzzing); 0: none
     bool help = false;
     bool version = false;    // print the version and stop
     bool memory_profile = false;  // the profile lives in memory only (autoplay, replays)

@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "ui/battle_clock.h"
 #include "ui/mng_popup.h"
+#include "core/value_ranges.h"
 
 namespace rimguard {
 
@@ -37,7 +38,7 @@ void MNG_GAME::GET_VIDEO_REWARD(engine::Node& _obj) {
 
     o->_GAME_PLAY = PAUSE::PLAY;
     if (MNG_BONUS* bonus = MNG_BONUS::H()) {
-        o->_DIAMOND += bonus->_BONUS_DIAMOND;
+        o->_DIAMOND = ranges::gain_plus(o->_DIAMOND, bonus->_BONUS_DIAMOND);
         bonus->_BONUS_DIAMOND = 0;  // paid once
     }
     if (reward) reward->set_active(false);

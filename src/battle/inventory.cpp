@@ -16,6 +16,7 @@
 #include "ui/mng_menu.h"
 #include "ui/mng_popup.h"
 #include "upgrades/tower_mission.h"
+#include "core/value_ranges.h"
 #include "services/mng_sound.h"
 
 namespace rimguard {
@@ -29,7 +30,7 @@ namespace {
 // roster entry that names no tower, returns nothing.
 void return_slot_tower(MNG_OBJECT& o, MNG_TOWER& t, int slot) {
     if (slot < 0 || slot >= LENGTH::QUANTITY_EQUIP) return;
-    if (int32_t* count = o.tower_count(t.EQUIP_TOWER[slot])) *count += 1;
+    if (int32_t* count = o.tower_count(t.EQUIP_TOWER[slot])) ranges::add_count(*count, 1);
     t.EQUIP_TOWER[slot] = std::string(empty_tower_id);
     show_slot_tower(o, slot, empty_tower_id);
 }
@@ -61,7 +62,7 @@ void MNG_GAME::CREATE_TOWER() {
         SET_MONEY(o->_MONEY - PRICE::TOWER);
         play_effect("DRAW");
         BattleTally::spent("draw", PRICE::TOWER);
-        o->NORMAL_TOWER[o->_RANDOM] += 1;
+        ranges::add_count(o->NORMAL_TOWER[o->_RANDOM], 1);
         CREATE_LOG("CREATE_TOWER");
     } else {
         CREATE_LOG("FAIL_GOLD");

@@ -20,6 +20,7 @@
 #include "services/cloud_hooks.h"
 #include "ui/mng_popup.h"
 #include "upgrades/tower_upgrade.h"
+#include "core/value_ranges.h"
 
 namespace rimguard {
 
@@ -95,13 +96,13 @@ void MNG_GAME::SET_LEVEL_BONUS(const std::string& _bonus) {
     switch (bonus.perk) {
         case Perk::Gold:
             if (popup) start_routine(popup->OPEN_POPUP_NOTICE_GOLD(_bonus));
-            SET_MONEY(o->_MONEY + bonus.amount);
+            SET_MONEY(ranges::gold_plus(o->_MONEY, bonus.amount));
             BattleTally::earned("level", bonus.amount);
             break;
         case Perk::Tower:
             if (!on_its_round) break;
             o->_RANDOM = engine::eng().random_range(0, LENGTH::QUANTITY_TOWER);
-            o->tower_counts(bonus.rarity)[o->_RANDOM] += bonus.amount;
+            ranges::add_count(o->tower_counts(bonus.rarity)[o->_RANDOM], bonus.amount);
             if (popup) start_routine(popup->OPEN_POPUP_NOTICE_TOWER(_bonus, o->_RANDOM));
             SET_TOWER();
             break;
@@ -118,7 +119,7 @@ void MNG_GAME::SET_LEVEL_BONUS(const std::string& _bonus) {
         case Perk::Diamond:
             if (!on_its_round) break;
             // Into the profile at once, not into the battle's gains.
-            platform::profile().set_int("USER_DIAMOND", platform::profile().get_int("USER_DIAMOND") + bonus.amount);
+            platform::profile().set_int("USER_DIAMOND", ranges::profile_plus(platform::profile().get_int("USER_DIAMOND"), bonus.amount));
             upload_profile();
             REFRESH_GOODS();
             break;

@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "ui/mng_menu.h"
 #include "ui/mng_popup.h"
+#include "core/value_ranges.h"
 #include "services/mng_sound.h"
 
 namespace rimguard {
@@ -61,7 +62,7 @@ void MNG_GAME::MERGE_TOWER() {
     play_effect("MERGE");
     // Every tower of the next rarity is equally likely, whatever was merged.
     o->_RANDOM = engine::eng().random_range(0, LENGTH::QUANTITY_TOWER);
-    o->tower_counts(rarity + 1)[o->_RANDOM] += 1;
+    ranges::add_count(o->tower_counts(rarity + 1)[o->_RANDOM], 1);
     inventory::set_neon(*o, rarity + 1, o->_RANDOM, true);
     inventory::close_popup(&MNG_POPUP::POPUP_TOWER);
     SET_TOWER();
@@ -76,7 +77,7 @@ void MNG_GAME::SALE_TOWER() {
         int32_t& count = o->tower_counts(rarity)[index];
         if (count > 0) {
             count -= 1;
-            SET_MONEY(o->_MONEY + sale_price[rarity]);
+            SET_MONEY(ranges::gold_plus(o->_MONEY, sale_price[rarity]));
             BattleTally::earned("sale", sale_price[rarity]);
         }
     }

@@ -1,15 +1,18 @@
 // Gold and the session gains on MNG_GAME: the money setter, through which every gold change of the
 // battle goes, and the "+" labels of the tickets and diamonds earned so far.
+#include <algorithm>
+
 #include "battle/mng_game.h"
 #include "core/mng_object.h"
 #include "engine/ui/tween.h"
+#include "core/value_ranges.h"
 
 namespace rimguard {
 
 void MNG_GAME::SET_MONEY(int _money) {
     MNG_OBJECT* o = MNG_OBJECT::H();
     if (!o) return;
-    o->_MONEY = _money;  // no floor and no cap
+    o->_MONEY = std::min(_money, ranges::kGoldMax);  // no floor; the cap keeps every sum of gold from wrapping
     engine::Label* label = o->LABEL_MONEY.get();
     if (!label) return;
     label->text = std::to_string(o->_MONEY);

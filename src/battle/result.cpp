@@ -24,6 +24,7 @@
 #include "services/cloud_hooks.h"
 #include "services/game_services_hooks.h"
 #include "ui/mng_popup.h"
+#include "core/value_ranges.h"
 #include "services/mng_sound.h"
 
 namespace rimguard {
@@ -122,9 +123,11 @@ void pay_experience(int32_t exp) {
     standalone.SET_EXP(exp);
 }
 
+int32_t doubled(int32_t gain) { return ranges::times_within(gain, 2, 0, ranges::kProfileMax); }
+
 int32_t add_to_profile(const char* key, int32_t amount) {
     platform::ProfileStore& store = platform::profile();
-    const int32_t total = store.get_int(key) + amount;
+    const int32_t total = ranges::profile_plus(store.get_int(key), amount);
     store.set_int(key, total);
     return total;
 }
@@ -232,12 +235,13 @@ Routine MNG_GAME::INIT_RESULT(float _time) {
         show(diamond);
         set_text(child(diamond, 2), std::to_string(platform::profile().get_int("USER_DIAMOND")));
         count(child(diamond, 3), "+", 0, o->_DIAMOND, kCountGoods);
-        count(exp_gain(popup_ref.get()), "+", o->_EXP, 2 * o->_EXP, kCountLarge);
-        count(child(part(popup_ref.get(), "4_TICKET"), 3), "+", o->_TICKET, 2 * o->_TICKET, kCountDoubled);
-        count(child(diamond, 3), "+", o->_DIAMOND, 2 * o->_DIAMOND, kCountDoubled);
-        o->_EXP *= 2;
-        o->_TICKET *= 2;
-        o->_DIAMOND *= 2;
+        const int32_t exp = doubled(o->_EXP), tickets = doubled(o->_TICKET), diamonds = doubled(o->_DIAMOND);
+        count(exp_gain(popup_ref.get()), "+", o->_EXP, exp, kCountLarge);
+        count(child(part(popup_ref.get(), "4_TICKET"), 3), "+", o->_TICKET, tickets, kCountDoubled);
+        count(child(diamond, 3), "+", o->_DIAMOND, diamonds, kCountDoubled);
+        o->_EXP = exp;
+        o->_TICKET = tickets;
+        o->_DIAMOND = diamonds;
         show(part(popup_ref.get(), "3_DOUBLE"));  // the "doubled" badge, when the popup has one
     }
 

@@ -9,9 +9,11 @@
 #include "battle/mng_game.h"
 #include "core/mng_object.h"
 #include "core/tower_id.h"
+#include "core/tower_table.h"
 #include "engine/engine.h"
 #include "platform/profile_store.h"
 #include "services/cloud_hooks.h"
+#include "core/value_ranges.h"
 
 namespace rimguard {
 
@@ -23,14 +25,6 @@ constexpr int kBoxes = 4;
 constexpr std::array<int32_t, kBoxes> box_price = {PRICE::SHOP_ROLL_00, PRICE::SHOP_ROLL_01, PRICE::SHOP_ROLL_02,
                                                    PRICE::SHOP_ROLL_03};
 
-// The shop's display names, [rarity][tower index] (the tower sheet has names of its own).
-constexpr std::array<std::array<std::string_view, 6>, kBoxes> offer_names = {{
-    {"파이어볼 타워", "총알 타워", "식칼 타워", "표창 타워", "창 타워", "폭탄 타워"},
-    {"지옥불 타워", "까마귀 타워", "도끼 타워", "전기표창 타워", "카드 타워", "손바닥 타워"},
-    {"역병화살 타워", "은화살 타워", "독창 타워", "물총 타워", "빔 타워", "부식폭탄 타워"},
-    {"유령 타워", "얼음화살 타워", "화염방사 타워", "마그네틱 타워", "게틀링 타워", "버섯폭탄 타워"},
-}};
-
 // Box k's node: the parent of SPRITE_ROLL[k].
 engine::Node* offer_box(MNG_OBJECT& o, int k) {
     engine::Sprite* offer = o.SPRITE_ROLL[k].get();
@@ -41,7 +35,7 @@ engine::Node* offer_box(MNG_OBJECT& o, int k) {
 void draw_offer(MNG_OBJECT& o, int k) {
     o._RANDOM = engine::eng().random_range(0, LENGTH::QUANTITY_TOWER);
     if (engine::Sprite* s = o.SPRITE_ROLL[k].get()) s->sprite_name = std::string(tower_id(k, o._RANDOM));
-    if (engine::Label* l = o.LABEL_ROLL[k].get()) l->text = std::string(offer_names[k][o._RANDOM]);
+    if (engine::Label* l = o.LABEL_ROLL[k].get()) l->text = std::string(tower_table[k * towers_per_rarity + o._RANDOM].shop_name);
 }
 
 // k for "3_BOX_0" .. "3_BOX_3", -1 otherwise.
@@ -85,7 +79,7 @@ void MNG_GAME::BUY_ROLLING(engine::Node& _roll) {
         // An offer that shows no tower of the box's rarity is not sold: nothing is paid for nothing.
         if (place && place->rarity == k) {
             profile.set_int("USER_TICKET", tickets - box_price[k]);
-            o->tower_counts(k)[place->index] += 1;
+            ranges::add_count(o->tower_counts(k)[place->index], 1);
             if (engine::Node* box = offer_box(*o, k)) box->set_active(false);
         }
     }

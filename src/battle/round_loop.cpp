@@ -19,6 +19,7 @@
 #include "scenes/tween_fillamount.h"
 #include "ui/mng_popup.h"
 #include "upgrades/tower_upgrade.h"
+#include "core/value_ranges.h"
 
 namespace rimguard {
 
@@ -174,8 +175,8 @@ void MNG_GAME::CLEAR_ROUND() {
                 o->_TICKET += 1;
                 o->_DIAMOND += 1;
                 if (const GameMode* mode = find_game_mode(game_mode())) {
-                    o->_TICKET += mode->reward_ticket;
-                    o->_DIAMOND += mode->reward_diamond;
+                    o->_TICKET = ranges::gain_plus(o->_TICKET, mode->reward_ticket);
+                    o->_DIAMOND = ranges::gain_plus(o->_DIAMOND, mode->reward_diamond);
                 }
                 INIT_PUPPET();
                 break;

@@ -20,6 +20,7 @@
 #include "core/mng_object.h"
 #include "core/mng_round.h"
 #include "core/tower_id.h"
+#include "core/value_ranges.h"
 #include "engine/engine.h"
 #include "platform/profile_store.h"
 #include "scenes/tween_fillamount.h"
@@ -49,6 +50,8 @@ constexpr const char* kBrokenTitle = "저장된 전투를 불러올 수 없어�
 constexpr const char* kBrokenText = "새 전투를 시작합니다.";
 constexpr const char* kRefusedTitle = "지금은 저장할 수 없어요";
 constexpr const char* kRefusedText = "끝난 전투는 저장되지 않아요.";
+constexpr const char* kFailedTitle = "저장하지 못했어요";
+constexpr const char* kFailedText = "저장 공간을 확인해 주세요.";
 
 // ---- key names: a number is appended in decimal without leading zeros
 std::string numbered(const char* head, int i) { return head + std::to_string(i); }
@@ -86,18 +89,26 @@ struct Snapshot {
     std::string mission_notice_0;
 };
 
-// The first thing wrong with a snapshot's values, or empty when it can be played: a round of the
-// fifty, no negative amount, a standing base, every slot tower one of the thirty or "NULL" (and
-// only in an open slot), every offer a tower of its box's rarity.
+// The first thing wrong with a snapshot's values, or empty when it can be played. Every field
+// keeps the range the game itself can reach (value_ranges.h), so that nothing resumed wraps round
+// when the battle adds to it: a round of the fifty, gold, gains, charge and counts from 0 to their
+// caps, a standing base, the open slots a prefix (slots open in order), every slot tower one of
+// the thirty or "NULL" (and only in an open slot), every offer a tower of its box's rarity.
 std::string problem_of(const Snapshot& s) {
+    auto within = [](int32_t v, int32_t hi) { return v >= 0 && v <= hi; };
+    auto range = [](int32_t hi) { return ": not in 0.." + std::to_string(hi); };
     if (s.round < 0 || s.round >= round_count) return "_ROUND: not a round of 0..49";
-    if (s.money < 0) return "_MONEY: negative";
-    if (!std::isfinite(s.hp_max) || !(s.hp_max > 0)) return "_HP_MAX: not a positive number";
+    if (!within(s.money, ranges::kGoldMax)) return "_MONEY" + range(ranges::kGoldMax);
+    if (!std::isfinite(s.hp_max) || !(s.hp_max > 0) || s.hp_max > ranges::kHitPointsMax)
+        return "_HP_MAX: not a positive number up to " + std::to_string(static_cast<int64_t>(ranges::kHitPointsMax));
     if (!std::isfinite(s.hp) || !(s.hp > 0) || s.hp > s.hp_max) return "_HP: not in (0, _HP_MAX]";
-    if (s.exp < 0 || s.ticket < 0 || s.diamond < 0) return "a session gain is negative";
-    if (s.fever_count < 0) return "_FEVER_COUNT: negative";
-    if (s.equip_tower_quantity < 0 || s.equip_tower_quantity > kSlots)
-        return "_EQUIP_TOWER_QUANTITY: not in 0..10";
+    if (!within(s.exp, ranges::kGainMax)) return "_EXP" + range(ranges::kGainMax);
+    if (!within(s.ticket, ranges::kGainMax)) return "_TICKET" + range(ranges::kGainMax);
+    if (!within(s.diamond, ranges::kGainMax)) return "_DIAMOND" + range(ranges::kGainMax);
+    if (!within(s.fever_count, ranges::kFeverCountMax)) return "_FEVER_COUNT" + range(ranges::kFeverCountMax);
+    if (!within(s.equip_tower_quantity, kSlots)) return "_EQUIP_TOWER_QUANTITY" + range(kSlots);
+    for (int i = 1; i < kSlots; ++i)
+        if (s.equip[i] && !s.equip[i - 1]) return numbered("_EQUIP_", i) + ": open while the slot before it is locked";
     for (int i = 0; i < kSlots; ++i) {
         const std::string& id = s.equip_tower[i];
         if (id != empty_tower_id && !find_tower(id)) return numbered("_EQUIP_TOWER_", i) + ": not a tower id";
@@ -105,9 +116,10 @@ std::string problem_of(const Snapshot& s) {
     }
     for (int r = 0; r < kRarities; ++r)
         for (int i = 0; i < kTowers; ++i)
-            if (s.counts[r][i] < 0) return count_key(r, i) + ": negative";
+            if (!within(s.counts[r][i], ranges::kTowerCountMax)) return count_key(r, i) + range(ranges::kTowerCountMax);
     for (size_t u = 0; u < upgrade_keys.size(); ++u)
-        if (s.upgrades[u] < 0) return std::string(upgrade_keys[u].key) + ": negative";
+        if (!within(s.upgrades[u], ranges::kUpgradeLevelMax))
+            return std::string(upgrade_keys[u].key) + range(ranges::kUpgradeLevelMax);
     if (s.upgrades[kRegenUpgrade] > kRegenCap) return "_UPGRADE_HP_REGEN: above 8";
     for (int k = 0; k < kOffers; ++k)
         if (tower_rarity(s.roll_sprite[k]) != k) return numbered("_SPRITE_ROLL_", k) + ": not a tower of the box";
@@ -229,7 +241,8 @@ Snapshot capture(const MNG_OBJECT& o, const MNG_TOWER& t, const TOWER_UPGRADE* u
     return s;
 }
 
-void write_snapshot(platform::ProfileStore& store, const Snapshot& s) {
+// False when the profile could not store it (the running game still holds it).
+bool write_snapshot(platform::ProfileStore& store, const Snapshot& s) {
     platform::ProfileBatch batch(store);
     // Without a batch behind the store, a save cut short must not leave an older snapshot flagged
     // present over a mix of old and new keys.
@@ -254,6 +267,7 @@ void write_snapshot(platform::ProfileStore& store, const Snapshot& s) {
         store.set_string(numbered("_CLEAR_MISSION_", m), s.clear_mission[m] ? kTrue : kFalse);
     store.set_string("_MISSION_NOTICE_0", s.mission_notice_0);
     store.set_int("SAVED_GAME", SAVED::SAVED);
+    return batch.commit();
 }
 
 // A notice of the snapshot in the mission notice's panel. It keeps to the notices' rule: it waits
@@ -289,7 +303,10 @@ bool MNG_GAME::AUTO_SAVE() {
         engine::log("snapshot: not saved, " + problem);
         return false;
     }
-    write_snapshot(platform::profile(), s);
+    if (!write_snapshot(platform::profile(), s)) {
+        engine::log("snapshot: the profile could not store it");
+        return false;
+    }
     return true;
 }
 
@@ -298,10 +315,12 @@ void MNG_GAME::SAVE_GAME() {
         CHANGE_SCENE();
         return;
     }
-    // Nothing to save: the player stays in the battle and is told why.
+    // Nothing saved: the player stays in the battle and is told why.
+    const MNG_OBJECT* o = MNG_OBJECT::H();
+    const bool ended = !o || o->_GAME_OVER || o->_ROUND_CLEARED;
     if (MNG_POPUP* p = MNG_POPUP::H())
         start_routine(snapshot_notice(p->POPUP_NOTICE_TOWER, p->POPUP_NOTICE_GOLD, p->POPUP_NOTICE_MISSION,
-                                      kRefusedTitle, kRefusedText));
+                                      ended ? kRefusedTitle : kFailedTitle, ended ? kRefusedText : kFailedText));
 }
 
 // [SECTION] resuming

@@ -28,6 +28,7 @@
 #include "engine/reflect.h"
 #include "scenes/tween_fillamount.h"
 #include "upgrades/tower_mission.h"
+#include "core/value_ranges.h"
 #include "services/mng_sound.h"
 
 namespace rimguard {
@@ -257,9 +258,9 @@ void MNG_MONSTER::DEATH_MONSTER() {
     if (!obj) return;
     auto pay = [&](int32_t gold) {
         if (game)
-            game->SET_MONEY(obj->_MONEY + gold);
+            game->SET_MONEY(ranges::gold_plus(obj->_MONEY, gold));
         else
-            obj->_MONEY += gold;
+            obj->_MONEY = ranges::gold_plus(obj->_MONEY, gold);
     };
 
     int32_t digit = 0;
@@ -282,14 +283,15 @@ void MNG_MONSTER::DEATH_MONSTER() {
         _GOLD = 0;
         obj->_CURRENT_KILL -= static_cast<float>(_DEAD_COUNT);
         if (tier == Tier::Minion) {
-            obj->_FEVER_COUNT += _DEAD_COUNT;
+            obj->_FEVER_COUNT = ranges::add_within(obj->_FEVER_COUNT, _DEAD_COUNT, 0, ranges::kFeverCountMax);
             if (engine::Sprite* fever = obj->SPRITE_FEVER.get()) {
                 fever->color = obj->_FEVER_COUNT < BALANCE::FEVER_COUNT ? kFeverCharging : kFeverReady;
                 TweenFillamount::Begin(fever->node(), 1.0f / combat::game_speed(),
                                        static_cast<float>(obj->_FEVER_COUNT) / BALANCE::FEVER_COUNT);
             }
         }
-        obj->_EXP += kill_experience(node().name(), mode) * _DEAD_COUNT;
+        obj->_EXP = ranges::add_within(obj->_EXP, static_cast<int64_t>(kill_experience(node().name(), mode)) * _DEAD_COUNT, 0,
+                                       ranges::kGainMax);
 
         _DEAD_COUNT = 0;
         if (obj->LABEL_MONSTER) obj->LABEL_MONSTER->text = engine::format_float(obj->_CURRENT_KILL);

@@ -134,8 +134,8 @@ void MNG_TOWER::awake() {
 }
 
 void MNG_TOWER::start() {
-    if (platform::profile().get_int("SAVED_GAME", SAVED::NULL_) != SAVED::NULL_)
-        return;  // the snapshot restores
+    // Only a snapshot flagged present (1) restores the base; any other value means none.
+    if (platform::profile().get_int("SAVED_GAME", SAVED::NULL_) == SAVED::SAVED) return;
     _HP_MAX = static_cast<float>(BALANCE::HP_MAX + static_cast<int32_t>(combat::relic_stat("RELIC_LEVEL_3")));
     _HP = _HP_MAX;
     SET_TOWER();

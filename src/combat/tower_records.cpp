@@ -1,7 +1,7 @@
 // Reading and validating data/towers.json into the thirty tower stat records.
 // - The file is an object with one entry per record field name ("FIREBALL" .. "STORM",
 //   "MUSHROOM" for "3_MUSHROOMBOMB"); each entry holds exactly the fields of its record type.
-// - Every number must be above 0 (a cooldown, speed, range, damage or lifetime of 0 would make a
+// - Every number must be above 0 and within its sane range (upper_bound) (a cooldown, speed, range, damage or lifetime of 0 would make a
 //   tower that never fires, never arrives or never hurts) and `_PATH` must be a non-empty text.
 // - Every fault stops the load with one message naming the file, the tower and the field:
 //   "data/towers.json: MUSHROOM (3_MUSHROOMBOMB)._SPLASH_DAMAGE: must be above 0, got 0".
@@ -15,6 +15,15 @@ namespace rimguard {
 namespace {
 
 using nlohmann::json;
+
+// The sane range of each field, far beyond the authored values: times in seconds, distances in
+// world units (the arena is 3.4 across from rim to base), speeds in units a second, damages.
+double upper_bound(std::string_view field) {
+    if (field == "_TIME" || field == "_DEATH_TIME") return 60;
+    if (field == "_DISTANCE") return 100;
+    if (field == "_SPEED") return 10000;
+    return 1e7;  // the damages
+}
 
 // Reads the fields of one record, knowing where it stands for the messages.
 class RecordReader {
@@ -36,7 +45,12 @@ class RecordReader {
         return s;
     }
 
-    float positive(const char* field) const { return r_.positive(v_, where_, field); }
+    // Above 0, and within the sane range of its kind of field.
+    float positive(const char* field) const {
+        const float f = r_.positive(v_, where_, field);
+        r_.at_most(v_, where_, field, upper_bound(field));
+        return f;
+    }
 
   private:
     const DataReader& r_;
@@ -75,19 +89,6 @@ void read(const RecordReader& r, _SATELLITE& out) {
 }
 
 }  // namespace
-
-std::string_view tower_field_name(std::string_view id) {
-    std::string_view found;
-    TowerRecords none;  // only the roster's names are used
-    for_each_tower_record(
-        [&](std::string_view tid, std::string_view field, auto&) {
-            if (tid != id) return false;
-            found = field;
-            return true;
-        },
-        none);
-    return found;
-}
 
 TowerRecords parse_tower_records(const std::string& json_text, const std::string& source) {
     DataReader r(source);

@@ -2,14 +2,32 @@
 #include "core/data_file.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/printable.h"
+
 namespace rimguard {
 
+namespace {
+
+// The records need three levels (the file, its arrays, their records); a little more is allowed
+// so that a wrong value still gets the field's own message.
+constexpr int kMaxDepth = 8;
+
+struct TooDeep {};
+
+}  // namespace
+
 std::string read_text_file(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (fs::is_directory(st)) throw std::runtime_error(path + ": is a folder, not a data file");
+    if (fs::exists(st) && !fs::is_regular_file(st)) throw std::runtime_error(path + ": is not a regular file");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error(path + ": cannot be read");
     std::ostringstream text;
@@ -19,7 +37,8 @@ std::string read_text_file(const std::string& path) {
 }
 
 void DataReader::fail(const std::string& where, const std::string& what) const {
-    throw std::runtime_error(source_ + ": " + (where.empty() ? "" : where + ": ") + what);
+    // `where` holds the file's own keys: shown escaped, never raw on the terminal.
+    throw std::runtime_error(source_ + ": " + (where.empty() ? "" : platform::printable(where) + ": ") + what);
 }
 
 std::string DataReader::shown(const json& v) {
@@ -28,10 +47,18 @@ std::string DataReader::shown(const json& v) {
 }
 
 DataReader::json DataReader::parse(const std::string& text) const {
+    // Refused while parsing, before anything walks the tree (a deep tree overflows the stack of
+    // whatever walks it recursively).
+    const json::parser_callback_t depth_check = [](int depth, json::parse_event_t, json&) {
+        if (depth > kMaxDepth) throw TooDeep{};
+        return true;
+    };
     try {
-        return json::parse(text);
+        return json::parse(text, depth_check);
     } catch (const json::parse_error& e) {
         fail("", std::string("not valid JSON: ") + e.what());
+    } catch (const TooDeep&) {
+        fail("", "nested deeper than " + std::to_string(kMaxDepth) + " levels; the records need 3");
     }
 }
 
@@ -87,6 +114,22 @@ int32_t DataReader::integer(const json& rec, const std::string& where, const cha
                                : (v.get<int64_t>() < lo || v.get<int64_t>() > hi))
         fail(at, "out of range, got " + shown(v));
     return static_cast<int32_t>(v.get<int64_t>());
+}
+
+void DataReader::at_most(const json& rec, const std::string& where, const char* field, double hi) const {
+    if (rec.at(field).get<double>() > hi) {
+        std::ostringstream limit;
+        limit << hi;
+        fail(where + "." + field, "must be at most " + limit.str() + ", got " + shown(rec.at(field)));
+    }
+}
+
+void DataReader::at_least(const json& rec, const std::string& where, const char* field, double lo) const {
+    if (rec.at(field).get<double>() < lo) {
+        std::ostringstream limit;
+        limit << lo;
+        fail(where + "." + field, "must be at least " + limit.str() + ", got " + shown(rec.at(field)));
+    }
 }
 
 bool DataReader::boolean(const json& rec, const std::string& where, const char* field) const {

@@ -29,7 +29,8 @@ public:
     // A value as a message shows it: its JSON text, cut to 40 characters.
     static std::string shown(const json& v);
 
-    // The text parsed; "<source>: not valid JSON: ..." when it is not.
+    // The text parsed; "<source>: not valid JSON: ..." when it is not, and refused when it nests
+    // deeper than the records could.
     json parse(const std::string& text) const;
     // The array `name` of `root`, holding exactly `count` entries (`noun` words them: "rows").
     const json& array_of(const json& root, const char* name, int32_t count, const char* noun) const;
@@ -46,6 +47,10 @@ public:
     // A whole number that fits 32 bits.
     int32_t integer(const json& rec, const std::string& where, const char* field) const;
     bool boolean(const json& rec, const std::string& where, const char* field) const;
+    // The sane range of a number field (checked after its type): fails "must be at most HI" /
+    // "must be at least LO", so that no huge number reaches the battle.
+    void at_most(const json& rec, const std::string& where, const char* field, double hi) const;
+    void at_least(const json& rec, const std::string& where, const char* field, double lo) const;
 
 private:
     std::string source_;

@@ -4,6 +4,7 @@
 // - Every fault stops the load with one message: "<file>: ROUND[12]._SPAWN_TIME: must be above 0,
 //   got -1". Nothing is guessed or repaired: a round table that loads is one the round loop can
 //   run (whole lead-ins, bosses exactly on rounds 9, 19, ..., 49, positive counts and intervals).
+// - Every number has a sane range far beyond the authored values (see the constants below).
 // - The numbers themselves (the difficulty curve) are explained in data/README.md.
 #include "core/mng_round.h"
 
@@ -16,6 +17,18 @@ namespace rimguard {
 namespace {
 
 using nlohmann::json;
+
+// The sane ranges, far beyond the authored values, so that no number breaks the battle: the
+// countdown casts whole seconds, gold and hit points are summed and scaled by the game mode (up
+// to 30 times).
+constexpr double kMaxLeadIn = 600;       // seconds
+constexpr double kMaxMinions = 1000;     // a round
+constexpr double kMaxSpawnTime = 600;    // seconds
+constexpr double kMaxAngle = 3600;       // degrees either way
+constexpr double kMaxHitPoints = 1e7;
+constexpr double kMaxSpeed = 100;        // world units a second; the lane is 3.4 long
+constexpr double kMaxDamage = 1e4;       // to the base, whose hit points start at 100
+constexpr double kMaxGold = 100000;      // a kill
 
 std::string format_number(double v) {
     std::ostringstream s;
@@ -31,15 +44,20 @@ ROUND_INFO read_round(const DataReader& r, const json& v, int32_t i) {
     // The lead-in counts down in steps of one second and must land on exactly 0.
     if (out._PRE_TIME < 0 || std::floor(out._PRE_TIME) != out._PRE_TIME)
         r.fail(where + "._PRE_TIME", "must be a whole number of seconds, 0 or more, got " + format_number(out._PRE_TIME));
+    r.at_most(rec, where, "_PRE_TIME", kMaxLeadIn);
     out._BOSS = r.boolean(rec, where, "_BOSS");
     if (out._BOSS != is_boss_round(i))
         r.fail(where + "._BOSS", std::string("must be ") + (is_boss_round(i) ? "true" : "false") +
                                      ": bosses come exactly on the rounds with index 9, 19, 29, 39 and 49");
     out._QUANTITY = r.integer(rec, where, "_QUANTITY");
     if (out._QUANTITY <= 0) r.fail(where + "._QUANTITY", "must be above 0, got " + std::to_string(out._QUANTITY));
+    r.at_most(rec, where, "_QUANTITY", kMaxMinions);
     out._SPAWN_TIME = r.number(rec, where, "_SPAWN_TIME");
     if (!(out._SPAWN_TIME > 0)) r.fail(where + "._SPAWN_TIME", "must be above 0, got " + format_number(out._SPAWN_TIME));
+    r.at_most(rec, where, "_SPAWN_TIME", kMaxSpawnTime);
     out._ANGLE = r.number(rec, where, "_ANGLE");
+    r.at_least(rec, where, "_ANGLE", -kMaxAngle);
+    r.at_most(rec, where, "_ANGLE", kMaxAngle);
     return out;
 }
 
@@ -49,12 +67,16 @@ MONSTER_INFO read_monster(const DataReader& r, const json& v, int32_t i) {
     MONSTER_INFO out;
     out._HP = r.number(rec, where, "_HP");
     if (!(out._HP > 0)) r.fail(where + "._HP", "must be above 0, got " + format_number(out._HP));
+    r.at_most(rec, where, "_HP", kMaxHitPoints);
     out._SPEED = r.number(rec, where, "_SPEED");
     if (!(out._SPEED > 0)) r.fail(where + "._SPEED", "must be above 0, got " + format_number(out._SPEED));
+    r.at_most(rec, where, "_SPEED", kMaxSpeed);
     out._DAMAGE = r.number(rec, where, "_DAMAGE");
     if (out._DAMAGE < 0) r.fail(where + "._DAMAGE", "must be 0 or more, got " + format_number(out._DAMAGE));
+    r.at_most(rec, where, "_DAMAGE", kMaxDamage);
     out._GOLD = r.integer(rec, where, "_GOLD");
     if (out._GOLD < 0) r.fail(where + "._GOLD", "must be 0 or more, got " + std::to_string(out._GOLD));
+    r.at_most(rec, where, "_GOLD", kMaxGold);
     return out;
 }
 

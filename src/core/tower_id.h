@@ -1,6 +1,6 @@
-// Tower ids: the thirty towers as "<rarity digit>_<NAME>", six per rarity in a fixed index order
-// that every tower table of the battle follows, plus the rarity names "NORMAL" .. "EPIC".
-// "NULL" marks an empty equip slot and is no tower.
+// Tower ids: the thirty towers of the tower table as "<rarity digit>_<NAME>", six per rarity in
+// the table's order, plus the rarity names "NORMAL" .. "EPIC", and the lookups between an id and
+// its place. "NULL" marks an empty equip slot and is no tower.
 #pragma once
 
 #include <array>
@@ -9,22 +9,25 @@
 #include <string_view>
 
 #include "core/mng_enum.h"
+#include "core/tower_table.h"
 
 namespace rimguard {
 
 inline constexpr std::string_view empty_tower_id = "NULL";
 
-// tower_ids[rarity][index]
-inline constexpr std::array<std::array<std::string_view, 6>, 5> tower_ids = {{
-    {"0_FIREBALL", "0_BULLET", "0_KNIFE", "0_DART", "0_SPEAR", "0_BOMB"},
-    {"1_HELLFIRE", "1_CROW", "1_AXE", "1_ELECDART", "1_CARD", "1_PALM"},
-    {"2_HELLARROW", "2_SILVERARROW", "2_POISONSPEAR", "2_WATERGUN", "2_BEAM", "2_DECAYBOMB"},
-    {"3_GHOST", "3_ICEARROW", "3_FIREBREATH", "3_MAGNETIC", "3_GATLING", "3_MUSHROOMBOMB"},
-    {"4_PULSE", "4_BOOMERANG", "4_EXPLOSION", "4_SATELLITE", "4_SMOKEBOMB", "4_STORM"},
-}};
+// tower_ids[rarity][index], read from the tower table.
+inline constexpr std::array<std::array<std::string_view, towers_per_rarity>, rarity_table.size()> tower_ids = [] {
+    std::array<std::array<std::string_view, towers_per_rarity>, rarity_table.size()> ids{};
+    for (size_t k = 0; k < tower_table.size(); ++k) ids[k / towers_per_rarity][k % towers_per_rarity] = tower_table[k].id;
+    return ids;
+}();
 
 // rarity_names[RATE value]
-inline constexpr std::array<std::string_view, 5> rarity_names = {"NORMAL", "MAGIC", "RARE", "UNIQUE", "EPIC"};
+inline constexpr std::array<std::string_view, rarity_table.size()> rarity_names = [] {
+    std::array<std::string_view, rarity_table.size()> names{};
+    for (size_t r = 0; r < rarity_table.size(); ++r) names[r] = rarity_table[r].name;
+    return names;
+}();
 
 static_assert(tower_ids[0].size() == LENGTH::QUANTITY_TOWER);
 static_assert(rarity_names.size() == RATE::EPIC + 1);

@@ -108,6 +108,7 @@ private:
         t.max = config_.reply_max;
         t.stopping = &stopping_;
         curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+        headers = curl_slist_append(headers, "Expect:");  // no 100-continue round trip
         std::string auth;
         if (!config_.token.empty()) {
             auth = "Authorization: Bearer " + config_.token;

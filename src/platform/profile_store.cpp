@@ -1,39 +1,33 @@
 // The memory profile store (tests, and the fallback when no file can be used), the current-store
 // slot behind profile(), and the default location of the profile file.
 #include "platform/profile_store.h"
+#include "platform/profile_values.h"
 
 #include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <map>
-#include <variant>
 
 namespace platform {
 namespace {
 
 class MemoryProfileStore final : public ProfileStore {
 public:
-    bool has_key(const std::string& key) override { return values_.count(key) > 0; }
-    int get_int(const std::string& key, int fallback) override { return get<int>(key, fallback); }
-    void set_int(const std::string& key, int value) override { values_[key] = value; }
-    float get_float(const std::string& key, float fallback) override { return get<float>(key, fallback); }
-    void set_float(const std::string& key, float value) override { values_[key] = value; }
+    MemoryProfileStore() = default;
+    explicit MemoryProfileStore(ProfileValues values) : values_(std::move(values)) {}
+    bool has_key(const std::string& key) override { return values_.has(key); }
+    int get_int(const std::string& key, int fallback) override { return values_.get<int>(key, fallback); }
+    bool set_int(const std::string& key, int value) override { return values_.set(key, value), true; }
+    float get_float(const std::string& key, float fallback) override { return values_.get<float>(key, fallback); }
+    bool set_float(const std::string& key, float value) override { return values_.set(key, value), true; }
     std::string get_string(const std::string& key, const std::string& fallback) override {
-        return get<std::string>(key, fallback);
+        return values_.get<std::string>(key, fallback);
     }
-    void set_string(const std::string& key, const std::string& value) override { values_[key] = value; }
-    void delete_key(const std::string& key) override { values_.erase(key); }
+    bool set_string(const std::string& key, const std::string& value) override { return values_.set(key, value), true; }
+    bool delete_key(const std::string& key) override { return values_.erase(key), true; }
 
 private:
-    template <class T>
-    T get(const std::string& key, const T& fallback) const {
-        auto it = values_.find(key);
-        if (it == values_.end()) return fallback;
-        const T* v = std::get_if<T>(&it->second);
-        return v ? *v : fallback;
-    }
-    std::map<std::string, std::variant<int, float, std::string>> values_;
+    ProfileValues values_;
 };
 
 ProfileStore*& current_store() {
@@ -49,6 +43,10 @@ ProfileStore& builtin_memory_store() {
 }  // namespace
 
 std::unique_ptr<ProfileStore> make_memory_profile_store() { return std::make_unique<MemoryProfileStore>(); }
+
+std::unique_ptr<ProfileStore> make_memory_profile_store(ProfileValues values) {
+    return std::make_unique<MemoryProfileStore>(std::move(values));
+}
 
 ProfileStore& profile() {
     ProfileStore* s = current_store();

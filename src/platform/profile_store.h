@@ -2,6 +2,9 @@
 // player's profile and the battle snapshot. A key holds one typed value; reading it as another
 // type yields the fallback. profile() is the store the game uses: a memory store until the
 // program sets the SQLite one (open_sqlite_profile) with set_profile.
+// Reads come from memory. A set is visible at once; it returns false when the value could not be
+// stored (a file store that could not write it): the running game still sees the value, but it
+// will not be there at the next launch.
 #pragma once
 
 #include <memory>
@@ -14,18 +17,22 @@ public:
     virtual ~ProfileStore() = default;
     virtual bool has_key(const std::string& key) = 0;
     virtual int get_int(const std::string& key, int fallback = 0) = 0;
-    virtual void set_int(const std::string& key, int value) = 0;
+    virtual bool set_int(const std::string& key, int value) = 0;
     virtual float get_float(const std::string& key, float fallback = 0) = 0;
-    virtual void set_float(const std::string& key, float value) = 0;
+    virtual bool set_float(const std::string& key, float value) = 0;
     virtual std::string get_string(const std::string& key, const std::string& fallback = "") = 0;
-    virtual void set_string(const std::string& key, const std::string& value) = 0;
-    virtual void delete_key(const std::string& key) = 0;
-    // Many sets as one durable write (the battle snapshot); nesting allowed; sets inside are still visible at once.
+    virtual bool set_string(const std::string& key, const std::string& value) = 0;
+    virtual bool delete_key(const std::string& key) = 0;
+    // Many sets as one durable write (the battle snapshot); nesting allowed; sets inside are still
+    // visible at once. The outermost commit returns false when any set of the batch or the commit
+    // itself could not be stored (an inner commit returns true).
     virtual void begin_batch() {}
-    virtual void commit_batch() {}
+    virtual bool commit_batch() { return true; }
 };
 
+class ProfileValues;
 std::unique_ptr<ProfileStore> make_memory_profile_store();
+std::unique_ptr<ProfileStore> make_memory_profile_store(ProfileValues values);  // starting with these
 
 struct OpenedProfile {
     std::unique_ptr<ProfileStore> store;  // never null
@@ -34,25 +41,35 @@ struct OpenedProfile {
     std::string moved_to;  // where a damaged file was moved, if it was
 };
 
-// Opens (or creates, with its parent folders) the profile file at `path`. A file that is not a
-// Rimguard profile or is damaged is moved aside, never deleted, and a fresh profile is created;
-// when no file can be used the store is a memory store and the notice says progress is not saved.
+// Opens (or creates, with its parent folders) the profile file at `path` and reads all its values
+// into memory. A file that is not a Rimguard profile or is damaged is moved aside, never deleted,
+// and a fresh profile is created; when no file can be used the store is a memory store and the
+// notice says progress is not saved. A profile that can be read but not written (a read-only
+// file or folder, a full disk) is left untouched and played from a memory copy of its values.
 OpenedProfile open_sqlite_profile(const std::string& path);
 
 std::string default_profile_path();  // $XDG_DATA_HOME/rimguard/profile.db, else ~/.local/share/rimguard/profile.db
 ProfileStore& profile();             // the current store; a memory store until set
 void set_profile(ProfileStore* store);  // not owned; null returns to the built-in memory store
 
-// Runs begin_batch now and commit_batch when it goes out of scope.
+// Runs begin_batch now and commit_batch at commit() or when it goes out of scope.
 class ProfileBatch {
 public:
     explicit ProfileBatch(ProfileStore& store) : store_(store) { store_.begin_batch(); }
-    ~ProfileBatch() { store_.commit_batch(); }
+    ~ProfileBatch() {
+        if (!committed_) store_.commit_batch();
+    }
     ProfileBatch(const ProfileBatch&) = delete;
     ProfileBatch& operator=(const ProfileBatch&) = delete;
+    // Commits now; false when the batch was not stored (see commit_batch).
+    bool commit() {
+        committed_ = true;
+        return store_.commit_batch();
+    }
 
 private:
     ProfileStore& store_;
+    bool committed_ = false;
 };
 
 }  // namespace platform

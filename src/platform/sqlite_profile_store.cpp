@@ -1,15 +1,23 @@
 // The profile store on SQLite: one file, one table of typed values, every set durable on return.
+// - In memory: all values are read at open; reads never query. Every set writes through to the
+//   file before it returns, and returns false (with a line on stderr) when the file refused it.
 // - Durable: WAL journal with synchronous=FULL, so each set outside a batch is one fsynced commit;
 //   a batch is one transaction (BEGIN IMMEDIATE .. COMMIT), nested batches join the outer one.
+// - Writable: at open one page is written and committed; a profile that refuses it (a read-only
+//   file or folder, a full disk) is left untouched and played from a memory copy of its values,
+//   with a notice that progress is not saved.
 // - Ours: PRAGMA application_id and the profile_meta table ("format", "version") mark the file.
 // - Never loses the player's file: a file that is not a database, fails the integrity check, or is
 //   a database that is not a Rimguard profile is renamed to PATH.damaged-YYYYMMDD-HHMMSS (with
 //   its -wal and -shm), never deleted or overwritten, and a fresh profile takes its place. A file
 //   that merely cannot be opened now (locked, no permission, I/O error) or comes from a newer
 //   version is left alone and the game runs on a memory store for this launch.
+// - Text quoted from the file (its format mark, SQLite's messages about it) is escaped for the
+//   terminal.
 // - Keys are always bound as parameters; the statements are prepared once and kept.
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstdint>
@@ -20,7 +28,9 @@
 #include <string>
 #include <system_error>
 
+#include "platform/printable.h"
 #include "platform/profile_store.h"
+#include "platform/profile_values.h"
 
 namespace platform {
 namespace {
@@ -37,6 +47,7 @@ enum Kind : int { KIND_INT = 0, KIND_FLOAT = 1, KIND_TEXT = 2 };
 const char* const notice_damaged = "저장 파일이 손상되어 따로 보관했습니다. 새 프로필로 시작합니다.";
 const char* const notice_foreign = "저장 파일이 이 게임의 파일이 아니어서 따로 보관했습니다. 새 프로필로 시작합니다.";
 const char* const notice_not_saved = "저장 파일을 열 수 없어 이번에는 진행 상황이 저장되지 않습니다.";
+const char* const notice_read_only = "저장 파일에 쓸 수 없어 이번에는 진행 상황이 저장되지 않습니다.";
 const char* const notice_folder = "저장 폴더에 쓸 수 없어 이번에는 진행 상황이 저장되지 않습니다.";
 const char* const notice_newer =
     "더 새로운 버전의 게임이 만든 저장 파일이라 열지 않았습니다. 이번에는 진행 상황이 저장되지 않습니다.";
@@ -86,6 +97,38 @@ struct Connection {
     ~Connection() { sqlite3_close(db); }
 };
 
+// Reads every row of the profile table into `out`, each as the typed getters would read it.
+bool load_values(sqlite3* db, ProfileValues& out, std::string& error) {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM profile", -1, &s, nullptr);
+    if (rc == SQLITE_OK) rc = SQLITE_ROW;
+    while (rc == SQLITE_ROW && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+        const int kind = sqlite3_column_int(s, 1);
+        const int type = sqlite3_column_type(s, 2);
+        ProfileValues::Value v;  // a row of no readable type: present, reads as the fallback
+        if (kind == KIND_INT && type == SQLITE_INTEGER) {
+            sqlite3_int64 i = sqlite3_column_int64(s, 2);
+            if (i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max()) v = static_cast<int>(i);
+        } else if (kind == KIND_FLOAT && type == SQLITE_FLOAT) {
+            v = static_cast<float>(sqlite3_column_double(s, 2));
+        } else if (kind == KIND_FLOAT && type == SQLITE_NULL) {
+            v = std::numeric_limits<float>::quiet_NaN();  // SQLite keeps NaN as NULL
+        } else if (kind == KIND_TEXT && type == SQLITE_TEXT) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+            v = std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(s, 2)));
+        }
+        out.set(key, std::move(v));
+    }
+    if (rc != SQLITE_DONE) error = "reading the values: " + errmsg(db);
+    sqlite3_finalize(s);
+    return rc == SQLITE_DONE;
+}
+
+// The values live in memory; every set goes to the file first (write-through) and is durable when
+// it returns. A set that the file refuses still changes the value in memory, so the running game
+// stays consistent, and returns false.
 class SqliteProfileStore final : public ProfileStore {
 public:
     SqliteProfileStore(sqlite3* db, std::string path) : connection_(db), db_(db), path_(std::move(path)) {}
@@ -94,124 +137,114 @@ public:
         if (batch_depth_ > 0 && !sqlite3_get_autocommit(db_)) finish_transaction();
     }
 
-    // Prepares the kept statements; false with the message when the schema is not usable.
+    // Prepares the kept statements and reads the values; false with the message when the file is
+    // not usable.
     bool prepare(std::string& error) {
-        if (get_.prepare(db_, "SELECT kind, value FROM profile WHERE key = ?1") != SQLITE_OK ||
-            set_.prepare(db_,
+        if (set_.prepare(db_,
                          "INSERT INTO profile(key, kind, value) VALUES(?1, ?2, ?3) "
                          "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value") != SQLITE_OK ||
             del_.prepare(db_, "DELETE FROM profile WHERE key = ?1") != SQLITE_OK) {
             error = errmsg(db_);
             return false;
         }
-        return true;
+        return load_values(db_, values_, error);
     }
 
-    bool has_key(const std::string& key) override {
-        bool found = false;
-        read(key, [&](sqlite3_stmt*) { found = true; });
-        return found;
+    // Writes one page and commits it, as every set will: false with the message when the file,
+    // its folder or the disk refuses (a read-only file or folder, a full disk, a lock held).
+    bool can_write(std::string& error) {
+        if (exec(db_, "BEGIN IMMEDIATE; UPDATE profile_meta SET value = value WHERE name = 'format'; COMMIT;", &error))
+            return true;
+        if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
+        return false;
     }
 
-    int get_int(const std::string& key, int fallback) override {
-        int out = fallback;
-        read(key, [&](sqlite3_stmt* s) {
-            if (sqlite3_column_int(s, 0) != KIND_INT || sqlite3_column_type(s, 1) != SQLITE_INTEGER) return;
-            sqlite3_int64 v = sqlite3_column_int64(s, 1);
-            if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) out = static_cast<int>(v);
-        });
-        return out;
-    }
+    ProfileValues take_values() { return std::move(values_); }
 
-    float get_float(const std::string& key, float fallback) override {
-        float out = fallback;
-        read(key, [&](sqlite3_stmt* s) {
-            if (sqlite3_column_int(s, 0) != KIND_FLOAT) return;
-            int type = sqlite3_column_type(s, 1);
-            if (type == SQLITE_FLOAT) out = static_cast<float>(sqlite3_column_double(s, 1));
-            else if (type == SQLITE_NULL) out = std::numeric_limits<float>::quiet_NaN();  // SQLite keeps NaN as NULL
-        });
-        return out;
-    }
-
+    bool has_key(const std::string& key) override { return values_.has(key); }
+    int get_int(const std::string& key, int fallback) override { return values_.get<int>(key, fallback); }
+    float get_float(const std::string& key, float fallback) override { return values_.get<float>(key, fallback); }
     std::string get_string(const std::string& key, const std::string& fallback) override {
-        std::string out = fallback;
-        read(key, [&](sqlite3_stmt* s) {
-            if (sqlite3_column_int(s, 0) != KIND_TEXT || sqlite3_column_type(s, 1) != SQLITE_TEXT) return;
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-            out.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(s, 1)));
-        });
-        return out;
+        return values_.get<std::string>(key, fallback);
     }
 
-    void set_int(const std::string& key, int value) override {
-        write(key, KIND_INT, [&](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 3, value); });
+    bool set_int(const std::string& key, int value) override {
+        values_.set(key, value);
+        return write(key, KIND_INT, [&](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 3, value); });
     }
-    void set_float(const std::string& key, float value) override {
-        write(key, KIND_FLOAT, [&](sqlite3_stmt* s) { return sqlite3_bind_double(s, 3, static_cast<double>(value)); });
+    bool set_float(const std::string& key, float value) override {
+        values_.set(key, value);
+        return write(key, KIND_FLOAT, [&](sqlite3_stmt* s) { return sqlite3_bind_double(s, 3, static_cast<double>(value)); });
     }
-    void set_string(const std::string& key, const std::string& value) override {
-        write(key, KIND_TEXT, [&](sqlite3_stmt* s) {
+    bool set_string(const std::string& key, const std::string& value) override {
+        values_.set(key, value);
+        return write(key, KIND_TEXT, [&](sqlite3_stmt* s) {
             return sqlite3_bind_text64(s, 3, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
         });
     }
 
-    void delete_key(const std::string& key) override {
+    bool delete_key(const std::string& key) override {
+        values_.erase(key);
+        if (batch_depth_ > 0 && !batch_ok_) return false;
         sqlite3_stmt* s = del_.get();
         int rc = bind_key(s, key);
         if (rc == SQLITE_OK) rc = sqlite3_step(s);
-        if (rc != SQLITE_DONE) report("could not delete '" + key + "'");
         del_.clear();
+        return stored(rc == SQLITE_DONE, "could not delete '" + key + "'");
     }
 
     void begin_batch() override {
         if (batch_depth_++ > 0) return;
-        if (!exec(db_, "BEGIN IMMEDIATE")) report("could not start a batch");
+        batch_ok_ = exec(db_, "BEGIN IMMEDIATE");
+        if (!batch_ok_) report("could not start a batch");
     }
 
-    void commit_batch() override {
-        if (batch_depth_ == 0) return;
-        if (--batch_depth_ > 0) return;
+    bool commit_batch() override {
+        if (batch_depth_ == 0) return true;
+        if (--batch_depth_ > 0) return true;
         // A failed write inside the batch may have rolled it back already (disk full, I/O error).
-        if (sqlite3_get_autocommit(db_)) return;
-        finish_transaction();
+        const bool open = !sqlite3_get_autocommit(db_);
+        const bool committed = open && finish_transaction();
+        return committed && batch_ok_;
     }
 
 private:
-    template <class F>
-    void read(const std::string& key, F&& on_row) {
-        sqlite3_stmt* s = get_.get();
-        int rc = bind_key(s, key);
-        if (rc == SQLITE_OK) rc = sqlite3_step(s);
-        if (rc == SQLITE_ROW) on_row(s);
-        else if (rc != SQLITE_DONE) report("could not read '" + key + "'");
-        get_.clear();
-    }
-
     template <class Bind>
-    void write(const std::string& key, Kind kind, Bind&& bind_value) {
+    bool write(const std::string& key, Kind kind, Bind&& bind_value) {
+        // After a failure the batch's transaction may be gone: the rest of it must not reach the
+        // file one set at a time.
+        if (batch_depth_ > 0 && !batch_ok_) return false;
         sqlite3_stmt* s = set_.get();
         int rc = bind_key(s, key);
         if (rc == SQLITE_OK) rc = sqlite3_bind_int(s, 2, kind);
         if (rc == SQLITE_OK) rc = bind_value(s);
         if (rc == SQLITE_OK) rc = sqlite3_step(s);
-        if (rc != SQLITE_DONE) report("could not write '" + key + "'");
         set_.clear();
+        return stored(rc == SQLITE_DONE, "could not write '" + key + "'");
+    }
+
+    // Inside a batch a failure spoils the whole batch.
+    bool stored(bool ok, const std::string& what) {
+        if (!ok) {
+            report(what);
+            if (batch_depth_ > 0) batch_ok_ = false;
+        }
+        return ok;
     }
 
     static int bind_key(sqlite3_stmt* s, const std::string& key) {
         return sqlite3_bind_text64(s, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     }
 
-    void finish_transaction() {
-        if (!exec(db_, "COMMIT")) {
-            report("could not commit a batch");
-            exec(db_, "ROLLBACK");
-        }
+    bool finish_transaction() {
+        if (exec(db_, "COMMIT")) return true;
+        report("could not commit a batch");
+        exec(db_, "ROLLBACK");
+        return false;
     }
 
-    // The game raises no errors: a failed read gives the fallback and a failed write is lost, and
-    // both are written to stderr (the first few of them, so that a full disk does not flood it).
+    // The game raises no errors: a failed write is lost for the next launch, returned as false and
+    // written to stderr (the first few of them, so that a full disk does not flood it).
     void report(const std::string& what) {
         if (++reports_ > 20) return;
         std::fprintf(stderr, "profile %s: %s: %s%s\n", path_.c_str(), what.c_str(), errmsg(db_).c_str(),
@@ -221,8 +254,10 @@ private:
     Connection connection_;
     sqlite3* db_;
     std::string path_;
-    Statement get_, set_, del_;
+    Statement set_, del_;
+    ProfileValues values_;
     int batch_depth_ = 0;
+    bool batch_ok_ = true;
     int reports_ = 0;
 };
 
@@ -306,7 +341,7 @@ bool create_schema(sqlite3* db, std::string& error) {
 }
 
 // Opens `path` as a store: an existing profile (`fresh` false) or a new one (`fresh` true).
-std::unique_ptr<ProfileStore> open_store(const std::string& path, bool fresh, std::string& error) {
+std::unique_ptr<SqliteProfileStore> open_store(const std::string& path, bool fresh, std::string& error) {
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | (fresh ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
@@ -319,6 +354,49 @@ std::unique_ptr<ProfileStore> open_store(const std::string& path, bool fresh, st
     if (fresh && !create_schema(db, error)) return nullptr;
     if (!store->prepare(error)) return nullptr;
     return store;
+}
+
+// `path` as an SQLite URI that opens the file read-only without its journal files (for a folder
+// where they cannot be made): reads what the last clean close left in the file.
+std::string immutable_uri(const std::string& path) {
+    std::string uri = "file:";
+    for (unsigned char c : fs::absolute(path).string()) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_') {
+            uri += static_cast<char>(c);
+        } else {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            uri += buf;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+// The values of a Rimguard profile that cannot be written, read without writing anything; false
+// when it cannot be read either, or is not a healthy profile.
+bool read_copy(const std::string& path, ProfileValues& out, std::string& error) {
+    for (bool immutable : {false, true}) {
+        sqlite3* db = nullptr;
+        const std::string name = immutable ? immutable_uri(path) : path;
+        const int flags = SQLITE_OPEN_READONLY | (immutable ? SQLITE_OPEN_URI : 0);
+        bool ok = sqlite3_open_v2(name.c_str(), &db, flags, nullptr) == SQLITE_OK;
+        if (ok) {
+            sqlite3_busy_timeout(db, 3000);
+            Inspection seen = inspect(db);
+            ok = seen.verdict == Verdict::Profile;
+            if (!ok) error = seen.why;
+        } else {
+            error = errmsg(db);
+        }
+        ProfileValues values;
+        if (ok) ok = load_values(db, values, error);
+        sqlite3_close(db);
+        if (ok) {
+            out = std::move(values);
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string timestamp() {
@@ -364,6 +442,27 @@ OpenedProfile memory_fallback(const char* notice, std::string detail) {
     return out;
 }
 
+// A profile that can be read but not written: played from a copy of its values in memory, the
+// file left as it is. `had_journal` tells whether the -wal and -shm files were there before this
+// launch opened the file: those that the attempts made, empty, are taken away again.
+OpenedProfile read_only_copy(const std::string& path, const std::string& why, const bool (&had_journal)[2]) {
+    ProfileValues values;
+    std::string error;
+    const bool read = read_copy(path, values, error);
+    std::error_code ec;
+    if (!had_journal[0] && fs::is_regular_file(path + "-wal", ec) && fs::file_size(path + "-wal", ec) == 0 && !ec) {
+        fs::remove(path + "-wal", ec);
+        if (!had_journal[1]) fs::remove(path + "-shm", ec);
+    }
+    if (!read)
+        return memory_fallback(notice_not_saved, "cannot open the profile " + path + " (" + why + "; reading it: " +
+                                                     printable(error) + "); left it untouched");
+    OpenedProfile out = memory_fallback(notice_read_only, "cannot write the profile " + path + " (" + why +
+                                                              "); left it untouched and play on a copy of its values");
+    out.store = make_memory_profile_store(std::move(values));
+    return out;
+}
+
 }  // namespace
 
 OpenedProfile open_sqlite_profile(const std::string& path) {
@@ -384,6 +483,7 @@ OpenedProfile open_sqlite_profile(const std::string& path) {
 
     OpenedProfile out;
     if (!fresh) {
+        const bool had_journal[2] = {exists(path + "-wal"), exists(path + "-shm")};
         sqlite3* db = nullptr;
         Inspection seen;
         if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
@@ -393,20 +493,29 @@ OpenedProfile open_sqlite_profile(const std::string& path) {
             seen = {Verdict::Unavailable, "opening: " + errmsg(db)};
         }
         sqlite3_close(db);
+        seen.why = printable(seen.why);  // it may quote the file's own bytes
 
         switch (seen.verdict) {
-            case Verdict::Profile:
-            case Verdict::Empty:
-                out.store = open_store(path, seen.verdict == Verdict::Empty, error);
-                if (!out.store) {
-                    if (seen.verdict == Verdict::Empty) return memory_fallback(notice_folder, "cannot set up the profile " + path + ": " + error);
-                    return memory_fallback(notice_not_saved, "cannot open the profile " + path + ": " + error);
-                }
+            case Verdict::Empty: {
+                out.store = open_store(path, true, error);
+                if (!out.store) return memory_fallback(notice_folder, "cannot set up the profile " + path + ": " + error);
                 return out;
+            }
+            case Verdict::Profile: {
+                std::unique_ptr<SqliteProfileStore> store = open_store(path, false, error);
+                // A profile that every set would fail to write is noticed now, not lost in silence.
+                if (!store || !store->can_write(error)) {
+                    store.reset();
+                    return read_only_copy(path, error, had_journal);
+                }
+                out.store = std::move(store);
+                return out;
+            }
             case Verdict::Newer:
                 return memory_fallback(notice_newer, "left the profile " + path + " untouched: " + seen.why);
             case Verdict::Unavailable:
-                return memory_fallback(notice_not_saved, "cannot open the profile " + path + " (" + seen.why + "); left it untouched");
+                // Maybe only its folder refuses the journal files; the file itself may still be read.
+                return read_only_copy(path, seen.why, had_journal);
             case Verdict::Damaged:
             case Verdict::Foreign: {
                 const bool damaged = seen.verdict == Verdict::Damaged;

@@ -21,6 +21,7 @@
 #include "lobby/mng_relic.h"
 #include "lobby/mng_shop.h"
 #include "scenes/palette.h"
+#include "scenes/popup_report.h"
 #include "scenes/scene_flow.h"
 #include "scenes/service_screens.h"
 #include "scenes/ui_build.h"
@@ -505,6 +506,8 @@ void build_lobby(Node& root) {
     build_player_card(*ui, m);
     build_archive(*ui, m);
     build_modes(*ui, m);
+    // The kept battle reports, newest first, beside the mode heading; every popup draws above it.
+    Button* report_button = make_button(*ui, "BUTTON_REPORT", "UI_BUTTON", {255, 126}, {170, 48}, "전투 기록", 24);
     build_relic_strip(*ui, m);
     build_lobby_buttons(*ui, m);
 
@@ -513,6 +516,8 @@ void build_lobby(Node& root) {
     build_ability(*ui, m);
     build_setting(*ui, m);
     build_percent(*ui, m);
+    BattleReportView* reports = build_report_popup(*ui);
+    report_button->on_click = [reports](Node&) { reports->open_kept(0); };
 
     build_start_panel(*ui, m);
     m.RESULT_TUTORIAL = Ref<Node>(prompt(*ui, "RESULT_TUTORIAL", "튜토리얼", "처음이신가요?\n튜토리얼을 진행하시겠습니까?",

@@ -14,6 +14,7 @@
 #include "battle/mng_game.h"
 #include "core/mng_object.h"
 #include "core/tower_id.h"
+#include "core/tower_table.h"
 #include "engine/node.h"
 #include "engine/ui/widgets.h"
 #include "scenes/battle_pages.h"
@@ -28,10 +29,10 @@ namespace rimguard::scenes {
 namespace {
 
 
-// Rarity colours, NORMAL .. EPIC: cell and box frames, row names.
-constexpr std::array<Color, 5> rarity_colour = {rgb(0xD8D2C4), rgb(0x4FA3FF), rgb(0xD527B7), rgb(0xFFC60B),
-                                                rgb(0xFF5A36)};
-constexpr std::array<const char*, 5> rarity_caption = {"일반", "매직", "레어", "유니크", "에픽"};
+// The rarity colour of the tower table, NORMAL .. EPIC: cell and box frames, row names.
+constexpr Color rarity_colour(int32_t r) {
+    return rgb(rarity_table[r].colour);
+}
 
 // Mirrors what the page shows outside the rules: the gold and the ticket total of the HUD (which
 // the menu covers), and dims the cells of towers the player holds none of.
@@ -113,8 +114,8 @@ void build_inventory(Node& page, MNG_OBJECT& o, TowerPageView& view) {
     for (int r = RATE::NORMAL; r <= RATE::EPIC; ++r) {
         const std::string rarity(rarity_name(r));
         const float y = 168.0f - 102.0f * static_cast<float>(r);
-        Label* row = make_label(*inventory, "3_LABEL_" + rarity, rarity_caption[r], {-305, y}, {96, 40}, 28,
-                                rarity_colour[r], Font::NanumSquareBold);
+        Label* row = make_label(*inventory, "3_LABEL_" + rarity, std::string(rarity_table[r].caption), {-305, y},
+                                {96, 40}, 28, rarity_colour(r), Font::NanumSquareBold);
         Node* cells = make_node(row->node(), "CELLS", {110, 0});
         auto& labels = o.tower_labels(r);
         auto& neons = o.tower_neons(r);
@@ -124,7 +125,7 @@ void build_inventory(Node& page, MNG_OBJECT& o, TowerPageView& view) {
                                        {98.0f * static_cast<float>(i), 0}, {92, 92}, "", 32, [](Node& pressed) {
                                            if (MNG_GAME* g = MNG_GAME::H()) g->EQUIP_TOWER(pressed);
                                        });
-            cell->node().get<Sprite>()->color = rarity_colour[r];
+            cell->node().get<Sprite>()->color = rarity_colour(r);
             Sprite* picture = make_sprite(cell->node(), "3_TOWER_" + std::to_string(i), id, {0, 4}, {70, 70});
             Sprite* neon = make_sprite(cell->node(), "NEON", "NEON", {0, 0}, {104, 104});
             neon->node().set_active(false);
@@ -161,7 +162,7 @@ void build_shop(Node& page, MNG_OBJECT& o) {
         Button* box = make_button(*shop, "3_BOX_" + n, "ROLL_BOX", pos, {172, 136}, "", 32, [](Node& pressed) {
             if (MNG_GAME* g = MNG_GAME::H()) g->BUY_ROLLING(pressed);
         });
-        box->node().get<Sprite>()->color = rarity_colour[k];
+        box->node().get<Sprite>()->color = rarity_colour(k);
         Node& b = box->node();
         o.SPRITE_ROLL[k] = make_sprite(b, "SPRITE_ROLL", "NULL", {0, 26}, {62, 62});                 // child 0
         o.LABEL_ROLL[k] = make_label(b, "LABEL_ROLL", "", {0, -20}, {164, 30}, 24, kCream);           // child 1

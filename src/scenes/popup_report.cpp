@@ -106,7 +106,12 @@ std::string money_line(const std::map<std::string, int64_t>& by, const Names* na
 void BattleReportView::open_kept(size_t from, const BattleReport* fallback) {
     reports = kept_reports();
     if (reports.empty() && fallback) reports.push_back(*fallback);
-    if (reports.empty()) return;
+    if (reports.empty()) {  // nothing fought yet: an empty panel that says so
+        index = 0;
+        show(BattleReport{});
+        set_label(node(), "LABEL_SUMMARY", "아직 기록된 전투가 없습니다");
+        return;
+    }
     index = std::min(from, reports.size() - 1);
     show(reports[index]);
 }
@@ -207,7 +212,7 @@ BattleReportView* build_report_popup(Node& popups) {
                 [view](Node&) { view->page(+1); });
     make_button(*popup, "BUTTON_NEXT", "UI_BUTTON", {225, -500}, {110, 80}, ">", 40,
                 [view](Node&) { view->page(-1); });
-    text(*popup, "LABEL_PAGE", "", {0, -448}, {200, 30}, 22, kCaption, Align::Center);
+    text(*popup, "LABEL_PAGE", "", {255, 505}, {90, 30}, 22, kCaption, Align::Center);
     make_button(*popup, "BUTTON_CLOSE", "UI_BUTTON", {0, -500}, {240, 84}, "닫기", 36, [view](Node&) { view->close(); });
     popup->set_active(false);
     return view;

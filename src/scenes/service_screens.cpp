@@ -111,6 +111,16 @@ void show_achievement_screen() {
     close_button(*p, "POPUP_ACHIEVEMENT", -505);
 }
 
+bool close_lists_at_end_of_frame() {
+    bool closed = false;
+    for (const char* name : {"POPUP_ACHIEVEMENT", "POPUP_LEADERBOARD"})
+        if (Node* p = find_popup(name)) {
+            eng().destroy(p);  // still there for the rest of this frame, so the lobby ignores the same key
+            closed = true;
+        }
+    return closed;
+}
+
 // ---------------------------------------------------------------- leaderboard
 
 void show_leaderboard_screen() {

@@ -21,6 +21,8 @@ void redraw_lobby();
 
 void show_achievement_screen();
 void show_leaderboard_screen();
+// The back key: closes an open achievement list or leaderboard at the end of this frame.
+bool close_lists_at_end_of_frame();
 // Redraws the open leaderboard from MNG_GPGS's rows.
 void refresh_leaderboard_screen();
 

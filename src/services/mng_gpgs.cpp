@@ -152,6 +152,7 @@ void MNG_GPGS::show_leaderboard() {
 }
 
 void MNG_GPGS::update() {
+    if (engine::eng().back_pressed()) close_lists_at_end_of_frame();
     if (services_config().settle_each_frame) {  // scripted runs: the list as it will be
         for (int i = 0; i < 10000 && handoff_->in_flight.load() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -1,39 +1,19 @@
-// The notice tables, one row a line as the game's designers wrote them. The mission table is
-// looked up through a text-to-row map built on first use and kept for the program's life.
+// The notice tables, one row a line as the game's designers wrote them; the tower notices are
+// read from the tower table. The mission table is looked up through a text-to-row map built on
+// first use and kept for the program's life.
 #include "ui/notice_texts.h"
 
 #include <array>
+#include <cstdio>
 #include <string>
 #include <unordered_map>
+
+#include "core/mng_enum.h"
+#include "core/tower_table.h"
 
 namespace rimguard {
 
 namespace {
-
-struct TowerNoticeRow {
-    std::string_view picture;
-    std::string_view text;
-};
-
-// "LEVEL_060": a RARE tower.
-constexpr std::array<TowerNoticeRow, 6> rare_notices = {{
-    {"2_HELLARROW", "[D527B7]역병화살 타워[-] 획득!"},
-    {"2_SILVERARROW", "[D527B7]은화살 타워[-] 획득!"},
-    {"2_POISONSPEAR", "[D527B7]독창 타워[-] 획득!"},
-    {"2_WATERGUN", "[D527B7]물총 타워[-] 획득!"},
-    {"2_BEAM", "[D527B7]빔 타워[-] 획득!"},
-    {"2_DECAYBOMB", "[D527B7]부식폭탄 타워[-] 획득!"},
-}};
-
-// "LEVEL_080": a UNIQUE tower.
-constexpr std::array<TowerNoticeRow, 6> unique_notices = {{
-    {"3_GHOST", "[FFC60B]혼령 타워[-] 획득!"},
-    {"3_ICEARROW", "[FFC60B]얼음화살 타워[-] 획득!"},
-    {"3_FIREBREATH", "[FFC60B]화염방사 타워[-] 획득!"},
-    {"3_MAGNETIC", "[FFC60B]마그네틱 타워[-] 획득!"},
-    {"3_GATLING", "[FFC60B]게틀링 타워[-] 획득!"},
-    {"3_MUSHROOMBOMB", "[FFC60B]버섯폭탄 타워[-] 획득!"},
-}};
 
 struct GoldNoticeRow {
     std::string_view level, title, text;
@@ -86,13 +66,17 @@ constexpr std::array<BossNoticeRow, 5> boss_notices = {{
 }  // namespace
 
 std::optional<NoticeTexts> tower_notice_texts(std::string_view rate, int random) {
-    const std::array<TowerNoticeRow, 6>* rows = nullptr;
+    int32_t rarity = -1;
     std::string_view title;
-    if (rate == "LEVEL_060") rows = &rare_notices, title = "60 레벨 특성 보상";
-    if (rate == "LEVEL_080") rows = &unique_notices, title = "80 레벨 특성 보상";
-    if (!rows || random < 0 || random >= static_cast<int>(rows->size())) return std::nullopt;
-    const TowerNoticeRow& row = (*rows)[random];
-    return NoticeTexts{std::string(row.picture), std::string(title), std::string(row.text)};
+    if (rate == "LEVEL_060") rarity = RATE::RARE, title = "60 레벨 특성 보상";
+    if (rate == "LEVEL_080") rarity = RATE::UNIQUE, title = "80 레벨 특성 보상";
+    if (rarity < 0 || random < 0 || random >= towers_per_rarity) return std::nullopt;
+    // "[D527B7]역병화살 타워[-] 획득!": the tower's name in its rarity's colour.
+    const TowerRow& row = tower_table[rarity * towers_per_rarity + random];
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "%06X", static_cast<unsigned>(rarity_table[rarity].colour));
+    return NoticeTexts{std::string(row.id), std::string(title),
+                       "[" + std::string(colour) + "]" + std::string(row.name) + "[-] 획득!"};
 }
 
 std::optional<NoticeTexts> gold_notice_texts(std::string_view level) {

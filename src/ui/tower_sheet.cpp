@@ -9,12 +9,12 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 
 #include "combat/combat_links.h"
 #include "combat/mng_tower.h"
 #include "combat/tower_records.h"
 #include "core/tower_id.h"
+#include "core/tower_table.h"
 #include "engine/reflect.h"
 #include "lobby/mng_relic.h"
 #include "platform/profile_store.h"
@@ -25,51 +25,14 @@ namespace rimguard {
 
 namespace {
 
-struct SheetRow {
-    std::string_view name;
-    std::string_view kind;
-};
-
-constexpr std::string_view kSingle = "[단일 타겟]";
-constexpr std::string_view kPierce = "[관통]";
-constexpr std::string_view kSplash = "[스플래시]";
-
-// The sheet's names and kind tags, by tower id; built on first use and kept.
-const SheetRow* sheet_row(std::string_view id) {
-    static const std::unordered_map<std::string_view, SheetRow> rows = {
-        {"0_FIREBALL", {"파이어볼 타워", kSingle}},
-        {"0_BULLET", {"총알 타워", kSingle}},
-        {"0_KNIFE", {"식칼 타워", kSingle}},
-        {"0_DART", {"표창 타워", kPierce}},
-        {"0_SPEAR", {"창 타워", kSingle}},
-        {"0_BOMB", {"폭탄 타워", kSplash}},
-        {"1_HELLFIRE", {"지옥불 타워", kSingle}},
-        {"1_CROW", {"까마귀 타워", kSingle}},
-        {"1_AXE", {"도끼 타워", kSingle}},
-        {"1_ELECDART", {"전기표창 타워", kSingle}},
-        {"1_CARD", {"카드 타워", kSplash}},
-        {"1_PALM", {"공허 타워", kPierce}},
-        {"2_HELLARROW", {"역병화살 타워", kPierce}},
-        {"2_SILVERARROW", {"은화살 타워", kSingle}},
-        {"2_POISONSPEAR", {"독창 타워", kSingle}},
-        {"2_WATERGUN", {"물총 타워", kSingle}},
-        {"2_BEAM", {"빔 타워", kSplash}},
-        {"2_DECAYBOMB", {"부식폭탄 타워", kSplash}},
-        {"3_GHOST", {"혼령 타워", kPierce}},
-        {"3_ICEARROW", {"얼음화살 타워", kSplash}},
-        {"3_FIREBREATH", {"화염방사 타워", kSplash}},
-        {"3_MAGNETIC", {"마그네틱 타워", kSplash}},
-        {"3_GATLING", {"게틀링 타워", kSingle}},
-        {"3_MUSHROOMBOMB", {"버섯폭탄 타워", kSplash}},
-        {"4_PULSE", {"펄스건 타워", kSingle}},
-        {"4_BOOMERANG", {"부메랑 타워", kSingle}},
-        {"4_EXPLOSION", {"폭발 타워", kSplash}},
-        {"4_SATELLITE", {"위성 타워", kPierce}},
-        {"4_SMOKEBOMB", {"연막탄 타워", kSplash}},
-        {"4_STORM", {"폭풍 타워", kSplash}},
-    };
-    auto it = rows.find(id);
-    return it == rows.end() ? nullptr : &it->second;
+// The sheet's kind tag of a tower.
+std::string_view tag_text(TargetTag tag) {
+    switch (tag) {
+        case TargetTag::Single: return "[단일 타겟]";
+        case TargetTag::Pierce: return "[관통]";
+        case TargetTag::Splash: return "[스플래시]";
+    }
+    return {};
 }
 
 // What the sheet reads of a record: the damage shown, the range text, the raw cool time.
@@ -115,11 +78,11 @@ struct SheetWidgets {
     engine::Label *name, *kind, *damage, *distance, *cooltime;
 };
 
-void fill(const SheetWidgets& w, std::string_view id, const SheetRow& row, const std::string& damage,
+void fill(const SheetWidgets& w, std::string_view id, const TowerRow& row, const std::string& damage,
           const std::string& range, const std::string& cooltime) {
     if (w.sprite) w.sprite->sprite_name = std::string(id);
     if (w.name) w.name->text = std::string(row.name);
-    if (w.kind) w.kind->text = std::string(row.kind);
+    if (w.kind) w.kind->text = std::string(tag_text(row.tag));
     if (w.damage) w.damage->text = damage;
     if (w.distance) w.distance->text = range;
     if (w.cooltime) w.cooltime->text = cooltime;
@@ -128,7 +91,7 @@ void fill(const SheetWidgets& w, std::string_view id, const SheetRow& row, const
 }  // namespace
 
 void MNG_POPUP::TOWER_INFO(const std::string& _tower) {
-    const SheetRow* row = sheet_row(_tower);
+    const TowerRow* row = tower_row(_tower);
     MNG_TOWER* tower = MNG_TOWER::H();
     SheetStats stats;
     if (!row || !tower || !read_record(*tower, _tower, stats)) return;  // no such tower: both copies stay

@@ -16,6 +16,7 @@
 #include "core/mng_object.h"
 #include "platform/profile_store.h"
 #include "ui/mng_popup.h"
+#include "core/value_ranges.h"
 
 namespace rimguard {
 
@@ -160,7 +161,8 @@ int32_t mission_reward(std::string_view tag) {
 // [SECTION] set-up
 
 void TOWER_MISSION::start() {
-    if (platform::profile().get_int("SAVED_GAME") == SAVED::NULL_) INIT_MISSION();
+    // Only a snapshot flagged present (1) restores the missions; any other value means none.
+    if (platform::profile().get_int("SAVED_GAME") != SAVED::SAVED) INIT_MISSION();
 }
 
 void TOWER_MISSION::INIT_MISSION() {
@@ -191,7 +193,7 @@ void TOWER_MISSION::CHECK_MISSION(const std::string& _mission) {
 
     cleared = true;
     const int32_t reward = m->hidden ? _REWARD_HIDDEN[m->index] : _REWARD_ORIGINAL_MISSION[m->index];
-    if (MNG_GAME* game = MNG_GAME::H()) game->SET_MONEY(o->_MONEY + reward);
+    if (MNG_GAME* game = MNG_GAME::H()) game->SET_MONEY(ranges::gold_plus(o->_MONEY, reward));
     BattleTally::earned("mission", reward);
     if (!m->hidden) mark_completed(m->index);
     if (MNG_POPUP* popup = MNG_POPUP::H()) start_routine(popup->OPEN_POPUP_NOTICE_MISSION(std::string(m->tag)));

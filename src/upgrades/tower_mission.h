@@ -32,7 +32,7 @@ public:
         MISSION::CLEAR_HIDDEN_MISSION_6, MISSION::CLEAR_HIDDEN_MISSION_7, MISSION::CLEAR_HIDDEN_MISSION_8,
         MISSION::CLEAR_HIDDEN_MISSION_9};
 
-    // Battle scene start: INIT_MISSION for a fresh battle ("SAVED_GAME" 0); a resumed battle is
+    // Battle scene start: INIT_MISSION for a fresh battle ("SAVED_GAME" not 1); a resumed battle is
     // set up by the snapshot, which ends with SAVED_CHECK_MISSION.
     void start() override;
     // A fresh battle: every mission open, mission 0's tower drawn, the page's rewards written.

@@ -21,6 +21,7 @@
 #include "lobby/mng_relic.h"
 #include "platform/profile_store.h"
 #include "services/cloud_hooks.h"
+#include "core/value_ranges.h"
 
 namespace rimguard {
 
@@ -201,7 +202,7 @@ void TOWER_UPGRADE::UPGRADE_INFINITY(engine::Node& _name) {
     const int diamonds = profile.get_int("USER_DIAMOND");
     if (diamonds >= UPGRADE::INFINITY_ && found != infinity_keys().end()) {
         profile.set_int("USER_DIAMOND", diamonds - UPGRADE::INFINITY_);
-        profile.set_int(found->second, profile.get_int(found->second) + 1);
+        profile.set_int(found->second, ranges::profile_plus(profile.get_int(found->second), 1));
     }
     SET_INFINITY_UPGRADE();
     // A refused attempt uploads too.

@@ -156,20 +156,25 @@ TEST(Replay, says_so_when_the_data_differ_and_refuses_a_damaged_file) {
     fs::remove_all(data);
 }
 
-// The result popup's report button shows the battle just fought, by slot and by tower.
-TEST(BattleReport, the_result_opens_the_report_of_the_battle_just_fought) {
+// The result popup's report button shows the battle just fought, by slot and by tower, and the
+// lobby's shows it again from the profile.
+TEST(BattleReport, the_result_and_then_the_lobby_show_the_report_of_the_battle_just_fought) {
     const rimguard::tests::BinaryRun run = rimguard::tests::run_headless_script(rimguard::tests::script_in_dir("battle_report.txt"));
     ASSERT_EQ(run.status, 0) << run.out;
     using rimguard::tests::printed_values;
-    EXPECT_EQ(printed_values(run.lines, "visible POPUP_REPORT"), (std::vector<std::string>{"false", "true", "false"}));
+    EXPECT_EQ(printed_values(run.lines, "visible POPUP_REPORT"),
+              (std::vector<std::string>{"false", "true", "false", "true"}));
     const auto summary = printed_values(run.lines, "label POPUP_REPORT/LABEL_SUMMARY");
-    ASSERT_EQ(summary.size(), 1u);
+    ASSERT_EQ(summary.size(), 2u);
+    EXPECT_EQ(summary[1], summary[0]) << "the lobby shows the kept report";
     EXPECT_EQ(summary[0].rfind("다이아몬드 · ", 0), 0u) << summary[0];
     EXPECT_NE(summary[0].find(" 라운드 패배 · "), std::string::npos) << summary[0];
     const auto slot = printed_values(run.lines, "label POPUP_REPORT/SLOT_0/LABEL_DAMAGE");
-    ASSERT_EQ(slot.size(), 1u);
+    ASSERT_EQ(slot.size(), 2u);
     EXPECT_NE(slot[0].find('%'), std::string::npos);
-    EXPECT_EQ(printed_values(run.lines, "label POPUP_REPORT/TOWER_0/LABEL_DAMAGE"), slot) << "the pulse tower leads both";
+    EXPECT_EQ(slot[1], slot[0]);
+    EXPECT_EQ(printed_values(run.lines, "label POPUP_REPORT/TOWER_0/LABEL_DAMAGE"), std::vector<std::string>{slot[0]})
+        << "the pulse tower leads both";
     EXPECT_EQ(printed_values(run.lines, "label POPUP_REPORT/SLOT_4/LABEL_DAMAGE"), std::vector<std::string>{"-"});
 }
 

@@ -13,6 +13,7 @@
 #include "app/runner.h"
 #include "core/data_dir.h"
 #include "core/profile_keys.h"
+#include "platform/write_protected.h"
 
 namespace fs = std::filesystem;
 
@@ -105,6 +106,27 @@ TEST(Program, a_damaged_profile_is_set_aside_with_a_notice_and_a_fresh_one_is_us
     ScriptResult again = run_script(profile, "print profile USER_LEVEL\n");
     EXPECT_TRUE(again.notice.empty());
     EXPECT_EQ(again.out, "profile USER_LEVEL = 3\n");
+}
+
+TEST(Program, a_profile_that_cannot_be_written_is_named_on_the_logo_and_stays_as_it_was) {
+    TempDir dir;
+    fs::path profile = dir.path / "profile.db";
+    ASSERT_TRUE(run_script(profile, "set profile USER_LEVEL 7\n").ok);
+    ScriptResult r;
+    {
+        rimguard::tests::WriteProtected guard(profile.string());
+        if (!guard.ok) GTEST_SKIP() << "cannot write-protect the profile here";
+        r = run_script(profile,
+                       "wait 2.5\n"
+                       "print visible NOTICE_PROFILE\n"
+                       "print profile USER_LEVEL\n"
+                       "set profile USER_LEVEL 8\n"
+                       "print profile USER_LEVEL\n");
+    }
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.notice, "저장 파일에 쓸 수 없어 이번에는 진행 상황이 저장되지 않습니다.");
+    EXPECT_EQ(r.out, "visible NOTICE_PROFILE = true\nprofile USER_LEVEL = 7\nprofile USER_LEVEL = 8\n");
+    EXPECT_EQ(run_script(profile, "print profile USER_LEVEL\n").out, "profile USER_LEVEL = 7\n");
 }
 
 TEST(Program, the_intro_leads_to_the_logo_and_the_logo_to_the_lobby) {

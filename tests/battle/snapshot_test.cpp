@@ -297,29 +297,29 @@ class RecordingStore final : public platform::ProfileStore {
     int get_int(const std::string& k, int f) override { return inner_.get_int(k, f); }
     float get_float(const std::string& k, float f) override { return inner_.get_float(k, f); }
     std::string get_string(const std::string& k, const std::string& f) override { return inner_.get_string(k, f); }
-    void set_int(const std::string& k, int v) override {
+    bool set_int(const std::string& k, int v) override {
         log.push_back(k + "=" + std::to_string(v));
-        inner_.set_int(k, v);
+        return inner_.set_int(k, v);
     }
-    void set_float(const std::string& k, float v) override {
+    bool set_float(const std::string& k, float v) override {
         log.push_back(k);
-        inner_.set_float(k, v);
+        return inner_.set_float(k, v);
     }
-    void set_string(const std::string& k, const std::string& v) override {
+    bool set_string(const std::string& k, const std::string& v) override {
         log.push_back(k);
-        inner_.set_string(k, v);
+        return inner_.set_string(k, v);
     }
-    void delete_key(const std::string& k) override {
+    bool delete_key(const std::string& k) override {
         log.push_back("delete " + k);
-        inner_.delete_key(k);
+        return inner_.delete_key(k);
     }
     void begin_batch() override {
         log.push_back("begin");
         inner_.begin_batch();
     }
-    void commit_batch() override {
+    bool commit_batch() override {
         log.push_back("commit");
-        inner_.commit_batch();
+        return inner_.commit_batch();
     }
 
   private:
@@ -395,6 +395,33 @@ TEST_F(SnapshotTest, a_finished_battle_is_not_saved_and_the_save_button_stays_wi
     EXPECT_TRUE(MNG_GAME::H());  // still in the battle
 }
 
+TEST_F(SnapshotTest, a_save_the_profile_cannot_store_keeps_the_player_in_the_battle_with_a_notice) {
+    // A profile whose batches never reach the disk (a full disk): the commit says so.
+    struct RefusingStore final : platform::ProfileStore {
+        platform::ProfileStore& inner;
+        explicit RefusingStore(platform::ProfileStore& s) : inner(s) {}
+        bool has_key(const std::string& k) override { return inner.has_key(k); }
+        int get_int(const std::string& k, int f) override { return inner.get_int(k, f); }
+        float get_float(const std::string& k, float f) override { return inner.get_float(k, f); }
+        std::string get_string(const std::string& k, const std::string& f) override { return inner.get_string(k, f); }
+        bool set_int(const std::string& k, int v) override { return inner.set_int(k, v), false; }
+        bool set_float(const std::string& k, float v) override { return inner.set_float(k, v), false; }
+        bool set_string(const std::string& k, const std::string& v) override { return inner.set_string(k, v), false; }
+        bool delete_key(const std::string& k) override { return inner.delete_key(k), false; }
+        bool commit_batch() override { return false; }
+    } refusing(*store);
+    play_to_round_23();
+    platform::set_profile(&refusing);
+    game().SAVE_GAME();
+    frames(1);
+    EXPECT_TRUE(MNG_GAME::H());  // not sent to the lobby as if saved
+    EXPECT_TRUE(shown("POPUP_NOTICE_MISSION"));
+    EXPECT_EQ(notice_text(), "저장하지 못했어요 저장 공간을 확인해 주세요.");
+    seconds(1);
+    EXPECT_TRUE(MNG_GAME::H());
+    platform::set_profile(store.get());
+}
+
 // [SECTION] broken snapshots
 
 // A broken snapshot: a fresh battle, the flag cleared, the notice, and no other key touched.
@@ -466,6 +493,18 @@ TEST_F(BrokenSnapshotTest, a_malformed_or_out_of_range_value_starts_a_fresh_batt
         {"hit points that are no number", [nan](auto& s) { s.set_float("_HP", nan); }},
         {"more hit points than the maximum", [](auto& s) { s.set_float("_HP", 116); }},
         {"no maximum", [](auto& s) { s.set_float("_HP_MAX", 0); }},
+        // Values that would wrap round when the battle adds to them or doubles them.
+        {"tickets that double past the largest number", [](auto& s) { s.set_int("_TICKET", 1500000000); }},
+        {"the largest number of diamonds", [](auto& s) { s.set_int("_DIAMOND", 2147483647); }},
+        {"the largest amount of gold", [](auto& s) { s.set_int("_MONEY", 2147483647); }},
+        {"the largest tower count", [](auto& s) { s.set_int("_NORMAL_TOWER_3", 2147483647); }},
+        {"a base upgrade whose price wraps", [](auto& s) { s.set_int("_UPGRADE_HP_MAX", 1000000000); }},
+        {"the largest fever charge", [](auto& s) { s.set_int("_FEVER_COUNT", 2147483647); }},
+        {"a base beyond any upgrade", [](auto& s) {
+             s.set_float("_HP_MAX", 3e38f);
+             s.set_float("_HP", 3e38f);
+         }},
+        {"an open slot after a locked one", [](auto& s) { s.set_string("_EQUIP_6", "True"); }},
     };
     for (const Case& c : cases) {
         put_back_saved();
@@ -480,6 +519,22 @@ TEST_F(BrokenSnapshotTest, any_one_missing_key_starts_a_fresh_battle) {
         put_back_saved();
         store->delete_key(k.name);
         expect_fresh_start("without " + k.name);
+    }
+}
+
+TEST_F(BrokenSnapshotTest, a_flag_other_than_0_or_1_means_no_snapshot_and_a_whole_fresh_battle) {
+    save_round_23();
+    for (int flag : {2, -1}) {
+        SCOPED_TRACE(flag);
+        set_key("SAVED_GAME", flag);
+        begin();
+        EXPECT_EQ(o()._ROUND, 0);
+        EXPECT_EQ(tower()._HP_MAX, BALANCE::HP_MAX);
+        EXPECT_EQ(tower()._HP, BALANCE::HP_MAX);
+        EXPECT_EQ(label("LABEL_HP"), "100/100");
+        EXPECT_EQ(mission().ORIGINAL_REWARD[0]->text, "+50");
+        ASSERT_TRUE(run_until_round_started(10));
+        EXPECT_FALSE(o()._GAME_OVER);
     }
 }
 

@@ -101,6 +101,17 @@ TEST(MngRoundTables, broken_files_name_the_file_the_record_and_the_field) {
         {"healing arrival", [](json& j) { j["MONSTER"][5]["_DAMAGE"] = -2; }, "MONSTER[5]._DAMAGE: must be 0 or more"},
         {"negative gold", [](json& j) { j["MONSTER"][44]["_GOLD"] = -1; }, "MONSTER[44]._GOLD: must be 0 or more"},
         {"gold fraction", [](json& j) { j["MONSTER"][44]["_GOLD"] = 1.5; }, "MONSTER[44]._GOLD: must be a whole number"},
+        // Numbers that pass as numbers but break the battle: gold that wraps at the first kill,
+        // a countdown beyond any whole number of seconds.
+        {"gold that wraps", [](json& j) { j["MONSTER"][0]["_GOLD"] = 2147483647; }, "MONSTER[0]._GOLD: must be at most 100000"},
+        {"endless lead-in", [](json& j) { j["ROUND"][0]["_PRE_TIME"] = 3e38; }, "ROUND[0]._PRE_TIME: must be at most 600"},
+        {"endless spawn time", [](json& j) { j["ROUND"][3]["_SPAWN_TIME"] = 1e30; }, "ROUND[3]._SPAWN_TIME: must be at most 600"},
+        {"a million minions", [](json& j) { j["ROUND"][3]["_QUANTITY"] = 1000000; }, "ROUND[3]._QUANTITY: must be at most 1000"},
+        {"a huge angle", [](json& j) { j["ROUND"][3]["_ANGLE"] = -1e30; }, "ROUND[3]._ANGLE: must be at least -3600"},
+        {"hp near the float limit", [](json& j) { j["MONSTER"][1]["_HP"] = 3e38; }, "MONSTER[1]._HP: must be at most 1e+07"},
+        {"a monster faster than light", [](json& j) { j["MONSTER"][1]["_SPEED"] = 1e20; }, "MONSTER[1]._SPEED: must be at most 100"},
+        {"a blow beyond any base", [](json& j) { j["MONSTER"][1]["_DAMAGE"] = 1e9; }, "MONSTER[1]._DAMAGE: must be at most 10000"},
+        {"escape codes in a key", [](json& j) { j["MONSTER"][2]["\x1b]0;owned\x07"] = 1; }, "MONSTER[2].\\x1B]0;owned\\x07: unknown field"},
     };
     for (const Broken& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,6 +127,34 @@ TEST(MngRoundTables, text_that_is_not_json_or_not_an_object_is_refused) {
     EXPECT_NE(error_of("{\"ROUND\": [").find("rounds.json: not valid JSON"), std::string::npos);
     EXPECT_NE(error_of("").find("rounds.json: not valid JSON"), std::string::npos);
     EXPECT_NE(error_of("[1, 2]").find("rounds.json: must be an object"), std::string::npos);
+}
+
+TEST(MngRoundTables, nesting_deeper_than_the_records_is_refused_without_walking_it) {
+    // Deep enough to overflow the stack of anything that walks it recursively.
+    const std::string deep = "{\"ROUND\": " + std::string(200000, '[') + std::string(200000, ']') + "}";
+    EXPECT_NE(error_of(deep).find("rounds.json: nested deeper than 8 levels"), std::string::npos);
+    // A value one level too deep for its field still gets the field's own message.
+    json j = valid_tables();
+    j["ROUND"][0]["_ANGLE"] = json::array({json::array({1})});
+    EXPECT_NE(error_of(j.dump()).find("ROUND[0]._ANGLE: must be a number"), std::string::npos);
+}
+
+TEST(MngRoundTables, a_folder_or_a_device_in_place_of_the_file_says_what_it_is) {
+    const std::string folder = ::testing::TempDir() + "/rounds-folder.json";
+    std::filesystem::create_directories(folder);
+    try {
+        load_round_tables(folder);
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), folder + ": is a folder, not a data file");
+    }
+    std::filesystem::remove(folder);
+    try {
+        load_round_tables("/dev/zero");  // would never end
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "/dev/zero: is not a regular file");
+    }
 }
 
 TEST(MngRoundTables, a_missing_file_names_its_path) {

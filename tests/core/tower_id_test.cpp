@@ -6,6 +6,7 @@
 
 #include "core/mng_object.h"
 #include "core/tower_id.h"
+#include "core/tower_table.h"
 
 using namespace rimguard;
 
@@ -51,4 +52,26 @@ TEST(TowerIds, rarity_names_map_both_ways) {
     EXPECT_EQ(rarity_name(RATE::EPIC), "EPIC");
     EXPECT_EQ(rarity_of_name("LEGEND"), -1);
     EXPECT_EQ(rarity_name(5), "");
+}
+
+// The one tower table: record fields are unique, and the two columns of names stay apart where
+// the shop and the sheet call a tower differently.
+TEST(TowerTable, fields_are_unique_and_the_shop_names_two_towers_apart_from_the_sheet) {
+    std::set<std::string_view> fields;
+    for (const TowerRow& row : tower_table) EXPECT_TRUE(fields.insert(row.field).second) << row.field;
+    struct Case {
+        std::string_view id, sheet, shop;
+    } cases[] = {{"1_PALM", "공허 타워", "손바닥 타워"},
+                 {"3_GHOST", "혼령 타워", "유령 타워"},
+                 {"2_WATERGUN", "물총 타워", "물총 타워"},
+                 {"4_STORM", "폭풍 타워", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.id));
+        ASSERT_NE(tower_row(c.id), nullptr);
+        EXPECT_EQ(tower_row(c.id)->name, c.sheet);
+        EXPECT_EQ(tower_row(c.id)->shop_name, c.shop);
+    }
+    EXPECT_EQ(tower_row("NULL"), nullptr);
+    EXPECT_EQ(rarity_table[RATE::RARE].colour, 0xD527B7u);
+    EXPECT_EQ(rarity_table[RATE::UNIQUE].colour, 0xFFC60Bu);
 }

@@ -31,15 +31,15 @@ public:
     std::vector<std::string> writes;
     bool has_key(const std::string& k) override { return inner_->has_key(k); }
     int get_int(const std::string& k, int f) override { return inner_->get_int(k, f); }
-    void set_int(const std::string& k, int v) override {
+    bool set_int(const std::string& k, int v) override {
         writes.push_back(k + "=" + std::to_string(v));
-        inner_->set_int(k, v);
+        return inner_->set_int(k, v);
     }
     float get_float(const std::string& k, float f) override { return inner_->get_float(k, f); }
-    void set_float(const std::string& k, float v) override { inner_->set_float(k, v); }
+    bool set_float(const std::string& k, float v) override { return inner_->set_float(k, v); }
     std::string get_string(const std::string& k, const std::string& f) override { return inner_->get_string(k, f); }
-    void set_string(const std::string& k, const std::string& v) override { inner_->set_string(k, v); }
-    void delete_key(const std::string& k) override { inner_->delete_key(k); }
+    bool set_string(const std::string& k, const std::string& v) override { return inner_->set_string(k, v); }
+    bool delete_key(const std::string& k) override { return inner_->delete_key(k); }
 
 private:
     std::unique_ptr<platform::ProfileStore> inner_ = platform::make_memory_profile_store();

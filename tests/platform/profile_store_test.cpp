@@ -3,7 +3,10 @@
 // aside, never lost, and the game starts on a fresh profile or, failing that, in memory.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cmath>
 #include <cstdlib>
@@ -15,6 +18,7 @@
 #include <string>
 
 #include "platform/profile_store.h"
+#include "platform/write_protected.h"
 
 namespace fs = std::filesystem;
 using platform::OpenedProfile;
@@ -42,6 +46,21 @@ std::string read_file(const std::string& p) {
 }
 
 void write_file(const std::string& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+// One integer from the file through a connection of its own, -1 when there is no row.
+int query_int(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    int out = -1;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            out = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
 
 void run_sql(const std::string& path, const std::string& sql) {
     sqlite3* db = nullptr;
@@ -172,19 +191,40 @@ TEST(SqliteProfile, a_set_is_committed_when_it_returns_and_a_batch_when_it_ends)
     TempDir dir;
     const std::string path = dir.file("profile.db");
     OpenedProfile writer = platform::open_sqlite_profile(path);
-    OpenedProfile reader = platform::open_sqlite_profile(path);  // a second connection sees only commits
-    ASSERT_EQ(reader.notice, "");
+    // Another connection sees only what is committed to the file.
+    auto in_file = [&](const std::string& key) { return query_int(path, "SELECT value FROM profile WHERE key = '" + key + "'"); };
 
-    writer.store->set_int("USER_TICKET", 5);
-    EXPECT_EQ(reader.store->get_int("USER_TICKET", -1), 5);
+    EXPECT_TRUE(writer.store->set_int("USER_TICKET", 5));
+    EXPECT_EQ(in_file("USER_TICKET"), 5);
 
     writer.store->begin_batch();
     writer.store->set_int("_ROUND", 20);
     writer.store->set_int("_MONEY", 130);
-    EXPECT_EQ(reader.store->get_int("_ROUND", -1), -1);
-    writer.store->commit_batch();
-    EXPECT_EQ(reader.store->get_int("_ROUND", -1), 20);
-    EXPECT_EQ(reader.store->get_int("_MONEY", -1), 130);
+    EXPECT_EQ(in_file("_ROUND"), -1);
+    EXPECT_TRUE(writer.store->commit_batch());
+    EXPECT_EQ(in_file("_ROUND"), 20);
+    EXPECT_EQ(in_file("_MONEY"), 130);
+}
+
+TEST(SqliteProfile, reads_come_from_memory_and_every_kind_of_row_reads_as_before) {
+    TempDir dir;
+    const std::string path = dir.file("profile.db");
+    platform::open_sqlite_profile(path).store->set_int("SEEDED", 1);
+    // Rows as an older version or a hand edit may have left them.
+    run_sql(path,
+            "INSERT INTO profile VALUES ('WIDE', 0, 4294967296), ('NAN', 1, NULL), ('KIND_TEXT_AS_INT', 2, 7),"
+            " ('BLOB', 2, x'00ff'), ('ODD_KIND', 9, 3), ('REAL_AS_INT', 0, 2.5);");
+    OpenedProfile p = platform::open_sqlite_profile(path);
+    for (const char* k : {"WIDE", "KIND_TEXT_AS_INT", "BLOB", "ODD_KIND", "REAL_AS_INT"}) {
+        SCOPED_TRACE(k);
+        EXPECT_TRUE(p.store->has_key(k));
+        EXPECT_EQ(p.store->get_int(k, -1), -1);
+        EXPECT_EQ(p.store->get_string(k, "x"), "x");
+    }
+    EXPECT_TRUE(std::isnan(p.store->get_float("NAN", 0)));
+    // Once read, the file is not asked again: a change behind the store's back is not seen.
+    run_sql(path, "UPDATE profile SET value = 2 WHERE key = 'SEEDED';");
+    EXPECT_EQ(p.store->get_int("SEEDED"), 1);
 }
 
 TEST(SqliteProfile, a_batch_left_open_is_kept_when_the_store_closes) {
@@ -354,6 +394,82 @@ TEST(SqliteProfile, a_folder_in_place_of_the_file_is_left_alone) {
     EXPECT_EQ(p.moved_to, "");
     EXPECT_NE(p.notice.find("저장되지 않습니다"), std::string::npos) << p.notice;
     EXPECT_TRUE(fs::is_directory(fs::path(path) / "inside"));
+}
+
+// ---- profiles that cannot be written
+
+TEST(SqliteProfile, a_profile_that_cannot_be_written_is_played_from_a_copy_and_left_untouched) {
+    for (bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "read-only folder" : "read-only file");
+        TempDir dir;
+        const std::string path = dir.file("profile.db");
+        {
+            OpenedProfile p = platform::open_sqlite_profile(path);
+            p.store->set_int("USER_LEVEL", 12);
+            p.store->set_string("_EQUIP_TOWER_0", "2_WATERGUN");
+        }
+        const std::string before = read_file(path);
+        {
+            rimguard::tests::WriteProtected guard(folder ? dir.path.string() : path);
+            if (!guard.ok) GTEST_SKIP() << "cannot write-protect " << guard.path << " here";
+            OpenedProfile p = platform::open_sqlite_profile(path);
+            EXPECT_EQ(p.notice, "저장 파일에 쓸 수 없어 이번에는 진행 상황이 저장되지 않습니다.");
+            EXPECT_NE(p.detail.find("cannot write the profile " + path), std::string::npos) << p.detail;
+            EXPECT_EQ(p.moved_to, "");
+            // The player's progress is there to play with; changes live in memory only.
+            EXPECT_EQ(p.store->get_int("USER_LEVEL"), 12);
+            EXPECT_EQ(p.store->get_string("_EQUIP_TOWER_0"), "2_WATERGUN");
+            EXPECT_TRUE(p.store->set_int("USER_LEVEL", 13));
+            EXPECT_EQ(p.store->get_int("USER_LEVEL"), 13);
+        }
+        EXPECT_EQ(read_file(path), before);
+        EXPECT_FALSE(fs::exists(path + "-wal"));
+        EXPECT_EQ(platform::open_sqlite_profile(path).store->get_int("USER_LEVEL"), 12);
+    }
+}
+
+TEST(SqliteProfile, a_write_the_file_refuses_returns_false_and_the_game_keeps_the_value_in_memory) {
+    TempDir dir;
+    const std::string path = dir.file("profile.db");
+    OpenedProfile p = platform::open_sqlite_profile(path);
+    ASSERT_TRUE(p.store->set_int("USER_DIAMOND", 100));
+
+    // No file of this process may grow from now on: the next commit cannot reach the disk.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = saved;
+    tiny.rlim_cur = 1;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    const bool single = p.store->set_int("USER_DIAMOND", 50);
+    p.store->begin_batch();
+    p.store->set_int("_ROUND", 7);
+    p.store->set_int("SAVED_GAME", 1);
+    const bool batch = p.store->commit_batch();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old_handler);
+
+    EXPECT_FALSE(single);
+    EXPECT_FALSE(batch);
+    EXPECT_EQ(p.store->get_int("USER_DIAMOND"), 50);  // the running game stays consistent
+    EXPECT_EQ(p.store->get_int("SAVED_GAME"), 1);
+    // The file holds only what was stored, and the store works again once the disk does.
+    EXPECT_EQ(query_int(path, "SELECT value FROM profile WHERE key = 'USER_DIAMOND'"), 100);
+    EXPECT_EQ(query_int(path, "SELECT value FROM profile WHERE key = 'SAVED_GAME'"), -1);
+    EXPECT_TRUE(p.store->set_int("USER_TICKET", 3));
+    EXPECT_EQ(query_int(path, "SELECT value FROM profile WHERE key = 'USER_TICKET'"), 3);
+}
+
+TEST(SqliteProfile, text_from_a_foreign_profile_is_escaped_in_the_message) {
+    TempDir dir;
+    const std::string path = dir.file("profile.db");
+    platform::open_sqlite_profile(path).store.reset();
+    run_sql(path, "UPDATE profile_meta SET value = char(27) || ']0;owned' || char(7) || char(27) || '[2J' WHERE name = 'format';");
+    OpenedProfile p = platform::open_sqlite_profile(path);
+    ASSERT_NE(p.moved_to, "");
+    EXPECT_EQ(p.detail.find('\x1b'), std::string::npos) << p.detail;
+    EXPECT_EQ(p.detail.find('\x07'), std::string::npos) << p.detail;
+    EXPECT_NE(p.detail.find("format '\\x1B]0;owned\\x07\\x1B[2J'"), std::string::npos) << p.detail;
 }
 
 // ---- the current store and the default path

@@ -58,6 +58,9 @@ TEST_F(GameServicesTest, a_list_button_signs_in_first_and_a_failed_sign_in_shows
     EXPECT_TRUE(gpgs().signed_in());
     EXPECT_EQ(gpgs().GET_GPGS_ID(), "player-one");
     EXPECT_NE(engine::find_path(e.scene_root(), "UI_SERVICES/POPUP_LEADERBOARD/BUTTON_CLOSE"), nullptr);
+    e.queue_back();  // the back key closes the list
+    frames(1);
+    EXPECT_EQ(engine::find_path(e.scene_root(), "UI_SERVICES/POPUP_LEADERBOARD"), nullptr);
 }
 
 TEST_F(GameServicesTest, players_sharing_a_server_see_each_other_on_the_leaderboard) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,35 @@ TEST_F(Tutorial, two_presses_before_the_routine_looks_count_once_and_the_tutoria
     for (int step = 6; step < tutorial::kLastStep; ++step) finish_step(step);
     EXPECT_EQ(tut()._TUTORIAL_STATE, tutorial::kLastStep);
     EXPECT_EQ(shown_overlay(), tutorial::kLastStep);
+}
+
+TEST_F(Tutorial, taps_all_over_the_screen_reach_only_its_buttons_and_count_at_most_one_step_a_frame) {
+    start_quiet();
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> x(0, 720), y(0, 1280);
+    int last = 0;
+    int frame = 0;
+    for (; frame < 3000 && MNG_TUTORIAL::H(); ++frame) {
+        for (int i = 0; i < 3; ++i) {
+            const engine::Vec2 at{x(rng), y(rng)};
+            const engine::Node* top = e.hit_test(at);
+            ASSERT_TRUE(top && app::node_path(*top).rfind("UI_ROOT/POPUPS/POPUP_TUTORIAL/", 0) == 0)
+                << "a tap reached " << (top ? app::node_path(*top) : "nothing");
+            e.queue_tap(at);
+        }
+        frames(1);
+        if (!MNG_TUTORIAL::H()) break;  // the last press changed the scene
+        const int now = tut()._TUTORIAL_STATE;
+        ASSERT_GE(now, last);
+        ASSERT_LE(now, last + 1) << "frame " << frame;
+        last = now;
+        ASSERT_FALSE(shown("POPUP_PAUSE"));
+    }
+    // Enough of them land on the framed controls to take the tour to its end.
+    EXPECT_EQ(last, tutorial::kLastStep);
+    EXPECT_EQ(store->get_int("USER_TUTORIAL"), TUTORIAL::SAW);
+    seconds(0.5);
+    EXPECT_EQ(e.scene_name(), scenes::kLobbyScene);
 }
 
 TEST_F(Tutorial, the_nineteen_steps_show_their_overlays_in_order_while_no_round_begins) {

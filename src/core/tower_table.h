@@ -1,0 +1,118 @@
+// The tower table: the thirty towers, one row a tower, in the fixed order (six per rarity,
+// NORMAL .. EPIC) that every tower table of the battle follows, and the five rarities. Ids,
+// record fields and types, behaviour kinds, names, shop names, the sheet's target tags and the
+// rarity colours are all read from here; nothing else spells the roster out.
+// - RIMGUARD_TOWER_ROSTER(ROW) calls ROW(id, record field, kind, sheet name, shop name, tag) once
+//   a tower. The record field is also the shot's node name; the kind names the record type
+//   (`_SHOOTING` .. `_SATELLITE`, see combat/tower_records.h) and so the behaviour; the shop name
+//   is what the rolling shop writes under its offer, the sheet name what the tower sheet and the
+//   level notices show (they differ for two towers; the shop sells no EPIC tower); the tag is
+//   the sheet's target kind.
+// - The list is a macro because the record set (combat/tower_records.h) declares one member a
+//   row; everything else reads the constexpr `tower_table` built from it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace rimguard {
+
+// clang-format off
+#define RIMGUARD_TOWER_ROSTER(ROW) \
+    ROW("0_FIREBALL",     FIREBALL,    SHOOTING,   "파이어볼 타워",   "파이어볼 타워",   Single) \
+    ROW("0_BULLET",       BULLET,      SHOOTING,   "총알 타워",       "총알 타워",       Single) \
+    ROW("0_KNIFE",        KNIFE,       SHOOTING,   "식칼 타워",       "식칼 타워",       Single) \
+    ROW("0_DART",         DART,        PENETRANCE, "표창 타워",       "표창 타워",       Pierce) \
+    ROW("0_SPEAR",        SPEAR,       SHOOTING,   "창 타워",         "창 타워",         Single) \
+    ROW("0_BOMB",         BOMB,        SPLASH,     "폭탄 타워",       "폭탄 타워",       Splash) \
+    ROW("1_HELLFIRE",     HELLFIRE,    SHOOTING,   "지옥불 타워",     "지옥불 타워",     Single) \
+    ROW("1_CROW",         CROW,        SHOOTING,   "까마귀 타워",     "까마귀 타워",     Single) \
+    ROW("1_AXE",          AXE,         SHOOTING,   "도끼 타워",       "도끼 타워",       Single) \
+    ROW("1_ELECDART",     ELECDART,    SHOOTING,   "전기표창 타워",   "전기표창 타워",   Single) \
+    ROW("1_CARD",         CARD,        SPLASH,     "카드 타워",       "카드 타워",       Splash) \
+    ROW("1_PALM",         PALM,        PENETRANCE, "공허 타워",       "손바닥 타워",     Pierce) \
+    ROW("2_HELLARROW",    HELLARROW,   PENETRANCE, "역병화살 타워",   "역병화살 타워",   Pierce) \
+    ROW("2_SILVERARROW",  SILVERARROW, SHOOTING,   "은화살 타워",     "은화살 타워",     Single) \
+    ROW("2_POISONSPEAR",  POISONSPEAR, SHOOTING,   "독창 타워",       "독창 타워",       Single) \
+    ROW("2_WATERGUN",     WATERGUN,    SHOOTING,   "물총 타워",       "물총 타워",       Single) \
+    ROW("2_BEAM",         BEAM,        FLASH,      "빔 타워",         "빔 타워",         Splash) \
+    ROW("2_DECAYBOMB",    DECAYBOMB,   SPLASH,     "부식폭탄 타워",   "부식폭탄 타워",   Splash) \
+    ROW("3_GHOST",        GHOST,       GHOST,      "혼령 타워",       "유령 타워",       Pierce) \
+    ROW("3_ICEARROW",     ICEARROW,    SPLASH,     "얼음화살 타워",   "얼음화살 타워",   Splash) \
+    ROW("3_FIREBREATH",   FIREBREATH,  FLASH,      "화염방사 타워",   "화염방사 타워",   Splash) \
+    ROW("3_MAGNETIC",     MAGNETIC,    SPLASH,     "마그네틱 타워",   "마그네틱 타워",   Splash) \
+    ROW("3_GATLING",      GATLING,     SHOOTING,   "게틀링 타워",     "게틀링 타워",     Single) \
+    ROW("3_MUSHROOMBOMB", MUSHROOM,    SPLASH,     "버섯폭탄 타워",   "버섯폭탄 타워",   Splash) \
+    ROW("4_PULSE",        PULSE,       SHOOTING,   "펄스건 타워",     "",                Single) \
+    ROW("4_BOOMERANG",    BOOMERANG,   BOOMERANG,  "부메랑 타워",     "",                Single) \
+    ROW("4_EXPLOSION",    EXPLOSION,   FLASH,      "폭발 타워",       "",                Splash) \
+    ROW("4_SATELLITE",    SATELLITE,   SATELLITE,  "위성 타워",       "",                Pierce) \
+    ROW("4_SMOKEBOMB",    SMOKEBOMB,   SPLASH,     "연막탄 타워",     "",                Splash) \
+    ROW("4_STORM",        STORM,       PENETRANCE, "폭풍 타워",       "",                Splash)
+// clang-format on
+
+// The behaviour kinds; a tower's record type decides its kind.
+enum class ShotKind { SHOOTING, SPLASH, PENETRANCE, FLASH, GHOST, BOOMERANG, SATELLITE };
+
+// The kind text passed to CREATE_TOWER ("SHOOTING" .. "SATELLITE").
+constexpr std::string_view shot_kind_name(ShotKind k) {
+    constexpr std::array<std::string_view, 7> names = {"SHOOTING", "SPLASH",    "PENETRANCE", "FLASH",
+                                                       "GHOST",    "BOOMERANG", "SATELLITE"};
+    return names[static_cast<size_t>(k)];
+}
+
+// The tower sheet's target kind: one monster, all it passes through, or an area.
+enum class TargetTag { Single, Pierce, Splash };
+
+struct TowerRow {
+    std::string_view id;         // "3_MUSHROOMBOMB"
+    std::string_view field;      // "MUSHROOM": the record's member and the shot's node name
+    ShotKind kind;               // from the record type
+    std::string_view name;       // the tower sheet's and the level notices' name
+    std::string_view shop_name;  // the rolling shop's name
+    TargetTag tag;
+};
+
+inline constexpr std::array<TowerRow, 30> tower_table = {{
+#define RIMGUARD_TOWER_ROW(ID, FIELD, KIND, NAME, SHOP_NAME, TAG) \
+    {ID, #FIELD, ShotKind::KIND, NAME, SHOP_NAME, TargetTag::TAG},
+    RIMGUARD_TOWER_ROSTER(RIMGUARD_TOWER_ROW)
+#undef RIMGUARD_TOWER_ROW
+}};
+
+struct RarityRow {
+    std::string_view name;     // "NORMAL" .. "EPIC", the RATE name
+    std::string_view caption;  // the tower page's row caption
+    uint32_t colour;           // 0xRRGGBB: the tower page's frames and captions, the notices' tags
+};
+
+// rarity_table[RATE value]
+inline constexpr std::array<RarityRow, 5> rarity_table = {{
+    {"NORMAL", "일반", 0xD8D2C4},
+    {"MAGIC", "매직", 0x4FA3FF},
+    {"RARE", "레어", 0xD527B7},
+    {"UNIQUE", "유니크", 0xFFC60B},
+    {"EPIC", "에픽", 0xFF5A36},
+}};
+
+inline constexpr int32_t towers_per_rarity = static_cast<int32_t>(tower_table.size() / rarity_table.size());
+static_assert(tower_table.size() == rarity_table.size() * towers_per_rarity);
+
+// The row of a tower id; null for "NULL" and any text that is not one of the thirty.
+constexpr const TowerRow* tower_row(std::string_view id) {
+    for (const TowerRow& row : tower_table)
+        if (row.id == id) return &row;
+    return nullptr;
+}
+
+// The record field name of a tower id ("3_MUSHROOMBOMB" -> "MUSHROOM"); empty for any other text.
+constexpr std::string_view tower_field_name(std::string_view id) {
+    const TowerRow* row = tower_row(id);
+    return row ? row->field : std::string_view{};
+}
+
+static_assert(tower_field_name("3_MUSHROOMBOMB") == "MUSHROOM");
+static_assert(tower_row("4_SATELLITE")->kind == ShotKind::SATELLITE);
+
+}  // namespace rimguard
