@@ -99,20 +99,27 @@ inline constexpr std::array<RarityRow, 5> rarity_table = {{
 inline constexpr int32_t towers_per_rarity = static_cast<int32_t>(tower_table.size() / rarity_table.size());
 static_assert(tower_table.size() == rarity_table.size() * towers_per_rarity);
 
+// The index in tower_table of a tower id; -1 for "NULL" and any text that is not one of the thirty.
+// (By index: the sanitizer build cannot test a pointer against null in a constant expression.)
+constexpr int tower_row_index(std::string_view id) {
+    for (size_t i = 0; i < tower_table.size(); ++i)
+        if (tower_table[i].id == id) return static_cast<int>(i);
+    return -1;
+}
+
 // The row of a tower id; null for "NULL" and any text that is not one of the thirty.
 constexpr const TowerRow* tower_row(std::string_view id) {
-    for (const TowerRow& row : tower_table)
-        if (row.id == id) return &row;
-    return nullptr;
+    const int i = tower_row_index(id);
+    return i < 0 ? nullptr : &tower_table[static_cast<size_t>(i)];
 }
 
 // The record field name of a tower id ("3_MUSHROOMBOMB" -> "MUSHROOM"); empty for any other text.
 constexpr std::string_view tower_field_name(std::string_view id) {
-    const TowerRow* row = tower_row(id);
-    return row ? row->field : std::string_view{};
+    const int i = tower_row_index(id);
+    return i < 0 ? std::string_view{} : tower_table[static_cast<size_t>(i)].field;
 }
 
 static_assert(tower_field_name("3_MUSHROOMBOMB") == "MUSHROOM");
-static_assert(tower_row("4_SATELLITE")->kind == ShotKind::SATELLITE);
+static_assert(tower_table[static_cast<size_t>(tower_row_index("4_SATELLITE"))].kind == ShotKind::SATELLITE);
 
 }  // namespace rimguard
