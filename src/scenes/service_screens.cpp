@@ -28,17 +28,18 @@ constexpr Color kMine = rgb(0x3A2E12);
 constexpr float kArenaY = -30;
 constexpr float kLogoY = 455;
 
-Node* layer() {
+// The services' layer of the loaded scene; made on first use when `make` is set.
+Node* layer(bool make = true) {
     Engine* e = Engine::current_or_null();
     if (!e) return nullptr;
     Node& root = e->scene_root();
     for (auto& c : root.children())
         if (c->alive() && c->name() == "UI_SERVICES") return c.get();
-    return make_ui_root(root, "UI_SERVICES");
+    return make ? make_ui_root(root, "UI_SERVICES") : nullptr;
 }
 
 Node* find_popup(const char* name) {
-    Node* l = layer();
+    Node* l = layer(false);
     if (!l) return nullptr;
     for (auto& c : l->children())
         if (c->alive() && c->name() == name) return c.get();
@@ -260,5 +261,7 @@ bool show_cloud_choice(const USER_INFO& li, const USER_RELIC& lr, const USER_INF
 }
 
 void close_cloud_choice() { close_popup("POPUP_CLOUD_CHOICE"); }
+
+bool cloud_choice_showing() { return find_popup("POPUP_CLOUD_CHOICE") != nullptr; }
 
 }  // namespace rimguard

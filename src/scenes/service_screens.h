@@ -14,6 +14,7 @@ namespace rimguard {
 bool show_cloud_choice(const USER_INFO& local_info, const USER_RELIC& local_relic, const USER_INFO& cloud_info,
                        const USER_RELIC& cloud_relic);
 void close_cloud_choice();
+bool cloud_choice_showing();
 
 // The lobby redraws itself after a restore; the lobby fills the hook.
 std::function<void()>& lobby_redraw_hook();

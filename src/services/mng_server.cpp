@@ -202,7 +202,8 @@ void MNG_SERVER::take_handoff() {
 
     bool changed = local_changed();
     if (!had) {
-        if (changed) SET_USER();  // nothing in the cloud yet: this device's progress goes up
+        // Nothing in the cloud yet: at a launch, this device's progress goes up.
+        if (changed && restore_kind_ == RestoreKind::Automatic) SET_USER();
         return;
     }
     if (!changed) return apply(info, relic);
@@ -226,7 +227,7 @@ void MNG_SERVER::apply(const USER_INFO& info, const USER_RELIC& relic) {
 }
 
 void MNG_SERVER::show_choice() {
-    if (!show_cloud_choice(build_user_info(""), build_user_relic(), choice_info_, choice_relic_)) return;
+    if (!cloud_choice_showing()) show_cloud_choice(build_user_info(""), build_user_relic(), choice_info_, choice_relic_);
 }
 
 void MNG_SERVER::KEEP_LOCAL() {

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -185,6 +186,25 @@ struct CloudProgram {
         return res ? res->body : "";
     }
 };
+
+// The built game, headless, on a script of tests/scripts with a profile and a settings file.
+struct GameRun {
+    int status = -1;
+    std::string out;
+};
+
+inline GameRun run_game(const std::string& script, const std::filesystem::path& profile,
+                        const std::filesystem::path& settings) {
+    std::string cmd = std::string("'") + RIMGUARD_BINARY + "' --headless --script '" + RIMGUARD_SCRIPT_DIR + "/" + script +
+                      "' --profile '" + profile.string() + "' --settings '" + settings.string() + "' 2>/dev/null";
+    GameRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[512];
+    while (fgets(buf, sizeof buf, p)) r.out += buf;
+    r.status = pclose(p);
+    return r;
+}
 
 // A loopback port that nothing listens on (bound, then closed).
 inline int closed_port() {

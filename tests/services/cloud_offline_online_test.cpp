@@ -10,27 +10,6 @@
 
 namespace rimguard::tests {
 
-namespace {
-
-struct GameRun {
-    int status = -1;
-    std::string out;
-};
-
-GameRun run_game(const std::string& script, const std::filesystem::path& profile, const std::filesystem::path& settings) {
-    std::string cmd = std::string("'") + RIMGUARD_BINARY + "' --headless --script '" + RIMGUARD_SCRIPT_DIR + "/" + script +
-                      "' --profile '" + profile.string() + "' --settings '" + settings.string() + "' 2>/dev/null";
-    GameRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[512];
-    while (fgets(buf, sizeof buf, p)) r.out += buf;
-    r.status = pclose(p);
-    return r;
-}
-
-}  // namespace
-
 TEST(CloudOfflineOnline, progress_won_offline_is_uploaded_not_overwritten) {
     CloudProgram cloud(temp_path("cloud.db"));
     ASSERT_GT(cloud.port, 0) << cloud.first_line;

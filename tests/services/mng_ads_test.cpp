@@ -1,6 +1,9 @@
 // The rewarded video stand-in: readiness from the settings, the overlay, and its three outcomes.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "engine/engine.h"
 #include "services/cloud_fixture.h"
 #include "services/mng_ads.h"
@@ -56,6 +59,32 @@ TEST_F(VideoTest, outcomes_follow_the_settings_and_the_close_button) {
         EXPECT_LT(ads->playing_sec(), 0);
         EXPECT_EQ(ads->LAST_OUTCOME, c.outcome) << c.video;
     }
+}
+
+// Through the lobby's shop, in the built game: a watched video draws one relic for no diamonds,
+// a skipped one grants nothing.
+TEST(VideoDraw, a_watched_video_draws_one_relic_and_a_skipped_one_nothing) {
+    const auto profile = temp_path("profile.db");
+    const auto settings = temp_path("settings.json");
+    for (const char* ext : {"", "-wal", "-shm"}) std::filesystem::remove(profile.string() + ext);
+    std::ofstream(settings) << R"({"video": "ready", "player_key": "viewer-1"})";
+    GameRun run = run_game("video_draw.txt", profile, settings);
+    ASSERT_EQ(run.status, 0) << run.out;
+    std::istringstream lines(run.out);
+    std::vector<std::string> got;
+    for (std::string line; std::getline(lines, line);) got.push_back(line);
+    ASSERT_EQ(got.size(), 15u) << run.out;
+    EXPECT_EQ(got[0], "state MNG_ADS.LAST_OUTCOME = finished");
+    EXPECT_EQ(got[1], "profile USER_DIAMOND = 500");
+    int owned = 0;
+    for (int n = 0; n < 8; ++n) owned += got[2 + n].back() != '0' ? 1 : 0;
+    EXPECT_EQ(owned, 1) << run.out;  // a fresh profile: the one draw gave one relic its first level
+    EXPECT_EQ(got[10], "state MNG_ADS.LAST_OUTCOME = skipped");
+    EXPECT_EQ(got[11], "profile USER_DIAMOND = 500");
+    EXPECT_EQ(got[12], "visible RESULT_RELIC_EFFECT = false");
+    EXPECT_EQ(got[13], got[9]);  // relic 7's level after the skip, as after the draw
+    for (const char* ext : {"", "-wal", "-shm"}) std::filesystem::remove(profile.string() + ext);
+    std::filesystem::remove(settings);
 }
 
 }  // namespace rimguard::tests

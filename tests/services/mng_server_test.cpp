@@ -370,3 +370,72 @@ TEST_F(CloudBackupTest, the_first_start_makes_a_player_key_and_keeps_it) {
 }
 
 }  // namespace rimguard::tests
+
+#include <openssl/evp.h>
+#include <openssl/rsa.h>
+#include <openssl/x509.h>
+
+namespace rimguard::tests {
+
+namespace {
+
+// An HTTPS server on loopback with a certificate nobody signed: a client that verifies its peer
+// must refuse it.
+struct UntrustedTlsCloud {
+    EVP_PKEY* key = EVP_RSA_gen(2048);
+    X509* cert = X509_new();
+    std::unique_ptr<httplib::SSLServer> http;
+    std::thread thread;
+    int port = -1;
+    std::atomic<int> requests{0};
+
+    UntrustedTlsCloud() {
+        ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+        X509_gmtime_adj(X509_getm_notBefore(cert), 0);
+        X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+        X509_set_pubkey(cert, key);
+        X509_NAME* name = X509_get_subject_name(cert);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+        X509_set_issuer_name(cert, name);
+        X509_sign(cert, key, EVP_sha256());
+        http = std::make_unique<httplib::SSLServer>(cert, key);
+        http->Get(".*", [this](const httplib::Request&, httplib::Response& res) {
+            ++requests;
+            res.set_content(R"({"_LEVEL":99})", "application/json");
+        });
+        port = http->bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { http->listen_after_bind(); });
+        while (!http->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~UntrustedTlsCloud() {
+        http->stop();
+        thread.join();
+        http.reset();
+        X509_free(cert);
+        EVP_PKEY_free(key);
+    }
+};
+
+}  // namespace
+
+TEST_F(CloudBackupTest, https_peers_are_verified) {
+    UntrustedTlsCloud tls;
+    ASSERT_GT(tls.port, 0);
+    std::string error;
+    platform::CloudConfig config;
+    config.address = "https://127.0.0.1:" + std::to_string(tls.port);
+    auto db = platform::make_http_cloud(config, error);
+    ASSERT_TRUE(db) << error;
+    std::atomic<bool> done{false};
+    platform::CloudReply reply;
+    db->get("USER/player-one/USER_INFO", [&](const platform::CloudReply& r) {
+        reply = r;
+        done = true;
+    });
+    for (int i = 0; i < 5000 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(reply.ok);
+    EXPECT_EQ(tls.requests.load(), 0) << "the request reached a server whose certificate nobody signed";
+}
+
+}  // namespace rimguard::tests
