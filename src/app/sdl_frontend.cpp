@@ -363,8 +363,7 @@ Affine2 SdlFrontend::Impl::logical_to_frame(const Engine& engine) const {
 
 void SdlFrontend::Impl::collect_node(Node& node, const Affine2& parent) {
     if (!node.active_self() || !node.alive()) return;
-    Affine2 m = parent * Affine2::trs(node.local_position.xy(), node.local_rotation.z,
-                                      {node.local_scale.x, node.local_scale.y});
+    Affine2 m = parent * node.local_matrix();  // cached: no trigonometry for a node that did not move
     engine::Panel* panel = nullptr;
     for (const auto& c : node.components()) {
         if (!c->alive() || !c->enabled()) continue;

@@ -2,7 +2,8 @@
 // - Intrinsic size comes from the root <svg>'s width/height or viewBox, read without rasterising.
 // - A drawing uses the smallest cached texture of its bucket or up to two buckets larger, so a
 //   sprite pulsing in scale is not rasterised again and again.
-// - Textures unused for ten seconds of frames go; past a memory budget the oldest go first.
+// - Textures unused for ten seconds of frames go; past a memory budget the oldest go first. The
+//   textures are kept in the order of their last use, so either takes the front of that list.
 #include "app/sdl_sprites.h"
 
 #include <SDL.h>
@@ -132,6 +133,7 @@ SDL_Texture* SpriteCache::rasterise(Source& src, int bucket, const std::string& 
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     Texture& t = src.by_bucket[bucket];
+    t.use = uses_.insert(uses_.end(), Use{&src, bucket});
     t.texture = tex;
     t.bytes = bytes;
     t.last_used = frame_;
@@ -152,53 +154,47 @@ SDL_Texture* SpriteCache::get(const std::string& name, float real_w, float real_
         if (!rasterise(src, bucket, name)) return nullptr;
         it = src.by_bucket.find(bucket);
     }
-    it->second.last_used = frame_;
-    if (coverage) *coverage = it->second.coverage;
+    Texture& t = it->second;
+    if (t.last_used != frame_) {
+        t.last_used = frame_;
+        uses_.splice(uses_.end(), uses_, t.use);
+    }
+    if (coverage) *coverage = t.coverage;
     return it->second.texture;
 }
 
-void SpriteCache::free_texture(Texture& t) {
+void SpriteCache::evict(Source& src, int bucket) {
+    auto it = src.by_bucket.find(bucket);
+    if (it == src.by_bucket.end()) return;
+    Texture& t = it->second;
     if (t.texture) SDL_DestroyTexture(t.texture);
     bytes_ -= std::min(bytes_, t.bytes);
-    t = {};
+    uses_.erase(t.use);
+    src.by_bucket.erase(it);
 }
 
 void SpriteCache::end_frame() {
     ++frame_;
-    if (frame_ % 60 != 0 && bytes_ <= kBudgetBytes) return;
-    for (auto& [name, src] : sources_)
-        for (auto it = src.by_bucket.begin(); it != src.by_bucket.end();) {
-            if (frame_ - it->second.last_used > kUnusedFrames) {
-                free_texture(it->second);
-                it = src.by_bucket.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    while (bytes_ > kBudgetBytes) {  // the oldest first
-        Source* oldest_src = nullptr;
-        std::map<int, Texture>::iterator oldest;
-        for (auto& [name, src] : sources_)
-            for (auto it = src.by_bucket.begin(); it != src.by_bucket.end(); ++it)
-                if (!oldest_src || it->second.last_used < oldest->second.last_used) oldest_src = &src, oldest = it;
-        if (!oldest_src || oldest->second.last_used == frame_ - 1) break;  // all in use now
-        free_texture(oldest->second);
-        oldest_src->by_bucket.erase(oldest);
+    // The front is the least recently used: what has not been drawn for a while, then (past the
+    // budget) the oldest, never one drawn in the frame just ended.
+    while (!uses_.empty()) {
+        const Use u = uses_.front();
+        const Texture& t = u.source->by_bucket.at(u.bucket);
+        bool unused = frame_ - t.last_used > kUnusedFrames;
+        bool over = bytes_ > kBudgetBytes && t.last_used < frame_ - 1;
+        if (!unused && !over) break;
+        evict(*u.source, u.bucket);
     }
 }
 
 void SpriteCache::drop_textures() {
     for (auto& [name, src] : sources_) {
-        for (auto& [bucket, t] : src.by_bucket) free_texture(t);
+        for (auto& [bucket, t] : src.by_bucket)
+            if (t.texture) SDL_DestroyTexture(t.texture);
         src.by_bucket.clear();
     }
+    uses_.clear();
     bytes_ = 0;
-}
-
-size_t SpriteCache::texture_count() const {
-    size_t n = 0;
-    for (auto& [name, src] : sources_) n += src.by_bucket.size();
-    return n;
 }
 
 }  // namespace app

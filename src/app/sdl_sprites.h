@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <map>
 #include <string>
 #include <memory>
@@ -34,15 +35,24 @@ public:
     // Frees every texture (the renderer lost them); the files stay read.
     void drop_textures();
 
-    size_t texture_count() const;
+    size_t texture_count() const { return uses_.size(); }
+    size_t texture_bytes() const { return bytes_; }
     size_t rasterised_count() const { return rasterised_; }
 
 private:
+    struct Source;
+    // A texture's place in the use order: least recently used first.
+    struct Use {
+        Source* source;
+        int bucket;
+    };
+    using UseList = std::list<Use>;
     struct Texture {
         SDL_Texture* texture = nullptr;
         uint64_t last_used = 0;
         size_t bytes = 0;
         std::shared_ptr<const Coverage> coverage;
+        UseList::iterator use;
     };
     struct Source {
         bool ok = false;
@@ -52,11 +62,13 @@ private:
     };
     Source& source(const std::string& name);
     SDL_Texture* rasterise(Source& src, int bucket, const std::string& name);
-    void free_texture(Texture& t);
+    // Frees the texture of `bucket` in `src` and forgets it.
+    void evict(Source& src, int bucket);
 
     SDL_Renderer* renderer_;
     std::string dir_;
     std::unordered_map<std::string, Source> sources_;
+    UseList uses_;  // every live texture, least recently used first: eviction never searches
     uint64_t frame_ = 1;
     size_t bytes_ = 0;
     size_t rasterised_ = 0;

@@ -109,11 +109,40 @@ void Node::set_sibling_index(int index) {
     sib.insert(sib.begin() + index, std::move(self));
 }
 
-Affine2 Node::world_matrix() const {
-    Affine2 m = Affine2::trs(local_position.xy(), local_rotation.z, {local_scale.x, local_scale.y});
-    for (const Node* n = parent_; n; n = n->parent_)
-        m = Affine2::trs(n->local_position.xy(), n->local_rotation.z, {n->local_scale.x, n->local_scale.y}) * m;
-    return m;
+namespace {
+uint64_t g_transform_stamp = 0;  // every world matrix made gets a new one
+}
+
+const Affine2& Node::local_matrix() const {
+    TransformCache& t = transform_;
+    if (!t.made || t.x != local_position.x || t.y != local_position.y || t.turn != local_rotation.z ||
+        t.sx != local_scale.x || t.sy != local_scale.y) {
+        t.x = local_position.x, t.y = local_position.y, t.turn = local_rotation.z;
+        t.sx = local_scale.x, t.sy = local_scale.y;
+        t.local = Affine2::trs({t.x, t.y}, t.turn, {t.sx, t.sy});
+        t.made = true;
+        t.local_stamp = ++g_transform_stamp;
+    }
+    return t.local;
+}
+
+const Affine2& Node::world_matrix() const {
+    TransformCache& t = transform_;
+    local_matrix();
+    bool moved = t.local_stamp != t.world_from_local;  // the local matrix changed since
+    t.world_from_local = t.local_stamp;
+    if (!parent_) {
+        if (moved || t.parent) t.world = t.local, t.parent = nullptr, t.stamp = ++g_transform_stamp;
+        return t.world;
+    }
+    const Affine2& above = parent_->world_matrix();
+    uint64_t above_stamp = parent_->transform_.stamp;
+    if (moved || t.parent != parent_ || t.parent_stamp != above_stamp || t.stamp == 0) {
+        t.world = above * t.local;
+        t.parent = parent_, t.parent_stamp = above_stamp;
+        t.stamp = ++g_transform_stamp;
+    }
+    return t.world;
 }
 
 Vec3 Node::world_position() const {

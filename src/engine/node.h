@@ -6,6 +6,7 @@
 //   memory is kept until the end of the frame, so pointers held by the running call stay valid.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -127,8 +128,12 @@ public:
     void set_parent(Node* new_parent);
     void set_sibling_index(int index);
 
-    // World transform of the node chain (2D: x, y, z turn and scale).
-    Affine2 world_matrix() const;
+    // World transform of the node chain (2D: x, y, z turn and scale). Kept from call to call: a
+    // node's own matrix is made again only when its position, turn or scale changed, and its world
+    // matrix only when that or an ancestor's changed.
+    const Affine2& world_matrix() const;
+    // The node's own position, turn and scale as a matrix, kept the same way.
+    const Affine2& local_matrix() const;
     Vec3 world_position() const;
     float world_rotation_z() const;
     Vec3 world_scale() const;
@@ -168,6 +173,20 @@ private:
     // on_disable as needed, over the whole subtree.
     void refresh_activation();
     void kill();  // marks the subtree dead, calls on_destroy
+
+    // The transform cache: the local values it was made from, and a stamp that changes whenever
+    // the world matrix does (children compare it with the one they last built on).
+    struct TransformCache {
+        float x = 0, y = 0, turn = 0, sx = 1, sy = 1;
+        bool made = false;
+        Affine2 local, world;
+        uint64_t local_stamp = 0;       // changes whenever `local` is made again
+        uint64_t world_from_local = 0;  // the local stamp `world` was made from
+        uint64_t stamp = 0;
+        uint64_t parent_stamp = 0;
+        const Node* parent = nullptr;
+    };
+    mutable TransformCache transform_;
 
     std::string name_;
     bool active_ = true;

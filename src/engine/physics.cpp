@@ -64,23 +64,18 @@ struct Linear {
     }
 };
 
-Affine2 local_matrix(const Node& n) {
-    const Vec3& p = n.local_position;
-    const Vec3& s = n.local_scale;
-    if (n.local_rotation.z == 0) return {s.x, 0, 0, s.y, p.x, p.y};  // no trigonometry for unturned nodes
-    return Affine2::trs({p.x, p.y}, n.local_rotation.z, {s.x, s.y});
-}
-
 bool is_identity(const Node& n) {
     return n.local_position.x == 0 && n.local_position.y == 0 && n.local_rotation.z == 0 &&
            n.local_scale.x == 1 && n.local_scale.y == 1;
 }
 
-// Node::world_matrix(), skipping the untransformed ancestors (the scene root, most groups).
+// The node's world matrix multiplied up from the node itself, skipping the untransformed ancestors
+// (the scene root, most groups), from the nodes' cached matrices: no trigonometry for what did
+// not move, and the same products, in the same order, as the contacts were always found with.
 Affine2 world_matrix_of(const Node& n) {
-    Affine2 m = local_matrix(n);
+    Affine2 m = n.local_matrix();
     for (const Node* p = n.parent(); p; p = p->parent())
-        if (!is_identity(*p)) m = local_matrix(*p) * m;
+        if (!is_identity(*p)) m = p->local_matrix() * m;
     return m;
 }
 
@@ -228,7 +223,7 @@ struct PhysicsWorld::Impl : b2ContactListener {
 
 void PhysicsWorld::Impl::sync(ColliderRecord& r) {
     Collider& c = *r.collider;
-    Affine2 m = world_matrix_of(c.node());
+    const Affine2 m = world_matrix_of(c.node());
     bool moved = !same(m, r.placed);
     if (moved && !usable(m)) return;  // a node sent to infinity or NaN: its collider stays put
     bool fields_changed = r.dirty || r.fields_differ(c);

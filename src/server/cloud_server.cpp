@@ -86,6 +86,7 @@ struct CloudServer::Impl {
 CloudServer::CloudServer(CloudTree& tree, ServerOptions options) : impl_(std::make_unique<Impl>(tree, std::move(options))) {
     Impl& s = *impl_;
     s.http.set_payload_max_length(s.options.body_max);
+    s.http.set_tcp_nodelay(true);  // headers and body leave at once, not a delayed-ack later
     s.http.set_read_timeout(10, 0);
     s.http.set_write_timeout(10, 0);
     auto route = [&s](const httplib::Request& req, httplib::Response& res) { s.handle(req, res); };
