@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "battle/inventory_fixture.h"
+#include "core/value_ranges.h"
 
 using namespace rimguard;
 using rimguard::testing::InventoryTest;
@@ -133,4 +134,20 @@ TEST_F(MergeTest, a_sale_pays_the_gold_of_the_rarity_for_inventory_copies_only) 
         popup().CLOSE_POPUP(*popup().POPUP_TOWER);
     }
     EXPECT_EQ(label("LABEL_MONEY"), "405");
+}
+
+TEST_F(MergeTest, gold_at_its_cap_stays_there_and_a_full_count_takes_no_more) {
+    game().SET_MONEY(2147483647);  // the setter itself keeps the cap
+    EXPECT_EQ(o()._MONEY, ranges::kGoldMax);
+    count("0_DART") = 1;
+    pick("0_DART");
+    game().SALE_TOWER();  // the sale's gold on top of the cap
+    EXPECT_EQ(o()._MONEY, ranges::kGoldMax);
+    EXPECT_EQ(count("0_DART"), 0);
+    // A merge into a tower whose count is full leaves it full.
+    for (int& c : o().tower_counts(RATE::MAGIC)) c = ranges::kTowerCountMax;
+    count("0_BULLET") = 3;
+    merge("0_BULLET");
+    for (int c : o().tower_counts(RATE::MAGIC)) EXPECT_EQ(c, ranges::kTowerCountMax);
+    EXPECT_EQ(count("0_BULLET"), 0);
 }

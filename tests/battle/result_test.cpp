@@ -9,6 +9,7 @@
 #include "battle/battle_fixture.h"
 #include "combat/mng_monster.h"
 #include "core/profile_keys.h"
+#include "core/value_ranges.h"
 #include "lobby/mng_exp.h"
 #include "ui/mng_popup.h"
 
@@ -273,6 +274,19 @@ TEST_F(Result, home_pays_the_doubled_gains_once_and_goes_to_the_lobby) {
     frames(60);
     EXPECT_EQ(e.scene_name(), scenes::kLobbyScene);
     EXPECT_EQ(store->get_int("USER_TICKET"), 127);
+}
+
+TEST_F(Result, gains_and_payments_at_the_top_of_their_ranges_stop_there_instead_of_wrapping) {
+    set_key("USER_TICKET", 2147483647 - 3);
+    set_key("USER_DIAMOND", 2147483000);
+    battle();
+    gains(0, ranges::kGainMax, 1000);  // the doubling alone fits; the sums with the profile do not
+    base_falls();
+    ASSERT_TRUE(run_until_home());
+    EXPECT_EQ(o()._TICKET, 2 * ranges::kGainMax);
+    ASSERT_TRUE(tap("POPUP_RESULT/3_HOME/BUTTON_HOME"));
+    EXPECT_EQ(store->get_int("USER_TICKET"), 2147483647);
+    EXPECT_EQ(store->get_int("USER_DIAMOND"), 2147483647);
 }
 
 TEST_F(Result, a_finished_battle_uses_up_its_snapshot_so_its_gains_are_paid_once) {
