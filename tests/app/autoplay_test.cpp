@@ -165,7 +165,9 @@ TEST(BattleReport, the_result_and_then_the_lobby_show_the_report_of_the_battle_j
     ASSERT_EQ(run.status, 0) << run.out;
     using rimguard::tests::printed_values;
     EXPECT_EQ(printed_values(run.lines, "visible POPUP_REPORT"),
-              (std::vector<std::string>{"false", "true", "false", "true"}));
+              (std::vector<std::string>{"false", "true", "false", "true", "false"}));
+    EXPECT_EQ(printed_values(run.lines, "visible RESULT_QUIT"), std::vector<std::string>{"false"})
+        << "the back key closes the report first";
     const auto summary = printed_values(run.lines, "label POPUP_REPORT/LABEL_SUMMARY");
     ASSERT_EQ(summary.size(), 2u);
     EXPECT_EQ(summary[1], summary[0]) << "the lobby shows the kept report";
