@@ -16,8 +16,23 @@ ROUNDS = 50
 # Hit points: a base that grows by GROWTH_EARLY a round up to round KNEE, then by GROWTH_LATE.
 HP_START = 10.0
 GROWTH_EARLY = 1.085
-GROWTH_LATE = 1.16
+GROWTH_LATE = 1.12
 KNEE = 20
+
+# Rounds 5 and 15 are rushes. From RUSH_FROM on (rounds 25, 35, 45) they are blitzes: three
+# times the minions at 0.6 x the hit points, five units a second faster (across the lane in about
+# half a second), 0.3 x as far apart. A blitz tests how fast the towers react more than how hard
+# they hit, so it leaks a little into the base in every game mode alike.
+RUSH_QUANTITY = 3
+RUSH_HP = None        # None: 0.6 x the round's hit points; a number: those hit points in every round
+RUSH_SPEED = 5.0
+RUSH_SPAWN = 0.3
+RUSH_GOLD = None      # None: the round's gold
+RUSH_FROM = 20        # the blitz from this round index on; plain rushes before
+# Kills in the first rounds pay EARLY_GOLD more, so that the towers bought early hold the first
+# boss without a leak.
+EARLY_GOLD = 2
+EARLY_ROUNDS = 12
 
 LANE_STEP = [36, 45, 30, 72, 40, 60, 24, 90, 20, 120]  # by the round number's last digit
 
@@ -44,9 +59,13 @@ def tables():
         hp = hit_points(i)
         speed = 0.9 + 0.5 * i / (ROUNDS - 1)
         damage = 1 + band
-        gold = math.ceil(number / 5)
-        if digit == 5:  # rush
+        gold = math.ceil(number / 5) + (EARLY_GOLD if number <= EARLY_ROUNDS else 0)
+        if digit == 5 and i < RUSH_FROM:  # rush
             quantity, hp, speed, spawn = round(quantity * 1.5), hp * 0.6, speed + 0.15, spawn * 0.6
+        elif digit == 5:  # blitz
+            quantity, speed, spawn = round(quantity * RUSH_QUANTITY), speed + RUSH_SPEED, spawn * RUSH_SPAWN
+            hp = hp * 0.6 if RUSH_HP is None else RUSH_HP
+            gold = gold if RUSH_GOLD is None else RUSH_GOLD
         elif digit == 8:  # tank
             quantity, hp, speed, spawn = round(quantity * 0.6), hp * 2, speed - 0.1, spawn * 1.5
             gold, damage = gold * 2, damage + 1
@@ -61,7 +80,7 @@ def tables():
         else:
             pre = 5
         rounds.append({"_PRE_TIME": pre, "_BOSS": digit == 0, "_QUANTITY": quantity,
-                       "_SPAWN_TIME": round(max(spawn, 0.3) * 20) / 20, "_ANGLE": LANE_STEP[i % 10] + 7 * band})
+                       "_SPAWN_TIME": round(max(spawn, 0.1) * 20) / 20, "_ANGLE": LANE_STEP[i % 10] + 7 * band})
         monsters.append({"_HP": half(hp), "_SPEED": round(speed, 2), "_DAMAGE": damage, "_GOLD": gold})
     return rounds, monsters
 

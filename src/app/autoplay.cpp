@@ -257,9 +257,11 @@ std::string AutoPlayer::shopping() {
     platform::ProfileStore& p = platform::profile();
     if (!shopped_ && permanent_spent_ + rimguard::UPGRADE::INFINITY_ <= diamonds_for_permanent &&
         p.get_int("USER_DIAMOND") >= rimguard::UPGRADE::INFINITY_) {
-        int pick = 0;
-        for (int r = 1; r <= std::clamp(permanent_top, 0, 4); ++r)
-            if (p.get_int(std::string("SHOP_") + kRarities[r]) < p.get_int(std::string("SHOP_") + kRarities[pick])) pick = r;
+        int pick = permanent.empty() ? 0 : std::clamp(permanent.front(), 0, 4);
+        for (int r : permanent)
+            if (r >= 0 && r <= 4 &&
+                p.get_int(std::string("SHOP_") + kRarities[r]) < p.get_int(std::string("SHOP_") + kRarities[pick]))
+                pick = r;
         if (menu.STATE_MENU != rimguard::UI::MENU_SHOP) return "2_ICON_SHOP";
         permanent_spent_ += rimguard::UPGRADE::INFINITY_;
         return std::string("MENU_SHOP/3_LABEL_") + kRarities[pick];

@@ -58,10 +58,10 @@ public:
     // Speed factor the player sets with the speed button at the battle's start.
     int wanted_speed = 1;
     // Between battles, as a campaign's player: diamonds it may spend on permanent upgrades in the
-    // battle's shop page (25 a level, the lowest rarity level first, up to `permanent_top`), and
-    // tickets on the shop's offers (the dearest open box it can pay).
+    // battle's shop page (25 a level, the lower of the `permanent` rarities first), and tickets on
+    // the shop's offers (the dearest open box it can pay).
     int diamonds_for_permanent = 0;
-    int permanent_top = 0;
+    std::vector<int> permanent = {0};
     bool buy_offers = false;
     // Frames between two presses (15: four a second) and between two visits of the menu.
     static constexpr int kPressFrames = 15;

@@ -17,6 +17,7 @@
 #include "app/autoplay.h"
 #include "app/program.h"
 #include "app/runner.h"
+#include "core/battle_report.h"
 #include "core/battle_tally.h"
 #include "core/mng_data.h"
 #include "core/mng_object.h"
@@ -127,6 +128,20 @@ int choose_mode(const std::vector<CampaignBattle>& done) {
     return top;
 }
 
+// The two rarities whose towers dealt the most damage in the last battle (kept in the profile);
+// NORMAL before the first battle.
+std::vector<int> strongest_rarities() {
+    const std::vector<rimguard::BattleReport> kept = rimguard::kept_reports();
+    if (kept.empty()) return {0};
+    std::array<double, 5> by{};
+    for (const auto& [id, damage] : kept.front().tower_damage)
+        if (id.size() > 1 && id[0] >= '0' && id[0] <= '4') by[id[0] - '0'] += damage;
+    std::vector<int> order = {0, 1, 2, 3, 4};
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return by[a] > by[b]; });
+    order.resize(by[order[1]] > 0 ? 2 : 1);
+    return order;
+}
+
 // FILE.md -> FILE.
 std::string report_base(std::string path) {
     if (size_t dot = path.rfind('.'); dot != std::string::npos && path.find('/', dot) == std::string::npos)
@@ -171,7 +186,6 @@ int run_campaign(const Options& o, std::ostream& out) {
     std::array<int, kModes> first_clear{};
     for (int m = 0; m < kModes; ++m)
         if (clears(m) > 0) first_clear[m] = -1;  // cleared before the campaign began
-    int top_rarity = 1;
 
     e.load_scene_now("2_MAIN");  // the lobby, as the logo's tap leads to it
     for (int n = 1; n <= o.campaign; ++n) {
@@ -199,7 +213,7 @@ int run_campaign(const Options& o, std::ostream& out) {
         player.wanted_speed = std::clamp(o.speed, 1, 4);
         // Half the diamonds go to permanent upgrades while the lobby sells relic draws, else all.
         player.diamonds_for_permanent = platform::profile().get_int("USER_DIAMOND") / (relic_shop ? 2 : 1);
-        player.permanent_top = top_rarity;
+        player.permanent = strongest_rarities();
         player.buy_offers = true;
         CampaignBattle b;
         b.number = n;
@@ -216,8 +230,6 @@ int run_campaign(const Options& o, std::ostream& out) {
             for (size_t r = 0; r < t->hp_after_round.size(); ++r)
                 if (t->hp_after_round[r] < b.lowest_hp) b.lowest_hp = t->hp_after_round[r], b.lowest_round = static_cast<int>(r) + 1;
             if (!b.cleared) b.lowest_hp = 0, b.lowest_round = b.round;
-            for (const std::string& id : t->slot_tower)
-                if (id.size() > 1) top_rarity = std::max(top_rarity, std::min(4, id[0] - '0'));
         }
         refused += player.refused();
         act(e, "POPUP_RESULT/3_HOME/BUTTON_HOME", refused);

@@ -59,6 +59,8 @@ int run_window(app::Program& program) {
     if (!o.screenshot.empty()) {  // screenshots at the logical size, pixel for pixel
         wo.width = 720;
         wo.height = 1280;
+    } else if (o.window_w > 0) {
+        wo.width = o.window_w, wo.height = o.window_h;
     }
     if (!window.open(wo)) return 1;
     engine::Engine& e = program.engine();

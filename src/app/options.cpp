@@ -16,7 +16,8 @@ const char* usage_text() {
            "       rimguard --replay FILE\n"
            "       rimguard --fuzz N [--seed N] [--profile FILE]   (N random taps; a memory profile unless given)\n"
            "options: --settings FILE (deployment settings), --data DIR (authored data), --assets DIR (sprites),\n"
-           "         --fps (frame-time overlay), --record FILE (window too), --version, --help\n";
+           "         --fps (frame-time overlay), --window WxH (window size), --record FILE (window too),\n"
+           "         --version, --help\n";
 }
 
 bool parse_options(int argc, char** argv, Options& out, std::string& error) {
@@ -42,6 +43,14 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
             out.render_bench = true;
         } else if (a == "--fps") {
             out.fps = true;
+        } else if (a == "--window") {
+            if (!value(v)) return false;
+            size_t x = v.find('x');
+            long w = 0, h = 0;
+            if (x == std::string::npos || !number(std::string_view(v).substr(0, x), 90, 16384, w) ||
+                !number(std::string_view(v).substr(x + 1), 160, 16384, h))
+                return error = "--window takes WIDTHxHEIGHT in pixels (at least 90x160), got '" + v + "'", false;
+            out.window_w = static_cast<int>(w), out.window_h = static_cast<int>(h);
         } else if (a == "--help" || a == "-h") {
             out.help = true;
         } else if (a == "--version") {

@@ -2,6 +2,7 @@
 #include "app/runner.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -58,6 +59,16 @@ bool ScriptRunner::fail(const std::string& why) {
     m << ": '" << current_ << "': " << why;
     error_ = m.str();
     return false;
+}
+
+// Resident memory of the process in whole MB from /proc/self/status ("VmRSS", "VmHWM"); 0 where
+// it cannot be read.
+static long resident_mb(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line, head = std::string(field) + ":";
+    while (std::getline(in, line))
+        if (line.rfind(head, 0) == 0) return std::strtol(line.c_str() + head.size(), nullptr, 10) / 1024;
+    return 0;
 }
 
 static std::vector<std::string> split_words(const std::string& s) {
@@ -117,8 +128,13 @@ bool ScriptRunner::execute(const std::string& raw) {
         run_frames(n);
         return true;
     }
+    if (cmd == "print" && w.size() == 2 && w[1] == "memory") {  // for benchmarks: varies from run to run
+        out_ << "memory resident_mb = " << resident_mb("VmRSS") << " peak_mb = " << resident_mb("VmHWM") << "\n";
+        out_.flush();
+        return true;
+    }
     if (cmd == "print") {
-        if (!need(3)) return fail("usage: print label|visible|profile|state NAME");
+        if (!need(3)) return fail("usage: print label|visible|profile|state NAME | print memory");
         const std::string& what = w[1];
         const std::string& name = w[2];
         std::string value;

@@ -3,7 +3,7 @@
 //
 // One command a line, '#' starts a comment:
 //   scene NAME | tap NODE | press NODE | release | key back | wait SECONDS | frames N
-//   print label NODE | print visible NODE | print profile KEY | print state MANAGER.FIELD[i]
+//   print label NODE | print visible NODE | print profile KEY | print state MANAGER.FIELD[i] | print memory
 //   set profile KEY VALUE | set state MANAGER.FIELD[i] VALUE | set network on|off
 // NODE is a '/'-separated list of node names, each a descendant of the one before; the first
 // active match in tree order is meant. A line that cannot be carried out stops the run; when the

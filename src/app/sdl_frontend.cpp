@@ -876,7 +876,9 @@ void SdlFrontend::render(Engine& engine) {
     } else if (damage.full || !damage.rects.empty()) {
         d.choose_still_items();
         d.build_masks();
-        if (d.ensure_layer(box.w, box.h)) {
+        // The layer is made once something is still (never for a one-frame screenshot).
+        bool any_still = std::find(d.still.begin(), d.still.end(), 1) != d.still.end();
+        if ((d.layer || any_still) && d.ensure_layer(box.w, box.h)) {
             d.update_layer();
             d.draw_over_layer(damage);
         } else {
@@ -885,7 +887,8 @@ void SdlFrontend::render(Engine& engine) {
     } else {
         d.choose_still_items();  // the layer follows even when the window needs nothing
         d.build_masks();
-        if (d.ensure_layer(box.w, box.h)) d.update_layer();
+        bool any_still = std::find(d.still.begin(), d.still.end(), 1) != d.still.end();
+        if ((d.layer || any_still) && d.ensure_layer(box.w, box.h)) d.update_layer();
     }
     // Nothing changed: the window still shows this frame.
     if (damage.full || !damage.rects.empty()) SDL_RenderPresent(d.renderer);
@@ -894,6 +897,7 @@ void SdlFrontend::render(Engine& engine) {
     d.text->end_frame();
     d.stats.width = d.box.w, d.stats.height = d.box.h;
     d.stats.sprite_textures = d.sprites->texture_count();
+    d.stats.sprite_bytes = d.sprites->texture_bytes();
     d.stats.text_textures = d.text->texture_count();
     d.stats.sprites_rasterised = d.sprites->rasterised_count();
     d.stats.texts_rendered = d.text->rendered_count();

@@ -1,5 +1,6 @@
-// --render-bench: the window opens at 1080 x 1920, the script plays with no drawing and no pacing,
-// a short warm-up fills the caches, then `--frames` frames are stepped and drawn one by one.
+// --render-bench: the window opens at 1080 x 1920 (or --window WxH), the script plays unpaced with
+// one frame in four drawn, a short warm-up fills the caches, then `--frames` frames are stepped
+// and drawn one by one.
 // - Render time: wall time of SdlFrontend::render (drawing, present, and the driver's own
 //   threads, which a software renderer finishes before the present returns).
 // - CPU time: the process's CPU clock over the same span, all threads together.
@@ -29,6 +30,18 @@ double cpu_sec() {
     return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
 }
 
+// Peak resident memory of the process so far, in MB (0 where /proc cannot say).
+double peak_resident_mb() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+    std::fclose(f);
+    return kb / 1024.0;
+}
+
 double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -45,13 +58,18 @@ int run_render_bench(Program& program) {
     WindowOptions wo;
     wo.asset_dir = window_asset_folder(o.asset_dir);
     if (wo.asset_dir.empty()) return 1;
-    wo.width = 1080;
-    wo.height = 1920;
+    wo.width = o.window_w > 0 ? o.window_w : 1080;
+    wo.height = o.window_h > 0 ? o.window_h : 1920;
     wo.vsync = false;  // the time to draw, not the wait for the display
     if (!window.open(wo)) return 1;
     window.set_frame_pacing(false);
 
-    ScriptRunner runner(e, std::cout, [&] { window.pump_events(e); });
+    // The script's frames are drawn one in four: the caches fill as in play, at a quarter of the cost.
+    long script_frame = 0;
+    ScriptRunner runner(e, std::cout, [&] {
+        window.pump_events(e);
+        if (++script_frame % 4 == 0) window.render(e);
+    });
     if (!o.script.empty() && (!runner.load_file(o.script) || !runner.run())) {
         std::fprintf(stderr, "rimguard: %s\n", runner.error().c_str());
         return 2;
@@ -92,6 +110,8 @@ int run_render_bench(Program& program) {
                 sprites / o.frames, labels / o.frames, 100.0 * redrawn / o.frames / (static_cast<double>(s.width) * s.height),
                 rects / o.frames, s.redraws_changes_only ? "" : " (every frame whole)");
     if (!s.gl_renderer.empty()) std::printf("OpenGL renderer: %s\n", s.gl_renderer.c_str());
+    std::printf("peak resident memory %.0f MB; sprite textures %zu (%.1f MB), text pieces %zu\n", peak_resident_mb(),
+                s.sprite_textures, s.sprite_bytes / 1048576.0, s.text_textures);
     long off = window.pixels_unlike_a_whole_redraw();
     if (off >= 0) std::printf("the window against a whole redraw: %ld pixels differ\n", off);
     return 0;

@@ -22,7 +22,7 @@ namespace app {
 namespace {
 
 constexpr uint64_t kUnusedFrames = 600;
-constexpr size_t kBudgetBytes = size_t{256} << 20;
+constexpr size_t kBudgetBytes = size_t{64} << 20;
 
 // The number at the start of an attribute value ("400", "400px"); 0 when there is none.
 float attribute_number(const std::string& tag, const char* name, int index = 0) {

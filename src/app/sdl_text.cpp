@@ -17,6 +17,9 @@ namespace app {
 namespace {
 
 constexpr uint64_t kUnusedFrames = 180;
+// Past this, pieces unused for half a second go too (a label counting every hit makes many).
+constexpr size_t kBudgetBytes = size_t{8} << 20;
+constexpr uint64_t kUnusedFramesOverBudget = 30;
 constexpr int kMaxPx = 400;
 
 const char* font_file(engine::Font f) {
@@ -107,6 +110,7 @@ const TextCache::Piece* TextCache::piece(const std::string& text, engine::Font f
     SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(p.texture, SDL_ScaleModeLinear);
     p.last_used = frame_;
+    bytes_ += static_cast<size_t>(p.w) * p.h * 4;
     ++rendered_;
     return &(pieces_[key] = p);
 }
@@ -184,9 +188,11 @@ TextBlock TextCache::layout(const std::string& text, engine::Font f, int px, eng
 void TextCache::end_frame() {
     ++frame_;
     if (frame_ % 30 != 0) return;
+    const uint64_t unused = bytes_ > kBudgetBytes ? kUnusedFramesOverBudget : kUnusedFrames;
     for (auto it = pieces_.begin(); it != pieces_.end();) {
-        if (frame_ - it->second.last_used > kUnusedFrames) {
+        if (frame_ - it->second.last_used > unused) {
             SDL_DestroyTexture(it->second.texture);
+            bytes_ -= std::min(bytes_, static_cast<size_t>(it->second.w) * it->second.h * 4);
             it = pieces_.erase(it);
         } else {
             ++it;
@@ -205,6 +211,7 @@ void TextCache::end_frame() {
 void TextCache::drop_textures() {
     for (auto& [key, p] : pieces_) SDL_DestroyTexture(p.texture);
     pieces_.clear();
+    bytes_ = 0;
 }
 
 }  // namespace app

@@ -59,6 +59,7 @@ private:
         int w = 0, h = 0;
         uint64_t last_used = 0;
     };
+    size_t bytes_ = 0;  // pixels of the live pieces
     TTF_Font* font(engine::Font f, int px, int outline);
     const Piece* piece(const std::string& text, engine::Font f, int px, int outline);
 

@@ -52,9 +52,11 @@ TEST(MngRoundTables, shipped_file_loads_with_whole_lead_ins_bosses_on_their_roun
         SCOPED_TRACE(i);
         EXPECT_EQ(t.ROUND[i]._BOSS, i % 10 == 9);
         EXPECT_EQ(t.ROUND[i]._PRE_TIME, std::floor(t.ROUND[i]._PRE_TIME));
-        // The lane is 4.2 world units: every minion needs 2.5 to 5.5 seconds to walk it.
+        // Every minion walks at 0.8 to 1.6 world units a second, except in the blitz rounds
+        // (25, 35, 45), which cross the lane in about half a second.
+        const bool blitz = i % 10 == 4 && i >= 20;
         EXPECT_GE(t.MONSTER[i]._SPEED, 0.8f);
-        EXPECT_LE(t.MONSTER[i]._SPEED, 1.6f);
+        EXPECT_LE(t.MONSTER[i]._SPEED, blitz ? 6.5f : 1.6f);
     }
     // A steady climb: each band of ten rounds is harder than the one before.
     for (int band = 1; band < 5; ++band)
