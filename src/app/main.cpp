@@ -27,6 +27,7 @@ int run_headless(app::Program& program) {
     std::unique_ptr<app::Recorder> recorder;
     if (!program.options().record.empty()) recorder = std::make_unique<app::Recorder>(program.engine(), program.options().seed);
     app::ScriptRunner runner(program.engine(), std::cout);
+    if (recorder) runner.on_command = [&](const std::string& c) { recorder->script_command(c); };
     if (!runner.load_file(program.options().script) || !runner.run()) {
         std::fprintf(stderr, "rimguard: %s\n", runner.error().c_str());
         return 2;

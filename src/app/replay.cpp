@@ -50,7 +50,8 @@ std::string state_digest(engine::Engine& e) {
     f.add("scene " + e.scene_name());
     for (std::string_view k : rimguard::profile_key_catalogue)
         f.add(std::string(k) + " " + std::to_string(platform::profile().get_int(std::string(k))));
-    if (rimguard::MNG_OBJECT* o = rimguard::MNG_OBJECT::H(); o && e.scene_name() == "3_GAME") {
+    rimguard::MNG_OBJECT* o = e.scene_name() == "3_GAME" ? rimguard::MNG_OBJECT::H() : nullptr;
+    if (o) {
         f.add("round " + std::to_string(o->_ROUND) + " gold " + std::to_string(o->_MONEY) + " gains " +
               std::to_string(o->_EXP) + " " + std::to_string(o->_TICKET) + " " + std::to_string(o->_DIAMOND) +
               " fever " + std::to_string(o->_FEVER_COUNT) + " kill " + num(o->_CURRENT_KILL));
@@ -118,6 +119,15 @@ void Recorder::scene_loaded(const std::string& name) {
     rec_.inputs.push_back(in);
 }
 
+void Recorder::script_command(const std::string& command) {
+    if (command.rfind("scene ", 0) == 0) return scene_loaded(command.substr(6));
+    RecordedInput in;
+    in.frame = engine_.frame_index() + 1;
+    in.kind = RecordedInput::Kind::Set;
+    in.scene = command;
+    rec_.inputs.push_back(in);
+}
+
 bool Recorder::finish(const std::string& path) {
     rec_.end_frame = engine_.frame_index();
     rec_.digest = state_digest(engine_);
@@ -148,6 +158,9 @@ bool save_recording(const Recording& r, const std::string& path, std::string& er
                 break;
             case RecordedInput::Kind::Scene:
                 out << "scene " << in.frame << " " << in.scene << "\n";
+                break;
+            case RecordedInput::Kind::Set:
+                out << "set " << in.frame << " " << in.scene << "\n";
                 break;
         }
     }
@@ -201,6 +214,12 @@ bool load_recording(const std::string& path, Recording& r, std::string& error) {
         } else if (kind == "scene") {
             input.kind = RecordedInput::Kind::Scene;
             w >> input.frame >> input.scene;
+        } else if (kind == "set") {
+            input.kind = RecordedInput::Kind::Set;
+            std::string what, name, value;
+            w >> input.frame >> what >> name >> value;
+            if (!w.fail() && what != "profile" && what != "state") return bad("unknown set: " + line);
+            input.scene = what + " " + name + " " + value;
         } else if (kind == "end") {
             w >> r.end_frame;
             ended = true;
@@ -210,7 +229,7 @@ bool load_recording(const std::string& path, Recording& r, std::string& error) {
             return bad("unknown line: " + line);
         }
         if (w.fail()) return bad("malformed line: " + line);
-        if (kind == "tap" || kind == "back" || kind == "scene") {
+        if (kind == "tap" || kind == "back" || kind == "scene" || kind == "set") {
             if (input.frame < last_frame) return bad("inputs out of frame order");
             last_frame = input.frame;
             r.inputs.push_back(input);
@@ -258,6 +277,13 @@ int run_replay(const Options& o, std::ostream& out) {
                     return 1;
                 }
                 e.load_scene_now(in.scene);
+            } else if (in.kind == RecordedInput::Kind::Set) {
+                // A script's write, carried out as the runner does it, at the same moment.
+                ScriptRunner writer(e, out);
+                if (!writer.execute("set " + in.scene)) {
+                    std::fprintf(stderr, "rimguard: %s: %s\n", o.replay.c_str(), writer.error().c_str());
+                    return 1;
+                }
             } else if (in.kind == RecordedInput::Kind::Back) {
                 e.queue_back();
             } else {

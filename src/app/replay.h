@@ -6,6 +6,7 @@
 //   rimguard-recording 1
 //   seed 7 | mode 100 | data 5f0c.. | profile KEY VALUE
 //   tap FRAME X Y | back FRAME | scene FRAME NAME
+//   set FRAME profile KEY VALUE | set FRAME state FIELD VALUE   (what a script wrote)
 //   end FRAME | digest HEX
 #pragma once
 
@@ -25,9 +26,10 @@ namespace app {
 
 struct RecordedInput {
     uint64_t frame = 0;  // the frame that delivers it
-    enum class Kind { Tap, Back, Scene } kind = Kind::Tap;
+    enum class Kind { Tap, Back, Scene, Set } kind = Kind::Tap;
     float x = 0, y = 0;  // logical screen pixels
-    std::string scene;   // a scene the player was sent to by the program itself (the autoplay)
+    std::string scene;   // Scene: a scene loaded by the program itself (the autoplay, a script);
+                         // Set: "profile KEY VALUE" or "state FIELD VALUE" written by a script
 };
 
 struct Recording {
@@ -46,6 +48,8 @@ public:
     Recorder(engine::Engine& e, uint32_t seed);
     ~Recorder();
     void scene_loaded(const std::string& name);  // before the frame that runs the new scene
+    // A script's command as ScriptRunner::on_command reports it.
+    void script_command(const std::string& command);
     // Writes the file with the final digest; false with a message on stderr when it cannot.
     bool finish(const std::string& path);
     const Recording& recording() const { return rec_; }

@@ -92,6 +92,7 @@ bool ScriptRunner::execute(const std::string& raw) {
     if (cmd == "scene") {
         if (!need(2)) return fail("usage: scene NAME");
         if (!engine_.has_scene(w[1])) return fail("no scene named " + w[1]);
+        if (on_command) on_command("scene " + w[1]);
         engine_.load_scene_now(w[1]);
         run_frames(1);  // the scene's managers start
         return true;
@@ -176,11 +177,13 @@ bool ScriptRunner::execute(const std::string& raw) {
         if (w[1] == "profile") {
             int v = 0;
             if (!engine::parse_value(w[3], v)) return fail("profile values are whole numbers, got " + w[3]);
+            if (on_command) on_command("profile " + w[2] + " " + w[3]);
             platform::profile().set_int(w[2], v);
             return true;
         }
         if (w[1] == "state") {
             std::string err;
+            if (on_command) on_command("state " + w[2] + " " + w[3]);
             if (!engine::state_registry().set(w[2], w[3], err)) return fail(err);
             return true;
         }

@@ -39,6 +39,9 @@ public:
     bool execute(const std::string& line);
     void run_frames(long n);
     const std::string& error() const { return error_; }
+    // Sees what a script does besides taps and keys, before it happens: "scene NAME",
+    // "profile KEY VALUE", "state FIELD VALUE" (the recorder of replays). Empty by default.
+    std::function<void(const std::string&)> on_command;
 
     // The node a path names among the scene and the kept nodes, or null.
     static engine::Node* find(engine::Engine& e, const std::string& path, bool active_only = true);

@@ -300,7 +300,7 @@ void MNG_MAIN::BACK_KEY() {
     for (const Ref<Node>* n : {&RESULT_SUCCESS, &RESULT_FAIL, &RESULT_SAVE, &RESULT_LOAD, &RESULT_INTERNET})
         if (is_open(*n)) return show(*n, false);
     if (is_open(RESULT_RELIC) || is_open(RESULT_RELIC_EFFECT)) return;  // a relic result is not skipped
-    for (const Ref<Node>* n : {&POPUP_SHOP, &POPUP_RELIC, &POPUP_ABILITY, &POPUP_SETTING})
+    for (const Ref<Node>* n : {&POPUP_SHOP, &POPUP_RELIC, &POPUP_ABILITY, &POPUP_SETTING, &POPUP_REPORT})
         if (is_open(*n)) return show(*n, false);
     show(RESULT_QUIT, !is_open(RESULT_QUIT));
 }

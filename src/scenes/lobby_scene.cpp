@@ -511,6 +511,7 @@ void build_lobby(Node& root) {
     build_setting(*ui, m);
     build_percent(*ui, m);
     BattleReportView* reports = build_report_popup(*ui);
+    m.POPUP_REPORT = Ref<Node>(&reports->node());
     report_button->on_click = [reports](Node&) { reports->open_kept(0); };
 
     build_start_panel(*ui, m);

@@ -2,6 +2,7 @@
 // POPUP_CLOUD_CHOICE, under a UI layer "UI_SERVICES" made last in the scene so they lie on top.
 #include "scenes/service_screens.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -95,21 +96,21 @@ void show_achievement_screen() {
     MNG_GPGS* g = MNG_GPGS::H();
     int unlocked = 0;
     for (size_t i = 0; i < achievement_names.size(); ++i) {
-        float y = 370 - 88.0f * static_cast<float>(i);
+        float y = 375 - 84.0f * static_cast<float>(i);
         std::string date = g ? g->unlock_date(achievement_names[i]) : "";
         if (!date.empty()) ++unlocked;
         Node* row = make_node(*p, std::string(achievement_names[i]), {0, y});
-        make_sprite(*row, "ROW", "RESULT_ROW", {0, 0}, {580, 78});
-        make_sprite(*row, "ICON", date.empty() ? "ROLL_LOCK" : "RECORD_BADGE", {-245, 0}, {56, 56});
-        make_label(*row, "LABEL_NAME", std::string(mode_names[i]) + " 첫 클리어", {-40, 0}, {300, 50}, 32,
+        make_sprite(*row, "ROW", "RESULT_ROW", {0, 0}, {536, 76});
+        make_sprite(*row, "ICON", date.empty() ? "ROLL_LOCK" : "RECORD_BADGE", {-225, 0}, {52, 52});
+        make_label(*row, "LABEL_NAME", std::string(mode_names[i]) + " 첫 클리어", {-45, 0}, {280, 50}, 30,
                    date.empty() ? kLocked : kCream)
             ->align = Align::Left;
-        auto* state = make_label(*row, "LABEL_STATE", date.empty() ? "잠김" : date, {200, 0}, {170, 44}, 28,
+        auto* state = make_label(*row, "LABEL_STATE", date.empty() ? "잠김" : date, {180, 0}, {160, 44}, 26,
                                  date.empty() ? kLocked : kGold, Font::NanumGothic);
         state->align = Align::Right;
     }
-    make_label(*p, "LABEL_COUNT", std::to_string(unlocked) + " / 9 달성", {0, -430}, {400, 50}, 32, kCaption);
-    close_button(*p, "POPUP_ACHIEVEMENT", -505);
+    make_label(*p, "LABEL_COUNT", std::to_string(unlocked) + " / 9 달성", {0, -364}, {400, 36}, 28, kCaption);
+    close_button(*p, "POPUP_ACHIEVEMENT", -428);
 }
 
 bool close_lists_at_end_of_frame() {
@@ -129,9 +130,9 @@ void show_leaderboard_screen() {
     if (!p) return;
     make_node(*p, "ROWS");
     bool online = services_config().online() && MNG_SERVER::H() && MNG_SERVER::H()->database();
-    make_label(*p, "LABEL_STATUS", online ? "불러오는 중..." : "오프라인: 내 기록만 보입니다", {0, -430}, {560, 44}, 28,
+    make_label(*p, "LABEL_STATUS", online ? "불러오는 중..." : "오프라인: 내 기록만 보입니다", {0, -368}, {540, 36}, 26,
                kCaption, Font::NanumGothic);
-    close_button(*p, "POPUP_LEADERBOARD", -505);
+    close_button(*p, "POPUP_LEADERBOARD", -428);
     refresh_leaderboard_screen();
 }
 
@@ -147,23 +148,23 @@ void refresh_leaderboard_screen() {
     auto draw = [&](size_t rank, const LeaderboardRow& r, float y) {
         bool mine = r.key == me;
         Node* row = make_node(*rows, "ROW_" + std::to_string(rank + 1), {0, y});
-        make_sprite(*row, "ROW", "RESULT_ROW", {0, 0}, {580, 74}, mine ? kMine : Color{});
-        make_label(*row, "LABEL_RANK", std::to_string(rank + 1), {-250, 0}, {60, 44}, 32, rank < 3 ? kGold : kCream,
+        make_sprite(*row, "ROW", "RESULT_ROW", {0, 0}, {536, 70}, mine ? kMine : Color{});
+        make_label(*row, "LABEL_RANK", std::to_string(rank + 1), {-230, 0}, {56, 44}, 30, rank < 3 ? kGold : kCream,
                    Font::NanumSquareBold);
         std::string name = r.name.empty() ? "이름 없음" : r.name;
-        make_label(*row, "LABEL_NAME", mine ? "[FFC60B]" + name + " (나)[-]" : name, {-70, 0}, {280, 44}, 30, kCream)
+        make_label(*row, "LABEL_NAME", mine ? "[FFC60B]" + name + " (나)[-]" : name, {-65, 0}, {260, 44}, 28, kCream)
             ->align = Align::Left;
-        make_label(*row, "LABEL_SCORE", with_commas(r.score), {190, 0}, {190, 44}, 30, mine ? kGold : kCream)->align =
+        make_label(*row, "LABEL_SCORE", with_commas(r.score), {170, 0}, {170, 44}, 28, mine ? kGold : kCream)->align =
             Align::Right;
     };
-    size_t shown = std::min<size_t>(all.size(), 10);
-    bool me_shown = false;
-    for (size_t i = 0; i < shown; ++i) {
-        draw(i, all[i], 370 - 80.0f * static_cast<float>(i));
-        me_shown = me_shown || all[i].key == me;
+    // The top ten; a player below them takes the tenth line with their own rank.
+    auto mine = std::find_if(all.begin(), all.end(), [&](const LeaderboardRow& r) { return r.key == me; });
+    const size_t my_rank = static_cast<size_t>(mine - all.begin());
+    const size_t lines = std::min<size_t>(all.size(), 10);
+    for (size_t i = 0; i < lines; ++i) {
+        size_t rank = (i == 9 && mine != all.end() && my_rank > 9) ? my_rank : i;
+        draw(rank, all[rank], 372 - 76.0f * static_cast<float>(i));
     }
-    for (size_t i = shown; i < all.size() && !me_shown; ++i)
-        if (all[i].key == me) draw(i, all[i], 370 - 80.0f * 10), me_shown = true;  // below the top ten
     if (Node* status = find_path(*p, "LABEL_STATUS"); status && all.size() > 1)
         status->get<Label>()->text = std::to_string(all.size()) + "명의 기록";
 }

@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <numeric>
@@ -163,7 +165,9 @@ TEST(BattleReport, the_result_and_then_the_lobby_show_the_report_of_the_battle_j
     ASSERT_EQ(run.status, 0) << run.out;
     using rimguard::tests::printed_values;
     EXPECT_EQ(printed_values(run.lines, "visible POPUP_REPORT"),
-              (std::vector<std::string>{"false", "true", "false", "true"}));
+              (std::vector<std::string>{"false", "true", "false", "true", "false"}));
+    EXPECT_EQ(printed_values(run.lines, "visible RESULT_QUIT"), std::vector<std::string>{"false"})
+        << "the back key closes the report first";
     const auto summary = printed_values(run.lines, "label POPUP_REPORT/LABEL_SUMMARY");
     ASSERT_EQ(summary.size(), 2u);
     EXPECT_EQ(summary[1], summary[0]) << "the lobby shows the kept report";
@@ -200,4 +204,24 @@ TEST(Campaign, takes_the_rewards_home_and_climbs_to_the_mode_it_opened) {
         }
     EXPECT_TRUE(climbed) << out.str();
     EXPECT_EQ(out.str().find("refused"), std::string::npos) << out.str();
+}
+
+// A headless script recorded with its writes of profile and state replays to the same end.
+TEST(Replay, a_recorded_script_replays_to_the_same_digest) {
+    const fs::path rec = temp_file("script.rec");
+    const fs::path profile = temp_file("script.db");
+    const std::string cmd = std::string("'") + RIMGUARD_BINARY + "' --headless --script '" +
+                            rimguard::tests::script_in_dir("battle_report.txt") + "' --profile '" + profile.string() +
+                            "' --record '" + rec.string() + "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    app::Recording r;
+    std::string error;
+    ASSERT_TRUE(app::load_recording(rec.string(), r, error)) << error;
+    EXPECT_TRUE(std::any_of(r.inputs.begin(), r.inputs.end(),
+                            [](const app::RecordedInput& in) { return in.kind == app::RecordedInput::Kind::Set; }));
+    std::string printed;
+    EXPECT_EQ(replay(rec, printed), 0) << printed;
+    EXPECT_NE(printed.find("(the same as recorded)"), std::string::npos) << printed;
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(profile.string() + suffix);
+    fs::remove(rec);
 }
