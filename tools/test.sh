@@ -7,7 +7,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup-debian.sh
+# One compiler job a core, but no more than the free memory holds (about 1 GB a job with the
+# sanitizers), so a small machine does not kill its own build.
 jobs="$(nproc)"
+mem_jobs="$(awk '/MemAvailable/ { print int($2 / 1048576) }' /proc/meminfo 2>/dev/null || echo "$jobs")"
+if [ "${mem_jobs:-0}" -lt 1 ]; then mem_jobs=1; fi
+if [ "$mem_jobs" -lt "$jobs" ]; then jobs="$mem_jobs"; fi
 
 # Window tests need a display: a virtual one when there is none.
 with_display() {

@@ -141,7 +141,7 @@ struct SdlFrontend::Impl {
     void draw_over_layer(const Damage& damage);
     void draw_without_layer(const Damage& damage);
     void redraw_rect(const PixelRect& r, bool from_layer, int want_still);
-    void pace(int fps);
+    void pace(int fps, bool presented);
 };
 
 namespace {
@@ -818,21 +818,24 @@ void SdlFrontend::Impl::redraw_rect(const PixelRect& r, bool from_layer, int wan
         if ((want_still < 0 || still[i] == want_still) && touches(pieces[i], r)) issue_in(i, r);
 }
 
-void SdlFrontend::Impl::pace(int fps) {
+void SdlFrontend::Impl::pace(int fps, bool presented) {
     Uint64 freq = SDL_GetPerformanceFrequency(), now = SDL_GetPerformanceCounter();
-    if (last_present) {
-        double dt = static_cast<double>(now - last_present) / freq;
-        frame_interval_sec = frame_interval_sec > 0 ? frame_interval_sec * 0.9 + dt * 0.1 : dt;
+    if (presented) {
+        if (last_present) {
+            double dt = static_cast<double>(now - last_present) / freq;
+            frame_interval_sec = frame_interval_sec > 0 ? frame_interval_sec * 0.9 + dt * 0.1 : dt;
+        }
+        last_present = now;
     }
-    last_present = now;
     if (!pacing || fps <= 0) return;
-    // Vsync that does not hold presents back (a virtual display) counts as none.
-    if (vsync && !(frame_interval_sec > 0 && frame_interval_sec < 0.6 / fps)) return;
+    // Vsync that does not hold presents back (a virtual display) counts as none; a frame that was
+    // not presented was not held back either.
+    if (presented && vsync && !(frame_interval_sec > 0 && frame_interval_sec < 0.6 / fps)) return;
     Uint64 period = freq / static_cast<Uint64>(fps);
     if (deadline == 0 || now > deadline + period) deadline = now;  // first frame, or after a stall
     deadline += period;
     if (deadline > now) SDL_Delay(static_cast<Uint32>((deadline - now) * 1000 / freq));
-    last_present = SDL_GetPerformanceCounter();
+    if (presented) last_present = SDL_GetPerformanceCounter();
 }
 
 void SdlFrontend::render(Engine& engine) {
@@ -891,7 +894,8 @@ void SdlFrontend::render(Engine& engine) {
         if ((d.layer || any_still) && d.ensure_layer(box.w, box.h)) d.update_layer();
     }
     // Nothing changed: the window still shows this frame.
-    if (damage.full || !damage.rects.empty()) SDL_RenderPresent(d.renderer);
+    const bool present = damage.full || !damage.rects.empty();
+    if (present) SDL_RenderPresent(d.renderer);
     d.drawn = true;
     d.sprites->end_frame();
     d.text->end_frame();
@@ -901,7 +905,7 @@ void SdlFrontend::render(Engine& engine) {
     d.stats.text_textures = d.text->texture_count();
     d.stats.sprites_rasterised = d.sprites->rasterised_count();
     d.stats.texts_rendered = d.text->rendered_count();
-    d.pace(engine.target_frame_rate());
+    d.pace(engine.target_frame_rate(), present);
 }
 
 // ---------------------------------------------------------------- screenshots

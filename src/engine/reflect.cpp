@@ -54,10 +54,14 @@ bool StateRegistry::locate(const std::string& expr, const Field*& field, Compone
     std::string mname = expr.substr(0, dot), fname = expr.substr(dot + 1);
     index = -1;
     if (size_t br = fname.find('['); br != std::string::npos) {
-        if (fname.back() != ']') return error = "bad index in '" + expr + "'", false;
-        std::string num = fname.substr(br + 1, fname.size() - br - 2);
+        // A record's field, "ROWS[i].FIELD", is registered as "ROWS.FIELD".
+        const size_t close = fname.find(']', br);
+        if (close == std::string::npos) return error = "bad index in '" + expr + "'", false;
+        const std::string rest = fname.substr(close + 1);
+        if (!rest.empty() && (rest[0] != '.' || rest.size() == 1)) return error = "bad index in '" + expr + "'", false;
+        std::string num = fname.substr(br + 1, close - br - 1);
         if (!parse_value(num, index) || index < 0) return error = "bad index in '" + expr + "'", false;
-        fname = fname.substr(0, br);
+        fname = fname.substr(0, br) + rest;
     }
     auto m = managers_.find(mname);
     if (m == managers_.end()) return error = "unknown manager " + mname, false;

@@ -85,7 +85,8 @@ public:
         return Builder<M>(m);
     }
 
-    // "MANAGER.FIELD" or "MANAGER.FIELD[i]". False with a message when it cannot be done.
+    // "MANAGER.FIELD", "MANAGER.FIELD[i]" or, for an array of records, "MANAGER.ROWS[i].FIELD"
+    // (registered as "ROWS.FIELD"). False with a message when it cannot be done.
     bool get(const std::string& expr, std::string& out, std::string& error) const;
     bool set(const std::string& expr, const std::string& value, std::string& error) const;
     bool knows(const std::string& manager) const { return managers_.count(manager) > 0; }

@@ -168,6 +168,12 @@ void register_exp_state(engine::StateRegistry& r) {
         .custom("_LEVEL", player_level_rows,
                 [](E& m, int i) { return engine::format_value(m._LEVEL[i]._MAX_EXP); })
         .custom("_RELIC", relic_level_rows,
+                [](E& m, int k) { return engine::format_value(m._RELIC[k]._MAX_EXP); })
+        .custom("_LEVEL._LEVEL", player_level_rows, [](E& m, int i) { return engine::format_value(m._LEVEL[i]._LEVEL); })
+        .custom("_LEVEL._MAX_EXP", player_level_rows,
+                [](E& m, int i) { return engine::format_value(m._LEVEL[i]._MAX_EXP); })
+        .custom("_RELIC._RATE", relic_level_rows, [](E& m, int k) { return engine::format_value(m._RELIC[k]._RATE); })
+        .custom("_RELIC._MAX_EXP", relic_level_rows,
                 [](E& m, int k) { return engine::format_value(m._RELIC[k]._MAX_EXP); });
 }
 

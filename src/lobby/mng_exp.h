@@ -83,7 +83,8 @@ public:
 };
 
 // MNG_EXP's named fields for the headless runner and tests: the six mirrors (settable) and, read
-// only, "_LEVEL[i]" and "_RELIC[k]" as the rows' _MAX_EXP.
+// only, the rows: "_LEVEL[i]._MAX_EXP", "_LEVEL[i]._LEVEL", "_RELIC[k]._MAX_EXP", "_RELIC[k]._RATE"
+// ("_LEVEL[i]" and "_RELIC[k]" alone give _MAX_EXP).
 void register_exp_state(engine::StateRegistry& r);
 
 }  // namespace rimguard

@@ -134,11 +134,17 @@ class ShopTabsView : public Component {
 // [SECTION] main screen
 
 void build_counters(Node& ui, MNG_MAIN& m) {
-    make_sprite(ui, "TICKET_BOX", "HUD_BOX", {-190, 600}, {280, 68});
-    make_button(ui, "ICON_TICKET", "ICON_TICKET", {-300, 600}, {60, 60}, "", 32, on_main(&MNG_MAIN::OPEN_SHOP));
+    // The whole ticket counter, its "+" included, opens the ticket page as its icon does.
+    Button* box = make_button(ui, "TICKET_BOX", "HUD_BOX", {-190, 600}, {280, 68}, "", 32, {});
+    text(box->node(), "LABEL_TICKET_PLUS", "+", {115, 0}, {40, 50}, 40, kGreen);
+    Button* icon = make_button(ui, "ICON_TICKET", "ICON_TICKET", {-300, 600}, {60, 60}, "", 32,
+                               on_main(&MNG_MAIN::OPEN_SHOP));
+    box->on_click = [icon_ref = Ref<Node>(&icon->node())](Node&) {
+        if (MNG_MAIN* lobby = MNG_MAIN::H())
+            if (Node* n = icon_ref.get()) lobby->OPEN_SHOP(*n);
+    };
     m.LABEL_TICKET = text(ui, "LABEL_TICKET", "0", {-170, 600}, {170, 50}, 36, kCream, Font::NanumSquareBold,
                           Align::Left);
-    text(ui, "LABEL_TICKET_PLUS", "+", {-75, 600}, {40, 50}, 40, kGreen);
     make_sprite(ui, "DIAMOND_BOX", "HUD_BOX", {190, 600}, {280, 68});
     make_sprite(ui, "ICON_DIAMOND", "ICON_DIAMOND", {80, 600}, {56, 56});
     m.LABEL_DIAMOND = text(ui, "LABEL_DIAMOND", "0", {210, 600}, {170, 50}, 36, kCream, Font::NanumSquareBold,
@@ -163,11 +169,16 @@ void build_player_card(Node& ui, MNG_MAIN& m) {
 void build_archive(Node& ui, MNG_MAIN& m) {
     text(ui, "LABEL_ARCHIVE_TITLE", "레벨 달성 보상  [C9C0B2](길게 눌러 보너스 보기)[-]", {0, 383}, {680, 34}, 26,
          kGold);
-    // The press-and-hold area behind the ten boards.
+    // Press and hold anywhere on the milestones: the area behind the ten boards, a board, or one
+    // of its labels (each is a hold area of its own, so a finger on a label is not taken by the
+    // board under it).
+    auto hold_area = [](Node& n) {
+        Button* hold = n.add<Button>();
+        hold->on_press = on_main(&MNG_MAIN::ARCHIVE_LABEL_PRESS);
+        hold->on_release = on_main(&MNG_MAIN::ARCHIVE_LABEL_RELEASE);
+    };
     Sprite* area = make_sprite(ui, "ARCHIVE", "", {0, 258}, {700, 220}, rgb(0x000000, 0.0f));
-    Button* hold = area->node().add<Button>();
-    hold->on_press = on_main(&MNG_MAIN::ARCHIVE_LABEL_PRESS);
-    hold->on_release = on_main(&MNG_MAIN::ARCHIVE_LABEL_RELEASE);
+    hold_area(area->node());
     for (int i = 0; i < kArchiveCount; ++i) {
         const float x = i < 5 ? -174.0f : 174.0f;
         const float y = 88.0f - 44.0f * static_cast<float>(i % 5);
@@ -180,6 +191,7 @@ void build_archive(Node& ui, MNG_MAIN& m) {
         Label* on = text(board->node(), "LABEL_ARCHIVE_ENABLE", "미적용", {125, 0}, {80, 30}, 22, kInk);
         on->outline = false;
         m.LABEL_ARCHIVE_ENABLE[i] = on;
+        for (Node* n : {&board->node(), &l->node(), &on->node()}) hold_area(*n);
     }
 }
 
@@ -331,19 +343,20 @@ void build_shop(Node& ui, MNG_MAIN& m) {
 
     Node& rewards = *pages[2];
     text(rewards, "HEAD_MODE", "난이도", {-200, 300}, {180, 30}, 24, kCaption);
-    text(rewards, "HEAD_EXP", "경험치", {-20, 300}, {140, 30}, 24, kCaption);
+    text(rewards, "HEAD_EXP", "경험치 배율", {-20, 300}, {140, 30}, 24, kCaption);
     text(rewards, "HEAD_TICKET", "티켓", {110, 300}, {120, 30}, 24, kCaption);
     text(rewards, "HEAD_DIAMOND", "다이아", {230, 300}, {120, 30}, 24, kCaption);
     for (size_t i = 0; i < mode_rows.size(); ++i) {
         const GameMode& mode = game_modes[mode_rows[i].mode_index];
         Node* row = make_node(rewards, "REWARD_" + std::string(mode.name), {0, 250.0f - 52.0f * static_cast<float>(i)});
         text(*row, "LABEL_MODE", mode_rows[i].title, {-200, 0}, {180, 34}, 26, kCream);
-        text(*row, "LABEL_EXP", std::to_string(mode.reward_exp), {-20, 0}, {140, 34}, 26, kCream);
+        text(*row, "LABEL_EXP", "x" + std::to_string(mode.reward_exp), {-20, 0}, {140, 34}, 26, kCream);
         text(*row, "LABEL_TICKET", std::to_string(mode.reward_ticket), {110, 0}, {120, 34}, 26, kGold);
         text(*row, "LABEL_DIAMOND", std::to_string(mode.reward_diamond), {230, 0}, {120, 34}, 26, rgb(0x7FD8FF));
     }
-    text(rewards, "LABEL_HINT", "클리어 보상입니다. 결과 화면에서 두 배로 받을 수 있습니다.", {0, -250}, {620, 40}, 22,
-         kCaption, Font::NanumGothic);
+    text(rewards, "LABEL_HINT",
+         "티켓과 다이아는 50 라운드를 클리어하면 받는 보상,\n경험치는 몬스터 처치 경험치에 곱하는 배율입니다.", {0, -260},
+         {620, 80}, 22, kCaption, Font::NanumGothic);
 
     Node& tickets = *pages[3];
     for (size_t i = 0; i < ticket_packs.size(); ++i) {

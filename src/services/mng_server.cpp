@@ -78,7 +78,7 @@ MNG_SERVER::~MNG_SERVER() {
 std::string MNG_SERVER::player_key() const { return platform::is_cloud_segment(_ID) ? _ID : std::string(); }
 
 bool MNG_SERVER::busy() const {
-    return handoff_->in_flight.load() > 0 || handoff_->restored.load() || handoff_->uploaded.load();
+    return handoff_->in_flight.load() > 0 || handoff_->_IS_GET_USER.load() || handoff_->uploaded.load();
 }
 
 bool MNG_SERVER::local_changed() const {
@@ -150,7 +150,7 @@ void MNG_SERVER::start_restore(RestoreKind kind) {
     db->get(base + "USER_INFO", [h, db, base, token, tables](const platform::CloudReply& r) {
         if (!r.ok) return worker_log("restore ended: " + r.error);
         if (r.body == "null") {
-            publish(*h, h->restored, [&] { h->had_record = false; });
+            publish(*h, h->_IS_GET_USER, [&] { h->had_record = false; });
             return;
         }
         auto info = std::make_shared<USER_INFO>();
@@ -162,7 +162,7 @@ void MNG_SERVER::start_restore(RestoreKind kind) {
             USER_RELIC relic;
             std::string why2;
             if (!read_user_relic(r2.body, *tables, relic, why2)) return worker_log("restore ended: USER_RELIC: " + why2);
-            publish(*h, h->restored, [&] {
+            publish(*h, h->_IS_GET_USER, [&] {
                 h->had_record = true;
                 h->info = *info;
                 h->relic = relic;
@@ -194,11 +194,11 @@ void MNG_SERVER::take_handoff() {
         if (ok) state.set(kSyncConfirmedDigest, digest);
         state.set(kSyncLastUpload, (ok ? "ok " : "failed " + error + " ") + now_text());
     }
-    if (!h.restored.load(std::memory_order_acquire)) return;
+    if (!h._IS_GET_USER.load(std::memory_order_acquire)) return;
     bool had = h.had_record;
     USER_INFO info = h.info;
     USER_RELIC relic = h.relic;
-    h.restored.store(false, std::memory_order_release);
+    h._IS_GET_USER.store(false, std::memory_order_release);
 
     bool changed = local_changed();
     if (!had) {

@@ -32,7 +32,7 @@ struct CloudHandOff {
     bool had_record = false;
     USER_INFO info;
     USER_RELIC relic;
-    std::atomic<bool> restored{false};
+    std::atomic<bool> _IS_GET_USER{false};  // a complete restore is staged and waits for the main loop
     // An upload: both writes confirmed by the server, with the digest of what was written.
     bool upload_ok = false;
     std::string upload_digest;
@@ -69,8 +69,8 @@ public:
     // Applies a completed restore or upload outcome on the main loop.
     void update() override;
 
-    // A restore is staged (the hand-off's flag).
-    bool _IS_GET_USER() const { return handoff_->restored.load(std::memory_order_acquire); }
+    // A restore is staged (the hand-off's flag _IS_GET_USER).
+    bool restore_staged() const { return handoff_->_IS_GET_USER.load(std::memory_order_acquire); }
     // The backed-up keys differ from the record last confirmed by the server.
     bool local_changed() const;
     // The choice between this device's progress and the cloud's waits for the player.

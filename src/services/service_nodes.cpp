@@ -177,7 +177,7 @@ void register_services_state(engine::StateRegistry& r) {
     r.manager<MNG_SERVER>("MNG_SERVER")
         .field("_ADDRESS", &MNG_SERVER::_ADDRESS)
         .field("_ID", &MNG_SERVER::_ID)
-        .custom("_IS_GET_USER", -1, [](MNG_SERVER& s, int) { return engine::format_value(s._IS_GET_USER()); })
+        .custom("_IS_GET_USER", -1, [](MNG_SERVER& s, int) { return engine::format_value(s.restore_staged()); })
         .custom("_LOCAL_CHANGED", -1, [](MNG_SERVER& s, int) { return engine::format_value(s.local_changed()); })
         .custom("_CHOICE_PENDING", -1, [](MNG_SERVER& s, int) { return engine::format_value(s.choice_pending()); });
     // ACHIEVEMENT[i]: the unlock date of the i-th mode's achievement; setting it reports progress.

@@ -49,13 +49,18 @@ TEST(LobbyScript, a_script_holds_the_milestones_down_with_press_and_lifts_with_r
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("rimguard-press-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    std::ofstream(dir / "press.txt") << "set profile USER_TUTORIAL 1\nscene 2_MAIN\npress ARCHIVE\n"
-                                        "print label ARCHIVE_1/LABEL_ARCHIVE\nrelease\nprint label ARCHIVE_1/LABEL_ARCHIVE\n"
-                                        "press 3_IRON\n";
+    // The whole area, a board and either of a board's labels hold the milestones down alike.
+    std::string script = "set profile USER_TUTORIAL 1\nscene 2_MAIN\n", want;
+    for (const char* where : {"ARCHIVE", "ARCHIVE_9", "ARCHIVE_4/LABEL_ARCHIVE", "ARCHIVE_0/LABEL_ARCHIVE_ENABLE"}) {
+        script += std::string("press ") + where + "\nprint label ARCHIVE_1/LABEL_ARCHIVE\nrelease\n"
+                  "print label ARCHIVE_9/LABEL_ARCHIVE\n";
+        want += "label ARCHIVE_1/LABEL_ARCHIVE = 게임 시작시 +50 골드 지급\n"
+                "label ARCHIVE_9/LABEL_ARCHIVE = 100 레벨 달성\n";
+    }
+    std::ofstream(dir / "press.txt") << script << "press 3_IRON\n";
     const auto run = rimguard::tests::run_headless_script((dir / "press.txt").string(), "",
                                                           rimguard::tests::Stderr::Keep);
-    EXPECT_EQ(run.out, "label ARCHIVE_1/LABEL_ARCHIVE = 게임 시작시 +50 골드 지급\n"
-                       "label ARCHIVE_1/LABEL_ARCHIVE = 20 레벨 달성\n");
+    EXPECT_EQ(run.out, want);
     EXPECT_EQ(WEXITSTATUS(run.status), 2);  // a plain button takes taps, not presses
     EXPECT_NE(run.err.find("3_IRON does not answer a press"), std::string::npos) << run.err;
     fs::remove_all(dir);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -319,6 +320,15 @@ TEST_F(MngExpState, mirrors_are_settable_by_name_and_the_tables_read_only) {
     EXPECT_EQ(out, "1090");
     ASSERT_TRUE(reg.get("MNG_EXP._RELIC[5]", out, err)) << err;
     EXPECT_EQ(out, "60");
+    // The rows' own fields by the record's name.
+    for (const auto& [expr, want] : std::vector<std::pair<const char*, const char*>>{
+             {"MNG_EXP._LEVEL[99]._MAX_EXP", "1090"}, {"MNG_EXP._LEVEL[42]._LEVEL", "42"},
+             {"MNG_EXP._RELIC[5]._MAX_EXP", "60"}, {"MNG_EXP._RELIC[3]._RATE", "3"}}) {
+        ASSERT_TRUE(reg.get(expr, out, err)) << expr << ": " << err;
+        EXPECT_EQ(out, want) << expr;
+    }
+    for (const char* bad : {"MNG_EXP._LEVEL[1]._NONE", "MNG_EXP._LEVEL[1].", "MNG_EXP._LEVEL[1]x", "MNG_EXP._LEVEL[1"})
+        EXPECT_FALSE(reg.get(bad, out, err)) << bad;
     for (const char* expr : {"MNG_EXP._USER_MAX_EXP", "MNG_EXP._USER_CUR_EXP", "MNG_EXP._RELIC_LEVEL[0]",
                              "MNG_EXP._RELIC_MAX_EXP[3]"})
         EXPECT_TRUE(reg.get(expr, out, err)) << expr << ": " << err;

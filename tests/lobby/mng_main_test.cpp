@@ -240,13 +240,16 @@ TEST_F(LobbyTest, cloud_save_and_load_need_network_and_report_that_the_request_w
     EXPECT_EQ(cloud.restores, 1);
 }
 
-TEST_F(LobbyTest, the_ticket_icon_opens_the_shop_on_its_ticket_page_and_the_shop_button_on_relics) {
+TEST_F(LobbyTest, the_ticket_counter_opens_the_shop_on_its_ticket_page_and_the_shop_button_on_relics) {
     open_seen();
-    ASSERT_TRUE(tap("ICON_TICKET"));
-    EXPECT_TRUE(shown("POPUP_SHOP"));
-    EXPECT_TRUE(shown("SHOP_TICKET"));
-    EXPECT_FALSE(shown("SHOP_RELIC"));
-    back();
+    for (const char* counter : {"ICON_TICKET", "TICKET_BOX"}) {  // the icon, or anywhere on the counter
+        ASSERT_TRUE(tap(counter)) << counter;
+        EXPECT_TRUE(shown("POPUP_SHOP")) << counter;
+        EXPECT_TRUE(shown("SHOP_TICKET")) << counter;
+        EXPECT_FALSE(shown("SHOP_RELIC")) << counter;
+        back();
+        EXPECT_FALSE(shown("POPUP_SHOP")) << counter;
+    }
     ASSERT_TRUE(tap("BUTTON_SHOP"));
     EXPECT_TRUE(shown("SHOP_RELIC"));
     EXPECT_FALSE(shown("SHOP_TICKET"));
