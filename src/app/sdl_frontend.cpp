@@ -747,18 +747,29 @@ void SdlFrontend::Impl::choose_still_items() {
     int cols = (frame_w + kStillTile - 1) / kStillTile, rows = (frame_h + kStillTile - 1) / kStillTile;
     moving_tiles.assign(static_cast<size_t>(cols) * rows, 0);
     still.assign(items.size(), 0);
+    PixelRect moving_box;  // bounds of everything marked so far: what lies outside needs no look
     for (size_t i = 0; i < items.size(); ++i) {
-        bool under_moving = false;
-        for_each_tile_span(pieces[i], kStillTile, [&](int c0, int c1, int y) {
-            for (int x = c0; x <= c1 && !under_moving; ++x) under_moving = moving_tiles[static_cast<size_t>(y) * cols + x];
-        });
-        if (i < ages.size() && ages[i] >= kStillFrames && !under_moving && same_in_a_texture(i)) {
-            still[i] = 1;
-            continue;
+        const DrawnPiece& p = pieces[i];
+        if (i < ages.size() && ages[i] >= kStillFrames && same_in_a_texture(i)) {
+            bool under_moving = false;
+            if (p.bounds.overlaps(moving_box))
+                for_each_tile_span(p, kStillTile, [&](int c0, int c1, int y) {
+                    for (int x = c0; x <= c1 && !under_moving; ++x)
+                        under_moving = moving_tiles[static_cast<size_t>(y) * cols + x];
+                });
+            if (!under_moving) {
+                still[i] = 1;
+                continue;
+            }
         }
-        for_each_tile_span(pieces[i], kStillTile, [&](int c0, int c1, int y) {
+        for_each_tile_span(p, kStillTile, [&](int c0, int c1, int y) {
             for (int x = c0; x <= c1; ++x) moving_tiles[static_cast<size_t>(y) * cols + x] = 1;
         });
+        if (moving_box.empty())
+            moving_box = p.bounds;
+        else
+            moving_box = {std::min(moving_box.x0, p.bounds.x0), std::min(moving_box.y0, p.bounds.y0),
+                          std::max(moving_box.x1, p.bounds.x1), std::max(moving_box.y1, p.bounds.y1)};
     }
 }
 
