@@ -11,6 +11,7 @@
 #include "core/profile_keys.h"
 #include "core/value_ranges.h"
 #include "lobby/mng_exp.h"
+#include "support/recording_store.h"
 #include "ui/mng_popup.h"
 
 using namespace rimguard;
@@ -37,7 +38,7 @@ struct Result : BattleTest {
         start();
         game().INIT_PUPPET();
         frames(1);
-        puppet()._HP = static_cast<float>(BALANCE::HP_PUPPET) - puppet_damage;
+        puppet()._HP = 10000000.0f - puppet_damage;  // the puppet starts with ten million
     }
     MNG_MONSTER& puppet() { return *monsters().child(0)->get_in_children<MNG_MONSTER>(true); }
     void base_falls() {
@@ -127,7 +128,7 @@ TEST_F(Result, the_level_row_shows_the_level_before_this_battle_and_max_at_the_t
     EXPECT_FLOAT_EQ(node("POPUP_RESULT/4_LEVEL/EXP_BAR/EXP_FILL")->get<engine::Sprite>()->fill_amount,
                     17.0f / static_cast<float>(exp._USER_MAX_EXP));
 
-    set_key("USER_LEVEL", BALANCE::LEVEL_MAX);
+    set_key("USER_LEVEL", 99);  // the top level index
     battle();
     base_falls();
     seconds(3.1);
@@ -301,6 +302,24 @@ TEST_F(Result, gains_and_payments_at_the_top_of_their_ranges_stop_there_instead_
     ASSERT_TRUE(tap("POPUP_RESULT/3_HOME/BUTTON_HOME"));
     EXPECT_EQ(store->get_int("USER_TICKET"), 2147483647);
     EXPECT_EQ(store->get_int("USER_DIAMOND"), 2147483647);
+}
+
+TEST_F(Result, a_payment_the_profile_cannot_store_still_reaches_the_lobby) {
+    // A full disk: every write is refused, the values stay in memory for this run.
+    set_key("USER_TICKET", 7);
+    battle();
+    gains(0, 60, 5);
+    base_falls();
+    ASSERT_TRUE(run_until_home());
+    tests::RefusingStore refusing(*store);
+    platform::set_profile(&refusing);
+    ASSERT_TRUE(tap("POPUP_RESULT/3_HOME/BUTTON_HOME"));
+    frames(60);
+    EXPECT_EQ(e.scene_name(), scenes::kLobbyScene);
+    EXPECT_EQ(store->get_int("USER_TICKET"), 127);
+    EXPECT_EQ(store->get_int("USER_DIAMOND"), 10);
+    EXPECT_EQ(label("LABEL_TICKET"), "127") << "the lobby shows what was paid";
+    platform::set_profile(store.get());
 }
 
 TEST_F(Result, a_finished_battle_uses_up_its_snapshot_so_its_gains_are_paid_once) {

@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/run_binary.h"
+#include "support/run_binary.h"
 
 using rimguard::tests::printed_values;
 using V = std::vector<std::string>;
