@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/value_ranges.h"
 #include "engine/engine.h"
 #include "engine/ui/widgets.h"
 #include "lobby/mng_exp.h"
@@ -218,7 +219,8 @@ engine::Routine MNG_SHOP::CO_TICKET(std::string _product) {
         if (diamonds >= pack->price) {
             platform::ProfileBatch batch(store);  // the price and the tickets as one write
             store.set_int("USER_DIAMOND", diamonds - pack->price);
-            store.set_int("USER_TICKET", store.get_int("USER_TICKET") + pack->tickets);
+            // A counter near the top (a damaged profile, a restored record) fills up, never wraps.
+            store.set_int("USER_TICKET", ranges::profile_plus(store.get_int("USER_TICKET"), pack->tickets));
             if (lobby) show(lobby->RESULT_SUCCESS, true);
         } else if (lobby) {
             show(lobby->RESULT_FAIL, true);

@@ -1,5 +1,7 @@
 // The lobby shop: ticket packs at their prices, the relic draw's jump and duplicate rules, the
 // diamond and video draws, the reveal, and the shop closed once every relic is at level 5.
+#include <cstdint>
+
 #include "lobby/lobby_fixture.h"
 #include "lobby/mng_relic.h"
 
@@ -55,6 +57,18 @@ TEST_F(LobbyShopTest, a_ticket_pack_needs_exactly_its_price_and_a_diamond_less_b
             cloud.uploads = 0;
         }
     }
+}
+
+TEST_F(LobbyShopTest, a_pack_bought_on_a_ticket_count_near_the_top_fills_it_and_never_wraps) {
+    set_key("USER_DIAMOND", 410);
+    set_key("USER_TICKET", INT32_MAX - 100);
+    open_shop("TAB_SHOP_TICKET");
+    ASSERT_TRUE(tap("SHOP_TICKET/4_PRODUCT_3"));
+    ASSERT_TRUE(tap("RESULT_BUY/5_BUY"));
+    frames(1);
+    EXPECT_EQ(key("USER_TICKET"), INT32_MAX);
+    EXPECT_EQ(key("USER_DIAMOND"), 0);
+    EXPECT_EQ(label("LABEL_TICKET"), std::to_string(INT32_MAX));
 }
 
 TEST_F(LobbyShopTest, cancelling_a_purchase_by_button_or_back_key_changes_nothing_and_offline_no_prompt_opens) {
