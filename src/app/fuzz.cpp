@@ -133,7 +133,13 @@ void TapFuzzer::act() {
     ++counts_.actions;
     ++counts_.actions_by_scene[scene];
     auto frames = [&](long n) {
-        for (long i = 0; i < n; ++i) engine_.frame(kFrameSec);
+        for (long i = 0; i < n; ++i) {
+            engine_.frame(kFrameSec);
+            if (engine_.scene_name() != last_scene_) {
+                last_scene_ = engine_.scene_name();
+                ++counts_.scene_entries[last_scene_];
+            }
+        }
         counts_.frames += n;
     };
 
@@ -184,7 +190,11 @@ void TapFuzzer::print_summary(std::ostream& out) const {
     out << "fuzz: " << counts_.actions << " actions (" << counts_.taps << " taps, " << counts_.backs
         << " back keys, " << counts_.waits << " waits), " << counts_.frames << " frames, "
         << counts_.taps_by_control.size() << " controls tapped\n";
-    for (const auto& [scene, n] : counts_.actions_by_scene) out << "fuzz: scene " << scene << ": " << n << " actions\n";
+    for (const auto& [scene, n] : counts_.actions_by_scene) {
+        const auto entered = counts_.scene_entries.find(scene);
+        out << "fuzz: scene " << scene << ": " << n << " actions, entered "
+            << (entered == counts_.scene_entries.end() ? 0 : entered->second) << " times\n";
+    }
 }
 
 }  // namespace app

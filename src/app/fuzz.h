@@ -28,6 +28,7 @@ struct FuzzCounts {
     long actions = 0, taps = 0, backs = 0, waits = 0;
     long frames = 0;
     std::map<std::string, long> actions_by_scene;  // scene name: actions taken there
+    std::map<std::string, long> scene_entries;     // scene name: times it was loaded
     std::map<std::string, long> taps_by_control;   // node path: taps
 };
 
@@ -54,6 +55,7 @@ private:
     std::mt19937 rng_;
     FuzzCounts counts_;
     std::vector<std::string> recent_;  // the last actions, oldest first
+    std::string last_scene_;
     std::string failure_;
 };
 

@@ -132,9 +132,13 @@ TEST(MngRoundTables, text_that_is_not_json_or_not_an_object_is_refused) {
 }
 
 TEST(MngRoundTables, nesting_deeper_than_the_records_is_refused_without_walking_it) {
-    // Deep enough to overflow the stack of anything that walks it recursively.
-    const std::string deep = "{\"ROUND\": " + std::string(200000, '[') + std::string(200000, ']') + "}";
-    EXPECT_NE(error_of(deep).find("rounds.json: nested deeper than 8 levels"), std::string::npos);
+    // Deep enough to overflow the stack of anything that walks it recursively, in a field whose
+    // message would show the value.
+    std::string text = valid_tables().dump();
+    const std::string angle = "\"_ANGLE\":30";
+    ASSERT_NE(text.find(angle), std::string::npos);
+    text.replace(text.find(angle), angle.size(), "\"_ANGLE\":" + std::string(200000, '[') + std::string(200000, ']'));
+    EXPECT_NE(error_of(text).find("rounds.json: nested deeper than 8 levels"), std::string::npos);
     // A value one level too deep for its field still gets the field's own message.
     json j = valid_tables();
     j["ROUND"][0]["_ANGLE"] = json::array({json::array({1})});
