@@ -254,7 +254,6 @@ int run_campaign(const Options& o, std::ostream& out) {
              << b.level << ", relics " << relic_text(b.relics) << ", diamonds " << b.diamonds << ", tickets "
              << b.tickets;
         out << line.str() << "\n" << std::flush;
-        if (first_clear[kModes - 1] > 0 && n >= first_clear[kModes - 1] + 5 && o.campaign > 200) break;
     }
 
     // The ladder: when each mode was first cleared, and the length of each step.
