@@ -101,6 +101,20 @@ TEST_F(Result, the_base_falling_in_round_12_shows_the_steps_three_quarters_of_a_
     EXPECT_EQ(store->get_int("USER_TICKET"), 0) << "nothing is paid before the home button";
 }
 
+TEST_F(Result, the_steps_stop_once_the_result_popup_is_closed) {
+    battle();
+    gains(10, 1, 1);
+    base_falls();
+    seconds(1.6);
+    ASSERT_TRUE(part_shown("2_ROUND"));
+    node("POPUP_RESULT")->set_active(false);
+    seconds(6);
+    node("POPUP_RESULT")->set_active(true);
+    EXPECT_FALSE(part_shown("3_LABEL_EQUIP"));
+    EXPECT_FALSE(part_shown("3_HOME"));
+    EXPECT_EQ(o()._TICKET, 1) << "no doubling once the popup is gone";
+}
+
 TEST_F(Result, the_level_row_shows_the_level_before_this_battle_and_max_at_the_top) {
     set_key("USER_LEVEL", 3);
     set_key("USER_EXP", 17);
