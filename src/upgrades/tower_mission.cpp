@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <unordered_map>
 
 #include "battle/mng_game.h"
 #include "combat/mng_tower.h"
 #include "core/battle_tally.h"
 #include "core/mng_object.h"
+#include "core/tower_table.h"
 #include "platform/profile_store.h"
 #include "ui/mng_popup.h"
 #include "core/value_ranges.h"
@@ -109,10 +111,15 @@ const Mission* find_mission(std::string_view tag) {
     return found == table.end() ? nullptr : found->second;
 }
 
-constexpr std::array<std::string_view, LENGTH::QUANTITY_TOWER> kMissionZeroDescriptions = {
-    "파이어볼 타워 5개 모으기", "총알 타워 5개 모으기", "식칼 타워 5개 모으기",
-    "표창 타워 5개 모으기",     "창 타워 5개 모으기",   "폭탄 타워 5개 모으기",
-};
+// Mission 0's descriptions, "파이어볼 타워 5개 모으기" ..: the NORMAL towers' names of the tower table.
+const std::array<std::string, LENGTH::QUANTITY_TOWER>& mission_zero_descriptions() {
+    static const std::array<std::string, LENGTH::QUANTITY_TOWER> texts = [] {
+        std::array<std::string, LENGTH::QUANTITY_TOWER> t;
+        for (size_t i = 0; i < t.size(); ++i) t[i] = std::string(tower_table[i].name) + " 5개 모으기";
+        return t;
+    }();
+    return texts;
+}
 
 constexpr std::array<std::string_view, LENGTH::QUANTITY_MISSION> kOriginalDescriptions = {
     "",
@@ -140,7 +147,7 @@ constexpr engine::Color kCompletedBoard{100.0f / 255.0f, 1.0f, 100.0f / 255.0f, 
 
 std::string_view mission_zero_description(int32_t random_mission) {
     if (random_mission < 0 || random_mission >= LENGTH::QUANTITY_TOWER) return {};
-    return kMissionZeroDescriptions[random_mission];
+    return mission_zero_descriptions()[random_mission];
 }
 
 std::string_view original_mission_description(int32_t i) {
@@ -209,8 +216,9 @@ void TOWER_MISSION::SAVED_CHECK_MISSION() {
 
 void TOWER_MISSION::RESTORE_MISSION_NOTICE(const std::string& _notice) {
     if (engine::Label* l = ORIGINAL_NOTICE[0].get()) l->text = _notice;
-    const auto at = std::find(kMissionZeroDescriptions.begin(), kMissionZeroDescriptions.end(), _notice);
-    _RANDOM_MISSION = at == kMissionZeroDescriptions.end() ? 0 : static_cast<int32_t>(at - kMissionZeroDescriptions.begin());
+    const auto& descriptions = mission_zero_descriptions();
+    const auto at = std::find(descriptions.begin(), descriptions.end(), _notice);
+    _RANDOM_MISSION = at == descriptions.end() ? 0 : static_cast<int32_t>(at - descriptions.begin());
 }
 
 void TOWER_MISSION::write_original_rewards() {
