@@ -15,13 +15,13 @@
 #include "core/battle_tally.h"
 #include "core/mng_enum.h"
 #include "core/mng_object.h"
+#include "core/mng_relic.h"
 #include "core/profile_keys.h"
 #include "core/tower_id.h"
+#include "core/value_ranges.h"
 #include "engine/reflect.h"
-#include "lobby/mng_relic.h"
 #include "platform/profile_store.h"
 #include "services/cloud_hooks.h"
-#include "core/value_ranges.h"
 
 namespace rimguard {
 
