@@ -15,10 +15,10 @@
 #include <climits>
 #include <cmath>
 
-#include "battle/mng_game.h"
 #include "combat/arena.h"
 #include "combat/combat_links.h"
 #include "combat/mng_tower.h"
+#include "core/battle_events.h"
 #include "core/battle_tally.h"
 #include "core/mng_data.h"
 #include "core/mng_enum.h"
@@ -254,7 +254,7 @@ engine::Routine MNG_MONSTER::DOT_MONSTER(engine::Ref<engine::Node> _object, floa
 
 void MNG_MONSTER::DEATH_MONSTER() {
     MNG_OBJECT* obj = MNG_OBJECT::H();
-    MNG_GAME* game = MNG_GAME::H();
+    BattleEvents* game = BattleEvents::H();
     if (!obj) return;
     auto pay = [&](int32_t gold) {
         if (game)

@@ -11,14 +11,14 @@
 #include <string>
 #include <unordered_map>
 
-#include "battle/mng_game.h"
 #include "combat/mng_tower.h"
+#include "core/battle_events.h"
 #include "core/battle_tally.h"
 #include "core/mng_object.h"
 #include "core/tower_table.h"
+#include "core/value_ranges.h"
 #include "platform/profile_store.h"
 #include "ui/mng_popup.h"
-#include "core/value_ranges.h"
 
 namespace rimguard {
 
@@ -200,7 +200,7 @@ void TOWER_MISSION::CHECK_MISSION(const std::string& _mission) {
 
     cleared = true;
     const int32_t reward = m->hidden ? _REWARD_HIDDEN[m->index] : _REWARD_ORIGINAL_MISSION[m->index];
-    if (MNG_GAME* game = MNG_GAME::H()) game->SET_MONEY(ranges::gold_plus(o->_MONEY, reward));
+    if (BattleEvents* game = BattleEvents::H()) game->SET_MONEY(ranges::gold_plus(o->_MONEY, reward));
     BattleTally::earned("mission", reward);
     if (!m->hidden) mark_completed(m->index);
     if (MNG_POPUP* popup = MNG_POPUP::H()) start_routine(popup->OPEN_POPUP_NOTICE_MISSION(std::string(m->tag)));
