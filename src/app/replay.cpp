@@ -89,7 +89,7 @@ std::string data_digest() {
     return f.hex();
 }
 
-// ---------------------------------------------------------------- the recorder
+// [SECTION] the recorder
 
 Recorder::Recorder(engine::Engine& e, uint32_t seed) : engine_(e) {
     rec_.seed = seed;
@@ -140,7 +140,7 @@ bool Recorder::finish(const std::string& path) {
     return true;
 }
 
-// ---------------------------------------------------------------- the file
+// [SECTION] the file
 
 bool save_recording(const Recording& r, const std::string& path, std::string& error) {
     std::ofstream out(path);
@@ -240,7 +240,7 @@ bool load_recording(const std::string& path, Recording& r, std::string& error) {
     return true;
 }
 
-// ---------------------------------------------------------------- replay
+// [SECTION] replay
 
 int run_replay(const Options& o, std::ostream& out) {
     Recording r;

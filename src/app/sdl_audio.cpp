@@ -34,7 +34,7 @@ struct SdlAudio::Impl final : platform::Audio, platform::MusicPlayer {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
-    // ---- master volume: every channel and the music
+    // [SECTION] master volume: every channel and the music
     float master_volume() override { return volume; }
     void set_master_volume(float v) override {
         volume = v < 0 ? 0 : v > 1 ? 1 : v;
@@ -43,7 +43,7 @@ struct SdlAudio::Impl final : platform::Audio, platform::MusicPlayer {
         Mix_VolumeMusic(static_cast<int>(volume * MIX_MAX_VOLUME * 0.7f));
     }
 
-    // ---- music
+    // [SECTION] music
     int load(const std::string& name) override {
         if (!opened) return -1;
         std::string path = dir + "/audio/" + name + ".ogg";

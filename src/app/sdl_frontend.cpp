@@ -169,7 +169,7 @@ uint64_t piece_key(const void* owner, uint32_t piece) {
 
 }  // namespace
 
-// ---------------------------------------------------------------- window and renderer
+// [SECTION] window and renderer
 
 bool SdlFrontend::Impl::create_renderer() {
     Uint32 vsync_flag = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
@@ -282,7 +282,7 @@ void SdlFrontend::close() {
 void SdlFrontend::set_frame_pacing(bool on) { impl_->pacing = on; }
 const FrameStats& SdlFrontend::stats() const { return impl_->stats; }
 
-// ---------------------------------------------------------------- input
+// [SECTION] input
 
 void SdlFrontend::Impl::tap_at_output(Engine& engine, float px, float py, bool down) {
     int out_w = 0, out_h = 0;
@@ -356,7 +356,7 @@ bool SdlFrontend::pump_events(Engine& engine) {
     return d.is_open;
 }
 
-// ---------------------------------------------------------------- drawing
+// [SECTION] drawing
 
 Affine2 SdlFrontend::Impl::logical_to_frame(const Engine& engine) const {
     // world -> logical pixels (y down, origin top left) -> real pixels of the game area
@@ -701,7 +701,7 @@ void SdlFrontend::Impl::draw_all() {
     set_clip(nullptr);
 }
 
-// ---------------------------------------------------------------- the still layer
+// [SECTION] the still layer
 
 constexpr uint32_t kStillFrames = 30;  // unchanged this long, a piece goes into the layer
 constexpr int kStillTile = 32;
@@ -923,7 +923,7 @@ void SdlFrontend::render(Engine& engine) {
     d.pace(engine.target_frame_rate(), present);
 }
 
-// ---------------------------------------------------------------- screenshots
+// [SECTION] screenshots
 
 long SdlFrontend::pixels_unlike_a_whole_redraw() {
     Impl& d = *impl_;

@@ -19,14 +19,14 @@ class MNG_OBJECT;
 
 class MNG_GAME : public SingleTon<MNG_GAME, BattleEvents> {
   public:
-    // ---- battle start and the round loop
+    // [SECTION] battle start and the round loop
     void start() override;   // the battle start sequence
     void update() override;  // the back key
     void SET_START();
     void INIT_ROUND();
     engine::Routine SET_ROUND(float _time);
     // The round-clear check that ends every monster's death handling.
-    void CLEAR_ROUND() override;
+    void round_clear() override;
     engine::Routine START_REGEN_HP();
     void SET_PAUSE();
     void CHANGE_SPEED(engine::Sprite& _sprite);
@@ -35,21 +35,21 @@ class MNG_GAME : public SingleTon<MNG_GAME, BattleEvents> {
     void CHANGE_SCENE();
     void REFRESH_GAME();
 
-    // ---- steps of the start sequence and of the round loop that belong to other rules. Each does
+    // [SECTION] steps of the start sequence and of the round loop that belong to other rules. Each does
     // what the battle needs today; the inventory, shop, perks, snapshot and gift box fill them in.
     void INIT_EQUIP();       // slots 0 and 1 open, slot price 10, then SET_EQUIP
     void SET_EQUIP();        // slot buttons show "SELL_EQUIP" or "SELL_LOCK" (when the scene has them)
     void SET_TOWER();        // inventory count labels, then the inventory mission checks
-    void INIT_ROLLING();     // hook: four fresh shop offers
+    void INIT_ROLLING();     // four fresh shop offers
     void REFRESH_GOODS() override;  // the profile's ticket and diamond totals into their labels
     void SET_RELIC_BONUS();  // relic 2 adds to each rarity's upgrade level
-    void SET_LEVEL_BONUS(const std::string& _bonus);  // hook: the level perks
+    void SET_LEVEL_BONUS(const std::string& _bonus);  // the level perks
     void LOAD_SAVE();                                 // resume the session snapshot (snapshot.cpp)
     void INIT_BONUS();         // places "Prefab/Bonus/GIFTBOX" when the template exists
     void REFRESH_GOT_GOODS();  // "+" and the session's ticket and diamond gains
-    void START_FEVER();        // hook: the fever button
+    void START_FEVER();        // the fever button
 
-    // ---- [SECTION] inventory
+    // [SECTION] inventory
     // Purchase, slots and the tap flows between inventory and slots (inventory.cpp); merging and
     // selling (merge.cpp); the rolling shop (rolling_shop.cpp). INIT_EQUIP, SET_EQUIP, SET_TOWER,
     // INIT_ROLLING and REFRESH_GOODS above live there too.
@@ -64,9 +64,9 @@ class MNG_GAME : public SingleTon<MNG_GAME, BattleEvents> {
     void SET_ROLLING();                        // the shop's reroll button
     void BUY_ROLLING(engine::Node& _roll);     // an offer box was tapped
     void SERVE_DATA() override;                // the profile goes to the cloud backup when online
-    // ---- [SECTION] end of inventory
+    // [SECTION] end of inventory
 
-    // ---- [SECTION] rewards
+    // [SECTION] rewards
     // Fever (fever.cpp: START_FEVER above); relic and level perks (level_bonus.cpp:
     // SET_RELIC_BONUS, SET_LEVEL_BONUS above); the gift box (bonus.cpp: INIT_BONUS above); the
     // result sequence and the payment of the gains (result.cpp: INIT_RESULT below).
@@ -79,9 +79,9 @@ class MNG_GAME : public SingleTon<MNG_GAME, BattleEvents> {
     // Raised by the home button: count-ups started before it stop without writing again.
     int count_generation = 0;
     bool reward_paid = false;  // the home button has paid; a second press pays and loads nothing
-    // ---- [SECTION] end of rewards
+    // [SECTION] end of rewards
 
-    // ---- [SECTION] snapshot
+    // [SECTION] snapshot
     // Saving and resuming the session (snapshot.cpp; LOAD_SAVE above lives there too).
     // Writes the snapshot into the profile; false, and nothing written, when the battle cannot be
     // resumed (it has ended, or its state is out of range). The battle goes on either way.
@@ -89,21 +89,21 @@ class MNG_GAME : public SingleTon<MNG_GAME, BattleEvents> {
     // The settings page's save button: saves the session and returns to the lobby; when nothing
     // can be saved the player stays and a notice says so.
     void SAVE_GAME();
-    // ---- [SECTION] end of snapshot
+    // [SECTION] end of snapshot
 
-    // ---- waves
+    // [SECTION] waves
     void INIT_MONSTER();
     void INIT_BOSS(const std::string& _name);
     void INIT_PUPPET();
     void INIT_INFO();
 
-    // ---- gold (the money setter refreshes LABEL_MONEY)
+    // [SECTION] gold (the money setter refreshes LABEL_MONEY)
     void SET_MONEY(int _money) override;
 
-    // ---- the end of the battle: final countdown, then the result sequence
+    // [SECTION] the end of the battle: final countdown, then the result sequence
     engine::Routine INIT_RESULT(float _time) override;
 
-    // ---- battle log ("FAIL_GOLD", "HEAL_TOWER", ...)
+    // [SECTION] battle log ("FAIL_GOLD", "HEAL_TOWER", ...)
     void CREATE_LOG(const std::string& _kind) override;
 
     // The game-speed factor that waits divide by: _GAME_SPEED, or 1 when it is not positive.
@@ -117,14 +117,14 @@ class MNG_GAME : public SingleTon<MNG_GAME, BattleEvents> {
 
   private:
     // Steps of the start sequence that wait for their own rules.
-    void play_battle_music();  // hook: "BGM_GAME" (music)
+    void play_battle_music();  // "BGM_GAME" (music)
     void start_tutorial();     // the tutorial routine on a first play
-    void on_back_key();        // hook: opens or closes the settings page of the battle menu
-    void notice_boss_mission(const std::string& _boss);  // hook: the boss mission notice
+    void on_back_key();        // opens or closes the settings page of the battle menu
+    void notice_boss_mission(const std::string& _boss);  // the boss mission notice
     // Offer boxes 2 and 3 lose their lock covers once _ROUND has reached the round with index 10
     // or 20: when such a round starts, and when a battle resumes beyond it.
     void open_offer_boxes();
-    void open_result();                                  // hook: the result popup and its steps
+    void open_result();                                  // the result popup and its steps
     // Countdown tick shared by the lead-in and the final countdown: one second off, then the
     // minute, second and timer label.
     void tick_countdown(MNG_OBJECT& o);

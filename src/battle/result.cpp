@@ -70,7 +70,7 @@ const char* clear_key(int32_t mode) {
     return nullptr;
 }
 
-// ---- writing into the popup's parts (any may be missing)
+// [SECTION] writing into the popup's parts (any may be missing)
 
 template <class T>
 void set_text(const Ref<T>& l, const std::string& text) {

@@ -128,7 +128,7 @@ void MNG_GAME::open_offer_boxes() {
     MNG_OBJECT* o = MNG_OBJECT::H();
     if (!o) return;
     // The box of SPRITE_ROLL[k] loses its lock cover (its child 3) from its round on.
-    for (const auto [k, first_round] : {std::pair{2, 10}, std::pair{3, 20}}) {
+    for (const auto& [k, first_round] : {std::pair{2, 10}, std::pair{3, 20}}) {
         if (o->_ROUND < first_round) continue;
         Sprite* offer = o->SPRITE_ROLL[k].get();
         Node* box = offer ? offer->node().parent() : nullptr;
@@ -144,7 +144,7 @@ void MNG_GAME::notice_boss_mission(const std::string& _boss) {
 
 // [SECTION] the round clear
 
-void MNG_GAME::CLEAR_ROUND() {
+void MNG_GAME::round_clear() {
     MNG_OBJECT* o = MNG_OBJECT::H();
     if (!o) return;
     if (o->_CURRENT_KILL == 0 && o->_ROUND_STARTED) {

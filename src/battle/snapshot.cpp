@@ -53,7 +53,7 @@ constexpr const char* kRefusedText = "끝난 전투는 저장되지 않아요.";
 constexpr const char* kFailedTitle = "저장하지 못했어요";
 constexpr const char* kFailedText = "저장 공간을 확인해 주세요.";
 
-// ---- key names: a number is appended in decimal without leading zeros
+// [SECTION] key names: a number is appended in decimal without leading zeros
 std::string numbered(const char* head, int i) { return head + std::to_string(i); }
 std::string count_key(int rarity, int i) {
     return "_" + std::string(rarity_name(rarity)) + "_TOWER_" + std::to_string(i);
@@ -393,7 +393,7 @@ void MNG_GAME::LOAD_SAVE() {
     // Mission 0's tower follows its restored description before the counters are checked.
     if (mission) {
         mission->_CLEAR_MISSION = s.clear_mission;
-        mission->RESTORE_MISSION_NOTICE(s.mission_notice_0);
+        mission->restore_mission_notice(s.mission_notice_0);
     }
 
     open_offer_boxes();  // covers are not saved: the resumed round says which boxes are open

@@ -87,7 +87,7 @@ engine::Node* MNG_MONSTER::pivot() const {
     return node().parent();
 }
 
-// ---------------------------------------------------------------- birth
+// [SECTION] birth
 
 void MNG_MONSTER::start() {
     SET_MONSTER();
@@ -133,7 +133,7 @@ void MNG_MONSTER::SET_MONSTER() {
     if (engine::Node* p = pivot()) _ORIGINAL_ANGLE = p->local_rotation;
 }
 
-// ---------------------------------------------------------------- the walk
+// [SECTION] the walk
 
 void MNG_MONSTER::update() {
     engine::Node* p = pivot();
@@ -161,7 +161,7 @@ void MNG_MONSTER::update() {
     node().set_world_position(left <= step ? engine::Vec3{} : at - at * (step / left));
 }
 
-// ---------------------------------------------------------------- the base
+// [SECTION] the base
 
 void MNG_MONSTER::on_trigger_enter(engine::Collider& other) {
     if (other.node().tag == "TOWER") reach_base();
@@ -204,7 +204,7 @@ void MNG_MONSTER::reach_base() {
     }
 }
 
-// ---------------------------------------------------------------- crowd control
+// [SECTION] crowd control
 
 void MNG_MONSTER::CTRL_MONSTER(const std::string& _cc, float _time, float _slow) {
     if (_cc == "SLOW")
@@ -249,7 +249,7 @@ engine::Routine MNG_MONSTER::DOT_MONSTER(engine::Ref<engine::Node> _object, floa
     m->start_routine(m->DOT_MONSTER(_object, _time, _damage));
 }
 
-// ---------------------------------------------------------------- death
+// [SECTION] death
 
 void MNG_MONSTER::DEATH_MONSTER() {
     MNG_OBJECT* obj = MNG_OBJECT::H();
@@ -296,7 +296,7 @@ void MNG_MONSTER::DEATH_MONSTER() {
         if (obj->LABEL_MONSTER) obj->LABEL_MONSTER->text = engine::format_float(obj->_CURRENT_KILL);
         engine::eng().destroy(pivot());
     }
-    if (game) game->CLEAR_ROUND();
+    if (game) game->round_clear();
 }
 
 }  // namespace rimguard

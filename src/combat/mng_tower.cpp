@@ -86,7 +86,7 @@ void fire(MNG_TOWER& t, std::string_view id, std::string_view field, const _SATE
 
 }  // namespace
 
-// ---------------------------------------------------------------- damage and cooldown
+// [SECTION] damage and cooldown
 
 float scaled_damage(float v, float permanent_percent, float upgrade_bonus, float relic_factor) {
     return (v + v / 100.0f * permanent_percent + upgrade_bonus) * relic_factor;
@@ -121,7 +121,7 @@ float tower_cool_time(float _time) {
     return _time - _time * combat::relic_stat("RELIC_LEVEL_1");
 }
 
-// ---------------------------------------------------------------- life
+// [SECTION] life
 
 void MNG_TOWER::awake() {
     try {
@@ -150,7 +150,7 @@ void MNG_TOWER::SET_TOWER() {
     COOL_TIME.fill(0);
 }
 
-// ---------------------------------------------------------------- the base
+// [SECTION] the base
 
 void MNG_TOWER::SET_TOWER_HP() {
     MNG_OBJECT* obj = MNG_OBJECT::H();
@@ -196,7 +196,7 @@ void MNG_TOWER::HEAL_TOWER() {
     SET_TOWER_HP();
 }
 
-// ---------------------------------------------------------------- the scheduler
+// [SECTION] the scheduler
 
 void MNG_TOWER::REPEAT_FOREVER() {
     ATTACK_TOWER();

@@ -38,7 +38,7 @@ class MNG_TOWER : public SingleTon<MNG_TOWER>, public TowerRecords {
                       float _distance, float _damage, float _death_time);
 };
 
-// ---- damage and cooldown of a shot (the scheduler, the tower sheet)
+// [SECTION] damage and cooldown of a shot (the scheduler, the tower sheet)
 
 // Scaled damage of a record's base value v: (v + v / 100 x P + U) x M, in floats, in this order.
 // P: permanent upgrade percentage, U: rarity-upgrade bonus, M: relic-0 factor.

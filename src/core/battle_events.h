@@ -3,7 +3,7 @@
 // any manager (and writes "Null : " to the log when no battle is running).
 // - SET_MONEY: gold paid for a kill or a mission, or spent on a heal or an upgrade.
 // - INIT_RESULT: the base fell; the result sequence starts.
-// - CLEAR_ROUND: the round-clear check after a monster's death.
+// - round_clear: the round-clear check after a monster's death.
 // - CREATE_LOG: a line of the battle log ("FAIL_GOLD", "HEAL_TOWER", ...).
 // - REFRESH_GOODS, SERVE_DATA: the profile's totals into their labels, and the cloud backup.
 // MissionChecks and UpgradeLevels do the same for the two upgrade managers that combat reaches:
@@ -21,7 +21,7 @@ class BattleEvents : public SingleTon<BattleEvents> {
 public:
     virtual void SET_MONEY(int _money) = 0;
     virtual engine::Routine INIT_RESULT(float _time) = 0;
-    virtual void CLEAR_ROUND() = 0;
+    virtual void round_clear() = 0;
     virtual void CREATE_LOG(const std::string& _kind) = 0;
     virtual void REFRESH_GOODS() = 0;
     virtual void SERVE_DATA() = 0;

@@ -23,7 +23,7 @@ public:
     using Labels = std::array<engine::Ref<engine::Label>, LENGTH::QUANTITY_TOWER>;
     using Neons = std::array<engine::Ref<engine::Node>, LENGTH::QUANTITY_TOWER>;
 
-    // ---- round, gold, gains
+    // [SECTION] round, gold, gains
     int32_t _GAME_SPEED = SPEED::X1;   // SPEED factor 1..4; waits divide by it, movements multiply
     int32_t _GAME_PLAY = PAUSE::PLAY;  // PAUSE value; also the time scale while it changes
     int32_t _ROUND = 0;                // 0-based round index 0..49; 50 once round 50 is cleared
@@ -31,13 +31,13 @@ public:
     int32_t _EXP = 0;                  // experience earned in this battle
     int32_t _TICKET = 0;               // tickets earned in this battle
     int32_t _DIAMOND = 0;              // diamonds earned in this battle
-    // ---- countdown
+    // [SECTION] countdown
     float _CURRENT_TIMER = 0;  // whole seconds left in the running countdown
     float _MINUTE = 0;         // _CURRENT_TIMER / 60, rounded down
     float _SECOND = 0;         // _CURRENT_TIMER modulo 60
     float _ANGLE = 0;          // running spawn angle, degrees
     float _CURRENT_KILL = 0;   // monsters of the round still to be killed
-    // ---- base regeneration and fever
+    // [SECTION] base regeneration and fever
     float _HP_REGEN_TIME = BALANCE::HP_REGEN_TIME;  // seconds between regeneration ticks, before upgrades
     float _FEVER_SPEED = 1;                         // minion movement factor: 1, or BALANCE::FEVER_SPEED in fever
     float _FEVER_TIME = 0;                          // kept with the fever fields; no rule uses it
@@ -45,7 +45,7 @@ public:
     int32_t _FEVER_COUNT = BALANCE::FEVER_COUNT;    // fever charge; fever can start at 200 or more
     int32_t _SHIELD_COUNT = 0;                      // arrivals the shield can still absorb this round
     int32_t _EQUIP_TOWER_QUANTITY = 0;              // merge scratch: equipped copies of the merged tower
-    // ---- equip slots and inventory
+    // [SECTION] equip slots and inventory
     std::array<bool, LENGTH::QUANTITY_EQUIP> EQUIP = {true, true};  // unlocked slots, in index order
     Counts NORMAL_TOWER{};  // inventory count by tower index
     Labels NORMAL_LABEL;    // count label of each inventory cell; its parent is the cell
@@ -64,19 +64,19 @@ public:
     Neons EPIC_NEON;
     int32_t _RANDOM = 0;                  // the most recent random draw of any battle rule
     int32_t _PRICE_EQUIP = PRICE::EQUIP;  // gold price of the next equip slot
-    // ---- battle flags
+    // [SECTION] battle flags
     bool _ROUND_STARTED = false;  // the round's spawning has begun
     bool _FEVER_STARTED = false;  // fever runs in this round
     bool _ROUND_CLEARED = false;  // all 50 rounds cleared (the puppet is out)
     bool _GAME_OVER = false;      // the result is showing; towers stop attacking
-    // ---- containers
+    // [SECTION] containers
     engine::Ref<engine::Node> PARENT_MONSTER;  // monster pivots; its scale goes to every monster
     engine::Ref<engine::Node> PARENT_TOWER;    // towers and their shots
     engine::Ref<engine::Node> PARENT_LOG;      // battle log entries
     engine::Ref<engine::Node> PARENT_INFO;     // info panels, plus one permanent child
     engine::Ref<engine::Node> PARENT_BONUS;    // the gift box
     engine::Ref<engine::Node> TEMP_EQUIP;      // the inventory cell tapped last
-    // ---- widgets
+    // [SECTION] widgets
     std::array<engine::Ref<engine::Sprite>, LENGTH::QUANTITY_EQUIP> SPRITE_EQUIP;  // equip slot buttons
     std::array<engine::Ref<engine::Sprite>, 4> SPRITE_ROLL;                        // rolling-shop offers
     engine::Ref<engine::Sprite> SPRITE_PUASE;  // pause icon shown while the game runs (spelled so)
@@ -94,7 +94,7 @@ public:
     engine::Ref<engine::Label> LABEL_GOT_TICKET;
     engine::Ref<engine::Label> LABEL_GOT_DIAMOND;
     engine::Ref<engine::Label> LABEL_SOUND;
-    // ---- last created
+    // [SECTION] last created
     engine::Ref<engine::Node> MONSTER;  // node created last by a spawn
     engine::Ref<engine::Node> SKILL;    // node created last by a tower shot
     engine::Ref<engine::Node> LOG;      // battle log entry created last

@@ -74,7 +74,7 @@ Engine& Engine::current() { return *g_current; }
 Engine* Engine::current_or_null() { return g_current; }
 void Engine::make_current() { g_current = this; }
 
-// ---------------------------------------------------------------- frame loop
+// [SECTION] frame loop
 
 void Engine::frame(double dt_sec) {
     make_current();
@@ -178,7 +178,7 @@ void Engine::for_each_node(const std::function<void(Node&)>& f, bool active_only
     walk_tree(*kept_root_, active_only, f);
 }
 
-// ---------------------------------------------------------------- routines
+// [SECTION] routines
 
 RoutineId Engine::start_routine(Component& owner, Routine routine) {
     auto h = routine.release();
@@ -278,7 +278,7 @@ size_t Engine::routine_count() const {
     return n;
 }
 
-// ---------------------------------------------------------------- destruction
+// [SECTION] destruction
 
 void Engine::destroy_now(Node* node) {
     if (!node || !node->alive() || node == scene_root_.get() || node == kept_root_.get()) return;
@@ -305,7 +305,7 @@ void Engine::flush_destruction() {
     destroy_at_end_.clear();
 }
 
-// ---------------------------------------------------------------- scenes
+// [SECTION] scenes
 
 void Engine::register_scene(const std::string& name, SceneBuilder builder) { scenes_[name] = std::move(builder); }
 
@@ -383,7 +383,7 @@ void Engine::keep_across_scenes(Node& node) {
     kept_root_->add_child(std::move(owned));
 }
 
-// ---------------------------------------------------------------- templates
+// [SECTION] templates
 
 void Engine::register_template(const std::string& path, TemplateFactory factory) {
     templates_[path] = std::move(factory);
@@ -403,7 +403,7 @@ Node* Engine::adopt(std::unique_ptr<Node> tree, Node* parent) {
     return (parent ? parent : scene_root_.get())->add_child(std::move(tree));
 }
 
-// ---------------------------------------------------------------- input
+// [SECTION] input
 
 void Engine::queue_tap(Vec2 screen_px) {
     taps_.push_back(screen_px);
@@ -481,7 +481,7 @@ Vec2 Engine::screen_to_world(Vec2 s) const {
             (config_.screen_height * 0.5f - s.y) / config_.pixels_per_unit};
 }
 
-// ---------------------------------------------------------------- log, randomness
+// [SECTION] log, randomness
 
 void Engine::log(const std::string& line) {
     log_.push_back(line);

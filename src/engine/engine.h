@@ -63,7 +63,7 @@ public:
 
     const EngineConfig& config() const { return config_; }
 
-    // ---- frame loop and time
+    // [SECTION] frame loop and time
     void frame(double dt_sec);
     uint64_t frame_index() const { return frame_index_; }
     float delta_time() const { return static_cast<float>(dt_); }           // scaled
@@ -79,7 +79,7 @@ public:
     int target_frame_rate() const { return target_fps_; }
     void set_target_frame_rate(int fps) { target_fps_ = fps; }
 
-    // ---- scenes
+    // [SECTION] scenes
     void register_scene(const std::string& name, SceneBuilder builder);
     bool has_scene(const std::string& name) const { return scenes_.count(name) > 0; }
     // Replaces the loaded scene at the end of this frame (or now, outside a frame).
@@ -96,7 +96,7 @@ public:
     bool fading() const { return fade_phase_ != FadePhase::None; }
     Color fade_color() const { return fade_color_; }  // alpha is the cover's opacity now
 
-    // ---- templates ("Prefab/Monster/MINION_1")
+    // [SECTION] templates ("Prefab/Monster/MINION_1")
     void register_template(const std::string& path, TemplateFactory factory);
     bool has_template(const std::string& path) const { return templates_.count(path) > 0; }
     // Builds the template under `parent` (the scene root when null) and awakens it. Null, with a
@@ -105,18 +105,18 @@ public:
     // Takes a tree built by code into the scene the same way.
     Node* adopt(std::unique_ptr<Node> tree, Node* parent = nullptr);
 
-    // ---- destruction
+    // [SECTION] destruction
     void destroy_now(Node* node);
     void destroy(Node* node);                   // at the end of this frame
     void destroy(Node* node, double delay_sec);  // after delay_sec of game time
 
-    // ---- routines (use Component::start_routine)
+    // [SECTION] routines (use Component::start_routine)
     RoutineId start_routine(Component& owner, Routine routine);
     void stop_routine(RoutineId id);
     void stop_routines_of(const Component& owner);
     size_t routine_count() const;
 
-    // ---- input
+    // [SECTION] input
     // A tap at a logical screen point, delivered at the start of the next frame.
     void queue_tap(Vec2 screen_px);
     void queue_back();
@@ -144,18 +144,18 @@ public:
     // rule ask who caused it, e.g. which shot dealt a hit).
     Component* running_component() const { return running_; }
 
-    // ---- application quit: the program ends after the frame that asked for it
+    // [SECTION] application quit: the program ends after the frame that asked for it
     void request_quit() { quit_requested_ = true; }
     bool quit_requested() const { return quit_requested_; }
 
-    // ---- coordinates
+    // [SECTION] coordinates
     Vec2 world_to_screen(Vec2 w) const;
     Vec2 screen_to_world(Vec2 s) const;
 
-    // ---- physics
+    // [SECTION] physics
     PhysicsWorld& physics() { return *physics_; }
 
-    // ---- log and randomness
+    // [SECTION] log and randomness
     void log(const std::string& line);
     const std::vector<std::string>& log_lines() const { return log_; }
     void clear_log() { log_.clear(); }

@@ -419,7 +419,7 @@ void PhysicsWorld::Impl::drop_fixture(ColliderRecord& r) {
     r.proxy = -1;
 }
 
-// ---------------------------------------------------------------- PhysicsWorld
+// [SECTION] PhysicsWorld
 
 PhysicsWorld::PhysicsWorld(float physics_scale) : impl_(std::make_unique<Impl>(physics_scale)) {}
 PhysicsWorld::~PhysicsWorld() = default;
@@ -470,7 +470,7 @@ void PhysicsWorld::step(std::vector<ContactEvent>& began) {
 size_t PhysicsWorld::contact_count() const { return impl_->touching; }
 size_t PhysicsWorld::collider_count() const { return impl_->records.size(); }
 
-// ---------------------------------------------------------------- Collider
+// [SECTION] Collider
 
 Collider* Collider::box(Node& n, Vec2 size, Vec2 offset) {
     auto* c = n.add<Collider>();

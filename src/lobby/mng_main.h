@@ -68,7 +68,7 @@ public:
     void start() override;   // START_SETTING
     void update() override;  // the back key
 
-    // ---- lobby start and redraw
+    // [SECTION] lobby start and redraw
     void START_SETTING();
     void REFRESH_GPGS();
     void REFRESH_LEVEL();
@@ -83,7 +83,7 @@ public:
     void refresh_modes();
     void refresh_abilities();
 
-    // ---- controls
+    // [SECTION] controls
     void OPEN_POPUP(Node& _popup);
     void CLOSE_POPUP(Node& _popup);
     void OPEN_PRODUCT(Node& _product);
@@ -102,7 +102,7 @@ public:
     void GO_TO_GOOGLE();
     void QUIT_GAME();
 
-    // ---- modes and battle start (mode_select.cpp)
+    // [SECTION] modes and battle start (mode_select.cpp)
     void CHANGE_SCENE(Node& _mode);
     engine::Routine CO_CHANGE_SCENE(std::string _mode);
     void CHANGE_TO_GAME_SCENE();

@@ -40,9 +40,9 @@ void DontDestroy::start() {
     eng().keep_across_scenes(node());
 }
 
-void MNG_INTRO::start() { start_routine(INTRO()); }
+void MNG_INTRO::start() { start_routine(intro_routine()); }
 
-Routine MNG_INTRO::INTRO() {
+Routine MNG_INTRO::intro_routine() {
     co_await wait(0.5);
     if (platform::has_network())
         if (MNG_SERVER* server = MNG_SERVER::H()) server->INIT_SERVER();
@@ -58,10 +58,10 @@ void MNG_LOGO::start() {
             server->INIT_SERVER();
             server->GET_USER_INFO();
         }
-    start_routine(SHOW());
+    start_routine(logo_routine());
 }
 
-Routine MNG_LOGO::SHOW() {
+Routine MNG_LOGO::logo_routine() {
     co_await wait(_SHOW_TIME);
     // A notice about the profile stays until the player has read it.
     co_await wait_until([this] {

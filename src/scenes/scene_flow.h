@@ -30,7 +30,7 @@ public:
     void start() override;
 
 private:
-    engine::Routine INTRO();
+    engine::Routine intro_routine();
 };
 
 class MNG_LOGO : public SingleTon<MNG_LOGO> {
@@ -41,7 +41,7 @@ public:
     void CHANGE_SCENE();
 
 private:
-    engine::Routine SHOW();
+    engine::Routine logo_routine();
 };
 
 }  // namespace rimguard

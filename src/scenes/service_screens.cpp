@@ -88,7 +88,7 @@ void redraw_lobby() {
     if (lobby_redraw_hook()) lobby_redraw_hook()();
 }
 
-// ---------------------------------------------------------------- achievements
+// [SECTION] achievements
 
 void show_achievement_screen() {
     Node* p = popup("POPUP_ACHIEVEMENT", "업적", {640, 1120}, 480);
@@ -123,7 +123,7 @@ bool close_lists_at_end_of_frame() {
     return closed;
 }
 
-// ---------------------------------------------------------------- leaderboard
+// [SECTION] leaderboard
 
 void show_leaderboard_screen() {
     Node* p = popup("POPUP_LEADERBOARD", "데미지 순위", {640, 1120}, 480);
@@ -169,7 +169,7 @@ void refresh_leaderboard_screen() {
         status->get<Label>()->text = std::to_string(all.size()) + "명의 기록";
 }
 
-// ---------------------------------------------------------------- rewarded video
+// [SECTION] rewarded video
 
 void open_video_overlay() {
     close_popup("POPUP_VIDEO");
@@ -229,7 +229,7 @@ void update_video_overlay(float fraction) {
 
 void close_video_overlay() { close_popup("POPUP_VIDEO"); }
 
-// ---------------------------------------------------------------- keep-which prompt
+// [SECTION] keep-which prompt
 
 bool show_cloud_choice(const USER_INFO& li, const USER_RELIC& lr, const USER_INFO& ci, const USER_RELIC& cr) {
     if (find_popup("POPUP_CLOUD_CHOICE")) return false;

@@ -214,7 +214,7 @@ void TOWER_MISSION::SAVED_CHECK_MISSION() {
         if (_CLEAR_MISSION[i]) mark_completed(i);
 }
 
-void TOWER_MISSION::RESTORE_MISSION_NOTICE(const std::string& _notice) {
+void TOWER_MISSION::restore_mission_notice(const std::string& _notice) {
     if (engine::Label* l = ORIGINAL_NOTICE[0].get()) l->text = _notice;
     const auto& descriptions = mission_zero_descriptions();
     const auto at = std::find(descriptions.begin(), descriptions.end(), _notice);

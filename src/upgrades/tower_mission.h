@@ -44,7 +44,7 @@ public:
     void SAVED_CHECK_MISSION();
     // The resume of mission 0's description: the label takes the saved text and mission 0 counts
     // the tower that the text names (the first tower when it names none).
-    void RESTORE_MISSION_NOTICE(const std::string& _notice);
+    void restore_mission_notice(const std::string& _notice);
 
 private:
     std::array<int32_t, LENGTH::QUANTITY_MISSION> _REWARD_ORIGINAL_MISSION = {

@@ -16,19 +16,19 @@ namespace rimguard {
 
 class TOWER_UPGRADE : public SingleTon<TOWER_UPGRADE, UpgradeLevels> {
 public:
-    // ---- levels: 0 when the scene is created; the snapshot saves and restores them
+    // [SECTION] levels: 0 when the scene is created; the snapshot saves and restores them
     int32_t _UPGRADE_NORMAL = 0, _UPGRADE_MAGIC = 0, _UPGRADE_RARE = 0, _UPGRADE_UNIQUE = 0, _UPGRADE_EPIC = 0;
     int32_t _UPGRADE_HP_MAX = 0;
     int32_t _UPGRADE_HP_REGEN = 0;  // capped at level 8 (a 1-second interval)
-    // ---- gold price of the next level, always recomputed from the levels (never saved)
+    // [SECTION] gold price of the next level, always recomputed from the levels (never saved)
     int32_t _PRICE_NORMAL = 0, _PRICE_MAGIC = 0, _PRICE_RARE = 0, _PRICE_UNIQUE = 0, _PRICE_EPIC = 0;
     int32_t _PRICE_HP_MAX = 0, _PRICE_HP_REGEN = 0;
-    // ---- the upgrade page: current and next effect, and the price of each upgrade
+    // [SECTION] the upgrade page: current and next effect, and the price of each upgrade
     engine::Ref<engine::Label> NOTICE_NORMAL, NOTICE_MAGIC, NOTICE_RARE, NOTICE_UNIQUE, NOTICE_EPIC;
     engine::Ref<engine::Label> NOTICE_HP_MAX, NOTICE_HP_REGEN;
     engine::Ref<engine::Label> PRICE_NORMAL, PRICE_MAGIC, PRICE_RARE, PRICE_UNIQUE, PRICE_EPIC;
     engine::Ref<engine::Label> PRICE_HP_MAX, PRICE_HP_REGEN;
-    // ---- the shop page: the permanent level of each rarity as a percentage
+    // [SECTION] the shop page: the permanent level of each rarity as a percentage
     engine::Ref<engine::Label> NOTICE_INFINITY_NORMAL, NOTICE_INFINITY_MAGIC, NOTICE_INFINITY_RARE,
         NOTICE_INFINITY_UNIQUE, NOTICE_INFINITY_EPIC;
 

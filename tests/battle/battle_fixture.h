@@ -50,7 +50,7 @@ class BattleTest : public ::testing::Test {
     }
     ~BattleTest() override { platform::set_profile(nullptr); }
 
-    // ---- the scene
+    // [SECTION] the scene
     // Builds "3_GAME" for a game mode; nothing has started yet.
     void load(int mode = BALANCE::MODE_UNRANKED) {
         data->_GAME_MODE = mode;
@@ -63,11 +63,11 @@ class BattleTest : public ::testing::Test {
         start();
     }
 
-    // ---- time
+    // [SECTION] time
     void frames(int n) { tests::step_frames(e, n); }
     void seconds(double s) { tests::step_seconds(e, s); }
 
-    // ---- managers
+    // [SECTION] managers
     MNG_OBJECT& o() { return *MNG_OBJECT::H(); }
     MNG_GAME& game() { return *MNG_GAME::H(); }
     MNG_TOWER& tower() { return *MNG_TOWER::H(); }
@@ -79,10 +79,10 @@ class BattleTest : public ::testing::Test {
             rounds().ROUND[i] = ROUND_INFO{pre_time, is_boss_round(i), quantity, spawn_time, angle};
     }
 
-    // ---- the profile
+    // [SECTION] the profile
     void set_key(const std::string& key, int value) { store->set_int(key, value); }
 
-    // ---- monsters that stand still and never die
+    // [SECTION] monsters that stand still and never die
     void use_inert_monsters() {
         for (const char* name : {"MINION_1", "MINION_2", "MINION_3", "MINION_4", "MINION_5", "BOSS_1",
                                  "BOSS_2", "BOSS_3", "BOSS_4", "BOSS_5", "PUPPET"}) {
@@ -96,7 +96,7 @@ class BattleTest : public ::testing::Test {
     // One monster of the round dies: the count drops and the round-clear check runs.
     void kill() {
         o()._CURRENT_KILL -= 1;
-        game().CLEAR_ROUND();
+        game().round_clear();
     }
     // The rest of the round dies at once.
     void kill_all() {
@@ -110,7 +110,7 @@ class BattleTest : public ::testing::Test {
         return o()._ROUND_STARTED;
     }
 
-    // ---- widgets
+    // [SECTION] widgets
     engine::Node* node(const std::string& path, bool active_only = false) {
         return tests::node_at(e, path, active_only);
     }

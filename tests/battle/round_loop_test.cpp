@@ -147,7 +147,7 @@ TEST_F(RoundLoop, offer_boxes_two_and_three_lose_their_covers_when_rounds_ten_an
     }
 }
 
-// ---------------------------------------------------------------- the round clear
+// [SECTION] the round clear
 
 struct Gift {
     int round_cleared;  // the new _ROUND
@@ -259,12 +259,12 @@ TEST_F(RoundLoop, a_clear_before_the_spawn_phase_or_a_second_clear_does_nothing)
     set_every_round(5, 1, 1, 0);
     start();
     o()._CURRENT_KILL = 0;
-    game().CLEAR_ROUND();  // the lead-in is still running
+    game().round_clear();  // the lead-in is still running
     EXPECT_EQ(o()._ROUND, 0);
     ASSERT_TRUE(run_until_round_started());
     kill();
     EXPECT_EQ(o()._ROUND, 1);
-    game().CLEAR_ROUND();
+    game().round_clear();
     EXPECT_EQ(o()._ROUND, 1);
     EXPECT_EQ(o()._TICKET, 1);
 }
@@ -288,7 +288,7 @@ TEST_F(RoundLoop, the_base_falling_during_a_lead_in_does_not_stop_the_countdown)
     EXPECT_EQ(monster_count(), 1u);  // spawned into the deactivated container
 }
 
-// ---------------------------------------------------------------- regeneration
+// [SECTION] regeneration
 
 TEST_F(RoundLoop, regeneration_adds_one_per_interval_only_below_the_maximum) {
     load();
@@ -323,7 +323,7 @@ TEST_F(RoundLoop, regeneration_goes_on_after_the_fall_faster_with_upgrades_and_s
     EXPECT_EQ(tower()._HP, 6);
 }
 
-// ---------------------------------------------------------------- pause
+// [SECTION] pause
 
 TEST_F(RoundLoop, pause_freezes_the_countdown_spawns_regeneration_and_panels) {
     load();

@@ -137,7 +137,7 @@ class SnapshotTest : public BattleTest {
         s.SPRITE_ROLL[3]->sprite_name = "3_GATLING";
         s.LABEL_ROLL[3]->text = "게틀링 타워";
         mission()._CLEAR_MISSION = {true, false, true, false, false};
-        mission().RESTORE_MISSION_NOTICE("창 타워 5개 모으기");  // mission 0 counts "0_SPEAR"
+        mission().restore_mission_notice("창 타워 5개 모으기");  // mission 0 counts "0_SPEAR"
         // A fever is running: it is not saved.
         s._FEVER_STARTED = true;
         s._FEVER_GOLD = BALANCE::FEVER_GOLD;

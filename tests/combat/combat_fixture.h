@@ -75,17 +75,17 @@ class CombatTest : public ::testing::Test {
     }
     ~CombatTest() override { platform::set_profile(nullptr); }
 
-    // ---- time
+    // [SECTION] time
     void frames(int n) { tests::step_frames(e, n, kFrame); }
     void seconds(double s) { tests::step_seconds(e, s); }
     // A frame in which no game time passes: new components start, nothing moves or fires on time.
     void settle() { e.frame(0); }
 
-    // ---- profile
+    // [SECTION] profile
     void set_key(const std::string& key, int value) { store->set_int(key, value); }
     void set_relic(int n, int level) { set_key("RELIC_LEVEL_" + std::to_string(n), level); }
 
-    // ---- monsters
+    // [SECTION] monsters
     // Where the template puts a monster's body: minions and bosses on the rim (420 pivot units
     // from the base), the puppet inside the ring.
     static constexpr float kTemplatePlace = -1;
@@ -119,7 +119,7 @@ class CombatTest : public ::testing::Test {
     MNG_MONSTER* monster(size_t i) const { return body(parent_monster->child(i)); }
     size_t monster_count() const { return parent_monster->child_count(); }
 
-    // ---- towers
+    // [SECTION] towers
     // Puts a tower id in a slot with the cooldown given.
     void equip(int slot, const std::string& id, float cool = 0) {
         tower->EQUIP_TOWER[slot] = id;
@@ -127,7 +127,7 @@ class CombatTest : public ::testing::Test {
     }
     size_t shot_count() const { return parent_tower->child_count(); }
 
-    // ---- the battle log: names of the entries under PARENT_LOG, oldest first
+    // [SECTION] the battle log: names of the entries under PARENT_LOG, oldest first
     std::string last_log() const {
         engine::Node* log = obj->PARENT_LOG.get();
         if (!log || log->child_count() == 0) return "";

@@ -102,7 +102,7 @@ TEST_F(BaseHitPoints, two_arrivals_in_one_frame_end_the_battle_once) {
     EXPECT_EQ(tower->_HP, 1);
 }
 
-// ---------------------------------------------------------------- the scheduler
+// [SECTION] the scheduler
 
 class Scheduler : public CombatTest {
   protected:
@@ -212,7 +212,7 @@ TEST_F(Scheduler, a_shot_that_dooms_the_last_monster_keeps_later_slots_quiet) {
     }
 }
 
-// ---------------------------------------------------------------- scaled damage
+// [SECTION] scaled damage
 
 TEST(ScaledDamage, formula_and_half_even_rounding) {
     EXPECT_FLOAT_EQ(scaled_damage(50, 20, 14, 1.3f), 96.2f);

@@ -146,7 +146,7 @@ TEST_F(Flash, fire_breath_reaches_every_monster_it_aims_at) {
     }
 }
 
-// ---------------------------------------------------------------- the satellite
+// [SECTION] the satellite
 
 using Satellite = ShotsTest;
 

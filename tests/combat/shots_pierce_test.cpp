@@ -87,7 +87,7 @@ TEST_F(Pierce, only_the_storm_grows_and_stuns) {
     EXPECT_EQ(dart->local_scale, (engine::Vec3{1, 1, 1}));
 }
 
-// ---------------------------------------------------------------- the ghost
+// [SECTION] the ghost
 
 using Ghost = ShotsTest;
 

@@ -105,7 +105,7 @@ TEST_F(TargetSearch, a_monster_whose_behaviour_has_not_run_yet_is_aimed_at_where
     EXPECT_FLOAT_EQ(f->ORIGINAL_ANGLE.z, 60);
 }
 
-// ---------------------------------------------------------------- CREATE_TOWER
+// [SECTION] CREATE_TOWER
 
 using CreateTower = ShotsTest;
 

@@ -93,7 +93,7 @@ TEST_F(Bullet, pulse_wave_lives_half_a_second_divided_by_the_game_speed) {
     }
 }
 
-// ---------------------------------------------------------------- the boomerang
+// [SECTION] the boomerang
 
 using Boomerang = ShotsTest;
 

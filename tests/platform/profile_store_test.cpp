@@ -71,7 +71,7 @@ void run_sql(const std::string& path, const std::string& sql) {
     sqlite3_close(db);
 }
 
-// ---- the contract, for both stores
+// [SECTION] the contract, for both stores
 
 struct StoreKind {
     const char* name;
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StoreKind{"sqlite", [](const TempDir& d) { return platform::open_sqlite_profile(d.file("p.db")).store; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// ---- the SQLite file
+// [SECTION] the SQLite file
 
 TEST(SqliteProfile, values_survive_closing_and_reopening) {
     TempDir dir;
@@ -396,7 +396,7 @@ TEST(SqliteProfile, a_folder_in_place_of_the_file_is_left_alone) {
     EXPECT_TRUE(fs::is_directory(fs::path(path) / "inside"));
 }
 
-// ---- profiles that cannot be written
+// [SECTION] profiles that cannot be written
 
 TEST(SqliteProfile, a_profile_that_cannot_be_written_is_played_from_a_copy_and_left_untouched) {
     for (bool folder : {false, true}) {
@@ -472,7 +472,7 @@ TEST(SqliteProfile, text_from_a_foreign_profile_is_escaped_in_the_message) {
     EXPECT_NE(p.detail.find("format '\\x1B]0;owned\\x07\\x1B[2J'"), std::string::npos) << p.detail;
 }
 
-// ---- the current store and the default path
+// [SECTION] the current store and the default path
 
 TEST(ProfileSlot, is_a_memory_store_until_set_and_again_after_clearing) {
     platform::profile().set_int("SLOT_TEST", 1);

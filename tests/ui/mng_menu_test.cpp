@@ -78,7 +78,9 @@ TEST_F(Menu, the_back_key_never_resumes_a_game_that_a_popup_paused) {
         EXPECT_EQ(e.time_scale(), 0) << c.pauser;
         seconds(3);
         EXPECT_EQ(o()._CURRENT_TIMER, timer) << c.pauser << ": the countdown ran behind the popup";
-        if (gift) EXPECT_TRUE(o().PARENT_BONUS->find("GIFTBOX"));
+        if (gift) {
+            EXPECT_TRUE(o().PARENT_BONUS->find("GIFTBOX"));
+        }
 
         ASSERT_TRUE(tap(c.close)) << c.pauser;
         EXPECT_EQ(e.time_scale(), 1) << c.pauser;

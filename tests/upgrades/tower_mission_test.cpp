@@ -200,7 +200,7 @@ TEST_F(MissionTest, one_change_completes_its_missions_in_order_and_announces_the
 
 TEST_F(MissionTest, a_resume_marks_the_restored_missions_and_counts_the_saved_tower) {
     mission()._CLEAR_MISSION = {false, true, false, false, true};
-    mission().RESTORE_MISSION_NOTICE("폭탄 타워 5개 모으기");
+    mission().restore_mission_notice("폭탄 타워 5개 모으기");
     mission().SAVED_CHECK_MISSION();
     EXPECT_EQ(mission()._RANDOM_MISSION, 5);
     EXPECT_EQ(mission_label("ORIGINAL_NOTICE_0"), "폭탄 타워 5개 모으기");
@@ -210,6 +210,6 @@ TEST_F(MissionTest, a_resume_marks_the_restored_missions_and_counts_the_saved_to
     EXPECT_EQ(node("MENU_MISSION/ORIGINAL_BOARD_4")->get<engine::Sprite>()->color, kLightGreen);
     EXPECT_EQ(o()._MONEY, 0);  // nothing paid again
 
-    mission().RESTORE_MISSION_NOTICE("something else");
+    mission().restore_mission_notice("something else");
     EXPECT_EQ(mission()._RANDOM_MISSION, 0);
 }
