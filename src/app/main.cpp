@@ -63,6 +63,7 @@ int run_window(app::Program& program) {
     } else if (o.window_w > 0) {
         wo.width = o.window_w, wo.height = o.window_h;
     }
+    wo.redraw_changes_only = !o.whole_frames;
     if (!window.open(wo)) return 1;
     engine::Engine& e = program.engine();
 

@@ -16,7 +16,8 @@ const char* usage_text() {
            "       rimguard --replay FILE\n"
            "       rimguard --fuzz N [--seed N] [--profile FILE]   (N random taps; a memory profile unless given)\n"
            "options: --settings FILE (deployment settings), --data DIR (authored data), --assets DIR (sprites),\n"
-           "         --fps (frame-time overlay), --window WxH (window size), --record FILE (window too),\n"
+           "         --fps (frame-time overlay), --window WxH (window size), --whole-frames (no partial redraws),\n"
+           "         --record FILE (window too),\n"
            "         --version, --help\n";
 }
 
@@ -43,6 +44,8 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
             out.render_bench = true;
         } else if (a == "--fps") {
             out.fps = true;
+        } else if (a == "--whole-frames") {
+            out.whole_frames = true;
         } else if (a == "--window") {
             if (!value(v)) return false;
             size_t x = v.find('x');

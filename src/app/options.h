@@ -17,6 +17,7 @@ struct Options {
     int frames = 0;
     bool render_bench = false;  // play the script unpaced, then time `frames` drawn frames
     bool fps = false;           // the frame-time overlay on
+    bool whole_frames = false;  // --whole-frames: draw every frame whole (to compare with drawing the changes)
     int window_w = 0, window_h = 0;  // --window WxH: the window's size in pixels; 0: the default
     std::string data_dir;    // authored data; empty: the built-in folder
     std::string asset_dir;   // sprites; empty: the built-in folder

@@ -5,19 +5,19 @@
 
 #include "app/game_folders.h"
 #include "app/runner.h"
-#include "core/data_dir.h"
 #include "combat/tower_records.h"
+#include "core/data_dir.h"
 #include "core/mng_data.h"
 #include "core/mng_round.h"
-#include "lobby/mng_exp.h"
+#include "core/scene_names.h"
 #include "engine/reflect.h"
+#include "lobby/mng_exp.h"
 #include "platform/network.h"
 #include "platform/settings.h"
-#include "services/service_nodes.h"
 #include "scenes/check_fps.h"
-#include "services/game_services.h"
-#include "scenes/scene_flow.h"
 #include "scenes/scenes.h"
+#include "services/game_services.h"
+#include "services/service_nodes.h"
 
 namespace app {
 

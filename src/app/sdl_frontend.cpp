@@ -159,6 +159,10 @@ struct Digest {
     }
 };
 
+// Below this many pixels a piece is taken whole: looking at the covered cells of a small image
+// costs more than the few pixels it saves.
+constexpr long kCoverageArea = 20000;
+
 uint64_t piece_key(const void* owner, uint32_t piece) {
     return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(owner)) * 0x9E3779B97F4A7C15ull + piece;
 }
@@ -529,7 +533,7 @@ void SdlFrontend::Impl::add_triangles(const void* owner, uint32_t piece, SDL_Tex
         float py[3] = {v[0].position.y, v[1].position.y, v[2].position.y};
         float pu[3] = {v[0].tex_coord.x, v[1].tex_coord.x, v[2].tex_coord.x};
         float pv[3] = {v[0].tex_coord.y, v[1].tex_coord.y, v[2].tex_coord.y};
-        if (uv_map_through(px, py, pu, pv, p.uv)) p.coverage = coverage;
+        if (p.bounds.area() >= kCoverageArea && uv_map_through(px, py, pu, pv, p.uv)) p.coverage = coverage;
     }
 }
 
@@ -569,7 +573,7 @@ void SdlFrontend::Impl::add_rect(const void* owner, uint32_t piece, SDL_Texture*
     if (flip & SDL_FLIP_VERTICAL) std::swap(vT, vB);
     float px[3] = {x0, x1, x0}, py[3] = {y0, y0, y1}, pu[3] = {uL, uR, uL}, pv[3] = {vT, vT, vB};
     DrawnPiece& p = pieces.back();
-    if (uv_map_through(px, py, pu, pv, p.uv)) p.coverage = coverage;
+    if (p.bounds.area() >= kCoverageArea && uv_map_through(px, py, pu, pv, p.uv)) p.coverage = coverage;
 }
 
 // Keeps the item with its clip, the pixels it may touch and its digest; nothing off the game area.

@@ -61,6 +61,7 @@ int run_render_bench(Program& program) {
     wo.width = o.window_w > 0 ? o.window_w : 1080;
     wo.height = o.window_h > 0 ? o.window_h : 1920;
     wo.vsync = false;  // the time to draw, not the wait for the display
+    wo.redraw_changes_only = !o.whole_frames;
     if (!window.open(wo)) return 1;
     window.set_frame_pacing(false);
 

@@ -8,10 +8,10 @@
 #include "core/battle_tally.h"
 #include "core/mng_data.h"
 #include "core/mng_object.h"
+#include "core/mng_relic.h"
 #include "core/profile_keys.h"
-#include "lobby/mng_relic.h"
+#include "engine/ui/tween_fillamount.h"
 #include "platform/profile_store.h"
-#include "scenes/tween_fillamount.h"
 #include "services/music.h"
 #include "ui/mng_tutorial.h"
 #include "upgrades/tower_mission.h"
@@ -65,8 +65,8 @@ void MNG_GAME::SET_START() {
     // Without shields (relic 5 not owned) the gauge stays empty.
     const float shield =
         capacity > 0 ? static_cast<float>(o->_SHIELD_COUNT) / static_cast<float>(capacity) : 0.0f;
-    if (engine::Sprite* s = o->SPRITE_SHIELD.get()) TweenFillamount::Begin(s->node(), 1.0f / speed(), shield);
-    if (engine::Sprite* s = o->SPRITE_FEVER.get()) TweenFillamount::Begin(s->node(), 1.0f / speed(), 1.0f);
+    if (engine::Sprite* s = o->SPRITE_SHIELD.get()) engine::TweenFillamount::Begin(s->node(), 1.0f / speed(), shield);
+    if (engine::Sprite* s = o->SPRITE_FEVER.get()) engine::TweenFillamount::Begin(s->node(), 1.0f / speed(), 1.0f);
     start_routine(START_REGEN_HP());
 }
 

@@ -5,10 +5,10 @@
 
 #include "battle/mng_game.h"
 #include "core/mng_object.h"
+#include "core/scene_names.h"
 #include "engine/engine.h"
 #include "platform/audio.h"
 #include "platform/profile_store.h"
-#include "scenes/scene_flow.h"
 #include "ui/battle_clock.h"
 #include "ui/mng_menu.h"
 #include "ui/mng_popup.h"

@@ -5,9 +5,9 @@
 //   once a round, however full the gauge is again.
 #include "battle/mng_game.h"
 #include "core/mng_object.h"
-#include "scenes/tween_fillamount.h"
-#include "upgrades/tower_mission.h"
+#include "engine/ui/tween_fillamount.h"
 #include "services/mng_sound.h"
+#include "upgrades/tower_mission.h"
 
 namespace rimguard {
 
@@ -31,7 +31,7 @@ void MNG_GAME::START_FEVER() {
     o->_FEVER_COUNT = 0;
     if (engine::Sprite* gauge = o->SPRITE_FEVER.get()) {
         gauge->color = kFeverCharging;
-        TweenFillamount::Begin(gauge->node(), 1.0f, 0.0f);
+        engine::TweenFillamount::Begin(gauge->node(), 1.0f, 0.0f);
     }
     if (TOWER_MISSION* mission = TOWER_MISSION::H()) {
         mission->_FEVER_COUNT += 1;

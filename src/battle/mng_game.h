@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "core/battle_events.h"
 #include "core/singleton.h"
 #include "engine/node.h"
 #include "engine/routine.h"
@@ -16,7 +17,7 @@ namespace rimguard {
 
 class MNG_OBJECT;
 
-class MNG_GAME : public SingleTon<MNG_GAME> {
+class MNG_GAME : public SingleTon<MNG_GAME, BattleEvents> {
   public:
     // ---- battle start and the round loop
     void start() override;   // the battle start sequence
@@ -25,7 +26,7 @@ class MNG_GAME : public SingleTon<MNG_GAME> {
     void INIT_ROUND();
     engine::Routine SET_ROUND(float _time);
     // The round-clear check that ends every monster's death handling.
-    void CLEAR_ROUND();
+    void CLEAR_ROUND() override;
     engine::Routine START_REGEN_HP();
     void SET_PAUSE();
     void CHANGE_SPEED(engine::Sprite& _sprite);
@@ -40,7 +41,7 @@ class MNG_GAME : public SingleTon<MNG_GAME> {
     void SET_EQUIP();        // slot buttons show "SELL_EQUIP" or "SELL_LOCK" (when the scene has them)
     void SET_TOWER();        // inventory count labels, then the inventory mission checks
     void INIT_ROLLING();     // hook: four fresh shop offers
-    void REFRESH_GOODS();    // the profile's ticket and diamond totals into their labels
+    void REFRESH_GOODS() override;  // the profile's ticket and diamond totals into their labels
     void SET_RELIC_BONUS();  // relic 2 adds to each rarity's upgrade level
     void SET_LEVEL_BONUS(const std::string& _bonus);  // hook: the level perks
     void LOAD_SAVE();                                 // resume the session snapshot (snapshot.cpp)
@@ -62,7 +63,7 @@ class MNG_GAME : public SingleTon<MNG_GAME> {
     void SALE_TOWER();                         // one inventory copy for gold
     void SET_ROLLING();                        // the shop's reroll button
     void BUY_ROLLING(engine::Node& _roll);     // an offer box was tapped
-    void SERVE_DATA();                         // the profile goes to the cloud backup when online
+    void SERVE_DATA() override;                // the profile goes to the cloud backup when online
     // ---- [SECTION] end of inventory
 
     // ---- [SECTION] rewards
@@ -97,13 +98,13 @@ class MNG_GAME : public SingleTon<MNG_GAME> {
     void INIT_INFO();
 
     // ---- gold (the money setter refreshes LABEL_MONEY)
-    void SET_MONEY(int _money);
+    void SET_MONEY(int _money) override;
 
     // ---- the end of the battle: final countdown, then the result sequence
-    engine::Routine INIT_RESULT(float _time);
+    engine::Routine INIT_RESULT(float _time) override;
 
     // ---- battle log ("FAIL_GOLD", "HEAL_TOWER", ...)
-    void CREATE_LOG(const std::string& _kind);
+    void CREATE_LOG(const std::string& _kind) override;
 
     // The game-speed factor that waits divide by: _GAME_SPEED, or 1 when it is not positive.
     static float speed();

@@ -4,28 +4,31 @@
 // button that pays the gains into the profile and returns to the lobby.
 // - The result runs once: the fall of the base during the final countdown and the end of the
 //   countdown cannot both show it.
-// - The steps are 0.75 seconds of game time apart whatever the game speed; a pause stops them.
+// - The steps are 0.75 seconds of game time apart whatever the game speed; a pause stops them, and
+//   they go on only while the result popup is open. They write through the popup's view.
 // - The home button pays once; count-ups still running when it is pressed stop, so the popup
 //   keeps the paid values.
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "battle/mng_game.h"
 #include "combat/mng_monster.h"
 #include "combat/mng_tower.h"
 #include "core/mng_object.h"
+#include "core/mng_relic.h"
 #include "core/profile_keys.h"
+#include "core/value_ranges.h"
 #include "engine/engine.h"
 #include "lobby/mng_exp.h"
-#include "lobby/mng_relic.h"
 #include "platform/profile_store.h"
 #include "services/cloud_hooks.h"
 #include "services/game_services_hooks.h"
-#include "ui/mng_popup.h"
-#include "core/value_ranges.h"
 #include "services/mng_sound.h"
+#include "ui/mng_popup.h"
+#include "ui/popup_views.h"
 
 namespace rimguard {
 
@@ -67,34 +70,32 @@ const char* clear_key(int32_t mode) {
     return nullptr;
 }
 
-// ---- the popup's parts, by the names and child indexes the result writes (any may be missing)
+// ---- writing into the popup's parts (any may be missing)
 
-Node* part(Node* popup, const char* name) { return popup ? popup->find(name) : nullptr; }
-Node* child(Node* n, size_t i) { return n ? n->child(i) : nullptr; }
-Label* label_of(Node* n) { return n ? n->get<Label>() : nullptr; }
-void set_text(Node* n, const std::string& text) {
-    if (Label* l = label_of(n)) l->text = text;
+template <class T>
+void set_text(const Ref<T>& l, const std::string& text) {
+    if (Label* label = l.get()) label->text = text;
 }
 void show(Node* n, bool on = true) {
     if (n) n->set_active(on);
 }
+void show(const Ref<Node>& n, bool on = true) {
+    show(n.get(), on);
+}
 
-// "4_LEVEL": the level label, the bar's fill and its "current / maximum" (or "MAX") label.
-void show_level(Node* level) {
-    set_text(child(level, 0), std::to_string(platform::profile().get_int("USER_LEVEL") + 1));
+// The level row: the level label, the bar's fill and its "current / maximum" (or "MAX") label.
+void show_level(ResultPopupView& v) {
+    set_text(v.level_number, std::to_string(platform::profile().get_int("USER_LEVEL") + 1));
     MNG_EXP* exp = MNG_EXP::H();
     if (!exp) return;
-    Node* bar = child(level, 1);
-    if (engine::Sprite* fill = child(bar, 0) ? child(bar, 0)->get<engine::Sprite>() : nullptr)
+    if (engine::Sprite* fill = v.exp_fill.get())
         fill->fill_amount = exp->_USER_MAX_EXP > 0 ? static_cast<float>(exp->_USER_CUR_EXP) /
                                                          static_cast<float>(exp->_USER_MAX_EXP)
                                                    : 0.0f;
-    set_text(child(bar, 1), exp->_USER_LEVEL >= BALANCE::LEVEL_MAX ? std::string("MAX")
-                                                                   : std::to_string(exp->_USER_CUR_EXP) + " / " +
-                                                                         std::to_string(exp->_USER_MAX_EXP));
+    set_text(v.exp_text, exp->_USER_LEVEL >= BALANCE::LEVEL_MAX ? std::string("MAX")
+                                                                : std::to_string(exp->_USER_CUR_EXP) + " / " +
+                                                                      std::to_string(exp->_USER_MAX_EXP));
 }
-
-Node* exp_gain(Node* popup) { return child(child(part(popup, "4_LEVEL"), 1), 2); }
 
 // The damage on the training puppet: the monster under the first child of PARENT_MONSTER.
 int32_t puppet_damage(MNG_OBJECT& o) {
@@ -151,103 +152,91 @@ Routine MNG_GAME::INIT_RESULT(float _time) {
     const Ref<MNG_GAME> self(this);
     open_result();  // step 1: _GAME_OVER, the popup, the clear counter
     MNG_POPUP* popups = MNG_POPUP::H();
-    const Ref<Node> popup_ref(popups ? popups->POPUP_RESULT.get() : nullptr);
-    const Ref<Node> badge_ref(popups ? popups->POPUP_MAX.get() : nullptr);
-    // After every wait: is the battle still there?
-    auto alive = [&] { return self && (o = MNG_OBJECT::H()) != nullptr; };
-    auto count = [&](Node* target, const std::string& before, int32_t from, int32_t to, int step) {
-        if (Label* l = label_of(target)) start_routine(COUNT_NUMBER(l, kCountSec, before, "", from, to, step));
+    const Ref<Node> popup(popups ? popups->POPUP_RESULT.get() : nullptr);
+    const Ref<Node> badge(popups ? popups->POPUP_MAX.get() : nullptr);
+    ResultPopupView* v = view_of<ResultPopupView>(popup);
+    if (!v) co_return;  // no popup to fill, and no home button to pay the gains
+    auto count = [&](const Ref<Label>& target, const std::string& before, int32_t from, int32_t to,
+                     int step) {
+        if (Label* l = target.get()) start_routine(COUNT_NUMBER(l, kCountSec, before, "", from, to, step));
     };
 
-    co_await engine::wait(kStepSec);
-    if (!alive()) co_return;
-    show(part(popup_ref.get(), "2_TITLE"));  // step 2
-
-    co_await engine::wait(kStepSec);
-    if (!alive()) co_return;
-    {  // step 3: the round reached (the round the base fell in, or 50)
-        Node* round = part(popup_ref.get(), "2_ROUND");
-        show(round);
-        count(child(round, 0), "", 0, o->_ROUND_CLEARED ? o->_ROUND : o->_ROUND + 1, kCountRound);
-    }
-
-    co_await engine::wait(kStepSec);
-    if (!alive()) co_return;
-    {  // step 4: the slots, locked or open, and the tower in each
-        Node* equip = part(popup_ref.get(), "3_LABEL_EQUIP");
-        show(equip);
-        const MNG_TOWER* tower = MNG_TOWER::H();
-        for (int i = 0; i < LENGTH::QUANTITY_EQUIP; ++i) {
-            Node* slot = child(equip, 0) ? child(equip, 0)->find("2_SELL_" + std::to_string(i)) : nullptr;
-            if (!slot) continue;
-            if (auto* s = slot->get<engine::Sprite>()) s->sprite_name = o->EQUIP[i] ? "SELL_EQUIP" : "SELL_LOCK";
-            std::string id = tower ? tower->EQUIP_TOWER[i] : std::string();
-            if (id.empty()) id = "NULL";
-            if (Node* pic = slot->child(0)) {
-                if (auto* s = pic->get<engine::Sprite>()) s->sprite_name = id;
-                pic->set_active(id != "NULL");  // an empty slot shows no picture
+    // Steps 2 .. 10, each after kStepSec of game time while the popup is open and the battle there.
+    const std::array<std::function<void()>, 9> steps = {
+        [&] { show(v->title); },  // Step 2
+        // Step 3: the round reached (the round the base fell in, or 50)
+        [&] {
+            show(v->round);
+            count(v->round_reached, "", 0, o->_ROUND_CLEARED ? o->_ROUND : o->_ROUND + 1, kCountRound);
+        },
+        // Step 4: the slots, locked or open, and the tower in each
+        [&] {
+            show(v->equip);
+            const MNG_TOWER* tower = MNG_TOWER::H();
+            for (int i = 0; i < LENGTH::QUANTITY_EQUIP; ++i) {
+                if (engine::Sprite* s = v->slots[i].get())
+                    s->sprite_name = o->EQUIP[i] ? "SELL_EQUIP" : "SELL_LOCK";
+                std::string id = tower ? tower->EQUIP_TOWER[i] : std::string();
+                if (id.empty()) id = "NULL";
+                if (engine::Sprite* pic = v->towers[i].get()) {
+                    pic->sprite_name = id;
+                    pic->node().set_active(id != "NULL");  // an empty slot shows no picture
+                }
             }
-        }
-    }
-
-    co_await engine::wait(kStepSec);
-    if (!alive()) co_return;
-    show(part(popup_ref.get(), "4_LEVEL"));  // step 5: level and experience before this battle's pay
-    show_level(part(popup_ref.get(), "4_LEVEL"));
-
-    co_await engine::wait(kStepSec);
-    if (!alive()) co_return;
-    o->_EXP = with_relic_bonus(o->_EXP);  // step 6
-    count(exp_gain(popup_ref.get()), "+", 0, o->_EXP, kCountLarge);
-
-    co_await engine::wait(kStepSec);
-    if (!alive()) co_return;
-    {  // step 7: the damage on the puppet, and a new record
-        Node* damage = part(popup_ref.get(), "4_DAMAGE");
-        show(damage);
-        if (o->_ROUND_CLEARED) {
-            const int32_t score = puppet_damage(*o);
-            count(child(damage, 0), "+", 0, score, kCountLarge);
-            if (platform::profile().get_int("USER_DAMAGE") < score) {
-                platform::profile().set_int("USER_DAMAGE", score);
-                save_leaderboard_score(platform::profile().get_int("USER_DAMAGE"));
-                show(badge_ref.get());
+        },
+        // Step 5: level and experience before this battle's pay
+        [&] {
+            show(v->level);
+            show_level(*v);
+        },
+        // Step 6: relic 4's bonus on the experience
+        [&] {
+            o->_EXP = with_relic_bonus(o->_EXP);
+            count(v->exp_gain, "+", 0, o->_EXP, kCountLarge);
+        },
+        // Step 7: the damage on the puppet, and a new record
+        [&] {
+            show(v->damage);
+            if (o->_ROUND_CLEARED) {
+                const int32_t score = puppet_damage(*o);
+                count(v->damage_dealt, "+", 0, score, kCountLarge);
+                if (platform::profile().get_int("USER_DAMAGE") < score) {
+                    platform::profile().set_int("USER_DAMAGE", score);
+                    save_leaderboard_score(platform::profile().get_int("USER_DAMAGE"));
+                    show(badge);
+                }
+            } else {
+                set_text(v->damage_dealt, "-");
             }
-        } else {
-            set_text(child(damage, 0), "-");
-        }
+        },
+        // Step 8: the record badge goes, the tickets come
+        [&] {
+            show(badge, false);
+            show(v->tickets.row);
+            set_text(v->tickets.total, std::to_string(platform::profile().get_int("USER_TICKET")));
+            count(v->tickets.gain, "+", 0, o->_TICKET, kCountGoods);
+        },
+        // Step 9: the diamonds, then every gain doubled
+        [&] {
+            show(v->diamonds.row);
+            set_text(v->diamonds.total, std::to_string(platform::profile().get_int("USER_DIAMOND")));
+            count(v->diamonds.gain, "+", 0, o->_DIAMOND, kCountGoods);
+            const int32_t exp = doubled(o->_EXP), tickets = doubled(o->_TICKET),
+                          diamonds = doubled(o->_DIAMOND);
+            count(v->exp_gain, "+", o->_EXP, exp, kCountLarge);
+            count(v->tickets.gain, "+", o->_TICKET, tickets, kCountDoubled);
+            count(v->diamonds.gain, "+", o->_DIAMOND, diamonds, kCountDoubled);
+            o->_EXP = exp;
+            o->_TICKET = tickets;
+            o->_DIAMOND = diamonds;
+            show(v->doubled);  // the "doubled" badge, when the popup has one
+        },
+        [&] { show(v->home); },  // Step 10
+    };
+    for (const std::function<void()>& step : steps) {
+        if (!co_await wait_while_open(kStepSec, popup) || !self || !(o = MNG_OBJECT::H())) co_return;
+        step();
     }
-
-    co_await engine::wait(kStepSec);
-    if (!alive()) co_return;
-    show(badge_ref.get(), false);  // step 8
-    {
-        Node* ticket = part(popup_ref.get(), "4_TICKET");
-        show(ticket);
-        set_text(child(ticket, 2), std::to_string(platform::profile().get_int("USER_TICKET")));
-        count(child(ticket, 3), "+", 0, o->_TICKET, kCountGoods);
-    }
-
-    co_await engine::wait(kStepSec);
-    if (!alive()) co_return;
-    {  // step 9: the diamonds, then every gain doubled
-        Node* diamond = part(popup_ref.get(), "4_DIAMOND");
-        show(diamond);
-        set_text(child(diamond, 2), std::to_string(platform::profile().get_int("USER_DIAMOND")));
-        count(child(diamond, 3), "+", 0, o->_DIAMOND, kCountGoods);
-        const int32_t exp = doubled(o->_EXP), tickets = doubled(o->_TICKET), diamonds = doubled(o->_DIAMOND);
-        count(exp_gain(popup_ref.get()), "+", o->_EXP, exp, kCountLarge);
-        count(child(part(popup_ref.get(), "4_TICKET"), 3), "+", o->_TICKET, tickets, kCountDoubled);
-        count(child(diamond, 3), "+", o->_DIAMOND, diamonds, kCountDoubled);
-        o->_EXP = exp;
-        o->_TICKET = tickets;
-        o->_DIAMOND = diamonds;
-        show(part(popup_ref.get(), "3_DOUBLE"));  // the "doubled" badge, when the popup has one
-    }
-
-    co_await engine::wait(kStepSec);
-    if (!alive()) co_return;
-    show(part(popup_ref.get(), "3_HOME"));  // step 10
 }
 
 void MNG_GAME::open_result() {
@@ -305,13 +294,14 @@ void MNG_GAME::GET_REWARD() {
     o->_DIAMOND = 0;
 
     MNG_POPUP* popups = MNG_POPUP::H();
-    Node* popup = popups ? popups->POPUP_RESULT.get() : nullptr;
-    show_level(part(popup, "4_LEVEL"));
-    set_text(exp_gain(popup), "+0");
-    set_text(child(part(popup, "4_TICKET"), 3), "+0");
-    set_text(child(part(popup, "4_DIAMOND"), 3), "+0");
-    set_text(child(part(popup, "4_TICKET"), 2), std::to_string(tickets));
-    set_text(child(part(popup, "4_DIAMOND"), 2), std::to_string(diamonds));
+    if (ResultPopupView* v = popups ? view_of<ResultPopupView>(popups->POPUP_RESULT) : nullptr) {
+        show_level(*v);
+        set_text(v->exp_gain, "+0");
+        set_text(v->tickets.gain, "+0");
+        set_text(v->diamonds.gain, "+0");
+        set_text(v->tickets.total, std::to_string(tickets));
+        set_text(v->diamonds.total, std::to_string(diamonds));
+    }
 
     upload_profile();  // the cloud backup, when the device is online
     CHANGE_SCENE();    // fade to black, the lobby, fade in

@@ -15,11 +15,11 @@
 #include "core/battle_tally.h"
 #include "core/mng_object.h"
 #include "core/mng_round.h"
+#include "core/value_ranges.h"
 #include "engine/reflect.h"
-#include "scenes/tween_fillamount.h"
+#include "engine/ui/tween_fillamount.h"
 #include "ui/mng_popup.h"
 #include "upgrades/tower_upgrade.h"
-#include "core/value_ranges.h"
 
 namespace rimguard {
 
@@ -77,7 +77,7 @@ Routine MNG_GAME::SET_ROUND(float _time) {
     const int capacity = shield_capacity();
     o->_SHIELD_COUNT = capacity;
     if (Sprite* s = o->SPRITE_SHIELD.get())
-        TweenFillamount::Begin(s->node(), 1.0f / speed(), capacity > 0 ? 1.0f : 0.0f);
+        engine::TweenFillamount::Begin(s->node(), 1.0f / speed(), capacity > 0 ? 1.0f : 0.0f);
 
     const int round = o->_ROUND;
     MNG_ROUND* r = MNG_ROUND::H();

@@ -22,8 +22,8 @@
 #include "core/tower_id.h"
 #include "core/value_ranges.h"
 #include "engine/engine.h"
+#include "engine/ui/tween_fillamount.h"
 #include "platform/profile_store.h"
-#include "scenes/tween_fillamount.h"
 #include "ui/mng_popup.h"
 #include "upgrades/tower_mission.h"
 #include "upgrades/tower_upgrade.h"
@@ -366,7 +366,7 @@ void MNG_GAME::LOAD_SAVE() {
     if (engine::Sprite* gauge = o->SPRITE_FEVER.get()) {
         gauge->color = s.fever_count < BALANCE::FEVER_COUNT ? kFeverCharging : kFeverReady;
         const float fill = static_cast<float>(s.fever_count) / static_cast<float>(BALANCE::FEVER_COUNT);
-        TweenFillamount::Begin(gauge->node(), 1.0f / speed(), std::min(fill, 1.0f));
+        engine::TweenFillamount::Begin(gauge->node(), 1.0f / speed(), std::min(fill, 1.0f));
     }
     o->_EQUIP_TOWER_QUANTITY = s.equip_tower_quantity;
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/mng_object.h"
-#include "lobby/mng_relic.h"
+#include "core/mng_relic.h"
 
 namespace rimguard::combat {
 

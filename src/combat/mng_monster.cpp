@@ -15,21 +15,21 @@
 #include <climits>
 #include <cmath>
 
-#include "battle/mng_game.h"
 #include "combat/arena.h"
 #include "combat/combat_links.h"
 #include "combat/mng_tower.h"
+#include "core/battle_events.h"
 #include "core/battle_tally.h"
 #include "core/mng_data.h"
 #include "core/mng_enum.h"
 #include "core/mng_object.h"
 #include "core/mng_round.h"
+#include "core/value_ranges.h"
 #include "engine/engine.h"
 #include "engine/reflect.h"
-#include "scenes/tween_fillamount.h"
-#include "upgrades/tower_mission.h"
-#include "core/value_ranges.h"
+#include "engine/ui/tween_fillamount.h"
 #include "services/mng_sound.h"
+#include "upgrades/tower_mission.h"
 
 namespace rimguard {
 namespace {
@@ -201,7 +201,7 @@ void MNG_MONSTER::reach_base() {
         const float capacity = combat::relic_stat("RELIC_LEVEL_5");
         const float fill = capacity > 0 ? static_cast<float>(obj->_SHIELD_COUNT) / capacity : 0.0f;
         if (obj->SPRITE_SHIELD)
-            TweenFillamount::Begin(obj->SPRITE_SHIELD->node(), 1.0f / combat::game_speed(), fill);
+            engine::TweenFillamount::Begin(obj->SPRITE_SHIELD->node(), 1.0f / combat::game_speed(), fill);
     }
 }
 
@@ -254,7 +254,7 @@ engine::Routine MNG_MONSTER::DOT_MONSTER(engine::Ref<engine::Node> _object, floa
 
 void MNG_MONSTER::DEATH_MONSTER() {
     MNG_OBJECT* obj = MNG_OBJECT::H();
-    MNG_GAME* game = MNG_GAME::H();
+    BattleEvents* game = BattleEvents::H();
     if (!obj) return;
     auto pay = [&](int32_t gold) {
         if (game)
@@ -286,7 +286,7 @@ void MNG_MONSTER::DEATH_MONSTER() {
             obj->_FEVER_COUNT = ranges::add_within(obj->_FEVER_COUNT, _DEAD_COUNT, 0, ranges::kFeverCountMax);
             if (engine::Sprite* fever = obj->SPRITE_FEVER.get()) {
                 fever->color = obj->_FEVER_COUNT < BALANCE::FEVER_COUNT ? kFeverCharging : kFeverReady;
-                TweenFillamount::Begin(fever->node(), 1.0f / combat::game_speed(),
+                engine::TweenFillamount::Begin(fever->node(), 1.0f / combat::game_speed(),
                                        static_cast<float>(obj->_FEVER_COUNT) / BALANCE::FEVER_COUNT);
             }
         }

@@ -14,10 +14,10 @@
 #include <exception>
 #include <limits>
 
-#include "battle/mng_game.h"
 #include "combat/combat_links.h"
 #include "combat/mng_monster.h"
 #include "combat/tower_records.h"
+#include "core/battle_events.h"
 #include "core/battle_tally.h"
 #include "core/mng_enum.h"
 #include "core/mng_object.h"
@@ -25,8 +25,8 @@
 #include "engine/engine.h"
 #include "engine/ui/tween.h"
 #include "platform/profile_store.h"
-#include "upgrades/tower_upgrade.h"
 #include "services/mng_sound.h"
+#include "upgrades/tower_upgrade.h"
 
 namespace rimguard {
 namespace {
@@ -169,12 +169,12 @@ void MNG_TOWER::SET_TOWER_HP() {
     _HP = 0;
     if (obj->PARENT_MONSTER) obj->PARENT_MONSTER->set_active(false);
     show();
-    if (MNG_GAME* game = MNG_GAME::H()) start_routine(game->INIT_RESULT(0));
+    if (BattleEvents* game = BattleEvents::H()) start_routine(game->INIT_RESULT(0));
 }
 
 void MNG_TOWER::HEAL_TOWER() {
     MNG_OBJECT* obj = MNG_OBJECT::H();
-    MNG_GAME* game = MNG_GAME::H();
+    BattleEvents* game = BattleEvents::H();
     if (!obj) return;
     auto log = [game](const char* kind) {
         if (game) game->CREATE_LOG(kind);

@@ -6,7 +6,7 @@
 
 namespace rimguard {
 
-template <class T>
-using SingleTon = engine::SingleTon<T>;
+template <class T, class Base = engine::Component>
+using SingleTon = engine::SingleTon<T, Base>;
 
 }  // namespace rimguard

@@ -2,7 +2,8 @@
 // - A routine runs at once up to its first co_await, then resumes on later frames.
 // - co_await wait(s) counts scaled game time, so it stands still while the time scale is 0;
 //   wait_real(s) counts unscaled time; next_frame() resumes on the next frame; wait_until(f)
-//   resumes on the first frame where f() holds.
+//   resumes on the first frame where f() holds; co_await wait_then(s, f) waits like wait(s) and
+//   then answers f(), for routines that go on only while something still holds.
 // - co_await another Routine runs it inside the caller; stopping the caller stops it too.
 // - A routine of a destroyed component is never resumed again; its frame is freed by the engine.
 //   While the component's node is inactive, its routines stand still.
@@ -95,6 +96,20 @@ inline WaitAwaiter wait_real(double seconds) { return {{detail::WaitKind::RealTi
 inline WaitAwaiter next_frame() { return {{detail::WaitKind::NextFrame, 0, {}}}; }
 inline WaitAwaiter wait_until(std::function<bool()> condition) {
     return {{detail::WaitKind::Until, 0, std::move(condition)}};
+}
+
+// A wait whose co_await answers whether to go on: `if (!co_await wait_then(s, f)) co_return;`.
+struct CheckedWaitAwaiter {
+    WaitAwaiter wait;
+    std::function<bool()> go_on;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) { wait.await_suspend(h); }
+    bool await_resume() const { return go_on(); }
+};
+
+// Seconds of scaled game time, then go_on() asked on resuming.
+inline CheckedWaitAwaiter wait_then(double seconds, std::function<bool()> go_on) {
+    return {wait(seconds), std::move(go_on)};
 }
 
 }  // namespace engine

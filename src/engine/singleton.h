@@ -1,6 +1,8 @@
 // SingleTon<T>: the base of every manager and behaviour. H() finds the one live instance of T in
 // the loaded scene (or among the nodes kept across scene loads) on first use after it died, and
-// writes "Null : " to the log when there is none. No instance registers itself.
+// writes "Null : " to the log when there is none. No instance registers itself. A manager that
+// implements an interface which lower folders look up names it as Base (itself a SingleTon of
+// the interface, so that both H() find the same instance).
 #pragma once
 
 #include "engine/engine.h"
@@ -8,8 +10,8 @@
 
 namespace engine {
 
-template <class T>
-class SingleTon : public Component {
+template <class T, class Base = Component>
+class SingleTon : public Base {
 public:
     static T* H() {
         if (T* live = instance.get()) return live;

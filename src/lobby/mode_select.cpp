@@ -3,11 +3,11 @@
 #include <string>
 
 #include "core/mng_data.h"
+#include "core/scene_names.h"
 #include "engine/engine.h"
 #include "lobby/mng_main.h"
 #include "platform/network.h"
 #include "platform/profile_store.h"
-#include "scenes/scene_flow.h"
 
 using engine::Node;
 

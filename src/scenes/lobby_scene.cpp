@@ -15,10 +15,10 @@
 #include <string>
 
 #include "core/mng_enum.h"
+#include "core/mng_relic.h"
 #include "engine/engine.h"
 #include "lobby/mng_exp.h"
 #include "lobby/mng_main.h"
-#include "lobby/mng_relic.h"
 #include "lobby/mng_shop.h"
 #include "scenes/palette.h"
 #include "scenes/popup_report.h"

@@ -1,6 +1,6 @@
 // The gift box's bonus popup "POPUP_REWARD" of the battle scene, the gift box template, and the
 // gift box's manager MNG_BONUS (a node next to the popup, in the popup layer).
-// - POPUP_REWARD's fourth child is the amount label ("x 21"); its close button is "3_CLOSE"
+// - POPUP_REWARD's RewardPopupView names its amount label ("x 21"); its close button is "3_CLOSE"
 //   (MNG_GAME::GET_VIDEO_REWARD). A full-screen blocker keeps the box and the HUD from taps
 //   while it is open.
 // - The gift box is laid out in logical pixels: PARENT_BONUS lives under UI_ROOT.
@@ -10,10 +10,11 @@
 #include "battle/mng_game.h"
 #include "engine/engine.h"
 #include "scenes/battle_pages.h"
-#include "scenes/reward_templates.h"
 #include "scenes/palette.h"
+#include "scenes/reward_templates.h"
 #include "scenes/ui_build.h"
 #include "ui/mng_popup.h"
+#include "ui/popup_views.h"
 
 using namespace engine;
 
@@ -46,11 +47,12 @@ void build_reward_popup(Node& popups) {
     popups.create_child("MNG_BONUS")->add<MNG_BONUS>();
 
     Node* popup = make_node(popups, "POPUP_REWARD");
-    make_blocker(*popup, "DIM", kDim);                                                       // child 0
+    make_blocker(*popup, "DIM", kDim);
     // The panel (y -330 .. 190) leaves the notices' strip above it free.
-    make_sprite(*popup, "PANEL", "UI_PANEL", {0, -70}, {540, 520});                         // child 1
-    make_label(*popup, "LABEL_TITLE", "선물 상자", {0, 130}, {440, 62}, 46, kGold, Font::NanumSquareBold);  // 2
-    make_label(*popup, "LABEL_AMOUNT", "x 0", {0, -104}, {360, 76}, 62, kDiamond, Font::NanumSquareBold);  // 3
+    make_sprite(*popup, "PANEL", "UI_PANEL", {0, -70}, {540, 520});
+    make_label(*popup, "LABEL_TITLE", "선물 상자", {0, 130}, {440, 62}, 46, kGold, Font::NanumSquareBold);
+    popup->add<RewardPopupView>()->amount =
+        make_label(*popup, "LABEL_AMOUNT", "x 0", {0, -104}, {360, 76}, 62, kDiamond, Font::NanumSquareBold);
     make_sprite(*popup, "GIFT", "GIFTBOX", {-86, 22}, {130, 130});
     make_sprite(*popup, "ICON", "ICON_DIAMOND", {86, 22}, {104, 104});
     make_label(*popup, "LABEL_TEXT", "다이아몬드를 받았습니다!", {0, -178}, {460, 42}, 30, kCream);

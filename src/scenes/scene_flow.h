@@ -10,17 +10,11 @@
 
 #include <string>
 
-#include "engine/routine.h"
+#include "core/scene_names.h"
 #include "core/singleton.h"
+#include "engine/routine.h"
 
 namespace rimguard {
-
-namespace scenes {
-inline constexpr const char* kIntroScene = "0_INTRO";
-inline constexpr const char* kLogoScene = "1_LOGO";
-inline constexpr const char* kLobbyScene = "2_MAIN";
-inline constexpr const char* kBattleScene = "3_GAME";
-}  // namespace scenes
 
 class DontDestroy : public SingleTon<DontDestroy> {
 public:

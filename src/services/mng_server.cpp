@@ -6,12 +6,12 @@
 #include <ctime>
 #include <thread>
 
+#include "core/scene_names.h"
 #include "engine/engine.h"
 #include "lobby/mng_exp.h"
 #include "platform/cloud_database.h"
 #include "platform/cloud_path.h"
 #include "platform/service_state.h"
-#include "scenes/scene_flow.h"
 #include "scenes/service_screens.h"
 #include "services/mng_gpgs.h"
 #include "services/services_config.h"

@@ -9,9 +9,9 @@
 
 #include "core/mng_enum.h"
 #include "core/mng_object.h"
+#include "core/scene_names.h"
 #include "engine/engine.h"
 #include "platform/profile_store.h"
-#include "scenes/scene_flow.h"
 #include "ui/mng_popup.h"
 
 namespace rimguard {

@@ -1,5 +1,5 @@
 // MNG_POPUP::OPEN_POPUP_REWARD: the gift box's bonus popup. It triples the drawn bonus at once and
-// shows "x " and the tripled amount in its fourth child; its close button "3_CLOSE" pays it
+// shows "x " and the tripled amount in its view's amount label; its close button "3_CLOSE" pays it
 // (MNG_GAME::GET_VIDEO_REWARD). When the scene did not hand the popup to the manager, it is found
 // by name once.
 #include <string>
@@ -7,6 +7,7 @@
 #include "battle/mng_bonus.h"
 #include "engine/engine.h"
 #include "ui/mng_popup.h"
+#include "ui/popup_views.h"
 
 namespace rimguard {
 
@@ -20,8 +21,8 @@ void MNG_POPUP::OPEN_POPUP_REWARD(int _diamond) {
         bonus->_BONUS_DIAMOND = 3 * bonus->_BONUS_DIAMOND;
         tripled = bonus->_BONUS_DIAMOND;
     }
-    if (engine::Node* amount = popup->child(3))
-        if (auto* label = amount->get<engine::Label>()) label->text = "x " + std::to_string(tripled);
+    if (RewardPopupView* view = view_of<RewardPopupView>(POPUP_REWARD))
+        if (engine::Label* amount = view->amount.get()) amount->text = "x " + std::to_string(tripled);
 }
 
 }  // namespace rimguard

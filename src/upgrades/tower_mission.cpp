@@ -8,15 +8,17 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <unordered_map>
 
-#include "battle/mng_game.h"
 #include "combat/mng_tower.h"
+#include "core/battle_events.h"
 #include "core/battle_tally.h"
 #include "core/mng_object.h"
+#include "core/tower_table.h"
+#include "core/value_ranges.h"
 #include "platform/profile_store.h"
 #include "ui/mng_popup.h"
-#include "core/value_ranges.h"
 
 namespace rimguard {
 
@@ -109,10 +111,15 @@ const Mission* find_mission(std::string_view tag) {
     return found == table.end() ? nullptr : found->second;
 }
 
-constexpr std::array<std::string_view, LENGTH::QUANTITY_TOWER> kMissionZeroDescriptions = {
-    "파이어볼 타워 5개 모으기", "총알 타워 5개 모으기", "식칼 타워 5개 모으기",
-    "표창 타워 5개 모으기",     "창 타워 5개 모으기",   "폭탄 타워 5개 모으기",
-};
+// Mission 0's descriptions, "파이어볼 타워 5개 모으기" ..: the NORMAL towers' names of the tower table.
+const std::array<std::string, LENGTH::QUANTITY_TOWER>& mission_zero_descriptions() {
+    static const std::array<std::string, LENGTH::QUANTITY_TOWER> texts = [] {
+        std::array<std::string, LENGTH::QUANTITY_TOWER> t;
+        for (size_t i = 0; i < t.size(); ++i) t[i] = std::string(tower_table[i].name) + " 5개 모으기";
+        return t;
+    }();
+    return texts;
+}
 
 constexpr std::array<std::string_view, LENGTH::QUANTITY_MISSION> kOriginalDescriptions = {
     "",
@@ -140,7 +147,7 @@ constexpr engine::Color kCompletedBoard{100.0f / 255.0f, 1.0f, 100.0f / 255.0f, 
 
 std::string_view mission_zero_description(int32_t random_mission) {
     if (random_mission < 0 || random_mission >= LENGTH::QUANTITY_TOWER) return {};
-    return kMissionZeroDescriptions[random_mission];
+    return mission_zero_descriptions()[random_mission];
 }
 
 std::string_view original_mission_description(int32_t i) {
@@ -193,7 +200,7 @@ void TOWER_MISSION::CHECK_MISSION(const std::string& _mission) {
 
     cleared = true;
     const int32_t reward = m->hidden ? _REWARD_HIDDEN[m->index] : _REWARD_ORIGINAL_MISSION[m->index];
-    if (MNG_GAME* game = MNG_GAME::H()) game->SET_MONEY(ranges::gold_plus(o->_MONEY, reward));
+    if (BattleEvents* game = BattleEvents::H()) game->SET_MONEY(ranges::gold_plus(o->_MONEY, reward));
     BattleTally::earned("mission", reward);
     if (!m->hidden) mark_completed(m->index);
     if (MNG_POPUP* popup = MNG_POPUP::H()) start_routine(popup->OPEN_POPUP_NOTICE_MISSION(std::string(m->tag)));
@@ -209,8 +216,9 @@ void TOWER_MISSION::SAVED_CHECK_MISSION() {
 
 void TOWER_MISSION::RESTORE_MISSION_NOTICE(const std::string& _notice) {
     if (engine::Label* l = ORIGINAL_NOTICE[0].get()) l->text = _notice;
-    const auto at = std::find(kMissionZeroDescriptions.begin(), kMissionZeroDescriptions.end(), _notice);
-    _RANDOM_MISSION = at == kMissionZeroDescriptions.end() ? 0 : static_cast<int32_t>(at - kMissionZeroDescriptions.begin());
+    const auto& descriptions = mission_zero_descriptions();
+    const auto at = std::find(descriptions.begin(), descriptions.end(), _notice);
+    _RANDOM_MISSION = at == descriptions.end() ? 0 : static_cast<int32_t>(at - descriptions.begin());
 }
 
 void TOWER_MISSION::write_original_rewards() {

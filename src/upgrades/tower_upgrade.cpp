@@ -10,18 +10,18 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "battle/mng_game.h"
 #include "combat/mng_tower.h"
+#include "core/battle_events.h"
 #include "core/battle_tally.h"
 #include "core/mng_enum.h"
 #include "core/mng_object.h"
+#include "core/mng_relic.h"
 #include "core/profile_keys.h"
 #include "core/tower_id.h"
+#include "core/value_ranges.h"
 #include "engine/reflect.h"
-#include "lobby/mng_relic.h"
 #include "platform/profile_store.h"
 #include "services/cloud_hooks.h"
-#include "core/value_ranges.h"
 
 namespace rimguard {
 
@@ -159,7 +159,7 @@ void TOWER_UPGRADE::SET_INFINITY_UPGRADE() {
 void TOWER_UPGRADE::UPGRADE(engine::Node& _name) {
     const auto found = gold_cases().find(_name.name());
     MNG_OBJECT* o = MNG_OBJECT::H();
-    MNG_GAME* game = MNG_GAME::H();
+    BattleEvents* game = BattleEvents::H();
     if (found != gold_cases().end() && o && game) {
         const GoldCase kind = found->second;
         if (kind == GoldCase::HpMax) {
@@ -206,7 +206,7 @@ void TOWER_UPGRADE::UPGRADE_INFINITY(engine::Node& _name) {
     }
     SET_INFINITY_UPGRADE();
     // A refused attempt uploads too.
-    if (MNG_GAME* game = MNG_GAME::H()) {
+    if (BattleEvents* game = BattleEvents::H()) {
         game->REFRESH_GOODS();
         game->SERVE_DATA();
     } else {

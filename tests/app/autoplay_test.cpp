@@ -15,7 +15,7 @@
 #include "app/autoplay.h"
 #include "app/program.h"
 #include "app/replay.h"
-#include "app/run_binary.h"
+#include "support/run_binary.h"
 #include "app/runner.h"
 #include "core/data_dir.h"
 #include "core/mng_data.h"

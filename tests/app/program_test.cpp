@@ -1,19 +1,22 @@
 // The program as a launch starts it, driven by scripts: the profile's first start and restart,
 // the damaged profile, the runner's messages and its determinism.
-#include <gtest/gtest.h>
+#include "app/program.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/program.h"
-#include "app/run_binary.h"
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+
 #include "app/runner.h"
 #include "core/data_dir.h"
 #include "core/profile_keys.h"
 #include "platform/write_protected.h"
+#include "support/run_binary.h"
 
 namespace fs = std::filesystem;
 
@@ -216,14 +219,13 @@ TEST(Binary, headless_prints_to_stdout_and_a_bad_line_exits_with_status_two) {
     EXPECT_NE(errors.find("s.txt:3: 'explode': unknown command explode"), std::string::npos) << errors;
 }
 
-TEST(Program, a_broken_data_file_stops_the_launch_with_a_message_naming_it) {
+// A launch on a copy of the shipped data folder in which `change` has damaged a file; the launch
+// must fail, and its message is handed back.
+std::string launch_error_with_data(const std::function<void(const fs::path& data)>& change) {
     TempDir dir;
     fs::path data = dir.path / "data";
     fs::copy(RIMGUARD_DATA_DIR, data, fs::copy_options::recursive);
-    {
-        std::ofstream f(data / "rounds.json", std::ios::trunc);
-        f << "{ \"ROUND\": [ ";
-    }
+    change(data);
     app::Options o;
     o.headless = true;
     o.profile = (dir.path / "p.db").string();
@@ -234,7 +236,44 @@ TEST(Program, a_broken_data_file_stops_the_launch_with_a_message_naming_it) {
         EXPECT_FALSE(p.init(error));
     }
     rimguard::set_data_dir("");
+    return error;
+}
+
+TEST(Program, a_broken_data_file_stops_the_launch_with_a_message_naming_it) {
+    const std::string error = launch_error_with_data([](const fs::path& data) {
+        std::ofstream f(data / "rounds.json", std::ios::trunc);
+        f << "{ \"ROUND\": [ ";
+    });
     EXPECT_NE(error.find("rounds.json"), std::string::npos) << error;
+}
+
+TEST(Program, a_broken_field_in_the_tower_or_level_file_stops_the_launch_naming_file_and_field) {
+    const struct {
+        const char* file;
+        const char* from;  // a piece of the shipped file, and what it becomes
+        const char* to;
+        const char* expected;  // the message names the file, the record and the field
+    } cases[] = {
+        {"towers.json", "\"_DAMAGE\": 7}", "\"_DAMAGE\": 0}",
+         "towers.json: FIREBALL (0_FIREBALL)._DAMAGE: must be above 0"},
+        {"levels.json", "{\"_LEVEL\": 3, \"_MAX_EXP\": 757}", "{\"_LEVEL\": 3, \"_MAX_EXP\": 0}",
+         "levels.json: LEVEL[3]._MAX_EXP: must be at least 1, got 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string error = launch_error_with_data([&](const fs::path& data) {
+            std::string text;
+            {
+                std::ifstream in(data / c.file);
+                text.assign(std::istreambuf_iterator<char>(in), {});
+            }
+            const size_t at = text.find(c.from);
+            ASSERT_NE(at, std::string::npos) << "the shipped file changed: " << c.from;
+            text.replace(at, std::string(c.from).size(), c.to);
+            std::ofstream(data / c.file, std::ios::trunc) << text;
+        });
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    }
 }
 
 TEST(Program, a_data_folder_that_is_not_there_stops_the_launch_with_a_message_naming_it) {

@@ -1,30 +1,66 @@
 // The window build draws the game and writes screenshots (run under Xvfb by the test command;
-// skipped where there is no display).
+// skipped where there is no display); a few pixels of what was drawn are checked.
 #include <gtest/gtest.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "support/png_image.h"
+#include "support/run_binary.h"
+
 namespace fs = std::filesystem;
+using rimguard::tests::PngImage;
+using rimguard::tests::Rgba;
 
 namespace {
 
-// Runs the binary for a screenshot of a script; the PNG's size in bytes, or -1.
-long screenshot(const std::string& script, const std::string& name) {
+struct Shot {
+    long bytes = -1;  // the PNG's size, -1 when the run failed or wrote nothing
+    PngImage image;
+};
+
+// Runs the binary for a screenshot of a script and reads the PNG back.
+Shot screenshot(const std::string& script, const std::string& name) {
+    using rimguard::tests::quoted;
     fs::path dir = fs::temp_directory_path() / ("rimguard-shot-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     fs::path png = dir / (name + ".png");
-    std::string cmd = std::string(RIMGUARD_BINARY) + " --screenshot " + png.string() + " --frames 2 --script " +
-                      std::string(RIMGUARD_SCRIPT_DIR) + "/" + script + " --profile " + (dir / (name + ".db")).string() +
-                      " >/dev/null 2>&1";
-    int status = std::system(cmd.c_str());
-    long size = (WIFEXITED(status) && WEXITSTATUS(status) == 0 && fs::exists(png)) ? static_cast<long>(fs::file_size(png)) : -1;
+    const rimguard::tests::BinaryRun run = rimguard::tests::run_program(
+        RIMGUARD_BINARY, "--screenshot " + quoted(png.string()) + " --frames 2 --script " +
+                             quoted(rimguard::tests::script_in_dir(script)) + " --profile " +
+                             quoted((dir / (name + ".db")).string()) + " >/dev/null");
+    Shot shot;
+    if (WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0 && fs::exists(png)) {
+        shot.bytes = static_cast<long>(fs::file_size(png));
+        shot.image = rimguard::tests::read_png(png.string());
+    }
     fs::remove_all(dir);
-    return size;
+    return shot;
+}
+
+// The gold of titles, frames and the gold count (FFC60B), give or take the font's edges.
+bool gold(Rgba p) {
+    return p.r > 200 && p.g > 150 && p.g < 230 && p.b < 90;
+}
+int brightness(Rgba p) {
+    return p.r + p.g + p.b;
+}
+int gold_pixels(const PngImage& img, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) n += gold(img.at(x, y));
+    return n;
+}
+// The portrait screen, with the dark backdrop in its corner; false when the size is wrong.
+bool portrait_screen(const PngImage& img) {
+    EXPECT_EQ(img.width, 720);
+    EXPECT_EQ(img.height, 1280);
+    if (img.width != 720 || img.height != 1280) return false;
+    EXPECT_LT(brightness(img.at(5, 5)), 120) << "the backdrop's corner";
+    return true;
 }
 
 }  // namespace
@@ -33,15 +69,30 @@ TEST(Screenshot, the_logo_a_battle_in_full_swing_and_a_tutorial_step_are_drawn_t
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test command runs this under xvfb-run)";
     // A drawn frame of a 720 x 1280 screen with sprites and text compresses to tens of kilobytes;
     // a blank one to a few hundred bytes.
-    EXPECT_GT(screenshot("logo_screen.txt", "logo"), 20000);
-    EXPECT_GT(screenshot("battle_in_full_swing.txt", "battle"), 20000);
-    EXPECT_GT(screenshot("tutorial_first_step.txt", "tutorial"), 20000);
+    const Shot logo = screenshot("logo_screen.txt", "logo");
+    const Shot battle = screenshot("battle_in_full_swing.txt", "battle");
+    const Shot tutorial = screenshot("tutorial_first_step.txt", "tutorial");
+    EXPECT_GT(logo.bytes, 20000);
+    EXPECT_GT(battle.bytes, 20000);
+    EXPECT_GT(tutorial.bytes, 20000);
+
+    if (portrait_screen(logo.image)) {
+        EXPECT_GT(gold_pixels(logo.image, 100, 610, 620, 710), 2000) << "the golden title";
+    }
+    if (portrait_screen(battle.image)) {
+        EXPECT_GT(gold_pixels(battle.image, 100, 95, 200, 155), 100) << "the gold count";
+    }
+    if (portrait_screen(tutorial.image)) {
+        EXPECT_TRUE(gold(tutorial.image.at(30, 1230))) << "the frame round the draw button";
+        EXPECT_GT(brightness(tutorial.image.at(185, 1215)), 2 * brightness(tutorial.image.at(530, 1215)))
+            << "the framed button lit, the menu button beside it dimmed";
+    }
 }
 
 TEST(Screenshot, the_lobby_fresh_and_grown_its_start_panel_a_relic_draw_and_the_ticket_page_are_drawn_to_png) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test command runs this under xvfb-run)";
     for (const char* name : {"lobby_fresh", "lobby_grown", "lobby_start_panel", "lobby_relic_draw", "lobby_ticket_page"})
-        EXPECT_GT(screenshot(std::string(name) + ".txt", name), 20000) << name;
+        EXPECT_GT(screenshot(std::string(name) + ".txt", name).bytes, 20000) << name;
 }
 
 // A boss round, the menu and the pause popup with a notice on show, and the select popup filling slot 5.
@@ -49,22 +100,20 @@ TEST(Screenshot, the_battle_overlays_with_notices_and_the_select_popup_are_drawn
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test command runs this under xvfb-run)";
     for (const char* name :
          {"battle_boss_notice", "battle_menu_notice", "battle_pause_notice", "battle_select_slot_5"})
-        EXPECT_GT(screenshot(std::string(name) + ".txt", name), 20000) << name;
+        EXPECT_GT(screenshot(std::string(name) + ".txt", name).bytes, 20000) << name;
 }
 
 TEST(Screenshot, drawing_only_what_changed_leaves_the_window_as_a_whole_redraw_would) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test command runs this under xvfb-run)";
     fs::path dir = fs::temp_directory_path() / ("rimguard-bench-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    std::string cmd = std::string(RIMGUARD_BINARY) + " --render-bench --frames 90 --script " +
-                      std::string(RIMGUARD_SCRIPT_DIR) + "/../../bench/busy_battle.txt --profile " +
-                      (dir / "bench.db").string() + " 2>/dev/null";
-    std::string out;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[512];
-        while (fgets(buf, sizeof buf, p)) out += buf;
-        ::pclose(p);
-    }
+    using rimguard::tests::quoted;
+    const std::string out =
+        rimguard::tests::run_program(
+            RIMGUARD_BINARY, "--render-bench --frames 90 --script " +
+                                 quoted(std::string(RIMGUARD_SCRIPT_DIR) + "/../../bench/busy_battle.txt") +
+                                 " --profile " + quoted((dir / "bench.db").string()))
+            .out;
     fs::remove_all(dir);
     EXPECT_NE(out.find("render median"), std::string::npos) << out;
     EXPECT_NE(out.find("the window against a whole redraw: 0 pixels differ"), std::string::npos) << out;

@@ -26,6 +26,7 @@
 #include "platform/profile_store.h"
 #include "scenes/scene_flow.h"
 #include "scenes/scenes.h"
+#include "support/stepping.h"
 #include "upgrades/tower_upgrade.h"
 
 namespace rimguard::testing {
@@ -63,10 +64,8 @@ class BattleTest : public ::testing::Test {
     }
 
     // ---- time
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) e.frame(1.0 / 60.0);
-    }
-    void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
+    void frames(int n) { tests::step_frames(e, n); }
+    void seconds(double s) { tests::step_seconds(e, s); }
 
     // ---- managers
     MNG_OBJECT& o() { return *MNG_OBJECT::H(); }
@@ -113,25 +112,12 @@ class BattleTest : public ::testing::Test {
 
     // ---- widgets
     engine::Node* node(const std::string& path, bool active_only = false) {
-        return engine::find_path(e.scene_root(), path, active_only);
+        return tests::node_at(e, path, active_only);
     }
-    std::string label(const std::string& path) {
-        engine::Node* n = node(path);
-        engine::Label* l = n ? n->get<engine::Label>() : nullptr;
-        return l ? l->text : "<no label " + path + ">";
-    }
-    bool shown(const std::string& path) {
-        engine::Node* n = node(path);
-        return n && n->active_in_hierarchy();
-    }
+    std::string label(const std::string& path) { return tests::label_at(e, path); }
+    bool shown(const std::string& path) { return tests::shown_at(e, path); }
     // A finger tap on the centre of the node's widget; false when no button there took it.
-    bool tap(const std::string& path) {
-        engine::Node* n = node(path, true);
-        if (!n) return false;
-        float x = 0, y = 0;
-        app::ScriptRunner::screen_centre(e, *n, x, y);
-        return e.tap_now({x, y}) == n;
-    }
+    bool tap(const std::string& path) { return tests::tap_at(e, path); }
 };
 
 }  // namespace rimguard::testing

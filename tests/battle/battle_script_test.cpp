@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/run_binary.h"
+#include "support/run_binary.h"
 
 namespace {
 

@@ -64,7 +64,7 @@ TEST_F(Perks, the_battle_start_pays_the_bonuses_of_the_players_level) {
         EXPECT_EQ(open, c.open_slots);
         EXPECT_TRUE(o().EQUIP[c.open_slots - 1] && !o().EQUIP[c.open_slots]) << "slots open in index order";
         EXPECT_EQ(o()._PRICE_EQUIP, c.slot_price);
-        EXPECT_EQ(o()._MONEY, BALANCE::START_GOLD + c.gold);
+        EXPECT_EQ(o()._MONEY, 20 + c.gold);  // 20 at the start of every battle
         const TOWER_UPGRADE& up = *TOWER_UPGRADE::H();
         for (int level : {up._UPGRADE_NORMAL, up._UPGRADE_MAGIC, up._UPGRADE_RARE, up._UPGRADE_UNIQUE, up._UPGRADE_EPIC})
             EXPECT_EQ(level, c.upgrade);
@@ -176,8 +176,8 @@ TEST_F(GiftBox, tapping_pauses_the_game_and_the_close_button_pays_the_tripled_dr
     EXPECT_EQ(o()._GAME_PLAY, PAUSE::PAUSE);
     ASSERT_TRUE(shown("POPUP_REWARD"));
     const int draw = o()._RANDOM;
-    EXPECT_GE(draw, BALANCE::REWARD_BONUS_MIN);
-    EXPECT_LT(draw, BALANCE::REWARD_BONUS_MAX);
+    EXPECT_GE(draw, 5);  // the draw is one of 5 .. 12
+    EXPECT_LT(draw, 13);
     EXPECT_EQ(MNG_BONUS::H()->_BONUS_DIAMOND, 3 * draw);
     EXPECT_EQ(label("POPUP_REWARD/LABEL_AMOUNT"), "x " + std::to_string(3 * draw));
     EXPECT_EQ(node("POPUP_REWARD")->child(3), node("POPUP_REWARD/LABEL_AMOUNT")) << "the amount is the fourth child";

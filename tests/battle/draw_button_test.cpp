@@ -5,7 +5,7 @@
 
 #include <numeric>
 
-#include "app/run_binary.h"
+#include "support/run_binary.h"
 #include "battle/battle_fixture.h"
 
 using namespace rimguard;

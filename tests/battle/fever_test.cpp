@@ -26,11 +26,11 @@ struct Fever : BattleTest {
 }  // namespace
 
 TEST_F(Fever, does_nothing_before_the_first_spawn_phase_even_with_a_full_gauge) {
-    ASSERT_EQ(o()._FEVER_COUNT, BALANCE::FEVER_COUNT);
+    ASSERT_EQ(o()._FEVER_COUNT, 200);  // a battle starts with a full charge
     seconds(1);  // in the lead-in
     EXPECT_TRUE(tap("BUTTON_FEVER"));
     EXPECT_FALSE(running());
-    EXPECT_EQ(o()._FEVER_COUNT, BALANCE::FEVER_COUNT);
+    EXPECT_EQ(o()._FEVER_COUNT, 200);
     EXPECT_EQ(fevers(), 0);
 }
 
@@ -39,8 +39,8 @@ TEST_F(Fever, the_button_in_a_spawn_phase_starts_it_once_and_a_second_press_does
     EXPECT_TRUE(tap("BUTTON_FEVER"));
     EXPECT_TRUE(running());
     EXPECT_TRUE(overlay());
-    EXPECT_EQ(o()._FEVER_GOLD, BALANCE::FEVER_GOLD);
-    EXPECT_EQ(o()._FEVER_SPEED, static_cast<float>(BALANCE::FEVER_SPEED));
+    EXPECT_EQ(o()._FEVER_GOLD, 1);
+    EXPECT_EQ(o()._FEVER_SPEED, 3.0f);
     EXPECT_EQ(o()._FEVER_COUNT, 0);
     EXPECT_EQ(fevers(), 1);
     seconds(1.1);
@@ -54,10 +54,10 @@ TEST_F(Fever, the_button_in_a_spawn_phase_starts_it_once_and_a_second_press_does
 
 TEST_F(Fever, needs_a_full_charge) {
     ASSERT_TRUE(run_until_round_started());
-    o()._FEVER_COUNT = BALANCE::FEVER_COUNT - 1;
+    o()._FEVER_COUNT = 199;
     game().START_FEVER();
     EXPECT_FALSE(running());
-    o()._FEVER_COUNT = BALANCE::FEVER_COUNT + 40;  // the charge is not capped, and any full one will do
+    o()._FEVER_COUNT = 240;  // the charge is not capped, and any full one will do
     game().START_FEVER();
     EXPECT_TRUE(running());
 }
@@ -70,7 +70,7 @@ TEST_F(Fever, ends_with_its_round_and_cannot_start_between_rounds) {
     EXPECT_FALSE(running());
     EXPECT_EQ(o()._FEVER_GOLD, 0);
     EXPECT_EQ(o()._FEVER_SPEED, 1.0f);
-    o()._FEVER_COUNT = BALANCE::FEVER_COUNT;
+    o()._FEVER_COUNT = 200;
     game().START_FEVER();
     EXPECT_FALSE(running()) << "after the round's last monster";
     seconds(1.05);  // the next countdown tick hides the overlay

@@ -39,12 +39,13 @@ TEST_F(InventoryTest, slots_cost_ten_more_each_and_open_in_index_order) {
     popup().POPUP_EQUIP->set_active(true);
     game().SET_MONEY(1000);
     int paid = 0;
+    const int price_of_slot[10] = {0, 0, 10, 20, 30, 40, 50, 60, 70, 80};
     for (int slot = 2; slot < 10; ++slot) {
         const int before = o()._MONEY;
         game().BUY_EQUIP();
         // 10, 20, ... 80; opening the eighth slot (index 7) completes mission 2, worth 50.
         const int mission = slot == 7 ? 50 : 0;
-        EXPECT_EQ(before - o()._MONEY + mission, 10 * (slot - 1)) << slot;
+        EXPECT_EQ(before - o()._MONEY + mission, price_of_slot[slot]) << slot;
         paid += before - o()._MONEY + mission;
         for (int i = 0; i < 10; ++i) EXPECT_EQ(o().EQUIP[i], i <= slot) << slot << " " << i;
         EXPECT_EQ(o().SPRITE_EQUIP[slot]->sprite_name, "SELL_EQUIP");

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/run_binary.h"
+#include "support/run_binary.h"
 
 namespace {
 

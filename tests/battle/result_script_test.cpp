@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/run_binary.h"
+#include "support/run_binary.h"
 
 namespace {
 

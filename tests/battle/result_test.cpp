@@ -11,6 +11,7 @@
 #include "core/profile_keys.h"
 #include "core/value_ranges.h"
 #include "lobby/mng_exp.h"
+#include "support/recording_store.h"
 #include "ui/mng_popup.h"
 
 using namespace rimguard;
@@ -37,7 +38,7 @@ struct Result : BattleTest {
         start();
         game().INIT_PUPPET();
         frames(1);
-        puppet()._HP = static_cast<float>(BALANCE::HP_PUPPET) - puppet_damage;
+        puppet()._HP = 10000000.0f - puppet_damage;  // the puppet starts with ten million
     }
     MNG_MONSTER& puppet() { return *monsters().child(0)->get_in_children<MNG_MONSTER>(true); }
     void base_falls() {
@@ -101,6 +102,20 @@ TEST_F(Result, the_base_falling_in_round_12_shows_the_steps_three_quarters_of_a_
     EXPECT_EQ(store->get_int("USER_TICKET"), 0) << "nothing is paid before the home button";
 }
 
+TEST_F(Result, the_steps_stop_once_the_result_popup_is_closed) {
+    battle();
+    gains(10, 1, 1);
+    base_falls();
+    seconds(1.6);
+    ASSERT_TRUE(part_shown("2_ROUND"));
+    node("POPUP_RESULT")->set_active(false);
+    seconds(6);
+    node("POPUP_RESULT")->set_active(true);
+    EXPECT_FALSE(part_shown("3_LABEL_EQUIP"));
+    EXPECT_FALSE(part_shown("3_HOME"));
+    EXPECT_EQ(o()._TICKET, 1) << "no doubling once the popup is gone";
+}
+
 TEST_F(Result, the_level_row_shows_the_level_before_this_battle_and_max_at_the_top) {
     set_key("USER_LEVEL", 3);
     set_key("USER_EXP", 17);
@@ -113,7 +128,7 @@ TEST_F(Result, the_level_row_shows_the_level_before_this_battle_and_max_at_the_t
     EXPECT_FLOAT_EQ(node("POPUP_RESULT/4_LEVEL/EXP_BAR/EXP_FILL")->get<engine::Sprite>()->fill_amount,
                     17.0f / static_cast<float>(exp._USER_MAX_EXP));
 
-    set_key("USER_LEVEL", BALANCE::LEVEL_MAX);
+    set_key("USER_LEVEL", 99);  // the top level index
     battle();
     base_falls();
     seconds(3.1);
@@ -287,6 +302,24 @@ TEST_F(Result, gains_and_payments_at_the_top_of_their_ranges_stop_there_instead_
     ASSERT_TRUE(tap("POPUP_RESULT/3_HOME/BUTTON_HOME"));
     EXPECT_EQ(store->get_int("USER_TICKET"), 2147483647);
     EXPECT_EQ(store->get_int("USER_DIAMOND"), 2147483647);
+}
+
+TEST_F(Result, a_payment_the_profile_cannot_store_still_reaches_the_lobby) {
+    // A full disk: every write is refused, the values stay in memory for this run.
+    set_key("USER_TICKET", 7);
+    battle();
+    gains(0, 60, 5);
+    base_falls();
+    ASSERT_TRUE(run_until_home());
+    tests::RefusingStore refusing(*store);
+    platform::set_profile(&refusing);
+    ASSERT_TRUE(tap("POPUP_RESULT/3_HOME/BUTTON_HOME"));
+    frames(60);
+    EXPECT_EQ(e.scene_name(), scenes::kLobbyScene);
+    EXPECT_EQ(store->get_int("USER_TICKET"), 127);
+    EXPECT_EQ(store->get_int("USER_DIAMOND"), 10);
+    EXPECT_EQ(label("LABEL_TICKET"), "127") << "the lobby shows what was paid";
+    platform::set_profile(store.get());
 }
 
 TEST_F(Result, a_finished_battle_uses_up_its_snapshot_so_its_gains_are_paid_once) {

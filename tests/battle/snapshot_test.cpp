@@ -14,10 +14,11 @@
 #include <variant>
 #include <vector>
 
-#include "app/run_binary.h"
 #include "battle/battle_fixture.h"
 #include "core/profile_keys.h"
 #include "core/tower_id.h"
+#include "support/recording_store.h"
+#include "support/run_binary.h"
 #include "ui/mng_popup.h"
 #include "upgrades/tower_mission.h"
 #include "upgrades/tower_upgrade.h"
@@ -288,43 +289,7 @@ TEST_F(SnapshotTest, booleans_are_stored_as_the_texts_true_and_false_and_empty_s
     }
 }
 
-// Records the order of writes and batch bounds, and passes everything on to the real store.
-class RecordingStore final : public platform::ProfileStore {
-  public:
-    explicit RecordingStore(platform::ProfileStore& inner) : inner_(inner) {}
-    std::vector<std::string> log;
-    bool has_key(const std::string& k) override { return inner_.has_key(k); }
-    int get_int(const std::string& k, int f) override { return inner_.get_int(k, f); }
-    float get_float(const std::string& k, float f) override { return inner_.get_float(k, f); }
-    std::string get_string(const std::string& k, const std::string& f) override { return inner_.get_string(k, f); }
-    bool set_int(const std::string& k, int v) override {
-        log.push_back(k + "=" + std::to_string(v));
-        return inner_.set_int(k, v);
-    }
-    bool set_float(const std::string& k, float v) override {
-        log.push_back(k);
-        return inner_.set_float(k, v);
-    }
-    bool set_string(const std::string& k, const std::string& v) override {
-        log.push_back(k);
-        return inner_.set_string(k, v);
-    }
-    bool delete_key(const std::string& k) override {
-        log.push_back("delete " + k);
-        return inner_.delete_key(k);
-    }
-    void begin_batch() override {
-        log.push_back("begin");
-        inner_.begin_batch();
-    }
-    bool commit_batch() override {
-        log.push_back("commit");
-        return inner_.commit_batch();
-    }
-
-  private:
-    platform::ProfileStore& inner_;
-};
+using tests::RecordingStore;
 
 TEST_F(SnapshotTest, a_save_is_one_batch_that_marks_the_snapshot_present_last) {
     play_to_round_23();
@@ -397,19 +362,7 @@ TEST_F(SnapshotTest, a_finished_battle_is_not_saved_and_the_save_button_stays_wi
 
 TEST_F(SnapshotTest, a_save_the_profile_cannot_store_keeps_the_player_in_the_battle_with_a_notice) {
     // A profile whose batches never reach the disk (a full disk): the commit says so.
-    struct RefusingStore final : platform::ProfileStore {
-        platform::ProfileStore& inner;
-        explicit RefusingStore(platform::ProfileStore& s) : inner(s) {}
-        bool has_key(const std::string& k) override { return inner.has_key(k); }
-        int get_int(const std::string& k, int f) override { return inner.get_int(k, f); }
-        float get_float(const std::string& k, float f) override { return inner.get_float(k, f); }
-        std::string get_string(const std::string& k, const std::string& f) override { return inner.get_string(k, f); }
-        bool set_int(const std::string& k, int v) override { return inner.set_int(k, v), false; }
-        bool set_float(const std::string& k, float v) override { return inner.set_float(k, v), false; }
-        bool set_string(const std::string& k, const std::string& v) override { return inner.set_string(k, v), false; }
-        bool delete_key(const std::string& k) override { return inner.delete_key(k), false; }
-        bool commit_batch() override { return false; }
-    } refusing(*store);
+    tests::RefusingStore refusing(*store);
     play_to_round_23();
     platform::set_profile(&refusing);
     game().SAVE_GAME();

@@ -19,13 +19,14 @@
 #include "combat/shot_templates.h"
 #include "core/mng_data.h"
 #include "core/mng_object.h"
+#include "core/mng_relic.h"
 #include "core/mng_round.h"
 #include "engine/engine.h"
 #include "engine/physics.h"
 #include "engine/ui/tween.h"
 #include "engine/ui/widgets.h"
-#include "lobby/mng_relic.h"
 #include "platform/profile_store.h"
+#include "support/stepping.h"
 #include "upgrades/tower_mission.h"
 #include "upgrades/tower_upgrade.h"
 
@@ -75,10 +76,8 @@ class CombatTest : public ::testing::Test {
     ~CombatTest() override { platform::set_profile(nullptr); }
 
     // ---- time
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) e.frame(kFrame);
-    }
-    void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
+    void frames(int n) { tests::step_frames(e, n, kFrame); }
+    void seconds(double s) { tests::step_seconds(e, s); }
     // A frame in which no game time passes: new components start, nothing moves or fires on time.
     void settle() { e.frame(0); }
 

@@ -239,13 +239,13 @@ TEST_F(Scheduler, scaled_damage_reads_shop_upgrade_and_relic_zero) {
 TEST_F(Scheduler, ghost_gets_half_and_mushroom_a_quarter_of_the_upgrade_bonus) {
     struct Case {
         int level;  // UNIQUE upgrade level, 14 a level
-        float ghost_bonus, mushroom_bonus;
+        float ghost_bonus, mushroom_bonus, full_bonus;
     };
-    for (const Case& c : {Case{1, 7, 4}, Case{3, 21, 10}, Case{5, 35, 18}}) {
+    for (const Case& c : {Case{1, 7, 4, 14}, Case{3, 21, 10, 42}, Case{5, 35, 18, 70}}) {
         upgrade->_UPGRADE_UNIQUE = c.level;
         EXPECT_FLOAT_EQ(tower_scaled_damage("3_GHOST", 100), 100 + c.ghost_bonus) << c.level;
         EXPECT_FLOAT_EQ(tower_scaled_damage("3_MUSHROOMBOMB", 100), 100 + c.mushroom_bonus) << c.level;
-        EXPECT_FLOAT_EQ(tower_scaled_damage("3_GATLING", 100), 100 + 14.0f * c.level) << c.level;
+        EXPECT_FLOAT_EQ(tower_scaled_damage("3_GATLING", 100), 100 + c.full_bonus) << c.level;
     }
 }
 
@@ -261,13 +261,20 @@ TEST_F(Scheduler, shot_table_passes_each_kind_its_record_and_scaled_damage) {
         frames(1);
         return obj->SKILL.get();
     };
-    auto s = [](float v, float u) { return scaled_damage(v, 10, u, 1); };
+    // Round numbers in place of the authored ones: with the shop at 10, a damage of 100 becomes
+    // 110 plus the rarity's upgrade bonus.
+    tower->GATLING._DAMAGE = 100;
+    tower->MUSHROOM._SPLASH_DAMAGE = 100;
+    tower->GHOST._DAMAGE = 100;
+    tower->GHOST._GHOST_DAMAGE = 60;
+    tower->EXPLOSION._DAMAGE = 100;
+    tower->SATELLITE._DAMAGE = 100;
 
     engine::Node* shot = fire("3_GATLING");
     ASSERT_TRUE(shot);
     auto* gat = shot->get<TOWER_SHOOTING>();
     EXPECT_EQ(shot->name(), "GATLING");
-    EXPECT_FLOAT_EQ(gat->_DAMAGE, s(tower->GATLING._DAMAGE, 42));
+    EXPECT_FLOAT_EQ(gat->_DAMAGE, 152);
     EXPECT_FLOAT_EQ(gat->_SPEED, tower->GATLING._SPEED);
     EXPECT_FLOAT_EQ(gat->_DISTANCE, tower->GATLING._DISTANCE);
 
@@ -276,26 +283,26 @@ TEST_F(Scheduler, shot_table_passes_each_kind_its_record_and_scaled_damage) {
     auto* mush = shot->get<TOWER_SPLASH>();
     EXPECT_EQ(shot->name(), "MUSHROOM");
     EXPECT_FLOAT_EQ(mush->_DAMAGE, tower->MUSHROOM._DAMAGE);  // the direct hit is unscaled
-    EXPECT_FLOAT_EQ(mush->_SPLASH_DAMAGE, s(tower->MUSHROOM._SPLASH_DAMAGE, 10));
+    EXPECT_FLOAT_EQ(mush->_SPLASH_DAMAGE, 120);
 
     shot = fire("3_GHOST");
     ASSERT_TRUE(shot);
     auto* ghost = shot->get<TOWER_GHOST>();
-    EXPECT_FLOAT_EQ(ghost->_DAMAGE, s(tower->GHOST._DAMAGE, 21));
-    EXPECT_FLOAT_EQ(ghost->_GHOST_DAMAGE, s(tower->GHOST._GHOST_DAMAGE, 21));
+    EXPECT_FLOAT_EQ(ghost->_DAMAGE, 131);
+    EXPECT_FLOAT_EQ(ghost->_GHOST_DAMAGE, 87);  // 60 + 6 + 21
     EXPECT_FLOAT_EQ(ghost->_DEATH_TIME, tower->GHOST._DEATH_TIME);
 
     shot = fire("4_EXPLOSION");
     ASSERT_TRUE(shot && shot->child(0));
     auto* blast = shot->child(0)->get<TOWER_FLASH>();
-    EXPECT_FLOAT_EQ(blast->_DAMAGE, s(tower->EXPLOSION._DAMAGE, 22));
+    EXPECT_FLOAT_EQ(blast->_DAMAGE, 132);
     EXPECT_FLOAT_EQ(blast->_DISTANCE, tower->EXPLOSION._DISTANCE);
 
     shot = fire("4_SATELLITE");
     ASSERT_TRUE(shot);
     auto* ring = shot->get<TOWER_SATELLITE>();
     EXPECT_FLOAT_EQ(ring->_SPEED, tower->SATELLITE._SPEED);  // the turning speed in the distance's place
-    EXPECT_FLOAT_EQ(ring->_DAMAGE, s(tower->SATELLITE._DAMAGE, 22));
+    EXPECT_FLOAT_EQ(ring->_DAMAGE, 132);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
+#include "support/stepping.h"
 
 struct EngineTest : ::testing::Test {
     engine::Engine e{[] {
@@ -11,9 +12,7 @@ struct EngineTest : ::testing::Test {
         c.echo_log = false;
         return c;
     }()};
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) e.frame(1.0 / 60.0);
-    }
-    void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
+    void frames(int n) { rimguard::tests::step_frames(e, n); }
+    void seconds(double s) { rimguard::tests::step_seconds(e, s); }
     engine::Node& root() { return e.scene_root(); }
 };

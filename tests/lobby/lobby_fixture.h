@@ -25,10 +25,11 @@
 #include "platform/settings.h"
 #include "scenes/scene_flow.h"
 #include "scenes/scenes.h"
+#include "scenes/service_screens.h"
 #include "services/cloud_backup.h"
 #include "services/game_services.h"
 #include "services/rewarded_video.h"
-#include "scenes/service_screens.h"
+#include "support/stepping.h"
 
 namespace rimguard::testing {
 
@@ -112,10 +113,8 @@ class LobbyTest : public ::testing::Test {
         open();
     }
 
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) e.frame(1.0 / 60.0);
-    }
-    void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
+    void frames(int n) { tests::step_frames(e, n); }
+    void seconds(double s) { tests::step_seconds(e, s); }
 
     MNG_MAIN& lobby() { return *MNG_MAIN::H(); }
     MNG_SHOP& shop() { return *MNG_SHOP::H(); }
@@ -128,25 +127,14 @@ class LobbyTest : public ::testing::Test {
     }
 
     engine::Node* node(const std::string& path, bool active_only = false) {
-        return engine::find_path(e.scene_root(), path, active_only);
+        return tests::node_at(e, path, active_only);
     }
-    std::string label(const std::string& path) {
-        engine::Node* n = node(path);
-        engine::Label* l = n ? n->get<engine::Label>() : nullptr;
-        return l ? l->text : "<no label " + path + ">";
-    }
-    bool shown(const std::string& path) {
-        engine::Node* n = node(path);
-        return n && n->active_in_hierarchy();
-    }
+    std::string label(const std::string& path) { return tests::label_at(e, path); }
+    bool shown(const std::string& path) { return tests::shown_at(e, path); }
     void show(const std::string& path, bool on = true) { node(path)->set_active(on); }
     // A finger tap on the node's centre, then one frame; false when no button there took it.
     bool tap(const std::string& path) {
-        engine::Node* n = node(path, true);
-        if (!n) return false;
-        float x = 0, y = 0;
-        app::ScriptRunner::screen_centre(e, *n, x, y);
-        const bool took = e.tap_now({x, y}) == n;
+        const bool took = tests::tap_at(e, path);
         frames(1);
         return took;
     }

@@ -1,5 +1,6 @@
 // The lobby played by the built program: a fresh profile's first battle from the lobby and back
-// (tests/scripts/lobby_first_battle.txt), and quitting from the lobby.
+// (tests/scripts/lobby_first_battle.txt), won battles opening the modes after them
+// (tests/scripts/lobby_clears_open_modes.txt), and quitting from the lobby.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/run_binary.h"
+#include "support/run_binary.h"
 
 using rimguard::tests::printed_values;
 using V = std::vector<std::string>;
@@ -27,6 +28,19 @@ TEST(LobbyScript, a_fresh_profile_declines_the_tutorial_loses_an_unranked_battle
     EXPECT_EQ(printed_values(run.lines, "label LABEL_TICKET"), (V{"0", "6"}));
     EXPECT_EQ(printed_values(run.lines, "label LABEL_DIAMOND"), (V{"0", "4"}));
     EXPECT_EQ(printed_values(run.lines, "visible RESULT_SAVED"), V{"false"});
+}
+
+TEST(LobbyScript, won_battles_open_the_next_mode_and_the_first_iron_clear_asks_for_a_rating_once) {
+    const auto run = rimguard::tests::run_headless_script(rimguard::tests::script_in_dir("lobby_clears_open_modes.txt"));
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(printed_values(run.lines, "state MNG_OBJECT._ROUND_CLEARED"), (V{"true", "true"}));
+    EXPECT_EQ(printed_values(run.lines, "visible 3_IRON/MODE_LOCK"), (V{"true", "false"}));
+    EXPECT_EQ(printed_values(run.lines, "label 3_UNRANKD/LABEL_MODE_CLEAR"), V{"클리어 1회"});
+    EXPECT_EQ(printed_values(run.lines, "label 3_IRON/LABEL_MODE_CLEAR"), V{"클리어 1회"});
+    EXPECT_EQ(printed_values(run.lines, "visible 3_BRONZE/MODE_LOCK"), (V{"true", "false"}));
+    // Not after the UNRANKED clear; after the IRON clear; not at the next lobby start.
+    EXPECT_EQ(printed_values(run.lines, "visible RESULT_PLEASE"), (V{"false", "true", "false"}));
+    EXPECT_EQ(printed_values(run.lines, "profile USER_PLEASE"), V{"1"});
 }
 
 TEST(LobbyScript, the_quit_confirmation_ends_the_run_cleanly_with_the_profile_written) {

@@ -1,49 +1,32 @@
 // Levels and experience: level-ups with carry-over, several levels from one gain, the caps at
 // player index 99 and relic level 5 with their experience of 1, the profile writes of each, the
 // shipped curve against what battles pay, and the loader's refusal of broken tables.
+#include "lobby/mng_exp.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <utility>
-#include <string>
-#include <vector>
-
 #include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/mng_round.h"
 #include "core/profile_keys.h"
 #include "engine/engine_fixture.h"
 #include "engine/reflect.h"
-#include "lobby/mng_exp.h"
 #include "platform/profile_store.h"
+#include "support/recording_store.h"
 
 using namespace rimguard;
 using nlohmann::json;
 
 namespace {
 
-// A memory store that records every integer write as "KEY=value", in order.
-class RecordingStore : public platform::ProfileStore {
-public:
-    std::vector<std::string> writes;
-    bool has_key(const std::string& k) override { return inner_->has_key(k); }
-    int get_int(const std::string& k, int f) override { return inner_->get_int(k, f); }
-    bool set_int(const std::string& k, int v) override {
-        writes.push_back(k + "=" + std::to_string(v));
-        return inner_->set_int(k, v);
-    }
-    float get_float(const std::string& k, float f) override { return inner_->get_float(k, f); }
-    bool set_float(const std::string& k, float v) override { return inner_->set_float(k, v); }
-    std::string get_string(const std::string& k, const std::string& f) override { return inner_->get_string(k, f); }
-    bool set_string(const std::string& k, const std::string& v) override { return inner_->set_string(k, v); }
-    bool delete_key(const std::string& k) override { return inner_->delete_key(k); }
-
-private:
-    std::unique_ptr<platform::ProfileStore> inner_ = platform::make_memory_profile_store();
-};
+using tests::RecordingStore;
 
 // Player row i needs 100 + 10 i; relic row k needs 10 (k + 1): numbers whose sums show which
 // row a level-up took.

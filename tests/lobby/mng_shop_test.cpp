@@ -2,8 +2,8 @@
 // diamond and video draws, the reveal, and the shop closed once every relic is at level 5.
 #include <cstdint>
 
+#include "core/mng_relic.h"
 #include "lobby/lobby_fixture.h"
-#include "lobby/mng_relic.h"
 
 using namespace rimguard;
 using rimguard::testing::LobbyTest;

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine_fixture.h"
+#include "engine/ui/tween_fillamount.h"
 #include "engine/ui/widgets.h"
 #include "scenes/check_fps.h"
 #include "scenes/mng_grid.h"
-#include "scenes/tween_fillamount.h"
 
 using namespace engine;
 using namespace rimguard;
@@ -58,14 +58,14 @@ TEST_F(EngineTest, a_fill_tween_hides_its_sprite_at_zero_and_shows_it_again) {
     Node* gauge = root().create_child("GAUGE");
     auto* s = gauge->add<Sprite>();
     s->fill_amount = 1;
-    TweenFillamount::Begin(*gauge, 0.5f, 0.0f);
+    engine::TweenFillamount::Begin(*gauge, 0.5f, 0.0f);
     frames(15);
     EXPECT_NEAR(s->fill_amount, 0.5f, 0.01f);
     EXPECT_TRUE(s->visible_by_fill());
     frames(15);
     EXPECT_FLOAT_EQ(s->fill_amount, 0.0f);
     EXPECT_FALSE(s->visible_by_fill());
-    TweenFillamount::Begin(*gauge, 1.0f, 0.8f);
+    engine::TweenFillamount::Begin(*gauge, 1.0f, 0.8f);
     frames(60);
     EXPECT_NEAR(s->fill_amount, 0.8f, 1e-5);
     EXPECT_TRUE(s->visible_by_fill());
@@ -73,7 +73,7 @@ TEST_F(EngineTest, a_fill_tween_hides_its_sprite_at_zero_and_shows_it_again) {
 
 TEST_F(EngineTest, a_fill_tween_without_a_sprite_says_so_and_disables_itself) {
     Node* n = root().create_child("NO_SPRITE");
-    auto* t = n->add<TweenFillamount>();
+    auto* t = n->add<engine::TweenFillamount>();
     t->play();
     frames(1);
     EXPECT_FALSE(t->enabled());

@@ -1,8 +1,9 @@
 // The scene flow of the program: intro, logo, lobby and battle with the fade of each move, the
 // cloud start-up only with network, the kept nodes without second copies, and the game mode
 // carried across a battle.
-#include <gtest/gtest.h>
+#include "scenes/scene_flow.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,11 +21,11 @@
 #include "lobby/mng_main.h"
 #include "platform/network.h"
 #include "platform/profile_store.h"
-#include "scenes/scene_flow.h"
 #include "services/cloud_fixture.h"
 #include "services/cloud_records.h"
 #include "services/mng_server.h"
 #include "services/services_config.h"
+#include "support/stepping.h"
 
 using namespace rimguard;
 
@@ -63,9 +64,7 @@ struct Flow : ::testing::Test {
     }
 
     engine::Engine& e() { return program->engine(); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) e().frame(1.0 / 60);
-    }
+    void frames(int n) { rimguard::tests::step_frames(e(), n); }
     // Frames until the scene is `name` (at most ten seconds); -1 when it never comes.
     int frames_until_scene(const std::string& name) {
         for (int i = 1; i <= 600; ++i) {

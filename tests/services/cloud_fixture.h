@@ -30,6 +30,7 @@
 #include "services/mng_gpgs.h"
 #include "services/mng_server.h"
 #include "services/services_config.h"
+#include "support/run_binary.h"
 
 namespace rimguard::tests {
 
@@ -188,22 +189,12 @@ struct CloudProgram {
 };
 
 // The built game, headless, on a script of tests/scripts with a profile and a settings file.
-struct GameRun {
-    int status = -1;
-    std::string out;
-};
+using GameRun = BinaryRun;
 
 inline GameRun run_game(const std::string& script, const std::filesystem::path& profile,
                         const std::filesystem::path& settings) {
-    std::string cmd = std::string("'") + RIMGUARD_BINARY + "' --headless --script '" + RIMGUARD_SCRIPT_DIR + "/" + script +
-                      "' --profile '" + profile.string() + "' --settings '" + settings.string() + "' 2>/dev/null";
-    GameRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[512];
-    while (fgets(buf, sizeof buf, p)) r.out += buf;
-    r.status = pclose(p);
-    return r;
+    return run_headless_script(script_in_dir(script), profile.string(), Stderr::Drop,
+                               "--settings " + quoted(settings.string()));
 }
 
 // A loopback port that nothing listens on (bound, then closed).

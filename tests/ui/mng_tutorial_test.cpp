@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/run_binary.h"
+#include "support/run_binary.h"
 #include "ui/mng_tutorial.h"
 #include "ui/ui_fixture.h"
 

@@ -1,11 +1,9 @@
 // Fill tween: fill = from x (1 - f) + to x f on each update.
-#include "scenes/tween_fillamount.h"
+#include "engine/ui/tween_fillamount.h"
 
 #include "engine/engine.h"
 
-using namespace engine;
-
-namespace rimguard {
+namespace engine {
 
 Sprite* TweenFillamount::sprite() {
     if (!looked_up_) {
@@ -48,4 +46,4 @@ TweenFillamount* TweenFillamount::Begin(Node& go, float duration, float targetFi
     return t;
 }
 
-}  // namespace rimguard
+}  // namespace engine

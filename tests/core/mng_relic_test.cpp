@@ -3,8 +3,8 @@
 
 #include <memory>
 
+#include "core/mng_relic.h"
 #include "core/profile_keys.h"
-#include "lobby/mng_relic.h"
 #include "platform/profile_store.h"
 
 using namespace rimguard;

@@ -4,15 +4,15 @@
 #include "engine/ui/tween.h"
 #include "engine/ui/widgets.h"
 
-namespace rimguard {
+namespace engine {
 
-class TweenFillamount : public engine::Tween {
+class TweenFillamount : public Tween {
 public:
     float from = 1;
     float to = 1;
 
     // Starts, or restarts, the fill tween on `go`: from its current fill amount to the target.
-    static TweenFillamount* Begin(engine::Node& go, float duration, float targetFillamount);
+    static TweenFillamount* Begin(Node& go, float duration, float targetFillamount);
     void SetStartToCurrentValue() { from = amount(); }
     void SetEndToCurrentValue() { to = amount(); }
     // The sprite's fill amount; 0 without a sprite, and writing without one does nothing.
@@ -27,9 +27,9 @@ protected:
     void apply(float f) override;
 
 private:
-    engine::Sprite* sprite();
-    engine::Ref<engine::Sprite> sprite_;
+    Sprite* sprite();
+    Ref<Sprite> sprite_;
     bool looked_up_ = false;
 };
 
-}  // namespace rimguard
+}  // namespace engine

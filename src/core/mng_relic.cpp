@@ -1,5 +1,5 @@
 // MNG_RELIC: the relic table (description, step per level, percentage or count) and the stats.
-#include "lobby/mng_relic.h"
+#include "core/mng_relic.h"
 
 #include "core/mng_enum.h"
 #include "platform/profile_store.h"

@@ -1,0 +1,28 @@
+// BattleEvents: what combat and the upgrades tell the running battle, without knowing the battle
+// itself. The battle manager is the one implementation; H() finds it in the loaded scene like
+// any manager (and writes "Null : " to the log when no battle is running).
+// - SET_MONEY: gold paid for a kill or a mission, or spent on a heal or an upgrade.
+// - INIT_RESULT: the base fell; the result sequence starts.
+// - CLEAR_ROUND: the round-clear check after a monster's death.
+// - CREATE_LOG: a line of the battle log ("FAIL_GOLD", "HEAL_TOWER", ...).
+// - REFRESH_GOODS, SERVE_DATA: the profile's totals into their labels, and the cloud backup.
+#pragma once
+
+#include <string>
+
+#include "core/singleton.h"
+#include "engine/routine.h"
+
+namespace rimguard {
+
+class BattleEvents : public SingleTon<BattleEvents> {
+public:
+    virtual void SET_MONEY(int _money) = 0;
+    virtual engine::Routine INIT_RESULT(float _time) = 0;
+    virtual void CLEAR_ROUND() = 0;
+    virtual void CREATE_LOG(const std::string& _kind) = 0;
+    virtual void REFRESH_GOODS() = 0;
+    virtual void SERVE_DATA() = 0;
+};
+
+}  // namespace rimguard
