@@ -29,7 +29,6 @@
 #include "engine/reflect.h"
 #include "engine/ui/tween_fillamount.h"
 #include "services/mng_sound.h"
-#include "upgrades/tower_mission.h"
 
 namespace rimguard {
 namespace {
@@ -195,7 +194,7 @@ void MNG_MONSTER::reach_base() {
             tower->_HP -= _DAMAGE;
             tower->SET_TOWER_HP();
         }
-        if (TOWER_MISSION* mission = TOWER_MISSION::H()) mission->CHECK_MISSION("MISSION_4");
+        if (MissionChecks* mission = MissionChecks::H()) mission->CHECK_MISSION("MISSION_4");
     } else {
         obj->_SHIELD_COUNT -= 1;
         const float capacity = combat::relic_stat("RELIC_LEVEL_5");

@@ -26,7 +26,6 @@
 #include "engine/ui/tween.h"
 #include "platform/profile_store.h"
 #include "services/mng_sound.h"
-#include "upgrades/tower_upgrade.h"
 
 namespace rimguard {
 namespace {
@@ -112,7 +111,7 @@ float tower_scaled_damage(std::string_view tower_id, float v) {
     if (rate.empty()) return v;
     const float p = static_cast<float>(platform::profile().get_int("SHOP_" + std::string(rate), 0));
     float u = 0;
-    if (TOWER_UPGRADE* up = TOWER_UPGRADE::H()) u = static_cast<float>(up->GET_UPGRADE(std::string(rate)));
+    if (UpgradeLevels* up = UpgradeLevels::H()) u = static_cast<float>(up->GET_UPGRADE(std::string(rate)));
     const float share = upgrade_bonus_factor(tower_field_name(tower_id));
     if (share != 1.0f) u = round_half_even(u * share);
     return scaled_damage(v, p, u, combat::relic_stat("RELIC_LEVEL_0"));

@@ -6,6 +6,8 @@
 // - CLEAR_ROUND: the round-clear check after a monster's death.
 // - CREATE_LOG: a line of the battle log ("FAIL_GOLD", "HEAL_TOWER", ...).
 // - REFRESH_GOODS, SERVE_DATA: the profile's totals into their labels, and the cloud backup.
+// MissionChecks and UpgradeLevels do the same for the two upgrade managers that combat reaches:
+// a mission event to check, and the level bonus of an upgrade by name.
 #pragma once
 
 #include <string>
@@ -23,6 +25,16 @@ public:
     virtual void CREATE_LOG(const std::string& _kind) = 0;
     virtual void REFRESH_GOODS() = 0;
     virtual void SERVE_DATA() = 0;
+};
+
+class MissionChecks : public SingleTon<MissionChecks> {
+public:
+    virtual void CHECK_MISSION(const std::string& _mission) = 0;
+};
+
+class UpgradeLevels : public SingleTon<UpgradeLevels> {
+public:
+    virtual int GET_UPGRADE(const std::string& _name) const = 0;
 };
 
 }  // namespace rimguard

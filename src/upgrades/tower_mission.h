@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/battle_events.h"
 #include "core/mng_enum.h"
 #include "core/singleton.h"
 #include "engine/node.h"
@@ -17,7 +18,7 @@
 
 namespace rimguard {
 
-class TOWER_MISSION : public SingleTon<TOWER_MISSION> {
+class TOWER_MISSION : public SingleTon<TOWER_MISSION, MissionChecks> {
 public:
     int32_t _RANDOM_MISSION = 0;  // the NORMAL tower (index 0..5) that mission 0 asks five of
     int32_t _FEVER_COUNT = 0;     // fevers started in this battle
@@ -38,7 +39,7 @@ public:
     // A fresh battle: every mission open, mission 0's tower drawn, the page's rewards written.
     void INIT_MISSION();
     // Tests the mission named by the tag and pays it when reached; unknown tags do nothing.
-    void CHECK_MISSION(const std::string& _mission);
+    void CHECK_MISSION(const std::string& _mission) override;
     // After a resume: the page's rewards again, and the restored completed missions marked.
     void SAVED_CHECK_MISSION();
     // The resume of mission 0's description: the label takes the saved text and mission 0 counts

@@ -7,13 +7,14 @@
 #include <cstdint>
 #include <string>
 
+#include "core/battle_events.h"
 #include "core/singleton.h"
 #include "engine/node.h"
 #include "engine/ui/widgets.h"
 
 namespace rimguard {
 
-class TOWER_UPGRADE : public SingleTon<TOWER_UPGRADE> {
+class TOWER_UPGRADE : public SingleTon<TOWER_UPGRADE, UpgradeLevels> {
 public:
     // ---- levels: 0 when the scene is created; the snapshot saves and restores them
     int32_t _UPGRADE_NORMAL = 0, _UPGRADE_MAGIC = 0, _UPGRADE_RARE = 0, _UPGRADE_UNIQUE = 0, _UPGRADE_EPIC = 0;
@@ -46,7 +47,7 @@ public:
     void UPGRADE_INFINITY(engine::Node& _name);
     // The flat damage bonus of a rarity's upgrade ("NORMAL" .. "EPIC"): level x 3, 7, 10, 14, 22;
     // 0 for any other text.
-    int GET_UPGRADE(const std::string& _name) const;
+    int GET_UPGRADE(const std::string& _name) const override;
 };
 
 // Gold price of the next level of a rarity upgrade (rarity 0..4) at level L: 10 + L x the
