@@ -24,10 +24,12 @@ KNEE = 20
 # half a second), 0.3 x as far apart. A blitz tests how fast the towers react more than how hard
 # they hit, so it leaks a little into the base in every game mode alike.
 RUSH_QUANTITY = 3
-RUSH_HP = None        # None: 0.6 x the round's hit points; a number: those hit points in every round
+RUSH_HP = None        # None: RUSH_HP_SHARE x the round's hit points; a number: those hit points in every round
+RUSH_HP_SHARE = 0.6
 RUSH_SPEED = 5.0
 RUSH_SPAWN = 0.3
 RUSH_GOLD = None      # None: the round's gold
+RUSH_DAMAGE = 2       # None: the round's damage to the base; a number: that much an arrival
 RUSH_FROM = 20        # the blitz from this round index on; plain rushes before
 # Kills in the first rounds pay EARLY_GOLD more, so that the towers bought early hold the first
 # boss without a leak.
@@ -64,8 +66,9 @@ def tables():
             quantity, hp, speed, spawn = round(quantity * 1.5), hp * 0.6, speed + 0.15, spawn * 0.6
         elif digit == 5:  # blitz
             quantity, speed, spawn = round(quantity * RUSH_QUANTITY), speed + RUSH_SPEED, spawn * RUSH_SPAWN
-            hp = hp * 0.6 if RUSH_HP is None else RUSH_HP
+            hp = hp * RUSH_HP_SHARE if RUSH_HP is None else RUSH_HP
             gold = gold if RUSH_GOLD is None else RUSH_GOLD
+            damage = damage if RUSH_DAMAGE is None else RUSH_DAMAGE
         elif digit == 8:  # tank
             quantity, hp, speed, spawn = round(quantity * 0.6), hp * 2, speed - 0.1, spawn * 1.5
             gold, damage = gold * 2, damage + 1
