@@ -21,8 +21,9 @@ namespace {
 
 using namespace rimguard;
 
-constexpr const char* kStrongTowers[10] = {"4_SATELLITE", "4_EXPLOSION", "4_STORM",   "3_GHOST",      "4_BOOMERANG",
-                                           "4_PULSE",     "2_BEAM",      "3_FIREBREATH", "4_SMOKEBOMB", "3_MAGNETIC"};
+constexpr const char* kStrongTowers[10] = {"4_SATELLITE", "4_EXPLOSION", "4_STORM", "3_GHOST",
+                                           "4_BOOMERANG", "4_PULSE",     "2_BEAM",  "3_FIREBREATH",
+                                           "4_SMOKEBOMB", "3_MAGNETIC"};
 
 // A battle scene as the program builds it, on a memory profile.
 struct Battle {

@@ -50,7 +50,8 @@ void BM_record_write(benchmark::State& state) {
     httplib::Client c("127.0.0.1", s.port);
     int i = 0;
     for (auto _ : state) {
-        auto res = c.Put(("/USER/p" + std::to_string(i++ % 64) + "/USER_INFO.json").c_str(), kInfo, "application/json");
+        auto res = c.Put(("/USER/p" + std::to_string(i++ % 64) + "/USER_INFO.json").c_str(), kInfo,
+                         "application/json");
         if (!res || res->status != 200) state.SkipWithError("write failed");
     }
 }
@@ -59,7 +60,8 @@ BENCHMARK(BM_record_write)->Unit(benchmark::kMillisecond);
 void BM_record_read(benchmark::State& state) {
     Server s;
     httplib::Client c("127.0.0.1", s.port);
-    for (int i = 0; i < 64; ++i) c.Put(("/USER/p" + std::to_string(i) + "/USER_INFO.json").c_str(), kInfo, "application/json");
+    for (int i = 0; i < 64; ++i)
+        c.Put(("/USER/p" + std::to_string(i) + "/USER_INFO.json").c_str(), kInfo, "application/json");
     int i = 0;
     for (auto _ : state) {
         auto res = c.Get(("/USER/p" + std::to_string(i++ % 64) + "/USER_INFO.json").c_str());
@@ -79,7 +81,8 @@ void BM_client_upload_then_restore(benchmark::State& state) {
         std::atomic<int> left{4};
         auto done = [&](const platform::CloudReply&) { --left; };
         db->put("USER/bench/USER_INFO", kInfo, done);
-        db->put("USER/bench/USER_RELIC", R"({"_RELIC_LEVEL":[1,2,3,4,5,0,1,2],"_RELIC_EXP":[1,1,1,1,1,0,1,1]})", done);
+        db->put("USER/bench/USER_RELIC",
+                R"({"_RELIC_LEVEL":[1,2,3,4,5,0,1,2],"_RELIC_EXP":[1,1,1,1,1,0,1,1]})", done);
         db->get("USER/bench/USER_INFO", done);
         db->get("USER/bench/USER_RELIC", done);
         while (left.load() > 0) std::this_thread::yield();

@@ -170,7 +170,7 @@ BENCHMARK(BM_Box2DAlone)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportA
 
 // The console table, then the two goals read off the medians.
 class GoalReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
@@ -185,7 +185,7 @@ public:
                     engine->second / alone->second);
     }
 
-private:
+  private:
     std::map<std::string, double> median_us_;
 };
 

@@ -25,8 +25,10 @@ struct ProfileFile {
         auto p = platform::open_sqlite_profile(path);
         p.store->begin_batch();
         for (int n = 0; n < 8; ++n) p.store->set_int("RELIC_LEVEL_" + std::to_string(n), n % 6);
-        for (const char* k : {"SHOP_NORMAL", "SHOP_MAGIC", "SHOP_RARE", "SHOP_UNIQUE", "SHOP_EPIC"}) p.store->set_int(k, 3);
-        for (int i = 0; i < 90; ++i) p.store->set_int("_SNAPSHOT_KEY_" + std::to_string(i), i);  // a snapshot's worth
+        for (const char* k : {"SHOP_NORMAL", "SHOP_MAGIC", "SHOP_RARE", "SHOP_UNIQUE", "SHOP_EPIC"})
+            p.store->set_int(k, 3);
+        for (int i = 0; i < 90; ++i)
+            p.store->set_int("_SNAPSHOT_KEY_" + std::to_string(i), i);  // a snapshot's worth
         p.store->commit_batch();
     }
     ~ProfileFile() {

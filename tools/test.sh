@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test (unit tests, headless scripts, window screenshots under
-# Xvfb); then builds the suite again with AddressSanitizer and UndefinedBehaviorSanitizer into
+# Checks the C++ formatting, builds everything and runs every test (unit tests, headless
+# scripts, window screenshots under Xvfb); then builds the suite again with AddressSanitizer and UndefinedBehaviorSanitizer into
 # build-sanitize/ and runs it the same way, in parallel: a memory error, a leak of ours or any
 # undefined behaviour fails the run. Benchmarks are built, not run: see bench/README.md.
 # RIMGUARD_SANITIZE=0 skips the sanitizer pass while iterating; CI always runs both.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup-debian.sh
+bash tools/check-format.sh
 # One compiler job a core, but no more than the free memory holds (about 1 GB a job with the
 # sanitizers), so a small machine does not kill its own build.
 jobs="$(nproc)"

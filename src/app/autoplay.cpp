@@ -20,9 +20,8 @@
 #include <cstdio>
 #include <fstream>
 #include <iomanip>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "app/program.h"
 #include "app/replay.h"
@@ -53,7 +52,7 @@ struct ModeRow {
     int value;
 };
 constexpr ModeRow kModes[] = {
-    {"UNRANKED", 100}, {"IRON", 150},     {"BRONZE", 200}, {"SILVER", 300},     {"GOLD", 500},
+    {"UNRANKED", 100}, {"IRON", 150},     {"BRONZE", 200},  {"SILVER", 300},      {"GOLD", 500},
     {"PLATINUM", 750}, {"DIAMOND", 1000}, {"MASTER", 2000}, {"CHALLENGER", 3000},
 };
 constexpr const char* kRarities[] = {"NORMAL", "MAGIC", "RARE", "UNIQUE", "EPIC"};
@@ -77,7 +76,9 @@ std::string mode_name(int value) {
 
 // [SECTION] the player
 
-bool AutoPlayer::visible(const std::string& path) const { return ScriptRunner::find(engine_, path) != nullptr; }
+bool AutoPlayer::visible(const std::string& path) const {
+    return ScriptRunner::find(engine_, path) != nullptr;
+}
 
 bool AutoPlayer::press(const std::string& path) {
     engine::Vec2 at;
@@ -94,7 +95,9 @@ bool AutoPlayer::press(const std::string& path) {
 
 namespace {
 
-int rarity_of(const std::string& id) { return id.size() > 1 && id[1] == '_' ? id[0] - '0' : -1; }
+int rarity_of(const std::string& id) {
+    return id.size() > 1 && id[1] == '_' ? id[0] - '0' : -1;
+}
 
 std::string cell_path(int rarity, int index) {
     return std::string("MENU_TOWER/3_LABEL_") + kRarities[rarity] + "/2_SELL_" + std::to_string(index);
@@ -260,7 +263,8 @@ std::string AutoPlayer::shopping() {
         int pick = permanent.empty() ? 0 : std::clamp(permanent.front(), 0, 4);
         for (int r : permanent)
             if (r >= 0 && r <= 4 &&
-                p.get_int(std::string("SHOP_") + kRarities[r]) < p.get_int(std::string("SHOP_") + kRarities[pick]))
+                p.get_int(std::string("SHOP_") + kRarities[r]) <
+                    p.get_int(std::string("SHOP_") + kRarities[pick]))
                 pick = r;
         if (menu.STATE_MENU != rimguard::UI::MENU_SHOP) return "2_ICON_SHOP";
         permanent_spent_ += rimguard::UPGRADE::INFINITY_;
@@ -362,7 +366,8 @@ BattleOutcome play_battle(const Options& o, uint32_t seed, const std::string& re
         for (const std::string& id : t->EQUIP_TOWER) b.slots.push_back(id.empty() ? "NULL" : id);
         for (int r = 0; r < 5; ++r)
             for (int i = 0; i < 6; ++i)
-                if (int n = obj->tower_counts(r)[i]; n > 0) b.inventory[std::string(rimguard::tower_id(r, i))] = n;
+                if (int n = obj->tower_counts(r)[i]; n > 0)
+                    b.inventory[std::string(rimguard::tower_id(r, i))] = n;
     }
     if (const rimguard::BattleTally* tally = rimguard::BattleTally::current()) {
         b.hp_after_round = tally->hp_after_round;
@@ -381,7 +386,9 @@ BattleOutcome play_battle(const Options& o, uint32_t seed, const std::string& re
     b.refused = player.refused();
     b.digest = state_digest(e);
     if (recorder) recorder->finish(record_file);
-    b.wall_ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count();
+    b.wall_ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began)
+            .count();
     return b;
 }
 
@@ -425,7 +432,8 @@ int run_autoplay(const Options& o, std::ostream& out) {
             b.refused = -1;
         }
         done[c.index] = true;
-        while (printed < seeds.size() && done[printed]) out << battle_line(results[printed++]) << "\n" << std::flush;
+        while (printed < seeds.size() && done[printed])
+            out << battle_line(results[printed++]) << "\n" << std::flush;
     };
     while (next < seeds.size() || !running.empty()) {
         while (next < seeds.size() && static_cast<int>(running.size()) < jobs) {
@@ -560,13 +568,15 @@ std::string battle_line(const BattleOutcome& b) {
         s << "cleared";
     else
         s << "lost in round " << b.round;
-    s << ", lowest " << static_cast<int>(b.lowest_hp) << " HP in round " << b.lowest_round << ", " << minutes(b.game_sec_x1)
-      << " at x1, gold " << sum_of(b.gold_earned) << " earned " << sum_of(b.gold_spent) << " spent, " << b.taps << " taps";
+    s << ", lowest " << static_cast<int>(b.lowest_hp) << " HP in round " << b.lowest_round << ", "
+      << minutes(b.game_sec_x1) << " at x1, gold " << sum_of(b.gold_earned) << " earned "
+      << sum_of(b.gold_spent) << " spent, " << b.taps << " taps";
     if (b.refused > 0) s << ", " << b.refused << " REFUSED";
     return s.str();
 }
 
-void write_report(const std::vector<BattleOutcome>& battles, const std::string& path_base, std::ostream& out) {
+void write_report(const std::vector<BattleOutcome>& battles, const std::string& path_base,
+                  std::ostream& out) {
     int cleared = 0, late_low = 0;
     double sec = 0;
     for (const BattleOutcome& b : battles) {
@@ -591,7 +601,8 @@ void write_report(const std::vector<BattleOutcome>& battles, const std::string& 
 
     std::ofstream md(base + ".md");
     md << "# Autoplay report\n\n" << summary.str() << ".\n\n";
-    md << "| seed | mode | result | lowest HP (round) | time at x1 | gold earned | gold spent | kills | slots at the end |\n";
+    md << "| seed | mode | result | lowest HP (round) | time at x1 | gold earned | gold spent | kills | "
+          "slots at the end |\n";
     md << "|---|---|---|---|---|---|---|---|---|\n";
     for (const BattleOutcome& b : battles) {
         std::string slots;
@@ -599,9 +610,9 @@ void write_report(const std::vector<BattleOutcome>& battles, const std::string& 
             if (s != "NULL") slots += (slots.empty() ? "" : " ") + s;
         md << "| " << b.seed << " | " << mode_name(b.mode) << " | "
            << (b.cleared ? std::string("cleared") : "lost in round " + std::to_string(b.round)) << " | "
-           << static_cast<int>(b.lowest_hp) << " (" << b.lowest_round << ") | " << minutes(b.game_sec_x1) << " | "
-           << by_kind(b.gold_earned) << " | " << by_kind(b.gold_spent) << " | " << b.minion_kills << " + "
-           << b.boss_kills << " bosses | " << (slots.empty() ? "-" : slots) << " |\n";
+           << static_cast<int>(b.lowest_hp) << " (" << b.lowest_round << ") | " << minutes(b.game_sec_x1)
+           << " | " << by_kind(b.gold_earned) << " | " << by_kind(b.gold_spent) << " | " << b.minion_kills
+           << " + " << b.boss_kills << " bosses | " << (slots.empty() ? "-" : slots) << " |\n";
     }
     md << "\n## Base hit points after each round\n\n";
     for (const BattleOutcome& b : battles) {

@@ -27,29 +27,29 @@ struct BattleOutcome {
     uint32_t seed = 0;
     int mode = 100;
     bool cleared = false;
-    int round = 0;                   // the round the base fell in, or 50
-    float lowest_hp = 0;             // the base's lowest point
-    int lowest_round = 0;            // the round it came in (1..50)
+    int round = 0;         // the round the base fell in, or 50
+    float lowest_hp = 0;   // the base's lowest point
+    int lowest_round = 0;  // the round it came in (1..50)
     std::vector<float> hp_after_round;
     double game_sec_x1 = 0;
     std::map<std::string, int64_t> gold_earned, gold_spent;
-    std::vector<std::string> slots;  // the towers in the slots at the end ("NULL" when empty)
-    std::map<std::string, int> inventory;  // towers held at the end
-    int64_t damage = 0;                    // all damage dealt (the puppet's included)
-    std::vector<double> slot_damage;       // by equip slot
+    std::vector<std::string> slots;              // the towers in the slots at the end ("NULL" when empty)
+    std::map<std::string, int> inventory;        // towers held at the end
+    int64_t damage = 0;                          // all damage dealt (the puppet's included)
+    std::vector<double> slot_damage;             // by equip slot
     std::map<std::string, double> tower_damage;  // by tower id
-    double unknown_damage = 0;             // hits no shot could be named for (must stay 0)
+    double unknown_damage = 0;                   // hits no shot could be named for (must stay 0)
     int minion_kills = 0, boss_kills = 0;
-    int taps = 0;                    // controls pressed
-    int refused = 0;                 // presses a player could not have made (must stay 0)
-    std::string digest;              // of the final battle state
+    int taps = 0;        // controls pressed
+    int refused = 0;     // presses a player could not have made (must stay 0)
+    std::string digest;  // of the final battle state
     int64_t wall_ms = 0;
 };
 
 // The plain player of one battle. step() runs before each frame; it reads what the screen shows
 // and the battle state, and acts only by pressing controls through `press`.
 class AutoPlayer {
-public:
+  public:
     explicit AutoPlayer(engine::Engine& e) : engine_(e) {}
     // Chooses and makes at most one press; false once the result has been shown.
     bool step();
@@ -67,7 +67,7 @@ public:
     static constexpr int kPressFrames = 15;
     static constexpr double kMenuEverySec = 2.0;
 
-private:
+  private:
     bool press(const std::string& path);
     std::string next_press();
     std::string in_menu();
@@ -78,7 +78,7 @@ private:
     int wait_frames_ = 0;
     int taps_ = 0, refused_ = 0;
     double last_menu_time_ = -100;
-    std::string pending_;   // what an opened popup is for: "merge", "equip", "change", "buy"
+    std::string pending_;    // what an opened popup is for: "merge", "equip", "change", "buy"
     std::string pick_cell_;  // the cell to pick in the select popup
     int64_t upgrade_spent_ = 0;
     int permanent_spent_ = 0;

@@ -10,9 +10,8 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "app/autoplay.h"
 #include "app/program.h"
@@ -30,13 +29,13 @@ namespace app {
 namespace {
 
 struct Mode {
-    const char* name;      // profile clear key suffix
-    const char* button;    // the lobby's mode button
+    const char* name;    // profile clear key suffix
+    const char* button;  // the lobby's mode button
     int value;
 };
 constexpr Mode kLadder[] = {
-    {"UNRANKED", "3_UNRANKD", 100}, {"IRON", "3_IRON", 150},       {"BRONZE", "3_BRONZE", 200},
-    {"SILVER", "3_SILVER", 300},    {"GOLD", "3_GOLD", 500},       {"PLATINUM", "3_PLATINUM", 750},
+    {"UNRANKED", "3_UNRANKD", 100}, {"IRON", "3_IRON", 150},      {"BRONZE", "3_BRONZE", 200},
+    {"SILVER", "3_SILVER", 300},    {"GOLD", "3_GOLD", 500},      {"PLATINUM", "3_PLATINUM", 750},
     {"DIAMOND", "3_DIAMOND", 1000}, {"MASTER", "3_MASTER", 2000}, {"CHALLENGER", "3_CHALLENGER", 3000},
 };
 constexpr int kModes = 9;
@@ -72,7 +71,9 @@ bool press(engine::Engine& e, const std::string& path, int& refused) {
     return true;
 }
 
-bool shown(engine::Engine& e, const std::string& path) { return ScriptRunner::find(e, path) != nullptr; }
+bool shown(engine::Engine& e, const std::string& path) {
+    return ScriptRunner::find(e, path) != nullptr;
+}
 
 void frames(engine::Engine& e, int n) {
     for (int i = 0; i < n; ++i) e.frame(kFrameSec);
@@ -93,9 +94,10 @@ bool act(engine::Engine& e, const std::string& path, int& refused) {
 
 // The lobby's prompts and notices that may stand in the way, answered as a plain player would.
 void clear_lobby_prompts(engine::Engine& e, int& refused) {
-    static const char* kAnswers[] = {"RESULT_TUTORIAL/5_CANCEL", "RESULT_SAVED/5_CANCEL", "RESULT_PLEASE/BUTTON_LATER",
-                                     "RESULT_RELIC/BUTTON_OK",   "RESULT_SUCCESS/BUTTON_OK", "RESULT_FAIL/BUTTON_OK",
-                                     "RESULT_NOT_YET/BUTTON_OK", "RESULT_INTERNET/BUTTON_OK"};
+    static const char* kAnswers[] = {"RESULT_TUTORIAL/5_CANCEL",   "RESULT_SAVED/5_CANCEL",
+                                     "RESULT_PLEASE/BUTTON_LATER", "RESULT_RELIC/BUTTON_OK",
+                                     "RESULT_SUCCESS/BUTTON_OK",   "RESULT_FAIL/BUTTON_OK",
+                                     "RESULT_NOT_YET/BUTTON_OK",   "RESULT_INTERNET/BUTTON_OK"};
     for (int round = 0; round < 8; ++round) {
         bool any = false;
         for (const char* path : kAnswers)
@@ -122,8 +124,9 @@ void draw_relics(engine::Engine& e, int& refused) {
 int choose_mode(const std::vector<CampaignBattle>& done) {
     int top = 0;
     while (top + 1 < kModes && clears(top) > 0) ++top;
-    if (!done.empty() && done.back().mode == kLadder[top].value && !done.back().cleared && done.back().round < 20 &&
-        top > 0 && (done.size() < 2 || done[done.size() - 2].mode == kLadder[top].value))
+    if (!done.empty() && done.back().mode == kLadder[top].value && !done.back().cleared &&
+        done.back().round < 20 && top > 0 &&
+        (done.size() < 2 || done[done.size() - 2].mode == kLadder[top].value))
         return top - 1;
     return top;
 }
@@ -228,7 +231,8 @@ int run_campaign(const Options& o, std::ostream& out) {
             b.game_sec_x1 = t->game_sec_x1;
             b.lowest_hp = t->hp_max;
             for (size_t r = 0; r < t->hp_after_round.size(); ++r)
-                if (t->hp_after_round[r] < b.lowest_hp) b.lowest_hp = t->hp_after_round[r], b.lowest_round = static_cast<int>(r) + 1;
+                if (t->hp_after_round[r] < b.lowest_hp)
+                    b.lowest_hp = t->hp_after_round[r], b.lowest_round = static_cast<int>(r) + 1;
             if (!b.cleared) b.lowest_hp = 0, b.lowest_round = b.round;
         }
         refused += player.refused();
@@ -244,15 +248,16 @@ int run_campaign(const Options& o, std::ostream& out) {
         if (b.cleared && first_clear[m] == 0) {
             first_clear[m] = n;
             // The profile that has just opened the next mode, for single battles there.
-            if (!o.report.empty() && m + 1 < kModes) save_profile(report_base(o.report) + "-" + kLadder[m + 1].name + ".db");
+            if (!o.report.empty() && m + 1 < kModes)
+                save_profile(report_base(o.report) + "-" + kLadder[m + 1].name + ".db");
         }
         battles.push_back(b);
 
         std::ostringstream line;
         line << "battle " << n << " " << kLadder[m].name << ": "
-             << (b.cleared ? std::string("cleared") : "lost in round " + std::to_string(b.round)) << ", level "
-             << b.level << ", relics " << relic_text(b.relics) << ", diamonds " << b.diamonds << ", tickets "
-             << b.tickets;
+             << (b.cleared ? std::string("cleared") : "lost in round " + std::to_string(b.round))
+             << ", level " << b.level << ", relics " << relic_text(b.relics) << ", diamonds " << b.diamonds
+             << ", tickets " << b.tickets;
         out << line.str() << "\n" << std::flush;
     }
 
@@ -282,16 +287,25 @@ int run_campaign(const Options& o, std::ostream& out) {
         for (int m = 0; m < kModes; ++m) j["first_clear"][kLadder[m].name] = first_clear[m];
         j["battles"] = nlohmann::json::array();
         for (const CampaignBattle& b : battles)
-            j["battles"].push_back({{"battle", b.number}, {"mode", mode_name(b.mode)}, {"cleared", b.cleared},
-                                    {"round", b.round}, {"lowest_hp", b.lowest_hp}, {"lowest_round", b.lowest_round},
-                                    {"level", b.level}, {"relics", b.relics}, {"permanent", b.permanent},
-                                    {"diamonds", b.diamonds}, {"tickets", b.tickets},
+            j["battles"].push_back({{"battle", b.number},
+                                    {"mode", mode_name(b.mode)},
+                                    {"cleared", b.cleared},
+                                    {"round", b.round},
+                                    {"lowest_hp", b.lowest_hp},
+                                    {"lowest_round", b.lowest_round},
+                                    {"level", b.level},
+                                    {"relics", b.relics},
+                                    {"permanent", b.permanent},
+                                    {"diamonds", b.diamonds},
+                                    {"tickets", b.tickets},
                                     {"game_sec_x1", std::round(b.game_sec_x1)}});
         std::ofstream(base + ".json") << j.dump(1) << "\n";
         std::ofstream md(base + ".md");
-        md << "# Campaign report\n\n" << battles.size() << " battles on one profile.\n\n## First clears\n\n"
+        md << "# Campaign report\n\n"
+           << battles.size() << " battles on one profile.\n\n## First clears\n\n"
            << ladder.str() << "\n## Battle by battle\n\n"
-           << "| battle | mode | result | lowest HP (round) | level | relics 0-7 | permanent % N/M/R/U/E | diamonds | tickets |\n"
+           << "| battle | mode | result | lowest HP (round) | level | relics 0-7 | permanent % N/M/R/U/E | "
+              "diamonds | tickets |\n"
            << "|---|---|---|---|---|---|---|---|---|\n";
         for (const CampaignBattle& b : battles) {
             md << "| " << b.number << " | " << mode_name(b.mode) << " | "

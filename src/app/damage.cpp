@@ -35,7 +35,8 @@ Coverage Coverage::of_pixels(const uint32_t* pixels, int w, int h, int pitch_px,
 
 void merge_close_rects(std::vector<PixelRect>& rects, long extra_px) {
     auto join = [](const PixelRect& a, const PixelRect& b) {
-        return PixelRect{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+        return PixelRect{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
+                         std::max(a.y1, b.y1)};
     };
     for (bool merged = true; merged;) {
         merged = false;
@@ -114,11 +115,13 @@ Damage DamageGrid::compare(int width, int height, std::vector<DrawnPiece> now) {
                 }
                 int start = x;
                 while (x < cols_ && tiles_[static_cast<size_t>(y) * cols_ + x]) ++x;
-                row.push_back({start * kTile, y * kTile, std::min(width, x * kTile), std::min(height, (y + 1) * kTile)});
+                row.push_back({start * kTile, y * kTile, std::min(width, x * kTile),
+                               std::min(height, (y + 1) * kTile)});
             }
             std::vector<PixelRect> next;
             for (PixelRect r : row) {
-                auto same = std::find_if(open.begin(), open.end(), [&](const PixelRect& o) { return o.x0 == r.x0 && o.x1 == r.x1; });
+                auto same = std::find_if(open.begin(), open.end(),
+                                         [&](const PixelRect& o) { return o.x0 == r.x0 && o.x1 == r.x1; });
                 if (same != open.end()) {
                     r.y0 = same->y0;
                     open.erase(same);

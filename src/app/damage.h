@@ -98,7 +98,8 @@ void for_each_shape(const DrawnPiece& p, F&& f) {
             float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
             float qx[4], qy[4];
             for (int i = 0; i < 4; ++i)
-                qx[i] = p.uv[0] + p.uv[2] * us[i] + p.uv[4] * vs[i], qy[i] = p.uv[1] + p.uv[3] * us[i] + p.uv[5] * vs[i];
+                qx[i] = p.uv[0] + p.uv[2] * us[i] + p.uv[4] * vs[i],
+                qy[i] = p.uv[1] + p.uv[3] * us[i] + p.uv[5] * vs[i];
             f(qx, qy);
         }
 }
@@ -123,7 +124,8 @@ void for_each_tile_span(const DrawnPiece& p, int tile, F&& f) {
             int x0 = b.x0, x1 = b.x1;
             float lo = 0, hi = 0;
             if (qx) {
-                if (!quad_span(qx, qy, static_cast<float>(r * tile) - 1, static_cast<float>((r + 1) * tile) + 1, lo, hi))
+                if (!quad_span(qx, qy, static_cast<float>(r * tile) - 1,
+                               static_cast<float>((r + 1) * tile) + 1, lo, hi))
                     continue;
                 x0 = std::max(x0, static_cast<int>(std::floor(lo)) - 1);
                 x1 = std::min(x1, static_cast<int>(std::ceil(hi)) + 1);
@@ -152,8 +154,8 @@ inline bool touches(const DrawnPiece& p, const PixelRect& r) {
 }
 
 struct Damage {
-    bool full = false;              // draw everything
-    std::vector<PixelRect> rects;   // else: these; empty when nothing changed
+    bool full = false;             // draw everything
+    std::vector<PixelRect> rects;  // else: these; empty when nothing changed
     long pixels() const;
 };
 
@@ -161,7 +163,7 @@ struct Damage {
 void merge_close_rects(std::vector<PixelRect>& rects, long extra_px);
 
 class DamageGrid {
-public:
+  public:
     static constexpr int kTile = 16;
     // Drawing one more rectangle costs about as much as this many pixels (a software renderer).
     static constexpr long kRectCostPx = 6000;
@@ -174,7 +176,7 @@ public:
     // place and in the same order (0: new or changed this frame).
     const std::vector<uint32_t>& ages() const { return ages_; }
 
-private:
+  private:
     void mark(const DrawnPiece& p);
 
     bool valid_ = false;

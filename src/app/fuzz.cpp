@@ -107,16 +107,20 @@ std::string TapFuzzer::check_invariants(Engine& e) {
         check("round", o->_ROUND, 0, round_count);
         for (int r = RATE::NORMAL; r <= RATE::EPIC; ++r)
             for (int i = 0; i < LENGTH::QUANTITY_TOWER; ++i)
-                check("count of " + std::string(tower_id(r, i)), o->tower_counts(r)[i], 0, ranges::kTowerCountMax);
+                check("count of " + std::string(tower_id(r, i)), o->tower_counts(r)[i], 0,
+                      ranges::kTowerCountMax);
         for (int i = 1; i < LENGTH::QUANTITY_EQUIP && p.empty(); ++i)
             if (o->EQUIP[i] && !o->EQUIP[i - 1])
-                p = "slot " + std::to_string(i) + " is open while slot " + std::to_string(i - 1) + " is locked";
+                p = "slot " + std::to_string(i) + " is open while slot " + std::to_string(i - 1) +
+                    " is locked";
         if (MNG_TOWER* t = find_live<MNG_TOWER>(e)) {
             for (int i = 0; i < LENGTH::QUANTITY_EQUIP && p.empty(); ++i) {
                 const std::string& id = t->EQUIP_TOWER[i];
                 const bool tower = find_tower(id).has_value();
-                if (!tower && !id.empty() && id != empty_tower_id) p = "slot " + std::to_string(i) + " holds '" + id + "'";
-                else if (tower && !o->EQUIP[i]) p = "locked slot " + std::to_string(i) + " holds " + id;
+                if (!tower && !id.empty() && id != empty_tower_id)
+                    p = "slot " + std::to_string(i) + " holds '" + id + "'";
+                else if (tower && !o->EQUIP[i])
+                    p = "locked slot " + std::to_string(i) + " holds " + id;
             }
         }
     }

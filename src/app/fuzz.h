@@ -33,7 +33,7 @@ struct FuzzCounts {
 };
 
 class TapFuzzer {
-public:
+  public:
     TapFuzzer(engine::Engine& engine, uint32_t seed);
 
     // Plays up to `actions` actions; false at the first broken invariant (see failure()).
@@ -47,7 +47,7 @@ public:
     // The first broken invariant of the running game, or empty.
     static std::string check_invariants(engine::Engine& engine);
 
-private:
+  private:
     void act();
     void remember(std::string what);
 

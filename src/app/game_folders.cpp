@@ -44,7 +44,8 @@ std::string why_not(const fs::path& dir, const char* marker) {
 FolderFound find(const FolderSearch& s, const Kind& k) {
     FolderFound found;
     auto taken_as_given = [&](const std::string& dir, const std::string& by) {
-        if (holds(dir, k.marker)) found.path = dir;
+        if (holds(dir, k.marker))
+            found.path = dir;
         else
             found.error = std::string("the ") + k.what + " folder " + dir + " (given by " + by + ") " +
                           why_not(dir, k.marker);
@@ -76,8 +77,12 @@ std::string without_trailing_slash(std::string p) {
 
 }  // namespace
 
-FolderFound find_data_folder(const FolderSearch& search) { return find(search, kData); }
-FolderFound find_asset_folder(const FolderSearch& search) { return find(search, kAssets); }
+FolderFound find_data_folder(const FolderSearch& search) {
+    return find(search, kData);
+}
+FolderFound find_asset_folder(const FolderSearch& search) {
+    return find(search, kAssets);
+}
 
 std::string executable_dir() {
     std::error_code ec;

@@ -13,11 +13,11 @@
 namespace app {
 
 struct FolderSearch {
-    std::string given;      // --data / --assets, else empty
-    std::string given_by;   // how it was given, for messages ("--data")
-    std::string env;        // $RIMGUARD_DATA_DIR for the data, else empty
-    std::string exe_dir;    // folder of the running executable; empty when unknown
-    std::string built_in;   // the folder compiled into the program
+    std::string given;     // --data / --assets, else empty
+    std::string given_by;  // how it was given, for messages ("--data")
+    std::string env;       // $RIMGUARD_DATA_DIR for the data, else empty
+    std::string exe_dir;   // folder of the running executable; empty when unknown
+    std::string built_in;  // the folder compiled into the program
 };
 
 struct FolderFound {

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "app/autoplay.h"
-#include "app/game_folders.h"
 #include "app/fuzz.h"
+#include "app/game_folders.h"
 #include "app/options.h"
 #include "app/program.h"
 #include "app/replay.h"
@@ -25,7 +25,8 @@ namespace {
 
 int run_headless(app::Program& program) {
     std::unique_ptr<app::Recorder> recorder;
-    if (!program.options().record.empty()) recorder = std::make_unique<app::Recorder>(program.engine(), program.options().seed);
+    if (!program.options().record.empty())
+        recorder = std::make_unique<app::Recorder>(program.engine(), program.options().seed);
     app::ScriptRunner runner(program.engine(), std::cout);
     if (recorder) runner.on_command = [&](const std::string& c) { recorder->script_command(c); };
     if (!runner.load_file(program.options().script) || !runner.run()) {

@@ -14,9 +14,12 @@ const char* usage_text() {
            "       rimguard --autoplay [--mode NAME|VALUE] [--seeds A-B] [--speed 1..4] [--jobs N]\n"
            "                [--profile FILE] [--report FILE] [--record FILE] [--campaign N]\n"
            "       rimguard --replay FILE\n"
-           "       rimguard --fuzz N [--seed N] [--profile FILE]   (N random taps; a memory profile unless given)\n"
-           "options: --settings FILE (deployment settings), --data DIR (authored data), --assets DIR (sprites),\n"
-           "         --fps (frame-time overlay), --window WxH (window size), --whole-frames (no partial redraws),\n"
+           "       rimguard --fuzz N [--seed N] [--profile FILE]   (N random taps; a memory profile unless "
+           "given)\n"
+           "options: --settings FILE (deployment settings), --data DIR (authored data), --assets DIR "
+           "(sprites),\n"
+           "         --fps (frame-time overlay), --window WxH (window size), --whole-frames (no partial "
+           "redraws),\n"
            "         --record FILE (window too),\n"
            "         --version, --help\n";
 }
@@ -52,7 +55,8 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
             long w = 0, h = 0;
             if (x == std::string::npos || !number(std::string_view(v).substr(0, x), 90, 16384, w) ||
                 !number(std::string_view(v).substr(x + 1), 160, 16384, h))
-                return error = "--window takes WIDTHxHEIGHT in pixels (at least 90x160), got '" + v + "'", false;
+                return error = "--window takes WIDTHxHEIGHT in pixels (at least 90x160), got '" + v + "'",
+                       false;
             out.window_w = static_cast<int>(w), out.window_h = static_cast<int>(h);
         } else if (a == "--help" || a == "-h") {
             out.help = true;
@@ -72,7 +76,8 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
             if (!value(out.asset_dir)) return false;
         } else if (a == "--seed") {
             if (!value(v)) return false;
-            if (!number(v, 0, 4294967295L, n)) return error = "--seed takes a whole number, got '" + v + "'", false;
+            if (!number(v, 0, 4294967295L, n))
+                return error = "--seed takes a whole number, got '" + v + "'", false;
             out.seed = static_cast<uint32_t>(n);
         } else if (a == "--autoplay") {
             out.autoplay = true;
@@ -97,7 +102,8 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
             out.jobs = static_cast<int>(n);
         } else if (a == "--campaign") {
             if (!value(v)) return false;
-            if (!number(v, 1, 100000, n)) return error = "--campaign takes a number of battles, got '" + v + "'", false;
+            if (!number(v, 1, 100000, n))
+                return error = "--campaign takes a number of battles, got '" + v + "'", false;
             out.campaign = static_cast<int>(n);
         } else if (a == "--report") {
             if (!value(out.report)) return false;
@@ -107,25 +113,30 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
             if (!value(out.replay)) return false;
         } else if (a == "--fuzz") {
             if (!value(v)) return false;
-            if (!number(v, 1, 1000000000L, n)) return error = "--fuzz takes a number of actions, got '" + v + "'", false;
+            if (!number(v, 1, 1000000000L, n))
+                return error = "--fuzz takes a number of actions, got '" + v + "'", false;
             out.fuzz = n;
         } else if (a == "--frames") {
             if (!value(v)) return false;
-            if (!number(v, 0, 100000000L, n)) return error = "--frames takes a whole number, got '" + v + "'", false;
+            if (!number(v, 0, 100000000L, n))
+                return error = "--frames takes a whole number, got '" + v + "'", false;
             out.frames = static_cast<int>(n);
         } else {
             return error = "unknown option " + std::string(a), false;
         }
     }
-    if (out.autoplay && !out.replay.empty()) return error = "--autoplay and --replay do not go together", false;
+    if (out.autoplay && !out.replay.empty())
+        return error = "--autoplay and --replay do not go together", false;
     if (out.fuzz > 0 && (out.headless || !out.screenshot.empty() || !out.script.empty()))
         return error = "--fuzz plays on its own; leave out --headless, --script and --screenshot", false;
     if (out.fuzz > 0 && out.profile.empty()) out.memory_profile = true;  // never the player's own profile
     if (out.headless && out.script.empty()) return error = "--headless needs --script FILE", false;
-    if (out.headless && !out.screenshot.empty()) return error = "--screenshot draws a window; leave out --headless", false;
+    if (out.headless && !out.screenshot.empty())
+        return error = "--screenshot draws a window; leave out --headless", false;
     if (out.render_bench && (out.headless || !out.screenshot.empty()))
         return error = "--render-bench draws a window; leave out --headless and --screenshot", false;
-    if (out.render_bench && out.frames <= 0) return error = "--render-bench needs --frames N (1 or more)", false;
+    if (out.render_bench && out.frames <= 0)
+        return error = "--render-bench needs --frames N (1 or more)", false;
     return true;
 }
 

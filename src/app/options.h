@@ -17,23 +17,24 @@ struct Options {
     int frames = 0;
     bool render_bench = false;  // play the script unpaced, then time `frames` drawn frames
     bool fps = false;           // the frame-time overlay on
-    bool whole_frames = false;  // --whole-frames: draw every frame whole (to compare with drawing the changes)
+    bool whole_frames =
+        false;  // --whole-frames: draw every frame whole (to compare with drawing the changes)
     int window_w = 0, window_h = 0;  // --window WxH: the window's size in pixels; 0: the default
-    std::string data_dir;    // authored data; empty: the built-in folder
-    std::string asset_dir;   // sprites; empty: the built-in folder
-    long fuzz = 0;           // random actions to play (tap fuzzing); 0: none
+    std::string data_dir;            // authored data; empty: the built-in folder
+    std::string asset_dir;           // sprites; empty: the built-in folder
+    long fuzz = 0;                   // random actions to play (tap fuzzing); 0: none
     bool help = false;
-    bool version = false;    // print the version and stop
+    bool version = false;         // print the version and stop
     bool memory_profile = false;  // the profile lives in memory only (autoplay, replays)
 
     // --autoplay: battles played by the plain player
     bool autoplay = false;
     std::string mode = "UNRANKED";  // game mode by name or value
     uint32_t seed_from = 1, seed_to = 1;
-    int speed = 1;                  // the speed button's factor the player sets
-    int jobs = 0;                   // processes at once; 0: every core
-    std::string report;             // report files (FILE.md and FILE.json)
-    int campaign = 0;               // battles in a row on one profile
+    int speed = 1;       // the speed button's factor the player sets
+    int jobs = 0;        // processes at once; 0: every core
+    std::string report;  // report files (FILE.md and FILE.json)
+    int campaign = 0;    // battles in a row on one profile
     // recordings
     std::string record;  // write the seed, mode, start profile, every input and the final digest
     std::string replay;  // play a recording back headless and compare the digests

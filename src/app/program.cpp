@@ -85,14 +85,16 @@ bool Program::init(std::string& error) {
 }
 
 void Program::load_settings() {
-    const std::string path = options_.settings.empty() ? platform::default_settings_path() : options_.settings;
+    const std::string path =
+        options_.settings.empty() ? platform::default_settings_path() : options_.settings;
     platform::LoadedSettings loaded = platform::load_settings(path);
     if (!loaded.message.empty()) std::fprintf(stderr, "rimguard: %s\n", loaded.message.c_str());
     platform::set_settings(loaded.settings);
     // Scripted runs (headless, screenshots) are the same on every machine: offline unless told.
     const bool scripted = options_.headless || !options_.screenshot.empty();
     platform::NetworkMode mode = scripted ? platform::NetworkMode::Off : platform::NetworkMode::Auto;
-    if (loaded.settings.in_file("network") && !platform::parse_network_mode(loaded.settings.get("network"), mode))
+    if (loaded.settings.in_file("network") &&
+        !platform::parse_network_mode(loaded.settings.get("network"), mode))
         std::fprintf(stderr, "rimguard: settings: network is auto, on or off, not '%s'; using %s\n",
                      loaded.settings.get("network").c_str(), platform::network_mode_name(mode));
     platform::set_network_mode(mode);

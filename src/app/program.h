@@ -14,7 +14,7 @@
 namespace app {
 
 class Program {
-public:
+  public:
     explicit Program(Options options);
     ~Program();
 
@@ -31,7 +31,7 @@ public:
     // Plain words for the player when the profile had to be set aside (else empty).
     const std::string& profile_notice() const { return notice_; }
 
-private:
+  private:
     // The settings file, the network mode it names, and the game services' start hooks.
     void load_settings();
 

@@ -60,7 +60,8 @@ std::string state_digest(engine::Engine& e) {
         for (bool open : o->EQUIP) f.add(open ? "open" : "locked");
         if (rimguard::MNG_TOWER* t = rimguard::MNG_TOWER::H()) {
             f.add("hp " + num(t->_HP) + " / " + num(t->_HP_MAX));
-            for (size_t i = 0; i < t->EQUIP_TOWER.size(); ++i) f.add(t->EQUIP_TOWER[i] + " " + num(t->COOL_TIME[i]));
+            for (size_t i = 0; i < t->EQUIP_TOWER.size(); ++i)
+                f.add(t->EQUIP_TOWER[i] + " " + num(t->COOL_TIME[i]));
         }
         if (rimguard::TOWER_UPGRADE* u = rimguard::TOWER_UPGRADE::H())
             for (int32_t level : {u->_UPGRADE_NORMAL, u->_UPGRADE_MAGIC, u->_UPGRADE_RARE, u->_UPGRADE_UNIQUE,
@@ -97,7 +98,8 @@ Recorder::Recorder(engine::Engine& e, uint32_t seed) : engine_(e) {
     if (rimguard::MNG_DATA* d = rimguard::MNG_DATA::H()) rec_.mode = d->_GAME_MODE;
     for (std::string_view k : rimguard::profile_key_catalogue) {
         std::string key(k);
-        if (platform::profile().has_key(key)) rec_.profile.emplace_back(key, platform::profile().get_int(key));
+        if (platform::profile().has_key(key))
+            rec_.profile.emplace_back(key, platform::profile().get_int(key));
     }
     engine_.input_observer = [this](const engine::Engine::InputEvent& ev) {
         RecordedInput in;
@@ -109,7 +111,9 @@ Recorder::Recorder(engine::Engine& e, uint32_t seed) : engine_(e) {
     };
 }
 
-Recorder::~Recorder() { engine_.input_observer = nullptr; }
+Recorder::~Recorder() {
+    engine_.input_observer = nullptr;
+}
 
 void Recorder::scene_loaded(const std::string& name) {
     RecordedInput in;
@@ -136,7 +140,8 @@ bool Recorder::finish(const std::string& path) {
         std::fprintf(stderr, "rimguard: %s\n", error.c_str());
         return false;
     }
-    std::fprintf(stdout, "recorded %zu inputs to %s, digest %s\n", rec_.inputs.size(), path.c_str(), rec_.digest.c_str());
+    std::fprintf(stdout, "recorded %zu inputs to %s, digest %s\n", rec_.inputs.size(), path.c_str(),
+                 rec_.digest.c_str());
     return true;
 }
 
@@ -151,7 +156,8 @@ bool save_recording(const Recording& r, const std::string& path, std::string& er
     for (const RecordedInput& in : r.inputs) {
         switch (in.kind) {
             case RecordedInput::Kind::Tap:
-                out << "tap " << in.frame << " " << num(in.x, 9) << " " << num(in.y, 9) << "\n";  // exact floats
+                out << "tap " << in.frame << " " << num(in.x, 9) << " " << num(in.y, 9)
+                    << "\n";  // exact floats
                 break;
             case RecordedInput::Kind::Back:
                 out << "back " << in.frame << "\n";
@@ -179,7 +185,8 @@ bool load_recording(const std::string& path, Recording& r, std::string& error) {
         error = path + ":" + std::to_string(line_no) + ": " + why;
         return false;
     };
-    if (!std::getline(in, line) || line != "rimguard-recording 1") return ++line_no, bad("not a Rimguard recording");
+    if (!std::getline(in, line) || line != "rimguard-recording 1")
+        return ++line_no, bad("not a Rimguard recording");
     ++line_no;
     bool ended = false;
     uint64_t last_frame = 0;
@@ -259,8 +266,8 @@ int run_replay(const Options& o, std::ostream& out) {
     }
     const std::string data = data_digest();
     if (data != r.data)
-        out << "note: this recording was made with other data files (" << r.data << ", this build reads " << data
-            << "); the replay may end elsewhere\n";
+        out << "note: this recording was made with other data files (" << r.data << ", this build reads "
+            << data << "); the replay may end elsewhere\n";
     for (const auto& [key, value] : r.profile) platform::profile().set_int(key, value);
     program.start();
     engine::Engine& e = program.engine();
@@ -273,7 +280,8 @@ int run_replay(const Options& o, std::ostream& out) {
             const RecordedInput& in = r.inputs[next];
             if (in.kind == RecordedInput::Kind::Scene) {
                 if (!e.has_scene(in.scene)) {
-                    std::fprintf(stderr, "rimguard: %s: no scene named %s\n", o.replay.c_str(), in.scene.c_str());
+                    std::fprintf(stderr, "rimguard: %s: no scene named %s\n", o.replay.c_str(),
+                                 in.scene.c_str());
                     return 1;
                 }
                 e.load_scene_now(in.scene);
@@ -295,7 +303,8 @@ int run_replay(const Options& o, std::ostream& out) {
     const std::string digest = state_digest(e);
     const bool same = digest == r.digest;
     out << "replayed " << r.inputs.size() << " inputs over " << r.end_frame << " frames, digest " << digest
-        << (same ? " (the same as recorded)" : " (recorded " + r.digest + ": the replay ended elsewhere)") << "\n";
+        << (same ? " (the same as recorded)" : " (recorded " + r.digest + ": the replay ended elsewhere)")
+        << "\n";
     return same ? 0 : 3;
 }
 

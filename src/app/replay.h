@@ -44,7 +44,7 @@ struct Recording {
 
 // Listens to the engine's input from now on; the start profile and mode are read at once.
 class Recorder {
-public:
+  public:
     Recorder(engine::Engine& e, uint32_t seed);
     ~Recorder();
     void scene_loaded(const std::string& name);  // before the frame that runs the new scene
@@ -54,7 +54,7 @@ public:
     bool finish(const std::string& path);
     const Recording& recording() const { return rec_; }
 
-private:
+  private:
     engine::Engine& engine_;
     Recording rec_;
 };

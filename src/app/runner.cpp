@@ -119,7 +119,8 @@ bool ScriptRunner::execute(const std::string& raw) {
     }
     if (cmd == "wait") {
         float sec = 0;
-        if (!need(2) || !engine::parse_value(w[1], sec) || sec < 0) return fail("usage: wait SECONDS (0 or more)");
+        if (!need(2) || !engine::parse_value(w[1], sec) || sec < 0)
+            return fail("usage: wait SECONDS (0 or more)");
         run_frames(std::lround(sec * 60.0));
         return true;
     }
@@ -130,7 +131,8 @@ bool ScriptRunner::execute(const std::string& raw) {
         return true;
     }
     if (cmd == "print" && w.size() == 2 && w[1] == "memory") {  // for benchmarks: varies from run to run
-        out_ << "memory resident_mb = " << resident_mb("VmRSS") << " peak_mb = " << resident_mb("VmHWM") << "\n";
+        out_ << "memory resident_mb = " << resident_mb("VmRSS") << " peak_mb = " << resident_mb("VmHWM")
+             << "\n";
         out_.flush();
         return true;
     }
@@ -169,11 +171,13 @@ bool ScriptRunner::execute(const std::string& raw) {
     if (cmd == "set") {
         if (w.size() == 3 && w[1] == "network") {
             platform::NetworkMode mode;
-            if (w[2] == "auto" || !platform::parse_network_mode(w[2], mode)) return fail("usage: set network on|off");
+            if (w[2] == "auto" || !platform::parse_network_mode(w[2], mode))
+                return fail("usage: set network on|off");
             platform::set_network_mode(mode);
             return true;
         }
-        if (!need(4)) return fail("usage: set profile KEY VALUE | set state MANAGER.FIELD VALUE | set network on|off");
+        if (!need(4))
+            return fail("usage: set profile KEY VALUE | set state MANAGER.FIELD VALUE | set network on|off");
         if (w[1] == "profile") {
             int v = 0;
             if (!engine::parse_value(w[3], v)) return fail("profile values are whole numbers, got " + w[3]);

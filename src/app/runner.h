@@ -27,7 +27,7 @@ namespace app {
 constexpr double kFrameSec = 1.0 / 60.0;
 
 class ScriptRunner {
-public:
+  public:
     // `after_frame` runs after every frame (the window draws there); may be empty.
     ScriptRunner(engine::Engine& engine, std::ostream& out, std::function<void()> after_frame = {});
 
@@ -51,7 +51,7 @@ public:
     // screen, covered or disabled, or the screen is changing scenes.
     static bool tap_point(engine::Engine& e, const std::string& path, engine::Vec2& at, std::string& why);
 
-private:
+  private:
     bool fail(const std::string& why);
     // A tap, or with `press` a finger held down on NODE until `release`.
     bool tap(const std::string& path, bool press = false);

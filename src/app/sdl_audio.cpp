@@ -78,8 +78,10 @@ struct SdlAudio::Impl final : platform::Audio, platform::MusicPlayer {
         if (it == effects.end()) {
             std::string path = dir + "/audio/sfx/" + name + ".ogg";
             Mix_Chunk* c = Mix_LoadWAV(path.c_str());
-            if (!c) std::fprintf(stderr, "rimguard: no sound %s: %s\n", path.c_str(), Mix_GetError());
-            else Mix_VolumeChunk(c, MIX_MAX_VOLUME / 2);
+            if (!c)
+                std::fprintf(stderr, "rimguard: no sound %s: %s\n", path.c_str(), Mix_GetError());
+            else
+                Mix_VolumeChunk(c, MIX_MAX_VOLUME / 2);
             it = effects.emplace(name, c).first;
         }
         if (it->second) Mix_PlayChannel(-1, it->second, 0);

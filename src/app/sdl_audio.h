@@ -10,14 +10,14 @@
 namespace app {
 
 class SdlAudio {
-public:
+  public:
     SdlAudio();
     ~SdlAudio();
     // Opens the device and becomes the program's audio and music player; false (silent) when
     // there is no device.
     bool open(const std::string& asset_dir);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

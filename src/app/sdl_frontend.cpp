@@ -44,7 +44,9 @@ SDL_Color to_sdl(Color c) {
     return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
 }
 
-SDL_FPoint to_point(Vec2 v) { return {v.x, v.y}; }
+SDL_FPoint to_point(Vec2 v) {
+    return {v.x, v.y};
+}
 
 }  // namespace
 
@@ -72,7 +74,7 @@ struct SdlFrontend::Impl {
     bool is_open = false;
     bool vsync = false;
     bool pacing = true;
-    bool drawn = false;  // a frame has been rendered
+    bool drawn = false;          // a frame has been rendered
     bool kept_contents = false;  // the window keeps what was drawn from one present to the next
     Uint64 deadline = 0;
     Uint64 last_present = 0;
@@ -120,10 +122,11 @@ struct SdlFrontend::Impl {
     void collect_sprite(engine::Sprite& sprite, const Affine2& m);
     void collect_label(engine::Label& label, const Affine2& m);
     // v: triangles; as_rect: they are one upright rectangle as fill_triangles makes it.
-    void add_triangles(const void* owner, uint32_t piece, SDL_Texture* tex, const SDL_Vertex* v, int count, bool as_rect,
-                       const std::shared_ptr<const Coverage>& coverage = nullptr);
-    void add_rect(const void* owner, uint32_t piece, SDL_Texture* tex, const SDL_Vertex& a, const SDL_Vertex& b,
-                  const SDL_Vertex& c, const SDL_Vertex& d, const std::shared_ptr<const Coverage>& coverage);
+    void add_triangles(const void* owner, uint32_t piece, SDL_Texture* tex, const SDL_Vertex* v, int count,
+                       bool as_rect, const std::shared_ptr<const Coverage>& coverage = nullptr);
+    void add_rect(const void* owner, uint32_t piece, SDL_Texture* tex, const SDL_Vertex& a,
+                  const SDL_Vertex& b, const SDL_Vertex& c, const SDL_Vertex& d,
+                  const std::shared_ptr<const Coverage>& coverage);
     void add_item(const void* owner, uint32_t piece, DrawItem item, float x0, float y0, float x1, float y1);
     void set_clip(const SDL_Rect* r);
     // Draws one item, its clip narrowed to `limit` when given.
@@ -177,7 +180,8 @@ bool SdlFrontend::Impl::create_renderer() {
     // that fails.
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync_flag);
     if (!renderer) {
-        std::fprintf(stderr, "sdl: accelerated renderer failed (%s); using the software one\n", SDL_GetError());
+        std::fprintf(stderr, "sdl: accelerated renderer failed (%s); using the software one\n",
+                     SDL_GetError());
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
@@ -221,7 +225,9 @@ bool SdlFrontend::Impl::probe_kept_contents() {
 }
 
 SdlFrontend::SdlFrontend() : impl_(std::make_unique<Impl>()) {}
-SdlFrontend::~SdlFrontend() { close(); }
+SdlFrontend::~SdlFrontend() {
+    close();
+}
 
 bool SdlFrontend::open(const WindowOptions& options) {
     close();
@@ -279,8 +285,12 @@ void SdlFrontend::close() {
     d.deadline = 0;
 }
 
-void SdlFrontend::set_frame_pacing(bool on) { impl_->pacing = on; }
-const FrameStats& SdlFrontend::stats() const { return impl_->stats; }
+void SdlFrontend::set_frame_pacing(bool on) {
+    impl_->pacing = on;
+}
+const FrameStats& SdlFrontend::stats() const {
+    return impl_->stats;
+}
 
 // [SECTION] input
 
@@ -309,7 +319,8 @@ bool SdlFrontend::pump_events(Engine& engine) {
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) d.is_open = false;
-                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                     e.window.event == SDL_WINDOWEVENT_RESTORED)
                     d.damage.invalidate();
                 break;
@@ -362,7 +373,8 @@ Affine2 SdlFrontend::Impl::logical_to_frame(const Engine& engine) const {
     // world -> logical pixels (y down, origin top left) -> real pixels of the game area
     const engine::EngineConfig& c = engine.config();
     float sx = static_cast<float>(box.w) / c.screen_width, sy = static_cast<float>(box.h) / c.screen_height;
-    return {c.pixels_per_unit * sx, 0, 0, -c.pixels_per_unit * sy, c.screen_width * 0.5f * sx, c.screen_height * 0.5f * sy};
+    return {c.pixels_per_unit * sx,     0, 0, -c.pixels_per_unit * sy, c.screen_width * 0.5f * sx,
+            c.screen_height * 0.5f * sy};
 }
 
 void SdlFrontend::Impl::collect_node(Node& node, const Affine2& parent) {
@@ -388,7 +400,8 @@ void SdlFrontend::Impl::collect_node(Node& node, const Affine2& parent) {
     Vec2 lo = panel->rect_min() + panel->clip_offset, hi = lo + panel->size;
     Vec2 pts[4] = {m.apply(lo), m.apply({hi.x, lo.y}), m.apply(hi), m.apply({lo.x, hi.y})};
     float x0 = pts[0].x, x1 = x0, y0 = pts[0].y, y1 = y0;
-    for (Vec2 p : pts) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    for (Vec2 p : pts)
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
     SDL_Rect rect{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)), 0, 0};
     rect.w = static_cast<int>(std::ceil(x1)) - rect.x;
     rect.h = static_cast<int>(std::ceil(y1)) - rect.y;
@@ -407,7 +420,9 @@ void SdlFrontend::Impl::collect_sprite(engine::Sprite& sprite, const Affine2& m)
     Vec2 corners[4] = {m.apply(lo), m.apply({lo.x + size.x, lo.y}), m.apply({lo.x + size.x, lo.y + size.y}),
                        m.apply({lo.x, lo.y + size.y})};
     float min_x = corners[0].x, max_x = min_x, min_y = corners[0].y, max_y = min_y;
-    for (Vec2 p : corners) min_x = std::min(min_x, p.x), max_x = std::max(max_x, p.x), min_y = std::min(min_y, p.y), max_y = std::max(max_y, p.y);
+    for (Vec2 p : corners)
+        min_x = std::min(min_x, p.x), max_x = std::max(max_x, p.x), min_y = std::min(min_y, p.y),
+        max_y = std::max(max_y, p.y);
     if (max_x < 0 || max_y < 0 || min_x > frame_w || min_y > frame_h) return;  // off screen
     if (max_x - min_x < 0.05f && max_y - min_y < 0.05f) return;
 
@@ -504,8 +519,9 @@ void SdlFrontend::Impl::collect_label(engine::Label& label, const Affine2& m) {
 
 // Triangles for SDL_RenderGeometry; a single upright rectangle as a copy or a fill, which the
 // software renderer does many times faster.
-void SdlFrontend::Impl::add_triangles(const void* owner, uint32_t piece, SDL_Texture* tex, const SDL_Vertex* v,
-                                      int count, bool as_rect, const std::shared_ptr<const Coverage>& coverage) {
+void SdlFrontend::Impl::add_triangles(const void* owner, uint32_t piece, SDL_Texture* tex,
+                                      const SDL_Vertex* v, int count, bool as_rect,
+                                      const std::shared_ptr<const Coverage>& coverage) {
     if (as_rect && count == 6) return add_rect(owner, piece, tex, v[0], v[1], v[2], v[5], coverage);
     size_t before = pieces.size();
     DrawItem item;
@@ -577,8 +593,8 @@ void SdlFrontend::Impl::add_rect(const void* owner, uint32_t piece, SDL_Texture*
 }
 
 // Keeps the item with its clip, the pixels it may touch and its digest; nothing off the game area.
-void SdlFrontend::Impl::add_item(const void* owner, uint32_t piece, DrawItem item, float x0, float y0, float x1,
-                                 float y1) {
+void SdlFrontend::Impl::add_item(const void* owner, uint32_t piece, DrawItem item, float x0, float y0,
+                                 float x1, float y1) {
     item.clipped = clipping;
     if (clipping) item.clip = clip;
     // A pixel of margin for filtering and rounding on every side.
@@ -595,8 +611,10 @@ void SdlFrontend::Impl::add_item(const void* owner, uint32_t piece, DrawItem ite
     h.add(item.kind), h.add(item.flip), h.add(item.blend), h.add(item.tex), h.add(item.color);
     h.add(item.src), h.add(item.dst), h.add(item.clipped);
     if (item.clipped) h.add(item.clip);
-    if (item.kind == DrawItem::Kind::Geometry) h.add(vertices.data() + item.first, item.count * sizeof(SDL_Vertex));
-    if (item.kind == DrawItem::Kind::Lines) h.add(points.data() + item.first, item.count * sizeof(SDL_FPoint));
+    if (item.kind == DrawItem::Kind::Geometry)
+        h.add(vertices.data() + item.first, item.count * sizeof(SDL_Vertex));
+    if (item.kind == DrawItem::Kind::Lines)
+        h.add(points.data() + item.first, item.count * sizeof(SDL_FPoint));
     items.push_back(item);
     DrawnPiece p;
     p.key = piece_key(owner, piece), p.hash = h.h, p.bounds = bounds;
@@ -636,8 +654,10 @@ void SdlFrontend::Impl::issue(const DrawItem& item, const SDL_Rect* limit) {
                                   static_cast<SDL_RendererFlip>(item.flip));
             break;
         case DrawItem::Kind::Geometry:
-            if (item.tex) SDL_SetTextureColorMod(item.tex, 255, 255, 255), SDL_SetTextureAlphaMod(item.tex, 255);
-            SDL_RenderGeometry(renderer, item.tex, vertices.data() + item.first, static_cast<int>(item.count), nullptr, 0);
+            if (item.tex)
+                SDL_SetTextureColorMod(item.tex, 255, 255, 255), SDL_SetTextureAlphaMod(item.tex, 255);
+            SDL_RenderGeometry(renderer, item.tex, vertices.data() + item.first, static_cast<int>(item.count),
+                               nullptr, 0);
             break;
         case DrawItem::Kind::Lines:
             SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
@@ -932,9 +952,11 @@ long SdlFrontend::pixels_unlike_a_whole_redraw() {
     std::vector<Uint32> shown(static_cast<size_t>(d.box.w) * d.box.h), whole(shown.size());
     SDL_Rect full{d.box.x, d.box.y, d.box.w, d.box.h};
     SDL_RenderSetViewport(d.renderer, &full);
-    if (SDL_RenderReadPixels(d.renderer, &area, SDL_PIXELFORMAT_RGB888, shown.data(), d.box.w * 4) != 0) return -1;
+    if (SDL_RenderReadPixels(d.renderer, &area, SDL_PIXELFORMAT_RGB888, shown.data(), d.box.w * 4) != 0)
+        return -1;
     d.draw_all();
-    if (SDL_RenderReadPixels(d.renderer, &area, SDL_PIXELFORMAT_RGB888, whole.data(), d.box.w * 4) != 0) return -1;
+    if (SDL_RenderReadPixels(d.renderer, &area, SDL_PIXELFORMAT_RGB888, whole.data(), d.box.w * 4) != 0)
+        return -1;
     long differ = 0;
     for (size_t i = 0; i < shown.size(); ++i) differ += (shown[i] & 0xFFFFFF) != (whole[i] & 0xFFFFFF);
     return differ;
@@ -956,7 +978,9 @@ bool SdlFrontend::save_png(const std::string& path) {
     SDL_Rect area{0, 0, d.box.w, d.box.h};
     int read = SDL_RenderReadPixels(d.renderer, &area, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch);
     bool ok = read == 0 && IMG_SavePNG(shot, path.c_str()) == 0;
-    if (!ok) std::fprintf(stderr, "sdl: cannot save %s: %s\n", path.c_str(), read == 0 ? IMG_GetError() : SDL_GetError());
+    if (!ok)
+        std::fprintf(stderr, "sdl: cannot save %s: %s\n", path.c_str(),
+                     read == 0 ? IMG_GetError() : SDL_GetError());
     SDL_FreeSurface(shot);
     d.damage.invalidate();  // the window's pixels were not presented
     return ok;

@@ -18,7 +18,7 @@ struct WindowOptions {
     int width = 540;  // window size in real pixels; the 720 x 1280 logical screen is letterboxed in it
     int height = 960;
     bool vsync = true;
-    std::string asset_dir;  // holds sprites/NAME.svg
+    std::string asset_dir;                                     // holds sprites/NAME.svg
     std::string font_dir = "/usr/share/fonts/truetype/nanum";  // the Nanum .ttf files
     bool hidden = false;  // no window on screen (frames are still drawn and can be saved)
     // Where the renderer is a software rasteriser that keeps the window's pixels, draw again only
@@ -31,18 +31,18 @@ struct FrameStats {
     int sprites = 0, labels = 0;  // drawn this frame
     int width = 0, height = 0;    // the game area in real pixels (the saved PNG's size)
     size_t sprite_textures = 0, text_textures = 0;
-    size_t sprite_bytes = 0;  // pixels of the sprite textures
+    size_t sprite_bytes = 0;                            // pixels of the sprite textures
     size_t sprites_rasterised = 0, texts_rendered = 0;  // since open
     bool vsync = false;
-    std::string renderer;     // SDL's name of the render driver
-    std::string gl_renderer;  // the OpenGL renderer's own name, when there is one
+    std::string renderer;               // SDL's name of the render driver
+    std::string gl_renderer;            // the OpenGL renderer's own name, when there is one
     bool redraws_changes_only = false;  // see WindowOptions
     long redrawn_px = 0;                // pixels of the game area drawn again this frame
     int redrawn_rects = 0;
 };
 
 class SdlFrontend {
-public:
+  public:
     SdlFrontend();
     ~SdlFrontend();
     // False, with a message on stderr, when no window can be opened.
@@ -63,7 +63,7 @@ public:
     void set_frame_pacing(bool on);
     const FrameStats& stats() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -48,7 +48,9 @@ inline int scale_bucket(float scale) {
     if (!(scale > 0)) return -64;
     return static_cast<int>(std::ceil(std::log2(scale) * kBucketsPerOctave - 1e-4f));
 }
-inline float bucket_scale(int bucket) { return std::exp2(static_cast<float>(bucket) / kBucketsPerOctave); }
+inline float bucket_scale(int bucket) {
+    return std::exp2(static_cast<float>(bucket) / kBucketsPerOctave);
+}
 
 struct FillVertex {
     engine::Vec2 pos;  // local units

@@ -103,16 +103,19 @@ int run_render_bench(Program& program) {
     double cpu_total = 0;
     for (double c : cpu_ms) cpu_total += c;
     const FrameStats& s = window.stats();
-    std::printf("render-bench: %d frames, window %dx%d, game area %dx%d, renderer %s\n", o.frames, wo.width, wo.height,
-                s.width, s.height, s.renderer.c_str());
-    std::printf("render median %.2f ms, p99 %.2f ms, CPU %.2f ms a frame (all threads)\n", percentile(wall_ms, 0.5),
-                percentile(wall_ms, 0.99), cpu_total / o.frames);
-    std::printf("drawn a frame: %.0f sprites, %.0f labels; drawn again: %.1f%% of the game area in %.1f rectangles%s\n",
-                sprites / o.frames, labels / o.frames, 100.0 * redrawn / o.frames / (static_cast<double>(s.width) * s.height),
-                rects / o.frames, s.redraws_changes_only ? "" : " (every frame whole)");
+    std::printf("render-bench: %d frames, window %dx%d, game area %dx%d, renderer %s\n", o.frames, wo.width,
+                wo.height, s.width, s.height, s.renderer.c_str());
+    std::printf("render median %.2f ms, p99 %.2f ms, CPU %.2f ms a frame (all threads)\n",
+                percentile(wall_ms, 0.5), percentile(wall_ms, 0.99), cpu_total / o.frames);
+    std::printf(
+        "drawn a frame: %.0f sprites, %.0f labels; drawn again: %.1f%% of the game area in %.1f "
+        "rectangles%s\n",
+        sprites / o.frames, labels / o.frames,
+        100.0 * redrawn / o.frames / (static_cast<double>(s.width) * s.height), rects / o.frames,
+        s.redraws_changes_only ? "" : " (every frame whole)");
     if (!s.gl_renderer.empty()) std::printf("OpenGL renderer: %s\n", s.gl_renderer.c_str());
-    std::printf("peak resident memory %.0f MB; sprite textures %zu (%.1f MB), text pieces %zu\n", peak_resident_mb(),
-                s.sprite_textures, s.sprite_bytes / 1048576.0, s.text_textures);
+    std::printf("peak resident memory %.0f MB; sprite textures %zu (%.1f MB), text pieces %zu\n",
+                peak_resident_mb(), s.sprite_textures, s.sprite_bytes / 1048576.0, s.text_textures);
     long off = window.pixels_unlike_a_whole_redraw();
     if (off >= 0) std::printf("the window against a whole redraw: %ld pixels differ\n", off);
     return 0;

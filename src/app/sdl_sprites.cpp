@@ -63,14 +63,18 @@ bool intrinsic_size(const std::string& svg, float& w, float& h) {
 
 }  // namespace
 
-SpriteCache::SpriteCache(SDL_Renderer* renderer, std::string sprite_dir) : renderer_(renderer), dir_(std::move(sprite_dir)) {
+SpriteCache::SpriteCache(SDL_Renderer* renderer, std::string sprite_dir)
+    : renderer_(renderer), dir_(std::move(sprite_dir)) {
     SDL_RendererInfo info;
     if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0)
-        max_texture_ = std::min(info.max_texture_width, info.max_texture_height > 0 ? info.max_texture_height : info.max_texture_width);
+        max_texture_ = std::min(info.max_texture_width, info.max_texture_height > 0 ? info.max_texture_height
+                                                                                    : info.max_texture_width);
     max_texture_ = std::min(max_texture_, 4096);
 }
 
-SpriteCache::~SpriteCache() { drop_textures(); }
+SpriteCache::~SpriteCache() {
+    drop_textures();
+}
 
 SpriteCache::Source& SpriteCache::source(const std::string& name) {
     auto it = sources_.find(name);
@@ -90,7 +94,8 @@ SpriteCache::Source& SpriteCache::source(const std::string& name) {
         SDL_RWops* rw = SDL_RWFromConstMem(src.svg.data(), static_cast<int>(src.svg.size()));
         SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, 0, 0) : nullptr;
         if (rw) SDL_RWclose(rw);
-        if (s) src.width = static_cast<float>(s->w), src.height = static_cast<float>(s->h), SDL_FreeSurface(s);
+        if (s)
+            src.width = static_cast<float>(s->w), src.height = static_cast<float>(s->h), SDL_FreeSurface(s);
     }
     if (src.width <= 0 || src.height <= 0) {
         std::fprintf(stderr, "sprite unreadable: %s (%s)\n", name.c_str(), path.c_str());
@@ -101,7 +106,9 @@ SpriteCache::Source& SpriteCache::source(const std::string& name) {
     return src;
 }
 
-bool SpriteCache::exists(const std::string& name) { return source(name).ok; }
+bool SpriteCache::exists(const std::string& name) {
+    return source(name).ok;
+}
 
 SDL_Texture* SpriteCache::rasterise(Source& src, int bucket, const std::string& name) {
     float scale = bucket_scale(bucket);

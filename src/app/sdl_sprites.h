@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <list>
 #include <map>
-#include <string>
 #include <memory>
+#include <string>
 #include <unordered_map>
 
 #include "app/damage.h"
@@ -18,7 +18,7 @@ struct SDL_Texture;
 namespace app {
 
 class SpriteCache {
-public:
+  public:
     SpriteCache(SDL_Renderer* renderer, std::string sprite_dir);
     ~SpriteCache();
     SpriteCache(const SpriteCache&) = delete;
@@ -39,7 +39,7 @@ public:
     size_t texture_bytes() const { return bytes_; }
     size_t rasterised_count() const { return rasterised_; }
 
-private:
+  private:
     struct Source;
     // A texture's place in the use order: least recently used first.
     struct Use {

@@ -24,11 +24,16 @@ constexpr int kMaxPx = 400;
 
 const char* font_file(engine::Font f) {
     switch (f) {
-        case engine::Font::NanumGothic: return "NanumGothic.ttf";
-        case engine::Font::NanumGothicBold: return "NanumGothicBold.ttf";
-        case engine::Font::NanumSquare: return "NanumSquareR.ttf";
-        case engine::Font::NanumSquareBold: return "NanumSquareB.ttf";
-        case engine::Font::NanumSquareRound: return "NanumSquareRoundB.ttf";
+        case engine::Font::NanumGothic:
+            return "NanumGothic.ttf";
+        case engine::Font::NanumGothicBold:
+            return "NanumGothicBold.ttf";
+        case engine::Font::NanumSquare:
+            return "NanumSquareR.ttf";
+        case engine::Font::NanumSquareBold:
+            return "NanumSquareB.ttf";
+        case engine::Font::NanumSquareRound:
+            return "NanumSquareRoundB.ttf";
     }
     return "NanumGothic.ttf";
 }
@@ -38,7 +43,8 @@ constexpr engine::Color kOutlineColor{0.06f, 0.04f, 0.08f, 1.0f};
 
 }  // namespace
 
-TextCache::TextCache(SDL_Renderer* renderer, std::string font_dir) : renderer_(renderer), dir_(std::move(font_dir)) {
+TextCache::TextCache(SDL_Renderer* renderer, std::string font_dir)
+    : renderer_(renderer), dir_(std::move(font_dir)) {
     if (TTF_Init() != 0) {
         std::fprintf(stderr, "text: SDL_ttf failed to start: %s\n", TTF_GetError());
         return;
@@ -53,7 +59,9 @@ TextCache::~TextCache() {
     if (ttf_ok_) TTF_Quit();
 }
 
-int TextCache::outline_px(int px) { return std::max(1, (px + 8) / 16); }
+int TextCache::outline_px(int px) {
+    return std::max(1, (px + 8) / 16);
+}
 
 TTF_Font* TextCache::font(engine::Font f, int px, int outline) {
     auto key = std::make_tuple(static_cast<int>(f), px, outline);
@@ -68,7 +76,8 @@ TTF_Font* TextCache::font(engine::Font f, int px, int outline) {
     if (!ttf) {
         if (!reported_[static_cast<int>(f)]) {
             reported_[static_cast<int>(f)] = true;
-            std::fprintf(stderr, "text: cannot open %s (%s); using NanumGothic\n", path.c_str(), TTF_GetError());
+            std::fprintf(stderr, "text: cannot open %s (%s); using NanumGothic\n", path.c_str(),
+                         TTF_GetError());
         }
         ttf = TTF_OpenFont((dir_ + "/NanumGothic.ttf").c_str(), px);
         if (!ttf) {
@@ -115,8 +124,8 @@ const TextCache::Piece* TextCache::piece(const std::string& text, engine::Font f
     return &(pieces_[key] = p);
 }
 
-TextBlock TextCache::layout(const std::string& text, engine::Font f, int px, engine::Align align, engine::Color color,
-                            bool outline) {
+TextBlock TextCache::layout(const std::string& text, engine::Font f, int px, engine::Align align,
+                            engine::Color color, bool outline) {
     TextBlock block;
     px = std::clamp(px, 1, kMaxPx);
     TTF_Font* fill_font = font(f, px, 0);
@@ -136,7 +145,8 @@ TextBlock TextCache::layout(const std::string& text, engine::Font f, int px, eng
         size_t start = 0;
         while (true) {
             size_t nl = run.text.find('\n', start);
-            std::string part = run.text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+            std::string part =
+                run.text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
             if (!part.empty() && part.back() == '\r') part.pop_back();
             if (!part.empty()) lines.back().push_back({part, c});
             if (nl == std::string::npos) break;
@@ -177,7 +187,8 @@ TextBlock TextCache::layout(const std::string& text, engine::Font f, int px, eng
                 block.quads.push_back({p.edge->texture, x - edge, y - edge, static_cast<float>(p.edge->w),
                                        static_cast<float>(p.edge->h), oc, true});
             }
-            fills.push_back({p.fill->texture, x, y, static_cast<float>(p.fill->w), static_cast<float>(p.fill->h), p.color});
+            fills.push_back({p.fill->texture, x, y, static_cast<float>(p.fill->w),
+                             static_cast<float>(p.fill->h), p.color});
             x += p.fill->w;
         }
     }

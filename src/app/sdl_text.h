@@ -34,7 +34,7 @@ struct TextBlock {
 };
 
 class TextCache {
-public:
+  public:
     // font_dir holds the Nanum .ttf files.
     TextCache(SDL_Renderer* renderer, std::string font_dir);
     ~TextCache();
@@ -44,8 +44,8 @@ public:
     // Lays `text` out at `px` real pixels a em: colour tags parsed (untagged runs take `color`,
     // tagged runs keep their rgb and take the alpha of both), "\n" breaks lines, each line aligned
     // within the block. An empty block when no font can be had.
-    TextBlock layout(const std::string& text, engine::Font font, int px, engine::Align align, engine::Color color,
-                     bool outline);
+    TextBlock layout(const std::string& text, engine::Font font, int px, engine::Align align,
+                     engine::Color color, bool outline);
     // Outline width in real pixels for a size.
     static int outline_px(int px);
     void end_frame();
@@ -53,7 +53,7 @@ public:
     size_t texture_count() const { return pieces_.size(); }
     size_t rendered_count() const { return rendered_; }
 
-private:
+  private:
     struct Piece {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;

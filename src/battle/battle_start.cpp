@@ -65,8 +65,10 @@ void MNG_GAME::SET_START() {
     // Without shields (relic 5 not owned) the gauge stays empty.
     const float shield =
         capacity > 0 ? static_cast<float>(o->_SHIELD_COUNT) / static_cast<float>(capacity) : 0.0f;
-    if (engine::Sprite* s = o->SPRITE_SHIELD.get()) engine::TweenFillamount::Begin(s->node(), 1.0f / speed(), shield);
-    if (engine::Sprite* s = o->SPRITE_FEVER.get()) engine::TweenFillamount::Begin(s->node(), 1.0f / speed(), 1.0f);
+    if (engine::Sprite* s = o->SPRITE_SHIELD.get())
+        engine::TweenFillamount::Begin(s->node(), 1.0f / speed(), shield);
+    if (engine::Sprite* s = o->SPRITE_FEVER.get())
+        engine::TweenFillamount::Begin(s->node(), 1.0f / speed(), 1.0f);
     start_routine(START_REGEN_HP());
 }
 

@@ -4,6 +4,8 @@
 
 namespace rimguard {
 
-void register_battle_state(engine::StateRegistry& r) { (void)r; }
+void register_battle_state(engine::StateRegistry& r) {
+    (void)r;
+}
 
 }  // namespace rimguard

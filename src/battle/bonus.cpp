@@ -5,10 +5,10 @@
 #include "battle/mng_bonus.h"
 #include "battle/mng_game.h"
 #include "core/mng_object.h"
+#include "core/value_ranges.h"
 #include "engine/engine.h"
 #include "ui/battle_clock.h"
 #include "ui/mng_popup.h"
-#include "core/value_ranges.h"
 
 namespace rimguard {
 

@@ -12,12 +12,12 @@
 #include "combat/mng_tower.h"
 #include "core/battle_tally.h"
 #include "core/mng_object.h"
+#include "core/value_ranges.h"
 #include "engine/engine.h"
+#include "services/mng_sound.h"
 #include "ui/mng_menu.h"
 #include "ui/mng_popup.h"
 #include "upgrades/tower_mission.h"
-#include "core/value_ranges.h"
-#include "services/mng_sound.h"
 
 namespace rimguard {
 
@@ -96,7 +96,8 @@ void MNG_GAME::BUY_EQUIP() {
     MNG_OBJECT* o = MNG_OBJECT::H();
     if (!o) return;
     MNG_POPUP* popup = MNG_POPUP::H();
-    engine::Node* warning = popup && popup->POPUP_EQUIP ? popup->POPUP_EQUIP->find_descendant("6_WARNING") : nullptr;
+    engine::Node* warning =
+        popup && popup->POPUP_EQUIP ? popup->POPUP_EQUIP->find_descendant("6_WARNING") : nullptr;
     if (o->_MONEY < o->_PRICE_EQUIP) {
         if (warning) warning->set_active(true);  // the popup stays open
         return;

@@ -119,7 +119,9 @@ void MNG_GAME::SET_LEVEL_BONUS(const std::string& _bonus) {
         case Perk::Diamond:
             if (!on_its_round) break;
             // Into the profile at once, not into the battle's gains.
-            platform::profile().set_int("USER_DIAMOND", ranges::profile_plus(platform::profile().get_int("USER_DIAMOND"), bonus.amount));
+            platform::profile().set_int(
+                "USER_DIAMOND",
+                ranges::profile_plus(platform::profile().get_int("USER_DIAMOND"), bonus.amount));
             upload_profile();
             REFRESH_GOODS();
             break;

@@ -9,18 +9,19 @@
 #include "combat/mng_tower.h"
 #include "core/battle_tally.h"
 #include "core/mng_object.h"
+#include "core/value_ranges.h"
 #include "engine/engine.h"
+#include "services/mng_sound.h"
 #include "ui/mng_menu.h"
 #include "ui/mng_popup.h"
-#include "core/value_ranges.h"
-#include "services/mng_sound.h"
 
 namespace rimguard {
 
 namespace {
 
 // Gold per copy by RATE.
-constexpr std::array<int32_t, 5> sale_price = {SALE::NORMAL, SALE::MAGIC, SALE::RARE, SALE::UNIQUE, SALE::EPIC};
+constexpr std::array<int32_t, 5> sale_price = {SALE::NORMAL, SALE::MAGIC, SALE::RARE, SALE::UNIQUE,
+                                               SALE::EPIC};
 
 }  // namespace
 

@@ -11,7 +11,7 @@
 namespace rimguard {
 
 class MNG_BONUS : public SingleTon<MNG_BONUS> {
-public:
+  public:
     // Diamonds offered by the open gift box: the draw (5..12), tripled by the bonus popup; 0 once
     // it has been paid.
     int32_t _BONUS_DIAMOND = 0;

@@ -37,12 +37,12 @@ class MNG_GAME : public SingleTon<MNG_GAME, BattleEvents> {
 
     // [SECTION] steps of the start sequence and of the round loop that belong to other rules. Each does
     // what the battle needs today; the inventory, shop, perks, snapshot and gift box fill them in.
-    void INIT_EQUIP();       // slots 0 and 1 open, slot price 10, then SET_EQUIP
-    void SET_EQUIP();        // slot buttons show "SELL_EQUIP" or "SELL_LOCK" (when the scene has them)
-    void SET_TOWER();        // inventory count labels, then the inventory mission checks
-    void INIT_ROLLING();     // four fresh shop offers
+    void INIT_EQUIP();              // slots 0 and 1 open, slot price 10, then SET_EQUIP
+    void SET_EQUIP();               // slot buttons show "SELL_EQUIP" or "SELL_LOCK" (when the scene has them)
+    void SET_TOWER();               // inventory count labels, then the inventory mission checks
+    void INIT_ROLLING();            // four fresh shop offers
     void REFRESH_GOODS() override;  // the profile's ticket and diamond totals into their labels
-    void SET_RELIC_BONUS();  // relic 2 adds to each rarity's upgrade level
+    void SET_RELIC_BONUS();         // relic 2 adds to each rarity's upgrade level
     void SET_LEVEL_BONUS(const std::string& _bonus);  // the level perks
     void LOAD_SAVE();                                 // resume the session snapshot (snapshot.cpp)
     void INIT_BONUS();         // places "Prefab/Bonus/GIFTBOX" when the template exists
@@ -53,17 +53,17 @@ class MNG_GAME : public SingleTon<MNG_GAME, BattleEvents> {
     // Purchase, slots and the tap flows between inventory and slots (inventory.cpp); merging and
     // selling (merge.cpp); the rolling shop (rolling_shop.cpp). INIT_EQUIP, SET_EQUIP, SET_TOWER,
     // INIT_ROLLING and REFRESH_GOODS above live there too.
-    void CREATE_TOWER();                       // the draw button: a random NORMAL tower for 10 gold
-    void BUY_EQUIP();                          // the slot purchase popup's confirm button
-    void EQUIP_TOWER(engine::Node& _object);   // an inventory cell was tapped
-    void EQUIP_TOWER_BUTTON();                 // the tower popup's equip button
-    void RELEASE_TOWER();                      // the change popup's release button (and merging)
-    void CHANGE_TOWER();                       // the change popup's change button
-    void MERGE_TOWER();                        // three copies into a random tower of the next rarity
-    void SALE_TOWER();                         // one inventory copy for gold
-    void SET_ROLLING();                        // the shop's reroll button
-    void BUY_ROLLING(engine::Node& _roll);     // an offer box was tapped
-    void SERVE_DATA() override;                // the profile goes to the cloud backup when online
+    void CREATE_TOWER();                      // the draw button: a random NORMAL tower for 10 gold
+    void BUY_EQUIP();                         // the slot purchase popup's confirm button
+    void EQUIP_TOWER(engine::Node& _object);  // an inventory cell was tapped
+    void EQUIP_TOWER_BUTTON();                // the tower popup's equip button
+    void RELEASE_TOWER();                     // the change popup's release button (and merging)
+    void CHANGE_TOWER();                      // the change popup's change button
+    void MERGE_TOWER();                       // three copies into a random tower of the next rarity
+    void SALE_TOWER();                        // one inventory copy for gold
+    void SET_ROLLING();                       // the shop's reroll button
+    void BUY_ROLLING(engine::Node& _roll);    // an offer box was tapped
+    void SERVE_DATA() override;               // the profile goes to the cloud backup when online
     // [SECTION] end of inventory
 
     // [SECTION] rewards
@@ -73,8 +73,9 @@ class MNG_GAME : public SingleTon<MNG_GAME, BattleEvents> {
     void GET_VIDEO_REWARD(engine::Node& _obj);  // the bonus popup's close button "3_CLOSE"
     // Count-up: the label shows _current, then every _duration seconds of game time _increase
     // more, and always ends on _destination, between the two texts.
-    engine::Routine COUNT_NUMBER(engine::Ref<engine::Label> _target, float _duration, std::string _notice_before,
-                                 std::string _notice_after, int _current, int _destination, int _increase);
+    engine::Routine COUNT_NUMBER(engine::Ref<engine::Label> _target, float _duration,
+                                 std::string _notice_before, std::string _notice_after, int _current,
+                                 int _destination, int _increase);
     void GET_REWARD();  // the result's home button: pays the gains once, then the lobby
     // Raised by the home button: count-ups started before it stop without writing again.
     int count_generation = 0;
@@ -124,7 +125,7 @@ class MNG_GAME : public SingleTon<MNG_GAME, BattleEvents> {
     // Offer boxes 2 and 3 lose their lock covers once _ROUND has reached the round with index 10
     // or 20: when such a round starts, and when a battle resumes beyond it.
     void open_offer_boxes();
-    void open_result();                                  // the result popup and its steps
+    void open_result();  // the result popup and its steps
     // Countdown tick shared by the lead-in and the final countdown: one second off, then the
     // minute, second and timer label.
     void tick_countdown(MNG_OBJECT& o);

@@ -4,15 +4,16 @@
 
 #include "battle/mng_game.h"
 #include "core/mng_object.h"
-#include "engine/ui/tween.h"
 #include "core/value_ranges.h"
+#include "engine/ui/tween.h"
 
 namespace rimguard {
 
 void MNG_GAME::SET_MONEY(int _money) {
     MNG_OBJECT* o = MNG_OBJECT::H();
     if (!o) return;
-    o->_MONEY = std::min(_money, ranges::kGoldMax);  // no floor; the cap keeps every sum of gold from wrapping
+    o->_MONEY =
+        std::min(_money, ranges::kGoldMax);  // no floor; the cap keeps every sum of gold from wrapping
     engine::Label* label = o->LABEL_MONEY.get();
     if (!label) return;
     label->text = std::to_string(o->_MONEY);

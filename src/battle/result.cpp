@@ -42,9 +42,9 @@ namespace {
 constexpr double kStepSec = 0.75;  // between two steps of the result; not shortened by the game speed
 constexpr float kCountSec = 0.01f;
 constexpr int kCountRound = 1;
-constexpr int kCountGoods = 11;      // tickets and diamonds
-constexpr int kCountLarge = 12345;   // experience and damage
-constexpr int kCountDoubled = 1;     // the doubling of tickets and diamonds
+constexpr int kCountGoods = 11;     // tickets and diamonds
+constexpr int kCountLarge = 12345;  // experience and damage
+constexpr int kCountDoubled = 1;    // the doubling of tickets and diamonds
 constexpr float kAchievementScore = 100;
 
 struct ClearKey {
@@ -124,7 +124,9 @@ void pay_experience(int32_t exp) {
     standalone.SET_EXP(exp);
 }
 
-int32_t doubled(int32_t gain) { return ranges::times_within(gain, 2, 0, ranges::kProfileMax); }
+int32_t doubled(int32_t gain) {
+    return ranges::times_within(gain, 2, 0, ranges::kProfileMax);
+}
 
 int32_t add_to_profile(const char* key, int32_t amount) {
     platform::ProfileStore& store = platform::profile();

@@ -10,10 +10,10 @@
 #include "core/mng_object.h"
 #include "core/tower_id.h"
 #include "core/tower_table.h"
+#include "core/value_ranges.h"
 #include "engine/engine.h"
 #include "platform/profile_store.h"
 #include "services/cloud_hooks.h"
-#include "core/value_ranges.h"
 
 namespace rimguard {
 
@@ -22,8 +22,8 @@ namespace {
 constexpr int kBoxes = 4;
 
 // Ticket price of each box, by the rarity it sells.
-constexpr std::array<int32_t, kBoxes> box_price = {PRICE::SHOP_ROLL_00, PRICE::SHOP_ROLL_01, PRICE::SHOP_ROLL_02,
-                                                   PRICE::SHOP_ROLL_03};
+constexpr std::array<int32_t, kBoxes> box_price = {PRICE::SHOP_ROLL_00, PRICE::SHOP_ROLL_01,
+                                                   PRICE::SHOP_ROLL_02, PRICE::SHOP_ROLL_03};
 
 // Box k's node: the parent of SPRITE_ROLL[k].
 engine::Node* offer_box(MNG_OBJECT& o, int k) {
@@ -35,7 +35,8 @@ engine::Node* offer_box(MNG_OBJECT& o, int k) {
 void draw_offer(MNG_OBJECT& o, int k) {
     o._RANDOM = engine::eng().random_range(0, LENGTH::QUANTITY_TOWER);
     if (engine::Sprite* s = o.SPRITE_ROLL[k].get()) s->sprite_name = std::string(tower_id(k, o._RANDOM));
-    if (engine::Label* l = o.LABEL_ROLL[k].get()) l->text = std::string(tower_table[k * towers_per_rarity + o._RANDOM].shop_name);
+    if (engine::Label* l = o.LABEL_ROLL[k].get())
+        l->text = std::string(tower_table[k * towers_per_rarity + o._RANDOM].shop_name);
 }
 
 // k for "3_BOX_0" .. "3_BOX_3", -1 otherwise.

@@ -54,7 +54,9 @@ constexpr const char* kFailedTitle = "저장하지 못했어요";
 constexpr const char* kFailedText = "저장 공간을 확인해 주세요.";
 
 // [SECTION] key names: a number is appended in decimal without leading zeros
-std::string numbered(const char* head, int i) { return head + std::to_string(i); }
+std::string numbered(const char* head, int i) {
+    return head + std::to_string(i);
+}
 std::string count_key(int rarity, int i) {
     return "_" + std::string(rarity_name(rarity)) + "_TOWER_" + std::to_string(i);
 }
@@ -100,7 +102,8 @@ std::string problem_of(const Snapshot& s) {
     if (s.round < 0 || s.round >= round_count) return "_ROUND: not a round of 0..49";
     if (!within(s.money, ranges::kGoldMax)) return "_MONEY" + range(ranges::kGoldMax);
     if (!std::isfinite(s.hp_max) || !(s.hp_max > 0) || s.hp_max > ranges::kHitPointsMax)
-        return "_HP_MAX: not a positive number up to " + std::to_string(static_cast<int64_t>(ranges::kHitPointsMax));
+        return "_HP_MAX: not a positive number up to " +
+               std::to_string(static_cast<int64_t>(ranges::kHitPointsMax));
     if (!std::isfinite(s.hp) || !(s.hp > 0) || s.hp > s.hp_max) return "_HP: not in (0, _HP_MAX]";
     if (!within(s.exp, ranges::kGainMax)) return "_EXP" + range(ranges::kGainMax);
     if (!within(s.ticket, ranges::kGainMax)) return "_TICKET" + range(ranges::kGainMax);
@@ -108,21 +111,25 @@ std::string problem_of(const Snapshot& s) {
     if (!within(s.fever_count, ranges::kFeverCountMax)) return "_FEVER_COUNT" + range(ranges::kFeverCountMax);
     if (!within(s.equip_tower_quantity, kSlots)) return "_EQUIP_TOWER_QUANTITY" + range(kSlots);
     for (int i = 1; i < kSlots; ++i)
-        if (s.equip[i] && !s.equip[i - 1]) return numbered("_EQUIP_", i) + ": open while the slot before it is locked";
+        if (s.equip[i] && !s.equip[i - 1])
+            return numbered("_EQUIP_", i) + ": open while the slot before it is locked";
     for (int i = 0; i < kSlots; ++i) {
         const std::string& id = s.equip_tower[i];
         if (id != empty_tower_id && !find_tower(id)) return numbered("_EQUIP_TOWER_", i) + ": not a tower id";
-        if (id != empty_tower_id && !s.equip[i]) return numbered("_EQUIP_TOWER_", i) + ": a tower in a locked slot";
+        if (id != empty_tower_id && !s.equip[i])
+            return numbered("_EQUIP_TOWER_", i) + ": a tower in a locked slot";
     }
     for (int r = 0; r < kRarities; ++r)
         for (int i = 0; i < kTowers; ++i)
-            if (!within(s.counts[r][i], ranges::kTowerCountMax)) return count_key(r, i) + range(ranges::kTowerCountMax);
+            if (!within(s.counts[r][i], ranges::kTowerCountMax))
+                return count_key(r, i) + range(ranges::kTowerCountMax);
     for (size_t u = 0; u < upgrade_keys.size(); ++u)
         if (!within(s.upgrades[u], ranges::kUpgradeLevelMax))
             return std::string(upgrade_keys[u].key) + range(ranges::kUpgradeLevelMax);
     if (s.upgrades[kRegenUpgrade] > kRegenCap) return "_UPGRADE_HP_REGEN: above 8";
     for (int k = 0; k < kOffers; ++k)
-        if (tower_rarity(s.roll_sprite[k]) != k) return numbered("_SPRITE_ROLL_", k) + ": not a tower of the box";
+        if (tower_rarity(s.roll_sprite[k]) != k)
+            return numbered("_SPRITE_ROLL_", k) + ": not a tower of the box";
     return {};
 }
 
@@ -211,7 +218,8 @@ std::optional<Snapshot> read_snapshot(platform::ProfileStore& store, std::string
 }
 
 // The running battle as a snapshot.
-Snapshot capture(const MNG_OBJECT& o, const MNG_TOWER& t, const TOWER_UPGRADE* up, const TOWER_MISSION* mission) {
+Snapshot capture(const MNG_OBJECT& o, const MNG_TOWER& t, const TOWER_UPGRADE* up,
+                 const TOWER_MISSION* mission) {
     Snapshot s;
     s.round = o._ROUND;
     s.money = o._MONEY;
@@ -236,7 +244,8 @@ Snapshot capture(const MNG_OBJECT& o, const MNG_TOWER& t, const TOWER_UPGRADE* u
     if (mission) {
         s.clear_mission = mission->_CLEAR_MISSION;
         const engine::Label* notice = mission->ORIGINAL_NOTICE[0].get();
-        s.mission_notice_0 = notice ? notice->text : std::string(mission_zero_description(mission->_RANDOM_MISSION));
+        s.mission_notice_0 =
+            notice ? notice->text : std::string(mission_zero_description(mission->_RANDOM_MISSION));
     }
     return s;
 }
@@ -320,7 +329,8 @@ void MNG_GAME::SAVE_GAME() {
     const bool ended = !o || o->_GAME_OVER || o->_ROUND_CLEARED;
     if (MNG_POPUP* p = MNG_POPUP::H())
         start_routine(snapshot_notice(p->POPUP_NOTICE_TOWER, p->POPUP_NOTICE_GOLD, p->POPUP_NOTICE_MISSION,
-                                      ended ? kRefusedTitle : kFailedTitle, ended ? kRefusedText : kFailedText));
+                                      ended ? kRefusedTitle : kFailedTitle,
+                                      ended ? kRefusedText : kFailedText));
 }
 
 // [SECTION] resuming
@@ -346,8 +356,8 @@ void MNG_GAME::LOAD_SAVE() {
         t->SET_TOWER_HP();
         if (mission) mission->INIT_MISSION();
         if (MNG_POPUP* p = MNG_POPUP::H())
-            start_routine(snapshot_notice(p->POPUP_NOTICE_TOWER, p->POPUP_NOTICE_GOLD, p->POPUP_NOTICE_MISSION,
-                                          kBrokenTitle, kBrokenText));
+            start_routine(snapshot_notice(p->POPUP_NOTICE_TOWER, p->POPUP_NOTICE_GOLD,
+                                          p->POPUP_NOTICE_MISSION, kBrokenTitle, kBrokenText));
         return;
     }
     const Snapshot& s = *saved;

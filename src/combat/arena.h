@@ -10,8 +10,8 @@
 
 namespace arena {
 
-inline constexpr float kRimPivot = 420.0f;           // pivot units from the centre to the rim
-inline constexpr float kRimWorld = 3.4f;             // world units from the centre to the rim
+inline constexpr float kRimPivot = 420.0f;              // pivot units from the centre to the rim
+inline constexpr float kRimWorld = 3.4f;                // world units from the centre to the rim
 inline constexpr float kScale = kRimWorld / kRimPivot;  // pivot units -> world units
 
 inline constexpr uint16_t kLayerMonster = 1;

@@ -4,7 +4,6 @@
 //   the relic size bonus. Six arguments: beams, explosions (behaviour on the first child, whose
 //   sprite and collider start switched off) and the satellite ring (no search).
 #include "combat/mng_tower.h"
-
 #include "combat/shot_support.h"
 #include "combat/tower_boomerang.h"
 #include "combat/tower_flash.h"

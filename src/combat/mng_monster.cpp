@@ -286,11 +286,12 @@ void MNG_MONSTER::DEATH_MONSTER() {
             if (engine::Sprite* fever = obj->SPRITE_FEVER.get()) {
                 fever->color = obj->_FEVER_COUNT < BALANCE::FEVER_COUNT ? kFeverCharging : kFeverReady;
                 engine::TweenFillamount::Begin(fever->node(), 1.0f / combat::game_speed(),
-                                       static_cast<float>(obj->_FEVER_COUNT) / BALANCE::FEVER_COUNT);
+                                               static_cast<float>(obj->_FEVER_COUNT) / BALANCE::FEVER_COUNT);
             }
         }
-        obj->_EXP = ranges::add_within(obj->_EXP, static_cast<int64_t>(kill_experience(node().name(), mode)) * _DEAD_COUNT, 0,
-                                       ranges::kGainMax);
+        obj->_EXP = ranges::add_within(
+            obj->_EXP, static_cast<int64_t>(kill_experience(node().name(), mode)) * _DEAD_COUNT, 0,
+            ranges::kGainMax);
 
         _DEAD_COUNT = 0;
         if (obj->LABEL_MONSTER) obj->LABEL_MONSTER->text = engine::format_float(obj->_CURRENT_KILL);

@@ -9,11 +9,17 @@
 
 namespace rimguard::shots {
 
-float game_speed() { return combat::game_speed(); }
+float game_speed() {
+    return combat::game_speed();
+}
 
-float size_bonus() { return combat::relic_stat("RELIC_LEVEL_6"); }
+float size_bonus() {
+    return combat::relic_stat("RELIC_LEVEL_6");
+}
 
-engine::Vec3 grown(engine::Vec3 s, float r) { return {s.x + r, s.y + r, s.z + r}; }
+engine::Vec3 grown(engine::Vec3 s, float r) {
+    return {s.x + r, s.y + r, s.z + r};
+}
 
 void move_toward(engine::Node& n, engine::Vec3 target, float max_step) {
     engine::Vec3 from = n.world_position();
@@ -25,7 +31,9 @@ void move_toward(engine::Node& n, engine::Vec3 target, float max_step) {
         n.set_world_position(from + way * (max_step / length));
 }
 
-float frame_step(float speed) { return engine::eng().delta_time() * speed * game_speed(); }
+float frame_step(float speed) {
+    return engine::eng().delta_time() * speed * game_speed();
+}
 
 void chase(engine::Node& shot, engine::Node& target, float speed) {
     float lane = target.parent() ? target.parent()->local_rotation.z : 0.0f;
@@ -57,9 +65,13 @@ bool hit_target(engine::Collider& other, engine::Node* target, float damage) {
     return true;
 }
 
-int chance_draw() { return engine::eng().random_range(0, 100); }
+int chance_draw() {
+    return engine::eng().random_range(0, 100);
+}
 
-void remove_shot(engine::Node& shot) { engine::eng().destroy_now(&shot); }
+void remove_shot(engine::Node& shot) {
+    engine::eng().destroy_now(&shot);
+}
 
 engine::Node* create_skill(engine::Node* parent_tower, const std::string& path, const std::string& name,
                            engine::Vec3 position, engine::Vec3 rotation) {

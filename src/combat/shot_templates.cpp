@@ -60,11 +60,15 @@ Collider* on_shot_layer(Collider* c) {
 // The collider of a flying shot or an area: a circle (radius) or a box (width x height).
 struct Shape {
     bool box = false;
-    Vec2 size;      // box
+    Vec2 size;         // box
     float radius = 0;  // circle
 };
-Shape circle(float r) { return {false, {}, r}; }
-Shape box(float w, float h) { return {true, {w, h}, 0}; }
+Shape circle(float r) {
+    return {false, {}, r};
+}
+Shape box(float w, float h) {
+    return {true, {w, h}, 0};
+}
 
 Collider* add_collider(Node& n, Shape s) {
     return on_shot_layer(s.box ? Collider::box(n, s.size) : Collider::circle(n, s.radius));
@@ -85,12 +89,22 @@ std::unique_ptr<Node> build_flying(const FlyingRow& row) {
     auto n = std::make_unique<Node>(row.name);
     n->tag = row.kind == Kind::Area ? "SPLASH" : "SHOT";
     switch (row.kind) {
-        case Kind::Shooting: n->add<TOWER_SHOOTING>(); break;
+        case Kind::Shooting:
+            n->add<TOWER_SHOOTING>();
+            break;
         case Kind::Splash:
-        case Kind::Area: n->add<TOWER_SPLASH>(); break;
-        case Kind::Penetrance: n->add<TOWER_PENETRANCE>(); break;
-        case Kind::Ghost: n->add<TOWER_GHOST>(); break;
-        case Kind::Boomerang: n->add<TOWER_BOOMERANG>(); break;
+        case Kind::Area:
+            n->add<TOWER_SPLASH>();
+            break;
+        case Kind::Penetrance:
+            n->add<TOWER_PENETRANCE>();
+            break;
+        case Kind::Ghost:
+            n->add<TOWER_GHOST>();
+            break;
+        case Kind::Boomerang:
+            n->add<TOWER_BOOMERANG>();
+            break;
     }
     add_sprite(*n, row.sprite, row.sprite_size);
     // Flying shots sweep their path, so that at any game speed they touch what they pass; areas
@@ -126,17 +140,47 @@ const std::vector<FlyingRow>& flying_rows() {
         // Skill areas: collider and look of the same size
         {"Prefab/Skill/SKILL_BOMB_0", "SKILL_BOMB_0", "SKILL_BOMB_0", Kind::Area, {130, 130}, circle(65)},
         {"Prefab/Skill/SKILL_CARD_0", "SKILL_CARD_0", "SKILL_CARD_0", Kind::Area, {120, 120}, circle(60)},
-        {"Prefab/Skill/SKILL_DECAYBOMB_0", "SKILL_DECAYBOMB_0", "SKILL_DECAYBOMB_0", Kind::Area, {140, 140}, circle(70)},
-        {"Prefab/Skill/SKILL_ICEARROW_0", "SKILL_ICEARROW_0", "SKILL_ICEARROW_0", Kind::Area, {120, 120}, circle(60)},
-        {"Prefab/Skill/SKILL_MAGNETIC_0", "SKILL_MAGNETIC_0", "SKILL_MAGNETIC_0", Kind::Area, {140, 140}, circle(70)},
-        {"Prefab/Skill/SKILL_MUSHROOM_0", "SKILL_MUSHROOM_0", "SKILL_MUSHROOM_0", Kind::Area, {130, 130}, circle(65)},
-        {"Prefab/Skill/SKILL_SMOKEBOMB_0", "SKILL_SMOKEBOMB_0", "SKILL_SMOKEBOMB_0", Kind::Area, {170, 170}, circle(85)},
+        {"Prefab/Skill/SKILL_DECAYBOMB_0",
+         "SKILL_DECAYBOMB_0",
+         "SKILL_DECAYBOMB_0",
+         Kind::Area,
+         {140, 140},
+         circle(70)},
+        {"Prefab/Skill/SKILL_ICEARROW_0",
+         "SKILL_ICEARROW_0",
+         "SKILL_ICEARROW_0",
+         Kind::Area,
+         {120, 120},
+         circle(60)},
+        {"Prefab/Skill/SKILL_MAGNETIC_0",
+         "SKILL_MAGNETIC_0",
+         "SKILL_MAGNETIC_0",
+         Kind::Area,
+         {140, 140},
+         circle(70)},
+        {"Prefab/Skill/SKILL_MUSHROOM_0",
+         "SKILL_MUSHROOM_0",
+         "SKILL_MUSHROOM_0",
+         Kind::Area,
+         {130, 130},
+         circle(65)},
+        {"Prefab/Skill/SKILL_SMOKEBOMB_0",
+         "SKILL_SMOKEBOMB_0",
+         "SKILL_SMOKEBOMB_0",
+         Kind::Area,
+         {170, 170},
+         circle(85)},
         // Piercing shots and the pulse wave
         {"Prefab/Tower/DART", "DART", "SHOT_DART", Kind::Penetrance, {18, 44}, box(16, 40)},
         {"Prefab/Tower/PALM", "PALM", "SHOT_PALM", Kind::Penetrance, {52, 52}, box(48, 44)},
         {"Prefab/Tower/HELLARROW", "HELLARROW", "SHOT_HELLARROW", Kind::Penetrance, {24, 64}, box(20, 60)},
         {"Prefab/Tower/STORM", "STORM", "SHOT_STORM", Kind::Penetrance, {56, 56}, circle(26)},
-        {"Prefab/Skill/SKILL_PULSE_0", "SKILL_PULSE_0", "SKILL_PULSE_0", Kind::Penetrance, {110, 40}, box(104, 30)},
+        {"Prefab/Skill/SKILL_PULSE_0",
+         "SKILL_PULSE_0",
+         "SKILL_PULSE_0",
+         Kind::Penetrance,
+         {110, 40},
+         box(104, 30)},
         // Ghosts and the boomerang
         {"Prefab/Tower/GHOST", "GHOST", "SHOT_GHOST", Kind::Ghost, {44, 50}, circle(20)},
         {"Prefab/Passive/Unique/GHOST", "_GHOST", "SHOT_GHOST_RETURN", Kind::Ghost, {44, 50}, circle(20)},
@@ -147,7 +191,7 @@ const std::vector<FlyingRow>& flying_rows() {
 
 // [SECTION] Beams and blasts: a bare root whose first child carries the flash behaviour.
 
-constexpr float kBeamLength = 420;       // from the centre to the rim
+constexpr float kBeamLength = 420;  // from the centre to the rim
 constexpr float kBeamWidth = 30;
 constexpr float kBreathHalfWidth = 62;
 constexpr float kExplosionRadius = 55;
@@ -242,13 +286,15 @@ std::unique_ptr<Node> build_satellite() {
 }  // namespace
 
 void register_shot_templates(engine::Engine& e) {
-    for (const FlyingRow& row : flying_rows()) e.register_template(row.path, [&row] { return build_flying(row); });
+    for (const FlyingRow& row : flying_rows())
+        e.register_template(row.path, [&row] { return build_flying(row); });
     e.register_template("Prefab/Tower/BEAM", build_beam);
     e.register_template("Prefab/Tower/FIREBREATH", build_firebreath);
     e.register_template("Prefab/Tower/EXPLOSION",
                         [] { return build_blast("EXPLOSION", "SHOT_EXPLOSION", kExplosionRadius, false); });
-    e.register_template("Prefab/Skill/SKILL_EXPLOSION_0",
-                        [] { return build_blast("SKILL_EXPLOSION_0", "SKILL_EXPLOSION_0", kChainRadius, true); });
+    e.register_template("Prefab/Skill/SKILL_EXPLOSION_0", [] {
+        return build_blast("SKILL_EXPLOSION_0", "SKILL_EXPLOSION_0", kChainRadius, true);
+    });
     e.register_template("Prefab/Tower/SATELLITE", build_satellite);
 }
 

@@ -11,7 +11,9 @@ engine::Node* monster_body(engine::Node* parent_monster, int position) {
     return pivot ? pivot->child(0) : nullptr;
 }
 
-MNG_MONSTER* monster_of(engine::Node* body) { return body ? body->get<MNG_MONSTER>() : nullptr; }
+MNG_MONSTER* monster_of(engine::Node* body) {
+    return body ? body->get<MNG_MONSTER>() : nullptr;
+}
 
 SearchResult search_target(const engine::Node& shot, engine::Node* parent_tower, engine::Node* parent_monster,
                            float range, CandidateList& candidates) {
@@ -41,7 +43,9 @@ engine::Vec3 lane_angle(const engine::Node& body) {
     return body.parent() ? body.parent()->local_rotation : engine::Vec3{};
 }
 
-engine::Vec3 lane_position(const engine::Node& body) { return body.local_position; }
+engine::Vec3 lane_position(const engine::Node& body) {
+    return body.local_position;
+}
 
 engine::Vec3 lane_entry(const engine::Node& body) {
     const MNG_MONSTER* m = body.get<MNG_MONSTER>();

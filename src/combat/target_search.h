@@ -18,9 +18,9 @@ class MNG_MONSTER;
 
 // One candidate of a search: how far its monster still is from the base, and the monster.
 struct TargetCandidate {
-    float centre_distance = 0;      // pivot units
+    float centre_distance = 0;       // pivot units
     engine::Ref<engine::Node> body;  // the monster body
-    int order = 0;                  // its position in monster order at the search
+    int order = 0;                   // its position in monster order at the search
 };
 using CandidateList = std::vector<TargetCandidate>;
 

@@ -10,9 +10,13 @@ void TOWER_BOOMERANG::FIND_TARGET() {
     if (engine::Node* target = shots::take_target(*this, node())) shots::doom_if_lethal(*target, _DAMAGE);
 }
 
-void TOWER_BOOMERANG::start() { engine::eng().destroy(&node(), _DEATH_TIME / shots::game_speed()); }
+void TOWER_BOOMERANG::start() {
+    engine::eng().destroy(&node(), _DEATH_TIME / shots::game_speed());
+}
 
-void TOWER_BOOMERANG::update() { shots::chase_or_remove(node(), TARGET.get(), _SPEED); }
+void TOWER_BOOMERANG::update() {
+    shots::chase_or_remove(node(), TARGET.get(), _SPEED);
+}
 
 void TOWER_BOOMERANG::on_trigger_enter(engine::Collider& other) {
     if (shots::hit_target(other, TARGET.get(), _DAMAGE)) RE_TARGET();

@@ -10,16 +10,16 @@
 namespace rimguard {
 
 class TOWER_BOOMERANG : public SingleTon<TOWER_BOOMERANG> {
-public:
+  public:
     engine::Ref<engine::Node> PARENT_TOWER;
     engine::Ref<engine::Node> PARENT_MONSTER;
     engine::Ref<engine::Node> TARGET;  // the monster body it chases now
     CandidateList MONSTER;             // the candidates of the launch search
-    float _SPEED = 0;       // world units per second
-    float _DISTANCE = 0;    // launch range in world units
-    float _DAMAGE = 0;      // every hit
-    float _DEATH_TIME = 0;  // lifetime in seconds at x1
-    int _NEAR = 0;          // the current target's position in monster order
+    float _SPEED = 0;                  // world units per second
+    float _DISTANCE = 0;               // launch range in world units
+    float _DAMAGE = 0;                 // every hit
+    float _DEATH_TIME = 0;             // lifetime in seconds at x1
+    int _NEAR = 0;                     // the current target's position in monster order
 
     // Target search with the doom step (launch only); no target removes the shot at once.
     void FIND_TARGET();

@@ -15,7 +15,9 @@ namespace {
 constexpr int kChainBlasts = 11;  // monster positions 0 .. 10
 }
 
-engine::Node& TOWER_FLASH::root() const { return node().parent() ? *node().parent() : node(); }
+engine::Node& TOWER_FLASH::root() const {
+    return node().parent() ? *node().parent() : node();
+}
 
 void TOWER_FLASH::FIND_TARGET() {
     if (engine::Node* target = shots::take_target(*this, root())) {

@@ -14,7 +14,7 @@
 namespace rimguard {
 
 class TOWER_FLASH : public SingleTon<TOWER_FLASH> {
-public:
+  public:
     engine::Ref<engine::Node> PARENT_TOWER;
     engine::Ref<engine::Node> PARENT_MONSTER;
     engine::Ref<engine::Node> TARGET;
@@ -37,7 +37,7 @@ public:
     void update() override;
     void on_trigger_enter(engine::Collider& other) override;
 
-private:
+  private:
     engine::Node& root() const;
     void switch_on();
 };

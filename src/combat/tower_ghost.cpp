@@ -47,7 +47,9 @@ void TOWER_GHOST::CREATE_GHOST() {
     engine::eng().destroy(back, _DEATH_TIME / shots::game_speed());
 }
 
-void TOWER_GHOST::update() { pierce_flight(node(), ORIGINAL_POS, ORIGINAL_ANGLE, _SPEED); }
+void TOWER_GHOST::update() {
+    pierce_flight(node(), ORIGINAL_POS, ORIGINAL_ANGLE, _SPEED);
+}
 
 void TOWER_GHOST::on_trigger_enter(engine::Collider& other) {
     if (MNG_MONSTER* monster = shots::touched_monster(other)) shots::hurt(*monster, _DAMAGE);

@@ -13,7 +13,7 @@
 namespace rimguard {
 
 class TOWER_GHOST : public SingleTon<TOWER_GHOST> {
-public:
+  public:
     engine::Ref<engine::Node> PARENT_TOWER;
     engine::Ref<engine::Node> PARENT_MONSTER;
     engine::Ref<engine::Node> TARGET;  // returning ghost: PARENT_TOWER, which plays no part

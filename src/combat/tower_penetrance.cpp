@@ -35,7 +35,9 @@ void TOWER_PENETRANCE::SKILL_STORM() {
     engine::TweenScale::begin(node(), _DEATH_TIME / shots::game_speed(), kStormFullScale);
 }
 
-void TOWER_PENETRANCE::update() { pierce_flight(node(), ORIGINAL_POS, ORIGINAL_ANGLE, _SPEED); }
+void TOWER_PENETRANCE::update() {
+    pierce_flight(node(), ORIGINAL_POS, ORIGINAL_ANGLE, _SPEED);
+}
 
 void TOWER_PENETRANCE::on_trigger_enter(engine::Collider& other) {
     MNG_MONSTER* monster = shots::touched_monster(other);

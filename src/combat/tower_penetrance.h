@@ -12,7 +12,7 @@
 namespace rimguard {
 
 class TOWER_PENETRANCE : public SingleTon<TOWER_PENETRANCE> {
-public:
+  public:
     engine::Ref<engine::Node> PARENT_TOWER;
     engine::Ref<engine::Node> PARENT_MONSTER;
     engine::Ref<engine::Node> TARGET;

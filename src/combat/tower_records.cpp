@@ -1,7 +1,8 @@
 // Reading and validating data/towers.json into the thirty tower stat records.
 // - The file is an object with one entry per record field name ("FIREBALL" .. "STORM",
 //   "MUSHROOM" for "3_MUSHROOMBOMB"); each entry holds exactly the fields of its record type.
-// - Every number must be above 0 and within its sane range (upper_bound) (a cooldown, speed, range, damage or lifetime of 0 would make a
+// - Every number must be above 0 and within its sane range (upper_bound) (a cooldown, speed, range, damage or
+// lifetime of 0 would make a
 //   tower that never fires, never arrives or never hurts) and `_PATH` must be a non-empty text.
 // - Every fault stops the load with one message naming the file, the tower and the field:
 //   "data/towers.json: MUSHROOM (3_MUSHROOMBOMB)._SPLASH_DAMAGE: must be above 0, got 0".
@@ -121,6 +122,8 @@ TowerRecords load_tower_records(const std::string& path) {
     return parse_tower_records(read_text_file(path), path);
 }
 
-const TowerRecords& tower_records() { return cached_data_file<load_tower_records>("towers.json"); }
+const TowerRecords& tower_records() {
+    return cached_data_file<load_tower_records>("towers.json");
+}
 
 }  // namespace rimguard

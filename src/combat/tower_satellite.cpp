@@ -7,7 +7,9 @@
 
 namespace rimguard {
 
-bool TOWER_SATELLITE::is_root() const { return node().name() == "SATELLITE"; }
+bool TOWER_SATELLITE::is_root() const {
+    return node().name() == "SATELLITE";
+}
 
 void TOWER_SATELLITE::start() {
     if (!is_root()) return;  // an orbiting body waits for its root

@@ -12,16 +12,16 @@
 namespace rimguard {
 
 class TOWER_SATELLITE : public SingleTon<TOWER_SATELLITE> {
-public:
+  public:
     float _SPEED = 0;       // turning speed, degrees per second at x1
     float _DAMAGE = 0;      // every monster it touches
     float _DEATH_TIME = 0;  // lifetime in seconds at x1
 
-    void start() override;  // root: hands its damage to the bodies, schedules its removal
+    void start() override;   // root: hands its damage to the bodies, schedules its removal
     void update() override;  // root: turns
     void on_trigger_enter(engine::Collider& other) override;
 
-private:
+  private:
     bool is_root() const;
 };
 

@@ -15,7 +15,9 @@ void TOWER_SHOOTING::FIND_TARGET() {
     if (engine::Node* target = shots::take_target(*this, node())) shots::doom_if_lethal(*target, _DAMAGE);
 }
 
-void TOWER_SHOOTING::update() { shots::chase_or_remove(node(), TARGET.get(), _SPEED); }
+void TOWER_SHOOTING::update() {
+    shots::chase_or_remove(node(), TARGET.get(), _SPEED);
+}
 
 void TOWER_SHOOTING::on_trigger_enter(engine::Collider& other) {
     if (!shots::hit_target(other, TARGET.get(), _DAMAGE)) return;  // it flies through every other monster

@@ -10,7 +10,7 @@
 namespace rimguard {
 
 class TOWER_SHOOTING : public engine::Component {
-public:
+  public:
     engine::Ref<engine::Node> PARENT_TOWER;
     engine::Ref<engine::Node> PARENT_MONSTER;
     engine::Ref<engine::Node> TARGET;  // the monster body it chases

@@ -27,9 +27,9 @@ constexpr std::array<AreaRow, 7> area_rows = {{
     {"SMOKEBOMB", &TOWER_SPLASH::CREATE_SMOKEBOMB},
 }};
 
-constexpr float kSlowFactor = 0.5f;     // half speed
-constexpr float kIceSlowSec = 1.5f;     // ice arrow
-constexpr float kSmokeSlowSec = 2.0f;   // smoke bomb
+constexpr float kSlowFactor = 0.5f;    // half speed
+constexpr float kIceSlowSec = 1.5f;    // ice arrow
+constexpr float kSmokeSlowSec = 2.0f;  // smoke bomb
 constexpr float kMagneticTickSec = 1.5f;
 constexpr float kMushroomTickSec = 1.0f;
 
@@ -86,12 +86,26 @@ void TOWER_SPLASH::create_area(const std::string& path, const std::string& name,
     engine::eng().destroy(area, lifetime_sec / shots::game_speed());
 }
 
-void TOWER_SPLASH::CREATE_BOMB() { create_area("Prefab/Skill/SKILL_BOMB_0", "SKILL_BOMB_0", 0.25f); }
-void TOWER_SPLASH::CREATE_CARD() { create_area("Prefab/Skill/SKILL_CARD_0", "SKILL_CARD_0", 0.25f); }
-void TOWER_SPLASH::CREATE_DECAYBOMB() { create_area("Prefab/Skill/SKILL_DECAYBOMB_0", "SKILL_DECAYBOMB_0", 0.25f); }
-void TOWER_SPLASH::CREATE_ICEARROW() { create_area("Prefab/Skill/SKILL_ICEARROW_0", "SKILL_ICEARROW_0", 0.25f); }
-void TOWER_SPLASH::CREATE_MAGNETIC() { create_area("Prefab/Skill/SKILL_MAGNETIC_0", "SKILL_MAGNETIC_0", 3.0f); }
-void TOWER_SPLASH::CREATE_MUSHROOM() { create_area("Prefab/Skill/SKILL_MUSHROOM_0", "SKILL_MUSHROOM_0", 3.0f); }
-void TOWER_SPLASH::CREATE_SMOKEBOMB() { create_area("Prefab/Skill/SKILL_SMOKEBOMB_0", "SKILL_SMOKEBOMB_0", 2.0f); }
+void TOWER_SPLASH::CREATE_BOMB() {
+    create_area("Prefab/Skill/SKILL_BOMB_0", "SKILL_BOMB_0", 0.25f);
+}
+void TOWER_SPLASH::CREATE_CARD() {
+    create_area("Prefab/Skill/SKILL_CARD_0", "SKILL_CARD_0", 0.25f);
+}
+void TOWER_SPLASH::CREATE_DECAYBOMB() {
+    create_area("Prefab/Skill/SKILL_DECAYBOMB_0", "SKILL_DECAYBOMB_0", 0.25f);
+}
+void TOWER_SPLASH::CREATE_ICEARROW() {
+    create_area("Prefab/Skill/SKILL_ICEARROW_0", "SKILL_ICEARROW_0", 0.25f);
+}
+void TOWER_SPLASH::CREATE_MAGNETIC() {
+    create_area("Prefab/Skill/SKILL_MAGNETIC_0", "SKILL_MAGNETIC_0", 3.0f);
+}
+void TOWER_SPLASH::CREATE_MUSHROOM() {
+    create_area("Prefab/Skill/SKILL_MUSHROOM_0", "SKILL_MUSHROOM_0", 3.0f);
+}
+void TOWER_SPLASH::CREATE_SMOKEBOMB() {
+    create_area("Prefab/Skill/SKILL_SMOKEBOMB_0", "SKILL_SMOKEBOMB_0", 2.0f);
+}
 
 }  // namespace rimguard

@@ -15,7 +15,7 @@
 namespace rimguard {
 
 class TOWER_SPLASH : public SingleTon<TOWER_SPLASH> {
-public:
+  public:
     engine::Ref<engine::Node> PARENT_TOWER;
     engine::Ref<engine::Node> PARENT_MONSTER;
     engine::Ref<engine::Node> TARGET;  // shot: the chased body; area: none
@@ -40,7 +40,7 @@ public:
     void update() override;
     void on_trigger_enter(engine::Collider& other) override;
 
-private:
+  private:
     // Creates the area from `path`, names it `name` and removes it after `lifetime_sec` at x1.
     void create_area(const std::string& path, const std::string& name, float lifetime_sec);
 };

@@ -18,7 +18,7 @@
 namespace rimguard {
 
 class BattleEvents : public SingleTon<BattleEvents> {
-public:
+  public:
     virtual void SET_MONEY(int _money) = 0;
     virtual engine::Routine INIT_RESULT(float _time) = 0;
     virtual void round_clear() = 0;
@@ -28,12 +28,12 @@ public:
 };
 
 class MissionChecks : public SingleTon<MissionChecks> {
-public:
+  public:
     virtual void CHECK_MISSION(const std::string& _mission) = 0;
 };
 
 class UpgradeLevels : public SingleTon<UpgradeLevels> {
-public:
+  public:
     virtual int GET_UPGRADE(const std::string& _name) const = 0;
 };
 

@@ -15,8 +15,8 @@ namespace rimguard {
 class BattleTally;
 
 struct BattleReport {
-    int mode = 0;            // the game mode's percentage
-    int round = 0;           // the round the base fell in, or 50
+    int mode = 0;   // the game mode's percentage
+    int round = 0;  // the round the base fell in, or 50
     bool cleared = false;
     double game_sec_x1 = 0;
     std::array<double, 10> slot_damage{};

@@ -27,7 +27,9 @@ void inherit_origin(engine::Node& skill) {
     copy->tower = from->tower;
 }
 
-void BattleTally::awake() { live_tally = this; }
+void BattleTally::awake() {
+    live_tally = this;
+}
 
 void BattleTally::on_destroy() {
     if (live_tally.get() == this) live_tally.reset();
@@ -49,7 +51,9 @@ double BattleTally::total_damage() const {
     return sum;
 }
 
-BattleTally* BattleTally::current() { return live_tally.get(); }
+BattleTally* BattleTally::current() {
+    return live_tally.get();
+}
 
 void BattleTally::damage(const engine::Node* source, float amount) {
     BattleTally* t = current();

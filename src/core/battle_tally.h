@@ -18,7 +18,7 @@ namespace rimguard {
 // Where one shot came from: the equip slot that fired it and the tower in that slot. It sits on
 // the shot's root node, and skills and areas a shot leaves behind get a copy.
 class ShotOrigin : public engine::Component {
-public:
+  public:
     int slot = -1;
     std::string tower;
 };
@@ -29,9 +29,10 @@ const ShotOrigin* origin_of(const engine::Node* n);
 void inherit_origin(engine::Node& skill);
 
 class BattleTally : public engine::Component {
-public:
+  public:
     // Gold sources and spending kinds, in report order.
-    static constexpr std::array<const char*, 6> kEarned = {"start", "kill", "fever", "mission", "level", "sale"};
+    static constexpr std::array<const char*, 6> kEarned = {"start",   "kill",  "fever",
+                                                           "mission", "level", "sale"};
     static constexpr std::array<const char*, 4> kSpent = {"draw", "slot", "upgrade", "heal"};
 
     std::array<double, 10> slot_damage{};        // by equip slot
@@ -57,7 +58,7 @@ public:
     static BattleTally* current();
     // Recording helpers: each does nothing without a live tally.
     static void damage(const engine::Node* source, float amount);  // source: the hurting node
-    static void damage_by_running(float amount);                    // the hurting component is running
+    static void damage_by_running(float amount);                   // the hurting component is running
     static void earned(const char* source, int64_t gold);
     static void spent(const char* kind, int64_t gold);
     static void kill(bool boss);

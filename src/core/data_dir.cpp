@@ -25,8 +25,12 @@ std::string data_dir() {
     return without_trailing_slash(RIMGUARD_DATA_DIR);
 }
 
-void set_data_dir(const std::string& path) { override_dir() = path.empty() ? path : without_trailing_slash(path); }
+void set_data_dir(const std::string& path) {
+    override_dir() = path.empty() ? path : without_trailing_slash(path);
+}
 
-std::string data_path(const std::string& file_name) { return data_dir() + "/" + file_name; }
+std::string data_path(const std::string& file_name) {
+    return data_dir() + "/" + file_name;
+}
 
 }  // namespace rimguard

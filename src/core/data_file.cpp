@@ -27,7 +27,8 @@ std::string read_text_file(const std::string& path) {
     std::error_code ec;
     const fs::file_status st = fs::status(path, ec);
     if (fs::is_directory(st)) throw std::runtime_error(path + ": is a folder, not a data file");
-    if (fs::exists(st) && !fs::is_regular_file(st)) throw std::runtime_error(path + ": is not a regular file");
+    if (fs::exists(st) && !fs::is_regular_file(st))
+        throw std::runtime_error(path + ": is not a regular file");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error(path + ": cannot be read");
     std::ostringstream text;
@@ -38,7 +39,8 @@ std::string read_text_file(const std::string& path) {
 
 void DataReader::fail(const std::string& where, const std::string& what) const {
     // `where` holds the file's own keys: shown escaped, never raw on the terminal.
-    throw std::runtime_error(source_ + ": " + (where.empty() ? "" : platform::printable(where) + ": ") + what);
+    throw std::runtime_error(source_ + ": " + (where.empty() ? "" : platform::printable(where) + ": ") +
+                             what);
 }
 
 std::string DataReader::shown(const json& v) {

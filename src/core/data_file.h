@@ -6,9 +6,8 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "core/data_dir.h"
 
@@ -19,7 +18,7 @@ std::string read_text_file(const std::string& path);
 
 // Checks the fields of one data file; `source` names the file in every message.
 class DataReader {
-public:
+  public:
     using json = nlohmann::json;
 
     explicit DataReader(std::string source) : source_(std::move(source)) {}
@@ -52,7 +51,7 @@ public:
     void at_most(const json& rec, const std::string& where, const char* field, double hi) const;
     void at_least(const json& rec, const std::string& where, const char* field, double lo) const;
 
-private:
+  private:
     std::string source_;
 };
 

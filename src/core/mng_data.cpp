@@ -18,9 +18,13 @@ void MNG_DATA::start() {
     INIT_DATA();
 }
 
-void MNG_DATA::SET_DATA(const std::string& _key, int32_t _data) { platform::profile().set_int(_key, _data); }
+void MNG_DATA::SET_DATA(const std::string& _key, int32_t _data) {
+    platform::profile().set_int(_key, _data);
+}
 
-int32_t MNG_DATA::GET_DATA(const std::string& _key) { return platform::profile().get_int(_key, 0); }
+int32_t MNG_DATA::GET_DATA(const std::string& _key) {
+    return platform::profile().get_int(_key, 0);
+}
 
 void MNG_DATA::INIT_DATA() {
     platform::ProfileStore& store = platform::profile();

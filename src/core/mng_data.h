@@ -21,7 +21,7 @@ struct GameServicesHooks {
 GameServicesHooks& game_services_hooks();
 
 class MNG_DATA : public SingleTon<MNG_DATA> {
-public:
+  public:
     // BALANCE::MODE_* percentage of the next battle; 0 until the lobby sets it. Not stored.
     int32_t _GAME_MODE = 0;
 

@@ -18,7 +18,7 @@
 namespace rimguard {
 
 class MNG_OBJECT : public SingleTon<MNG_OBJECT> {
-public:
+  public:
     using Counts = std::array<int32_t, LENGTH::QUANTITY_TOWER>;
     using Labels = std::array<engine::Ref<engine::Label>, LENGTH::QUANTITY_TOWER>;
     using Neons = std::array<engine::Ref<engine::Node>, LENGTH::QUANTITY_TOWER>;
@@ -39,17 +39,17 @@ public:
     float _CURRENT_KILL = 0;   // monsters of the round still to be killed
     // [SECTION] base regeneration and fever
     float _HP_REGEN_TIME = BALANCE::HP_REGEN_TIME;  // seconds between regeneration ticks, before upgrades
-    float _FEVER_SPEED = 1;                         // minion movement factor: 1, or BALANCE::FEVER_SPEED in fever
-    float _FEVER_TIME = 0;                          // kept with the fever fields; no rule uses it
-    int32_t _FEVER_GOLD = 0;                        // extra gold per minion kill: 0, or BALANCE::FEVER_GOLD in fever
-    int32_t _FEVER_COUNT = BALANCE::FEVER_COUNT;    // fever charge; fever can start at 200 or more
-    int32_t _SHIELD_COUNT = 0;                      // arrivals the shield can still absorb this round
-    int32_t _EQUIP_TOWER_QUANTITY = 0;              // merge scratch: equipped copies of the merged tower
+    float _FEVER_SPEED = 1;   // minion movement factor: 1, or BALANCE::FEVER_SPEED in fever
+    float _FEVER_TIME = 0;    // kept with the fever fields; no rule uses it
+    int32_t _FEVER_GOLD = 0;  // extra gold per minion kill: 0, or BALANCE::FEVER_GOLD in fever
+    int32_t _FEVER_COUNT = BALANCE::FEVER_COUNT;  // fever charge; fever can start at 200 or more
+    int32_t _SHIELD_COUNT = 0;                    // arrivals the shield can still absorb this round
+    int32_t _EQUIP_TOWER_QUANTITY = 0;            // merge scratch: equipped copies of the merged tower
     // [SECTION] equip slots and inventory
     std::array<bool, LENGTH::QUANTITY_EQUIP> EQUIP = {true, true};  // unlocked slots, in index order
-    Counts NORMAL_TOWER{};  // inventory count by tower index
-    Labels NORMAL_LABEL;    // count label of each inventory cell; its parent is the cell
-    Neons NORMAL_NEON;      // highlight of each inventory cell
+    Counts NORMAL_TOWER{};                                          // inventory count by tower index
+    Labels NORMAL_LABEL;  // count label of each inventory cell; its parent is the cell
+    Neons NORMAL_NEON;    // highlight of each inventory cell
     Counts MAGIC_TOWER{};
     Labels MAGIC_LABEL;
     Neons MAGIC_NEON;
@@ -95,11 +95,11 @@ public:
     engine::Ref<engine::Label> LABEL_GOT_DIAMOND;
     engine::Ref<engine::Label> LABEL_SOUND;
     // [SECTION] last created
-    engine::Ref<engine::Node> MONSTER;  // node created last by a spawn
-    engine::Ref<engine::Node> SKILL;    // node created last by a tower shot
-    engine::Ref<engine::Node> LOG;      // battle log entry created last
-    engine::Ref<engine::Node> UI;       // info panel created last
-    engine::Ref<engine::PulseAnimation> ANI;  // animation last played on a bouncing label
+    engine::Ref<engine::Node> MONSTER;                           // node created last by a spawn
+    engine::Ref<engine::Node> SKILL;                             // node created last by a tower shot
+    engine::Ref<engine::Node> LOG;                               // battle log entry created last
+    engine::Ref<engine::Node> UI;                                // info panel created last
+    engine::Ref<engine::PulseAnimation> ANI;                     // animation last played on a bouncing label
     engine::Font FONT_NANUM_SQUARE = engine::Font::NanumSquare;  // font of the mission texts
 
     // The three per-rarity arrays by RATE value; rarity must be 0..4.

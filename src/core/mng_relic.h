@@ -13,7 +13,7 @@
 namespace rimguard {
 
 class MNG_RELIC : public SingleTon<MNG_RELIC> {
-public:
+  public:
     // The stat of "RELIC_LEVEL_0" .. "RELIC_LEVEL_6" at the stored level L: relic 0 gives the
     // damage factor 1 + 0.1 L; relics 1, 4, 6 a fraction (0.05 L, 0.2 L, 0.05 L); relics 2, 3, 5 a
     // count (2 L, 10 L, L). Any other name, "RELIC_LEVEL_7" included, gives 0.

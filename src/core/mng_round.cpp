@@ -21,14 +21,14 @@ using nlohmann::json;
 // The sane ranges, far beyond the authored values, so that no number breaks the battle: the
 // countdown casts whole seconds, gold and hit points are summed and scaled by the game mode (up
 // to 30 times).
-constexpr double kMaxLeadIn = 600;       // seconds
-constexpr double kMaxMinions = 1000;     // a round
-constexpr double kMaxSpawnTime = 600;    // seconds
-constexpr double kMaxAngle = 3600;       // degrees either way
+constexpr double kMaxLeadIn = 600;     // seconds
+constexpr double kMaxMinions = 1000;   // a round
+constexpr double kMaxSpawnTime = 600;  // seconds
+constexpr double kMaxAngle = 3600;     // degrees either way
 constexpr double kMaxHitPoints = 1e7;
-constexpr double kMaxSpeed = 100;        // world units a second; the lane is 3.4 long
-constexpr double kMaxDamage = 1e4;       // to the base, whose hit points start at 100
-constexpr double kMaxGold = 100000;      // a kill
+constexpr double kMaxSpeed = 100;    // world units a second; the lane is 3.4 long
+constexpr double kMaxDamage = 1e4;   // to the base, whose hit points start at 100
+constexpr double kMaxGold = 100000;  // a kill
 
 std::string format_number(double v) {
     std::ostringstream s;
@@ -43,17 +43,20 @@ ROUND_INFO read_round(const DataReader& r, const json& v, int32_t i) {
     out._PRE_TIME = r.number(rec, where, "_PRE_TIME");
     // The lead-in counts down in steps of one second and must land on exactly 0.
     if (out._PRE_TIME < 0 || std::floor(out._PRE_TIME) != out._PRE_TIME)
-        r.fail(where + "._PRE_TIME", "must be a whole number of seconds, 0 or more, got " + format_number(out._PRE_TIME));
+        r.fail(where + "._PRE_TIME",
+               "must be a whole number of seconds, 0 or more, got " + format_number(out._PRE_TIME));
     r.at_most(rec, where, "_PRE_TIME", kMaxLeadIn);
     out._BOSS = r.boolean(rec, where, "_BOSS");
     if (out._BOSS != is_boss_round(i))
         r.fail(where + "._BOSS", std::string("must be ") + (is_boss_round(i) ? "true" : "false") +
                                      ": bosses come exactly on the rounds with index 9, 19, 29, 39 and 49");
     out._QUANTITY = r.integer(rec, where, "_QUANTITY");
-    if (out._QUANTITY <= 0) r.fail(where + "._QUANTITY", "must be above 0, got " + std::to_string(out._QUANTITY));
+    if (out._QUANTITY <= 0)
+        r.fail(where + "._QUANTITY", "must be above 0, got " + std::to_string(out._QUANTITY));
     r.at_most(rec, where, "_QUANTITY", kMaxMinions);
     out._SPAWN_TIME = r.number(rec, where, "_SPAWN_TIME");
-    if (!(out._SPAWN_TIME > 0)) r.fail(where + "._SPAWN_TIME", "must be above 0, got " + format_number(out._SPAWN_TIME));
+    if (!(out._SPAWN_TIME > 0))
+        r.fail(where + "._SPAWN_TIME", "must be above 0, got " + format_number(out._SPAWN_TIME));
     r.at_most(rec, where, "_SPAWN_TIME", kMaxSpawnTime);
     out._ANGLE = r.number(rec, where, "_ANGLE");
     r.at_least(rec, where, "_ANGLE", -kMaxAngle);
@@ -101,7 +104,9 @@ RoundTables load_round_tables(const std::string& path) {
     return parse_round_tables(read_text_file(path), path);
 }
 
-const RoundTables& round_tables() { return cached_data_file<load_round_tables>("rounds.json"); }
+const RoundTables& round_tables() {
+    return cached_data_file<load_round_tables>("rounds.json");
+}
 
 MNG_ROUND::MNG_ROUND() : MNG_ROUND(round_tables()) {}
 

@@ -15,7 +15,9 @@ namespace rimguard {
 inline constexpr int32_t round_count = 50;
 
 // True for the round indexes that spawn a boss: 9, 19, 29, 39, 49.
-constexpr bool is_boss_round(int32_t round_index) { return round_index % 10 == 9; }
+constexpr bool is_boss_round(int32_t round_index) {
+    return round_index % 10 == 9;
+}
 
 struct ROUND_INFO {
     float _PRE_TIME = 0;    // lead-in seconds before the first spawn; a whole number >= 0
@@ -26,10 +28,10 @@ struct ROUND_INFO {
 };
 
 struct MONSTER_INFO {
-    float _HP = 1;       // minion hit points before the game-mode percentage, > 0
-    float _SPEED = 1;    // world units per second at speed x1 without fever, > 0
-    float _DAMAGE = 0;   // base hit points lost when the minion arrives, >= 0
-    int32_t _GOLD = 0;   // gold paid at its death, >= 0
+    float _HP = 1;      // minion hit points before the game-mode percentage, > 0
+    float _SPEED = 1;   // world units per second at speed x1 without fever, > 0
+    float _DAMAGE = 0;  // base hit points lost when the minion arrives, >= 0
+    int32_t _GOLD = 0;  // gold paid at its death, >= 0
 };
 
 struct RoundTables {
@@ -46,7 +48,7 @@ RoundTables load_round_tables(const std::string& path);
 const RoundTables& round_tables();
 
 class MNG_ROUND : public SingleTon<MNG_ROUND> {
-public:
+  public:
     // The program's round tables (round_tables()).
     MNG_ROUND();
     explicit MNG_ROUND(const RoundTables& tables);

@@ -16,11 +16,13 @@ namespace rimguard {
 inline constexpr std::string_view empty_tower_id = "NULL";
 
 // tower_ids[rarity][index], read from the tower table.
-inline constexpr std::array<std::array<std::string_view, towers_per_rarity>, rarity_table.size()> tower_ids = [] {
-    std::array<std::array<std::string_view, towers_per_rarity>, rarity_table.size()> ids{};
-    for (size_t k = 0; k < tower_table.size(); ++k) ids[k / towers_per_rarity][k % towers_per_rarity] = tower_table[k].id;
-    return ids;
-}();
+inline constexpr std::array<std::array<std::string_view, towers_per_rarity>, rarity_table.size()> tower_ids =
+    [] {
+        std::array<std::array<std::string_view, towers_per_rarity>, rarity_table.size()> ids{};
+        for (size_t k = 0; k < tower_table.size(); ++k)
+            ids[k / towers_per_rarity][k % towers_per_rarity] = tower_table[k].id;
+        return ids;
+    }();
 
 // rarity_names[RATE value]
 inline constexpr std::array<std::string_view, rarity_table.size()> rarity_names = [] {

@@ -70,9 +70,15 @@ Engine::~Engine() {
     g_current = prev == this ? nullptr : prev;
 }
 
-Engine& Engine::current() { return *g_current; }
-Engine* Engine::current_or_null() { return g_current; }
-void Engine::make_current() { g_current = this; }
+Engine& Engine::current() {
+    return *g_current;
+}
+Engine* Engine::current_or_null() {
+    return g_current;
+}
+void Engine::make_current() {
+    g_current = this;
+}
 
 // [SECTION] frame loop
 
@@ -307,7 +313,9 @@ void Engine::flush_destruction() {
 
 // [SECTION] scenes
 
-void Engine::register_scene(const std::string& name, SceneBuilder builder) { scenes_[name] = std::move(builder); }
+void Engine::register_scene(const std::string& name, SceneBuilder builder) {
+    scenes_[name] = std::move(builder);
+}
 
 void Engine::load_scene(const std::string& name) {
     if (in_frame_)
@@ -413,8 +421,12 @@ void Engine::queue_back() {
     back_queued_ = true;
     if (input_observer) input_observer({frame_index_ + 1, true, {}});
 }
-void Engine::queue_press(Vec2 screen_px) { presses_.push_back(screen_px); }
-void Engine::queue_release() { release_queued_ = true; }
+void Engine::queue_press(Vec2 screen_px) {
+    presses_.push_back(screen_px);
+}
+void Engine::queue_release() {
+    release_queued_ = true;
+}
 
 void Engine::dispatch_taps() {
     std::vector<Vec2> taps, presses;

@@ -51,7 +51,7 @@ using TemplateFactory = std::function<std::unique_ptr<Node>()>;
 using SceneBuilder = std::function<void(Node& root)>;
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineConfig config = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -66,9 +66,9 @@ public:
     // [SECTION] frame loop and time
     void frame(double dt_sec);
     uint64_t frame_index() const { return frame_index_; }
-    float delta_time() const { return static_cast<float>(dt_); }           // scaled
+    float delta_time() const { return static_cast<float>(dt_); }            // scaled
     float unscaled_delta_time() const { return static_cast<float>(udt_); }  // unscaled
-    double time() const { return time_; }                                  // scaled, total
+    double time() const { return time_; }                                   // scaled, total
     double unscaled_time() const { return utime_; }
     float time_scale() const { return time_scale_; }
     void set_time_scale(float s) { time_scale_ = s < 0 ? 0 : s; }
@@ -107,7 +107,7 @@ public:
 
     // [SECTION] destruction
     void destroy_now(Node* node);
-    void destroy(Node* node);                   // at the end of this frame
+    void destroy(Node* node);                    // at the end of this frame
     void destroy(Node* node, double delay_sec);  // after delay_sec of game time
 
     // [SECTION] routines (use Component::start_routine)
@@ -169,7 +169,7 @@ public:
     // Calls f for every node of the scene and the kept nodes, in tree order.
     void for_each_node(const std::function<void(Node&)>& f, bool active_only = true);
 
-private:
+  private:
     friend class Node;
     friend class Component;
     enum class FadePhase { None, Out, In };
@@ -231,8 +231,14 @@ private:
 };
 
 // Short forms of the current engine's services.
-inline Engine& eng() { return Engine::current(); }
-inline float delta_time() { return eng().delta_time(); }
-inline void log(const std::string& line) { eng().log(line); }
+inline Engine& eng() {
+    return Engine::current();
+}
+inline float delta_time() {
+    return eng().delta_time();
+}
+inline void log(const std::string& line) {
+    eng().log(line);
+}
 
 }  // namespace engine

@@ -8,7 +8,9 @@
 namespace engine {
 
 Component::Component() : life_(std::make_shared<LifeToken>()) {}
-Component::~Component() { life_->alive = false; }
+Component::~Component() {
+    life_->alive = false;
+}
 
 void Component::set_enabled(bool on) {
     if (enabled_ == on) return;
@@ -20,9 +22,15 @@ bool Component::is_active_and_enabled() const {
     return alive() && enabled_ && node_ && node_->in_world() && node_->active_in_hierarchy();
 }
 
-RoutineId Component::start_routine(Routine routine) { return eng().start_routine(*this, std::move(routine)); }
-void Component::stop_routine(RoutineId id) { eng().stop_routine(id); }
-void Component::stop_all_routines() { eng().stop_routines_of(*this); }
+RoutineId Component::start_routine(Routine routine) {
+    return eng().start_routine(*this, std::move(routine));
+}
+void Component::stop_routine(RoutineId id) {
+    eng().stop_routine(id);
+}
+void Component::stop_all_routines() {
+    eng().stop_routines_of(*this);
+}
 
 Node::Node(std::string name) : name_(std::move(name)), life_(std::make_shared<LifeToken>()) {}
 
@@ -66,7 +74,9 @@ Node* Node::find_descendant(std::string_view name) const {
     return nullptr;
 }
 
-Node* Node::create_child(std::string name) { return add_child(std::make_unique<Node>(std::move(name))); }
+Node* Node::create_child(std::string name) {
+    return add_child(std::make_unique<Node>(std::move(name)));
+}
 
 Node* Node::add_child(std::unique_ptr<Node> child, int index) {
     Node* raw = child.get();
@@ -160,7 +170,8 @@ float Node::world_rotation_z() const {
 
 Vec3 Node::world_scale() const {
     Vec3 s = local_scale;
-    for (const Node* n = parent_; n; n = n->parent_) s = {s.x * n->local_scale.x, s.y * n->local_scale.y, s.z * n->local_scale.z};
+    for (const Node* n = parent_; n; n = n->parent_)
+        s = {s.x * n->local_scale.x, s.y * n->local_scale.y, s.z * n->local_scale.z};
     return s;
 }
 
@@ -232,7 +243,8 @@ void Node::kill() {
     in_world_ = false;
 }
 
-static Node* find_path_from(Node& from, const std::vector<std::string_view>& parts, size_t k, bool active_only) {
+static Node* find_path_from(Node& from, const std::vector<std::string_view>& parts, size_t k,
+                            bool active_only) {
     for (auto& ch : from.children()) {
         Node& c = *ch;
         if (active_only && !c.active_self()) continue;

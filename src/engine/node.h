@@ -29,7 +29,7 @@ struct LifeToken {
 // Weak reference to a node or a component: null once the object is destroyed.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(T* p) : ptr_(p), life_(p ? p->life() : nullptr) {}  // NOLINT: implicit like a pointer
     T* get() const { return life_ && life_->alive ? ptr_ : nullptr; }
@@ -39,13 +39,13 @@ public:
     bool operator==(const T* p) const { return get() == p; }
     void reset() { ptr_ = nullptr, life_.reset(); }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::shared_ptr<LifeToken> life_;
 };
 
 class Component {
-public:
+  public:
     Component();
     virtual ~Component();
     Component(const Component&) = delete;
@@ -75,7 +75,7 @@ public:
     void stop_routine(RoutineId id);
     void stop_all_routines();
 
-private:
+  private:
     friend class Node;
     friend class Engine;
     Node* node_ = nullptr;
@@ -87,7 +87,7 @@ private:
 };
 
 class Node {
-public:
+  public:
     explicit Node(std::string name = "");
     ~Node();
     Node(const Node&) = delete;
@@ -163,7 +163,7 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-private:
+  private:
     friend class Engine;
     friend class Component;
     void attach_component(std::unique_ptr<Component> c);

@@ -88,7 +88,9 @@ bool usable(const Affine2& m) {
            std::fabs(m.tx) < kFarAway && std::fabs(m.ty) < kFarAway;  // also false for NaN
 }
 
-float cross(b2Vec2 o, b2Vec2 a, b2Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+float cross(b2Vec2 o, b2Vec2 a, b2Vec2 b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
 
 // Convex hull (counter-clockwise) of up to eight points after Box2D's welding of near points;
 // false when it is too thin for Box2D.
@@ -156,9 +158,12 @@ struct ColliderRecord {
     bool fields_differ(const Collider& c) const {
         if (c.shape != kind) return true;
         switch (kind) {
-            case ShapeKind::Box: return c.size != size || c.offset != offset;
-            case ShapeKind::Circle: return c.radius != radius || c.offset != offset;
-            case ShapeKind::Polygon: return c.offset != offset || c.points != points;
+            case ShapeKind::Box:
+                return c.size != size || c.offset != offset;
+            case ShapeKind::Circle:
+                return c.radius != radius || c.offset != offset;
+            case ShapeKind::Polygon:
+                return c.offset != offset || c.points != points;
         }
         return false;
     }
@@ -467,8 +472,12 @@ void PhysicsWorld::step(std::vector<ContactEvent>& began) {
     w.with_still_touching.clear();
 }
 
-size_t PhysicsWorld::contact_count() const { return impl_->touching; }
-size_t PhysicsWorld::collider_count() const { return impl_->records.size(); }
+size_t PhysicsWorld::contact_count() const {
+    return impl_->touching;
+}
+size_t PhysicsWorld::collider_count() const {
+    return impl_->records.size();
+}
 
 // [SECTION] Collider
 
@@ -491,7 +500,9 @@ Collider* Collider::polygon(Node& n, std::vector<Vec2> points) {
 void Collider::refresh() {
     if (body_) static_cast<ColliderRecord*>(body_)->dirty = true;
 }
-void Collider::on_enable() { eng().physics().add(*this); }
+void Collider::on_enable() {
+    eng().physics().add(*this);
+}
 void Collider::on_disable() {
     if (body_) static_cast<ColliderRecord*>(body_)->world->remove(*this);
 }

@@ -23,14 +23,14 @@ namespace engine {
 enum class ShapeKind { Box, Circle, Polygon };
 
 class Collider : public Component {
-public:
+  public:
     ShapeKind shape = ShapeKind::Box;
     // In the node's local units: the node's world transform turns, scales, stretches and mirrors
     // them (a circle on a stretched node takes the larger stretch and stays round).
     Vec2 offset;
-    Vec2 size{1, 1};               // box: full width and height
-    float radius = 0.5f;           // circle
-    std::vector<Vec2> points;      // polygon: convex, counter-clockwise, 3..8 points
+    Vec2 size{1, 1};           // box: full width and height
+    float radius = 0.5f;       // circle
+    std::vector<Vec2> points;  // polygon: convex, counter-clockwise, 3..8 points
     // Bits this collider is on, and the bits it can touch.
     uint16_t layer = 1;
     uint16_t mask = 0xFFFF;
@@ -55,7 +55,7 @@ public:
     void on_disable() override;
     void on_destroy() override;
 
-private:
+  private:
     friend class PhysicsWorld;
     void* body_ = nullptr;  // the physics world's record of this collider
 };
@@ -65,7 +65,7 @@ struct ContactEvent {
 };
 
 class PhysicsWorld {
-public:
+  public:
     explicit PhysicsWorld(float physics_scale);
     ~PhysicsWorld();
 
@@ -77,7 +77,7 @@ public:
     size_t contact_count() const;
     size_t collider_count() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -15,10 +15,18 @@ std::string format_float(float v) {
     std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(v));
     return buf;
 }
-std::string format_value(int v) { return std::to_string(v); }
-std::string format_value(float v) { return format_float(v); }
-std::string format_value(bool v) { return v ? "true" : "false"; }
-std::string format_value(const std::string& v) { return v; }
+std::string format_value(int v) {
+    return std::to_string(v);
+}
+std::string format_value(float v) {
+    return format_float(v);
+}
+std::string format_value(bool v) {
+    return v ? "true" : "false";
+}
+std::string format_value(const std::string& v) {
+    return v;
+}
 
 bool parse_value(const std::string& s, int& out) {
     if (s.empty()) return false;
@@ -58,7 +66,8 @@ bool StateRegistry::locate(const std::string& expr, const Field*& field, Compone
         const size_t close = fname.find(']', br);
         if (close == std::string::npos) return error = "bad index in '" + expr + "'", false;
         const std::string rest = fname.substr(close + 1);
-        if (!rest.empty() && (rest[0] != '.' || rest.size() == 1)) return error = "bad index in '" + expr + "'", false;
+        if (!rest.empty() && (rest[0] != '.' || rest.size() == 1))
+            return error = "bad index in '" + expr + "'", false;
         std::string num = fname.substr(br + 1, close - br - 1);
         if (!parse_value(num, index) || index < 0) return error = "bad index in '" + expr + "'", false;
         fname = fname.substr(0, br) + rest;
@@ -92,7 +101,8 @@ bool StateRegistry::set(const std::string& expr, const std::string& value, std::
     int index = -1;
     if (!locate(expr, f, owner, index, error)) return false;
     if (!f->set) return error = expr + " cannot be set", false;
-    if (!f->set(*owner, index < 0 ? 0 : index, value)) return error = "bad value '" + value + "' for " + expr, false;
+    if (!f->set(*owner, index < 0 ? 0 : index, value))
+        return error = "bad value '" + value + "' for " + expr, false;
     return true;
 }
 

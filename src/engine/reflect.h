@@ -26,7 +26,7 @@ bool parse_value(const std::string& s, bool& out);
 bool parse_value(const std::string& s, std::string& out);
 
 class StateRegistry {
-public:
+  public:
     struct Field {
         int length = -1;  // -1: a single value; else an array of this length
         std::function<std::string(Component&, int)> get;
@@ -39,14 +39,16 @@ public:
 
     template <class M>
     class Builder {
-    public:
+      public:
         explicit Builder(Manager& m) : m_(m) {}
         template <class V>
         Builder& field(const std::string& name, V M::*member) {
             Field f;
             if constexpr (is_array<V>::value) {
                 f.length = static_cast<int>(std::size(V{}));
-                f.get = [member](Component& c, int i) { return format_value((static_cast<M&>(c).*member)[i]); };
+                f.get = [member](Component& c, int i) {
+                    return format_value((static_cast<M&>(c).*member)[i]);
+                };
                 f.set = [member](Component& c, int i, const std::string& s) {
                     return parse_value(s, (static_cast<M&>(c).*member)[i]);
                 };
@@ -65,12 +67,15 @@ public:
             Field f;
             f.length = length;
             f.get = [get](Component& c, int i) { return get(static_cast<M&>(c), i); };
-            if (set) f.set = [set](Component& c, int i, const std::string& s) { return set(static_cast<M&>(c), i, s); };
+            if (set)
+                f.set = [set](Component& c, int i, const std::string& s) {
+                    return set(static_cast<M&>(c), i, s);
+                };
             m_.fields[name] = std::move(f);
             return *this;
         }
 
-    private:
+      private:
         template <class X>
         struct is_array : std::false_type {};
         template <class X, size_t N>
@@ -91,7 +96,7 @@ public:
     bool set(const std::string& expr, const std::string& value, std::string& error) const;
     bool knows(const std::string& manager) const { return managers_.count(manager) > 0; }
 
-private:
+  private:
     bool locate(const std::string& expr, const Field*& field, Component*& owner, int& index,
                 std::string& error) const;
     std::map<std::string, Manager> managers_;

@@ -17,7 +17,7 @@
 namespace engine {
 
 class Routine {
-public:
+  public:
     struct promise_type {
         std::coroutine_handle<> continuation;
         std::exception_ptr error;
@@ -64,7 +64,7 @@ public:
 
     handle release() { return std::exchange(h_, {}); }
 
-private:
+  private:
     handle h_{};
 };
 
@@ -90,10 +90,16 @@ struct WaitAwaiter {
 };
 
 // Seconds of scaled game time.
-inline WaitAwaiter wait(double seconds) { return {{detail::WaitKind::GameTime, seconds, {}}}; }
+inline WaitAwaiter wait(double seconds) {
+    return {{detail::WaitKind::GameTime, seconds, {}}};
+}
 // Seconds of unscaled time (runs while the game is paused).
-inline WaitAwaiter wait_real(double seconds) { return {{detail::WaitKind::RealTime, seconds, {}}}; }
-inline WaitAwaiter next_frame() { return {{detail::WaitKind::NextFrame, 0, {}}}; }
+inline WaitAwaiter wait_real(double seconds) {
+    return {{detail::WaitKind::RealTime, seconds, {}}};
+}
+inline WaitAwaiter next_frame() {
+    return {{detail::WaitKind::NextFrame, 0, {}}};
+}
 inline WaitAwaiter wait_until(std::function<bool()> condition) {
     return {{detail::WaitKind::Until, 0, std::move(condition)}};
 }

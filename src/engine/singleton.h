@@ -12,7 +12,7 @@ namespace engine {
 
 template <class T, class Base = Component>
 class SingleTon : public Base {
-public:
+  public:
     static T* H() {
         if (T* live = instance.get()) return live;
         T* found = nullptr;
@@ -26,7 +26,7 @@ public:
         return found;
     }
 
-private:
+  private:
     // Outlives scene loads; the object it refers to does not.
     inline static Ref<T> instance;
 };

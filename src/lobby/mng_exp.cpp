@@ -35,7 +35,9 @@ Row read_row(const DataReader& r, const json& rows, const char* table, const cha
     return Row{tag, need};
 }
 
-std::string board_name(int32_t n) { return "3_RELIC_BOARD_" + std::to_string(n); }
+std::string board_name(int32_t n) {
+    return "3_RELIC_BOARD_" + std::to_string(n);
+}
 
 }  // namespace
 
@@ -56,9 +58,13 @@ ExpTables parse_exp_tables(const std::string& json_text, const std::string& sour
     return t;
 }
 
-ExpTables load_exp_tables(const std::string& path) { return parse_exp_tables(read_text_file(path), path); }
+ExpTables load_exp_tables(const std::string& path) {
+    return parse_exp_tables(read_text_file(path), path);
+}
 
-const ExpTables& exp_tables() { return cached_data_file<load_exp_tables>("levels.json"); }
+const ExpTables& exp_tables() {
+    return cached_data_file<load_exp_tables>("levels.json");
+}
 
 MNG_EXP::MNG_EXP() : MNG_EXP(exp_tables()) {}
 
@@ -69,7 +75,9 @@ MNG_EXP::MNG_EXP(const ExpTables& tables) : _LEVEL(tables.LEVEL), _RELIC(tables.
     _RELIC_MAX_EXP.fill(_RELIC[BALANCE::LEVEL_RELIC_MIN]._MAX_EXP);
 }
 
-void MNG_EXP::start() { SET_START(); }
+void MNG_EXP::start() {
+    SET_START();
+}
 
 void MNG_EXP::REFRESH_EXP() {
     platform::ProfileStore& store = platform::profile();
@@ -169,10 +177,12 @@ void register_exp_state(engine::StateRegistry& r) {
                 [](E& m, int i) { return engine::format_value(m._LEVEL[i]._MAX_EXP); })
         .custom("_RELIC", relic_level_rows,
                 [](E& m, int k) { return engine::format_value(m._RELIC[k]._MAX_EXP); })
-        .custom("_LEVEL._LEVEL", player_level_rows, [](E& m, int i) { return engine::format_value(m._LEVEL[i]._LEVEL); })
+        .custom("_LEVEL._LEVEL", player_level_rows,
+                [](E& m, int i) { return engine::format_value(m._LEVEL[i]._LEVEL); })
         .custom("_LEVEL._MAX_EXP", player_level_rows,
                 [](E& m, int i) { return engine::format_value(m._LEVEL[i]._MAX_EXP); })
-        .custom("_RELIC._RATE", relic_level_rows, [](E& m, int k) { return engine::format_value(m._RELIC[k]._RATE); })
+        .custom("_RELIC._RATE", relic_level_rows,
+                [](E& m, int k) { return engine::format_value(m._RELIC[k]._RATE); })
         .custom("_RELIC._MAX_EXP", relic_level_rows,
                 [](E& m, int k) { return engine::format_value(m._RELIC[k]._MAX_EXP); });
 }

@@ -44,7 +44,7 @@ ExpTables load_exp_tables(const std::string& path);
 const ExpTables& exp_tables();
 
 class MNG_EXP : public SingleTon<MNG_EXP> {
-public:
+  public:
     // The program's tables (exp_tables()).
     MNG_EXP();
     explicit MNG_EXP(const ExpTables& tables);

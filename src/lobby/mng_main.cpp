@@ -29,19 +29,22 @@ constexpr engine::Color kOwned{1, 1, 1, 1};
 constexpr engine::Color kNotOwned{0.45f, 0.42f, 0.5f, 0.45f};
 
 constexpr std::array<std::string_view, kArchiveCount> archive_bonus = {
-    "게임 시작시 장착 슬롯 +2",   "게임 시작시 +50 골드 지급",      "매 라운드 종료 후 +2 골드",
-    "게임 시작시 모든 타워 강화 +3", "매 라운드 종료 후 +3 골드",      "20 라운드 마다 레어 타워 지급",
-    "매 라운드 종료 후 +5 골드",   "30 라운드 마다 유니크 타워 지급", "게임 시작시 모든 타워 강화 +7",
+    "게임 시작시 장착 슬롯 +2",       "게임 시작시 +50 골드 지급",       "매 라운드 종료 후 +2 골드",
+    "게임 시작시 모든 타워 강화 +3",  "매 라운드 종료 후 +3 골드",       "20 라운드 마다 레어 타워 지급",
+    "매 라운드 종료 후 +5 골드",      "30 라운드 마다 유니크 타워 지급", "게임 시작시 모든 타워 강화 +7",
     "50 라운드 마다 +10 다이아 지급",
 };
 
-constexpr std::array<const char*, 6> gem_by_level = {"OBJECT_GEM_NORMAL", "OBJECT_GEM_NORMAL", "OBJECT_GEM_MAGIC",
-                                                     "OBJECT_GEM_RARE",   "OBJECT_GEM_UNIQUE", "OBJECT_GEM_EPIC"};
+constexpr std::array<const char*, 6> gem_by_level = {"OBJECT_GEM_NORMAL", "OBJECT_GEM_NORMAL",
+                                                     "OBJECT_GEM_MAGIC",  "OBJECT_GEM_RARE",
+                                                     "OBJECT_GEM_UNIQUE", "OBJECT_GEM_EPIC"};
 
 void show(const engine::Ref<Node>& n, bool on) {
     if (Node* node = n.get()) node->set_active(on);
 }
-bool is_open(const engine::Ref<Node>& n) { return n.get() && n.get()->active_self(); }
+bool is_open(const engine::Ref<Node>& n) {
+    return n.get() && n.get()->active_self();
+}
 void show(const engine::Ref<engine::Sprite>& s, bool on) {
     if (engine::Sprite* sprite = s.get()) sprite->node().set_active(on);
 }
@@ -50,17 +53,28 @@ void set_text(const engine::Ref<engine::Label>& l, const std::string& text) {
 }
 void set_fill(const engine::Ref<engine::Sprite>& s, int32_t current, int32_t requirement) {
     if (engine::Sprite* sprite = s.get())
-        sprite->fill_amount = requirement > 0 ? static_cast<float>(current) / static_cast<float>(requirement) : 0.0f;
+        sprite->fill_amount =
+            requirement > 0 ? static_cast<float>(current) / static_cast<float>(requirement) : 0.0f;
 }
-int32_t profile_int(const std::string& key) { return platform::profile().get_int(key); }
+int32_t profile_int(const std::string& key) {
+    return platform::profile().get_int(key);
+}
 
 }  // namespace
 
-std::string archive_level_text(int i) { return std::to_string(10 * (i + 1)) + " 레벨 달성"; }
-std::string_view archive_bonus_text(int i) { return i >= 0 && i < kArchiveCount ? archive_bonus[i] : ""; }
-bool archive_reached(int i, int32_t level_index) { return level_index >= 10 * i + 9; }
+std::string archive_level_text(int i) {
+    return std::to_string(10 * (i + 1)) + " 레벨 달성";
+}
+std::string_view archive_bonus_text(int i) {
+    return i >= 0 && i < kArchiveCount ? archive_bonus[i] : "";
+}
+bool archive_reached(int i, int32_t level_index) {
+    return level_index >= 10 * i + 9;
+}
 
-void MNG_MAIN::start() { START_SETTING(); }
+void MNG_MAIN::start() {
+    START_SETTING();
+}
 
 // [SECTION] lobby start and redraw
 
@@ -85,21 +99,26 @@ void MNG_MAIN::REFRESH_LEVEL() {
     MNG_EXP* exp = MNG_EXP::H();
     if (!exp) return;
     set_text(LABEL_LEVEL, std::to_string(exp->_USER_LEVEL + 1));
-    set_text(LABEL_EXP, exp->_USER_LEVEL == BALANCE::LEVEL_MAX
-                            ? std::string("MAX")
-                            : std::to_string(exp->_USER_CUR_EXP) + " / " + std::to_string(exp->_USER_MAX_EXP));
+    set_text(LABEL_EXP, exp->_USER_LEVEL == BALANCE::LEVEL_MAX ? std::string("MAX")
+                                                               : std::to_string(exp->_USER_CUR_EXP) + " / " +
+                                                                     std::to_string(exp->_USER_MAX_EXP));
     set_fill(SPRITE_EXP_BAR, exp->_USER_CUR_EXP, exp->_USER_MAX_EXP);
 }
 
-void MNG_MAIN::REFRESH_TICKET() { set_text(LABEL_TICKET, std::to_string(profile_int("USER_TICKET"))); }
-void MNG_MAIN::REFRESH_DIAMOND() { set_text(LABEL_DIAMOND, std::to_string(profile_int("USER_DIAMOND"))); }
+void MNG_MAIN::REFRESH_TICKET() {
+    set_text(LABEL_TICKET, std::to_string(profile_int("USER_TICKET")));
+}
+void MNG_MAIN::REFRESH_DIAMOND() {
+    set_text(LABEL_DIAMOND, std::to_string(profile_int("USER_DIAMOND")));
+}
 
 void MNG_MAIN::REFRESH_ARCHIVE() {
     MNG_EXP* exp = MNG_EXP::H();
     const int32_t level = exp ? exp->_USER_LEVEL : profile_int("USER_LEVEL");
     for (int i = 0; i < kArchiveCount; ++i) {
         const bool reached = archive_reached(i, level);
-        if (engine::Sprite* board = SPRITE_ARCHIVE_BOARD[i].get()) board->color = reached ? kArchiveReached : kArchiveAhead;
+        if (engine::Sprite* board = SPRITE_ARCHIVE_BOARD[i].get())
+            board->color = reached ? kArchiveReached : kArchiveAhead;
         set_text(LABEL_ARCHIVE_ENABLE[i], reached ? "적용" : "미적용");
     }
 }
@@ -120,9 +139,10 @@ void MNG_MAIN::REFRESH_RELIC() {
         }
         REFRESH_RELIC_NOTICE(n);
         set_text(relic_level_labels[n], level > 0 ? "Lv " + std::to_string(level) : std::string());
-        set_text(LABEL_RELIC_EXP[n], level == BALANCE::LEVEL_RELIC_MAX ? std::string("MAX")
-                                                                       : std::to_string(exp->_RELIC_CUR_EXP[n]) + " / " +
-                                                                             std::to_string(exp->_RELIC_MAX_EXP[n]));
+        set_text(LABEL_RELIC_EXP[n], level == BALANCE::LEVEL_RELIC_MAX
+                                         ? std::string("MAX")
+                                         : std::to_string(exp->_RELIC_CUR_EXP[n]) + " / " +
+                                               std::to_string(exp->_RELIC_MAX_EXP[n]));
         set_fill(SPRITE_RELIC_EXP_BAR[n], exp->_RELIC_CUR_EXP[n], exp->_RELIC_MAX_EXP[n]);
     }
 }
@@ -130,7 +150,8 @@ void MNG_MAIN::REFRESH_RELIC() {
 void MNG_MAIN::REFRESH_RELIC_NOTICE(int _number) {
     if (_number < 0 || _number >= LENGTH::QUANTITY_RELIC) return;
     MNG_EXP* exp = MNG_EXP::H();
-    const int32_t level = exp ? exp->_RELIC_LEVEL[_number] : profile_int("RELIC_LEVEL_" + std::to_string(_number));
+    const int32_t level =
+        exp ? exp->_RELIC_LEVEL[_number] : profile_int("RELIC_LEVEL_" + std::to_string(_number));
     set_text(LABEL_RELIC_NOTICE[_number], relic_description(_number, level));
 }
 
@@ -179,9 +200,10 @@ void MNG_MAIN::refresh_modes() {
 }
 
 void MNG_MAIN::refresh_abilities() {
-    static constexpr std::array<const char*, 5> keys = {"SHOP_NORMAL", "SHOP_MAGIC", "SHOP_RARE", "SHOP_UNIQUE",
-                                                        "SHOP_EPIC"};
-    for (size_t i = 0; i < keys.size(); ++i) set_text(ability_levels[i], "+" + std::to_string(profile_int(keys[i])) + "%");
+    static constexpr std::array<const char*, 5> keys = {"SHOP_NORMAL", "SHOP_MAGIC", "SHOP_RARE",
+                                                        "SHOP_UNIQUE", "SHOP_EPIC"};
+    for (size_t i = 0; i < keys.size(); ++i)
+        set_text(ability_levels[i], "+" + std::to_string(profile_int(keys[i])) + "%");
 }
 
 // REFRESH_GPGS .. REFRESH_SHOP in the order of the lobby start, then the modes and abilities.
@@ -199,8 +221,12 @@ void MNG_MAIN::redraw_profile() {
 
 // [SECTION] controls
 
-void MNG_MAIN::OPEN_POPUP(Node& _popup) { _popup.set_active(true); }
-void MNG_MAIN::CLOSE_POPUP(Node& _popup) { _popup.set_active(false); }
+void MNG_MAIN::OPEN_POPUP(Node& _popup) {
+    _popup.set_active(true);
+}
+void MNG_MAIN::CLOSE_POPUP(Node& _popup) {
+    _popup.set_active(false);
+}
 
 void MNG_MAIN::OPEN_PRODUCT(Node& _product) {
     for (const auto& page : SHOP_PRODUCT) show(page, false);
@@ -213,8 +239,12 @@ void MNG_MAIN::OPEN_SHOP(Node& _obj) {
     show(POPUP_SHOP, true);
 }
 
-void MNG_MAIN::OPEN_ACHIEVEMENT() { services::game_services().open_achievements(); }
-void MNG_MAIN::OPEN_LEADERBOARD() { services::game_services().open_leaderboard(); }
+void MNG_MAIN::OPEN_ACHIEVEMENT() {
+    services::game_services().open_achievements();
+}
+void MNG_MAIN::OPEN_LEADERBOARD() {
+    services::game_services().open_leaderboard();
+}
 
 void MNG_MAIN::DATA_SAVE() {
     if (!platform::has_network()) return show(RESULT_INTERNET, true);
@@ -238,8 +268,10 @@ void MNG_MAIN::SERVE_DATA() {
 void MNG_MAIN::SET_MUTE() {
     platform::Audio& a = platform::audio();
     const int volume = static_cast<int>(a.master_volume());
-    if (volume == SOUND::SOUND_ON) a.set_master_volume(SOUND::SOUND_OFF);
-    else if (volume == SOUND::SOUND_OFF) a.set_master_volume(SOUND::SOUND_ON);
+    if (volume == SOUND::SOUND_ON)
+        a.set_master_volume(SOUND::SOUND_OFF);
+    else if (volume == SOUND::SOUND_OFF)
+        a.set_master_volume(SOUND::SOUND_ON);
     REFRESH_MUTE();
 }
 
@@ -251,8 +283,12 @@ void MNG_MAIN::ARCHIVE_LABEL_RELEASE() {
     for (int i = 0; i < kArchiveCount; ++i) set_text(LABEL_ARCHIVE[i], archive_level_text(i));
 }
 
-void MNG_MAIN::RELIC_LABEL_PRESS() { show(POPUP_PERCENT, true); }
-void MNG_MAIN::RELIC_LABEL_RELEASE() { show(POPUP_PERCENT, false); }
+void MNG_MAIN::RELIC_LABEL_PRESS() {
+    show(POPUP_PERCENT, true);
+}
+void MNG_MAIN::RELIC_LABEL_RELEASE() {
+    show(POPUP_PERCENT, false);
+}
 
 // Once in the program's life: the first lobby start with network after the first IRON clear.
 void MNG_MAIN::OPEN_PLEASE() {
@@ -270,7 +306,9 @@ void MNG_MAIN::GO_TO_GOOGLE() {
     show(RESULT_PLEASE, false);
 }
 
-void MNG_MAIN::QUIT_GAME() { engine::eng().request_quit(); }
+void MNG_MAIN::QUIT_GAME() {
+    engine::eng().request_quit();
+}
 
 // [SECTION] the back key
 

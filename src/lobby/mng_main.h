@@ -27,7 +27,7 @@ inline constexpr int kArchiveCount = 10;
 inline constexpr int kShopPages = 4;  // relic draws, grade odds, battle rewards, ticket packs
 
 class MNG_MAIN : public SingleTon<MNG_MAIN> {
-public:
+  public:
     template <class T>
     using Ref = engine::Ref<T>;
     using Node = engine::Node;
@@ -45,7 +45,8 @@ public:
     std::array<Ref<Node>, 4> SHOP_TICKET;  // the four ticket packs
     std::array<Ref<engine::Sprite>, kArchiveCount> SPRITE_ARCHIVE_BOARD;
     std::array<Ref<engine::Label>, kArchiveCount> LABEL_ARCHIVE, LABEL_ARCHIVE_ENABLE;
-    std::array<Ref<engine::Sprite>, LENGTH::QUANTITY_RELIC> SPRITE_GEM, SPRITE_RELIC_EXP_BAR, SPRITE_RELIC_COVER;
+    std::array<Ref<engine::Sprite>, LENGTH::QUANTITY_RELIC> SPRITE_GEM, SPRITE_RELIC_EXP_BAR,
+        SPRITE_RELIC_COVER;
     std::array<Ref<engine::Label>, LENGTH::QUANTITY_RELIC> LABEL_RELIC_EXP, LABEL_RELIC_NOTICE;
     engine::Font FONT_NANUM_SQUARE = engine::Font::NanumSquareBold;
 
@@ -118,7 +119,7 @@ public:
     // Every widget drawn from the profile: at lobby start and after a cloud restore was applied.
     void redraw_profile();
 
-private:
+  private:
     bool saved_answered_ = false;  // the saved-game prompt was answered in this lobby visit
 };
 

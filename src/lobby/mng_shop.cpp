@@ -19,7 +19,8 @@ namespace rimguard {
 
 const std::array<RelicGrade, 5> relic_grades = {{
     {"NORMAL", SHOP::RELIC_PER_00, SHOP::RELIC_RATE_NORMAL, SHOP::RELIC_REWARD_NORMAL, "노말 등급"},
-    {"MAGIC", SHOP::RELIC_PER_00 + SHOP::RELIC_PER_01, SHOP::RELIC_RATE_MAGIC, SHOP::RELIC_REWARD_MAGIC, "매직 등급"},
+    {"MAGIC", SHOP::RELIC_PER_00 + SHOP::RELIC_PER_01, SHOP::RELIC_RATE_MAGIC, SHOP::RELIC_REWARD_MAGIC,
+     "매직 등급"},
     {"RARE", SHOP::RELIC_PER_00 + SHOP::RELIC_PER_01 + SHOP::RELIC_PER_02, SHOP::RELIC_RATE_RARE,
      SHOP::RELIC_REWARD_RARE, "레어 등급"},
     {"UNIQUE", SHOP::RELIC_PER_MAX - SHOP::RELIC_PER_04, SHOP::RELIC_RATE_UNIQUE, SHOP::RELIC_REWARD_UNIQUE,
@@ -48,7 +49,9 @@ void set_label(Node* n, const std::string& text) {
 void set_sprite(Node* n, const std::string& name) {
     if (engine::Sprite* s = n ? n->get<engine::Sprite>() : nullptr) s->sprite_name = name;
 }
-int32_t relic_level(int n) { return platform::profile().get_int("RELIC_LEVEL_" + std::to_string(n)); }
+int32_t relic_level(int n) {
+    return platform::profile().get_int("RELIC_LEVEL_" + std::to_string(n));
+}
 
 constexpr float kRevealSec = 0.6f;
 
@@ -157,7 +160,8 @@ bool MNG_SHOP::BUY_SET_RELIC(const std::string& _rate) {
         } else {  // a duplicate: relic experience
             if (MNG_EXP* exp = MNG_EXP::H()) exp->SET_RELIC_EXP(_NAME_RELIC, g->reward);
             set_label(result ? result->child(3) : nullptr, g->text);
-            set_label(result ? result->child(4) : nullptr, "유물 경험치 +" + std::to_string(g->reward) + " 획득!");
+            set_label(result ? result->child(4) : nullptr,
+                      "유물 경험치 +" + std::to_string(g->reward) + " 획득!");
         }
     }
     if (result) set_label(result->find("LABEL_EFFECT"), relic_description(n, relic_level(n)));
@@ -165,7 +169,9 @@ bool MNG_SHOP::BUY_SET_RELIC(const std::string& _rate) {
     return true;
 }
 
-void MNG_SHOP::BUY_RELIC_EFFECT() { start_routine(CO_RELIC_EFFECT()); }
+void MNG_SHOP::BUY_RELIC_EFFECT() {
+    start_routine(CO_RELIC_EFFECT());
+}
 
 engine::Routine MNG_SHOP::CO_RELIC_EFFECT() {
     MNG_MAIN* lobby = MNG_MAIN::H();
@@ -178,7 +184,8 @@ engine::Routine MNG_SHOP::CO_RELIC_EFFECT() {
     if (Node* fx = effect.get()) {
         if (auto* a = fx->get<engine::AnimatedSprite>()) a->set_animation("SHOP_EFFECT_1_00", a->frame_count);
         if (Node* inner = fx->child(0))
-            if (auto* a = inner->get<engine::AnimatedSprite>()) a->set_animation("SHOP_EFFECT_2_00", a->frame_count);
+            if (auto* a = inner->get<engine::AnimatedSprite>())
+                a->set_animation("SHOP_EFFECT_2_00", a->frame_count);
     }
     show(closed.get(), false);
     show(effect.get(), true);
@@ -207,8 +214,8 @@ engine::Routine MNG_SHOP::CO_TICKET(std::string _product) {
     const TicketPack* pack = nullptr;
     for (const TicketPack& p : ticket_packs)
         if (_product == p.node) pack = &p;
-    open_prompt(pack ? "다이아 " + std::to_string(pack->price) + "개로 티켓 " + std::to_string(pack->tickets) +
-                           "장을 살까요?"
+    open_prompt(pack ? "다이아 " + std::to_string(pack->price) + "개로 티켓 " +
+                           std::to_string(pack->tickets) + "장을 살까요?"
                      : std::string("구매하시겠습니까?"));
     while (_BUY_STATE == SHOP::BUY_STAY) co_await engine::next_frame();
     if (_BUY_STATE != SHOP::BUY_SUCCESS) co_return;  // cancelled: nothing paid, nothing redrawn

@@ -20,11 +20,11 @@ inline constexpr const char* kVideoDrawCaption = "광고 보고 무료 뽑기";
 
 // One grade of the relic draw.
 struct RelicGrade {
-    const char* name;   // "NORMAL" .. "EPIC"
-    int32_t roll_end;   // rolls below this (and at or above the previous row's) give this grade
-    int32_t level;      // the relic level the grade grants
-    int32_t reward;     // relic experience of a duplicate
-    const char* text;   // "노말 등급"
+    const char* name;  // "NORMAL" .. "EPIC"
+    int32_t roll_end;  // rolls below this (and at or above the previous row's) give this grade
+    int32_t level;     // the relic level the grade grants
+    int32_t reward;    // relic experience of a duplicate
+    const char* text;  // "노말 등급"
 };
 extern const std::array<RelicGrade, 5> relic_grades;
 // The grade of a roll in 0..999; null for a roll outside.
@@ -40,9 +40,9 @@ struct TicketPack {
 extern const std::array<TicketPack, 4> ticket_packs;
 
 class MNG_SHOP : public SingleTon<MNG_SHOP> {
-public:
-    int32_t _RANDOM = 0;       // the grade roll, then the drawn relic's index
-    std::string _NAME_RELIC;   // "3_RELIC_BOARD_" + the drawn relic's index
+  public:
+    int32_t _RANDOM = 0;      // the grade roll, then the drawn relic's index
+    std::string _NAME_RELIC;  // "3_RELIC_BOARD_" + the drawn relic's index
     int32_t _BUY_STATE = SHOP::BUY_STAY;
 
     void BUY_RELIC(engine::Node& _product);
@@ -60,7 +60,7 @@ public:
     // Rolls a grade (0..999 into _RANDOM) and gives its name.
     std::string roll_grade();
 
-private:
+  private:
     // After a draw: relic mirrors, the shop and relics redrawn, the profile uploaded.
     void after_draw();
     // Shows the purchase prompt with a line saying what is bought.

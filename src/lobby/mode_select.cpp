@@ -30,7 +30,9 @@ namespace {
 constexpr float kFadeSec = 0.25f;
 constexpr float kNotYetSec = 2.0f;
 
-std::string clear_key(const ModeRow& row) { return "CLEAR_" + std::string(game_modes[row.mode_index].name); }
+std::string clear_key(const ModeRow& row) {
+    return "CLEAR_" + std::string(game_modes[row.mode_index].name);
+}
 
 void show(const engine::Ref<Node>& n, bool on) {
     if (Node* node = n.get()) node->set_active(on);
@@ -53,7 +55,9 @@ bool mode_unlocked(const ModeRow& row) {
     return platform::profile().get_int(clear_key(mode_rows[row.mode_index - 1])) > 0;
 }
 
-void MNG_MAIN::CHANGE_SCENE(Node& _mode) { start_routine(CO_CHANGE_SCENE(_mode.name())); }
+void MNG_MAIN::CHANGE_SCENE(Node& _mode) {
+    start_routine(CO_CHANGE_SCENE(_mode.name()));
+}
 
 engine::Routine MNG_MAIN::CO_CHANGE_SCENE(std::string _mode) {
     show(RESULT_SAVED, false);
@@ -67,11 +71,13 @@ engine::Routine MNG_MAIN::CO_CHANGE_SCENE(std::string _mode) {
         show(RESULT_START, true);
         const int32_t value = game_modes[row->mode_index].value;
         if (MNG_DATA* data = MNG_DATA::H()) data->_GAME_MODE = value;
-        if (engine::Label* l = LABEL_DIFFICULTY.get()) l->text = row->difficulty + std::to_string(value) + "%)";
+        if (engine::Label* l = LABEL_DIFFICULTY.get())
+            l->text = row->difficulty + std::to_string(value) + "%)";
         if (engine::Label* l = LABEL_CLEAR.get())
             l->text = std::to_string(platform::profile().get_int(clear_key(*row))) + " 회";
     }
-    if (engine::Label* l = LABEL_DAMAGE.get()) l->text = std::to_string(platform::profile().get_int("USER_DAMAGE"));
+    if (engine::Label* l = LABEL_DAMAGE.get())
+        l->text = std::to_string(platform::profile().get_int("USER_DAMAGE"));
     show(OFFLINE, !platform::has_network());
 }
 

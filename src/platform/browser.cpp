@@ -15,14 +15,14 @@ namespace platform {
 namespace {
 
 class LogBrowser : public Browser {
-public:
+  public:
     void open(const std::string& url) override {
         if (engine::Engine* e = engine::Engine::current_or_null()) e->log("open page " + url);
     }
 };
 
 class DesktopBrowser : public Browser {
-public:
+  public:
     void open(const std::string& url) override {
         if (!is_web_address(url)) {
             std::fprintf(stderr, "rimguard: not a web address, not opened: %s\n", url.c_str());
@@ -51,13 +51,17 @@ bool is_web_address(const std::string& url) {
     return true;
 }
 
-std::unique_ptr<Browser> make_desktop_browser() { return std::make_unique<DesktopBrowser>(); }
+std::unique_ptr<Browser> make_desktop_browser() {
+    return std::make_unique<DesktopBrowser>();
+}
 
 Browser& browser() {
     static LogBrowser built_in;
     return g_browser ? *g_browser : built_in;
 }
 
-void set_browser(Browser* b) { g_browser = b; }
+void set_browser(Browser* b) {
+    g_browser = b;
+}
 
 }  // namespace platform

@@ -9,7 +9,7 @@
 namespace platform {
 
 class Browser {
-public:
+  public:
     virtual ~Browser() = default;
     virtual void open(const std::string& url) = 0;
 };

@@ -46,7 +46,7 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 
 class HttpCloud final : public CloudDatabase {
-public:
+  public:
     explicit HttpCloud(CloudConfig config) : config_(std::move(config)) {
         static std::once_flag curl_init;
         std::call_once(curl_init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -65,9 +65,11 @@ public:
     void put(const std::string& path, std::string json, CloudDone done) override {
         enqueue(Request{true, path, std::move(json), std::move(done)});
     }
-    void get(const std::string& path, CloudDone done) override { enqueue(Request{false, path, {}, std::move(done)}); }
+    void get(const std::string& path, CloudDone done) override {
+        enqueue(Request{false, path, {}, std::move(done)});
+    }
 
-private:
+  private:
     void enqueue(Request r) {
         {
             std::lock_guard lock(mutex_);

@@ -15,16 +15,16 @@
 namespace platform {
 
 struct CloudReply {
-    bool ok = false;     // transport worked and the status was 2xx
-    long status = 0;     // HTTP status, 0 when none arrived
-    std::string body;    // the answer, when ok
-    std::string error;   // plain words for the log when not ok (never holds the token)
+    bool ok = false;    // transport worked and the status was 2xx
+    long status = 0;    // HTTP status, 0 when none arrived
+    std::string body;   // the answer, when ok
+    std::string error;  // plain words for the log when not ok (never holds the token)
 };
 
 using CloudDone = std::function<void(const CloudReply&)>;
 
 class CloudDatabase {
-public:
+  public:
     virtual ~CloudDatabase() = default;
     // `path` is checked with split_cloud_path; a path outside the form fails without a request.
     virtual void put(const std::string& path, std::string json, CloudDone done) = 0;
@@ -32,11 +32,11 @@ public:
 };
 
 struct CloudConfig {
-    std::string address;           // "http://127.0.0.1:8765" or "https://host/base"
-    std::string token;             // optional
+    std::string address;  // "http://127.0.0.1:8765" or "https://host/base"
+    std::string token;    // optional
     long connect_timeout_ms = 3000;
     long request_timeout_ms = 8000;
-    size_t reply_max = 256 * 1024; // bytes
+    size_t reply_max = 256 * 1024;  // bytes
 };
 
 // Null with a message when the address is not an http(s) address.

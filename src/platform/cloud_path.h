@@ -16,7 +16,8 @@ inline constexpr size_t kCloudDepthMax = 8;
 inline bool is_cloud_segment(std::string_view s) {
     if (s.empty() || s.size() > kCloudSegmentMax) return false;
     for (char c : s) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                  c == '_';
         if (!ok) return false;
     }
     return true;
@@ -28,7 +29,8 @@ inline bool split_cloud_path(std::string_view path, std::vector<std::string>& ou
     size_t start = 0;
     while (true) {
         size_t slash = path.find('/', start);
-        std::string_view seg = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        std::string_view seg =
+            path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (!is_cloud_segment(seg)) return false;
         out.emplace_back(seg);
         if (out.size() > kCloudDepthMax) return false;

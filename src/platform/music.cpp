@@ -11,6 +11,8 @@ MusicPlayer& music_player() {
     return current ? *current : silent;
 }
 
-void set_music_player(MusicPlayer* p) { current = p; }
+void set_music_player(MusicPlayer* p) {
+    current = p;
+}
 
 }  // namespace platform

@@ -8,7 +8,7 @@
 namespace platform {
 
 class MusicPlayer {
-public:
+  public:
     virtual ~MusicPlayer() = default;
     // Loads the audio resource "Audio/" + name; a clip id (>= 0), or -1 when it cannot be loaded.
     virtual int load(const std::string& name) = 0;
@@ -26,7 +26,7 @@ public:
 
 // Plays nothing; counts loads so tests can see a track loaded once.
 class SilentMusicPlayer : public MusicPlayer {
-public:
+  public:
     int loads = 0;
     int effects = 0;
     int selected = -1;
@@ -43,7 +43,7 @@ public:
     void play_effect(const std::string&) override { ++effects; }
 };
 
-MusicPlayer& music_player();         // the current player; the built-in silent one until set
+MusicPlayer& music_player();            // the current player; the built-in silent one until set
 void set_music_player(MusicPlayer* p);  // not owned; null returns to the silent one
 
 }  // namespace platform

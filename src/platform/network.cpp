@@ -49,21 +49,31 @@ bool parse_network_mode(const std::string& text, NetworkMode& out) {
 
 const char* network_mode_name(NetworkMode mode) {
     switch (mode) {
-        case NetworkMode::Auto: return "auto";
-        case NetworkMode::On: return "on";
-        case NetworkMode::Off: return "off";
+        case NetworkMode::Auto:
+            return "auto";
+        case NetworkMode::On:
+            return "on";
+        case NetworkMode::Off:
+            return "off";
     }
     return "off";
 }
 
-void set_network_mode(NetworkMode mode) { g_mode = mode; }
-NetworkMode network_mode() { return g_mode; }
+void set_network_mode(NetworkMode mode) {
+    g_mode = mode;
+}
+NetworkMode network_mode() {
+    return g_mode;
+}
 
 bool has_network() {
     switch (g_mode) {
-        case NetworkMode::On: return true;
-        case NetworkMode::Off: return false;
-        case NetworkMode::Auto: return system_has_network();
+        case NetworkMode::On:
+            return true;
+        case NetworkMode::Off:
+            return false;
+        case NetworkMode::Auto:
+            return system_has_network();
     }
     return false;
 }
@@ -93,7 +103,8 @@ bool system_has_network() {
     if (getifaddrs(&list) != 0) return false;
     for (ifaddrs* a = list; a; a = a->ifa_next) {
         const unsigned flags = a->ifa_flags;
-        if (a->ifa_name && (flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK)) up.insert(a->ifa_name);
+        if (a->ifa_name && (flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK))
+            up.insert(a->ifa_name);
     }
     freeifaddrs(list);
     if (up.empty()) return false;

@@ -1,32 +1,37 @@
 // The memory profile store (tests, and the fallback when no file can be used), the current-store
 // slot behind profile(), and the default location of the profile file.
 #include "platform/profile_store.h"
-#include "platform/profile_values.h"
 
 #include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
+#include "platform/profile_values.h"
+
 namespace platform {
 namespace {
 
 class MemoryProfileStore final : public ProfileStore {
-public:
+  public:
     MemoryProfileStore() = default;
     explicit MemoryProfileStore(ProfileValues values) : values_(std::move(values)) {}
     bool has_key(const std::string& key) override { return values_.has(key); }
     int get_int(const std::string& key, int fallback) override { return values_.get<int>(key, fallback); }
     bool set_int(const std::string& key, int value) override { return values_.set(key, value), true; }
-    float get_float(const std::string& key, float fallback) override { return values_.get<float>(key, fallback); }
+    float get_float(const std::string& key, float fallback) override {
+        return values_.get<float>(key, fallback);
+    }
     bool set_float(const std::string& key, float value) override { return values_.set(key, value), true; }
     std::string get_string(const std::string& key, const std::string& fallback) override {
         return values_.get<std::string>(key, fallback);
     }
-    bool set_string(const std::string& key, const std::string& value) override { return values_.set(key, value), true; }
+    bool set_string(const std::string& key, const std::string& value) override {
+        return values_.set(key, value), true;
+    }
     bool delete_key(const std::string& key) override { return values_.erase(key), true; }
 
-private:
+  private:
     ProfileValues values_;
 };
 
@@ -42,7 +47,9 @@ ProfileStore& builtin_memory_store() {
 
 }  // namespace
 
-std::unique_ptr<ProfileStore> make_memory_profile_store() { return std::make_unique<MemoryProfileStore>(); }
+std::unique_ptr<ProfileStore> make_memory_profile_store() {
+    return std::make_unique<MemoryProfileStore>();
+}
 
 std::unique_ptr<ProfileStore> make_memory_profile_store(ProfileValues values) {
     return std::make_unique<MemoryProfileStore>(std::move(values));
@@ -53,7 +60,9 @@ ProfileStore& profile() {
     return s ? *s : builtin_memory_store();
 }
 
-void set_profile(ProfileStore* store) { current_store() = store; }
+void set_profile(ProfileStore* store) {
+    current_store() = store;
+}
 
 std::string default_profile_path() {
     // XDG: an unset, empty or relative XDG_DATA_HOME is ignored.

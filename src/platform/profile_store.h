@@ -13,7 +13,7 @@
 namespace platform {
 
 class ProfileStore {
-public:
+  public:
     virtual ~ProfileStore() = default;
     virtual bool has_key(const std::string& key) = 0;
     virtual int get_int(const std::string& key, int fallback = 0) = 0;
@@ -48,13 +48,14 @@ struct OpenedProfile {
 // file or folder, a full disk) is left untouched and played from a memory copy of its values.
 OpenedProfile open_sqlite_profile(const std::string& path);
 
-std::string default_profile_path();  // $XDG_DATA_HOME/rimguard/profile.db, else ~/.local/share/rimguard/profile.db
-ProfileStore& profile();             // the current store; a memory store until set
+std::string
+default_profile_path();   // $XDG_DATA_HOME/rimguard/profile.db, else ~/.local/share/rimguard/profile.db
+ProfileStore& profile();  // the current store; a memory store until set
 void set_profile(ProfileStore* store);  // not owned; null returns to the built-in memory store
 
 // Runs begin_batch now and commit_batch at commit() or when it goes out of scope.
 class ProfileBatch {
-public:
+  public:
     explicit ProfileBatch(ProfileStore& store) : store_(store) { store_.begin_batch(); }
     ~ProfileBatch() {
         if (!committed_) store_.commit_batch();
@@ -67,7 +68,7 @@ public:
         return store_.commit_batch();
     }
 
-private:
+  private:
     ProfileStore& store_;
     bool committed_ = false;
 };

@@ -10,7 +10,7 @@
 namespace platform {
 
 class ProfileValues {
-public:
+  public:
     using Value = std::variant<std::monostate, int, float, std::string>;
 
     bool has(const std::string& key) const { return values_.count(key) > 0; }
@@ -25,7 +25,7 @@ public:
     void erase(const std::string& key) { values_.erase(key); }
     size_t size() const { return values_.size(); }
 
-private:
+  private:
     std::unordered_map<std::string, Value> values_;
 };
 

@@ -10,26 +10,27 @@ namespace platform {
 namespace {
 
 class MemoryServiceState final : public ServiceState {
-public:
+  public:
     std::string get(const std::string& key, const std::string& fallback) override {
         auto it = values_.find(key);
         return it == values_.end() ? fallback : it->second;
     }
     void set(const std::string& key, const std::string& value) override { values_[key] = value; }
 
-private:
+  private:
     std::map<std::string, std::string> values_;
 };
 
 class SqliteServiceState final : public ServiceState {
-public:
+  public:
     explicit SqliteServiceState(sqlite3* db) : db_(db) {}
     ~SqliteServiceState() override { sqlite3_close(db_); }
 
     std::string get(const std::string& key, const std::string& fallback) override {
         sqlite3_stmt* s = nullptr;
         std::string out = fallback;
-        if (sqlite3_prepare_v2(db_, "SELECT value FROM service_state WHERE key = ?1", -1, &s, nullptr) == SQLITE_OK) {
+        if (sqlite3_prepare_v2(db_, "SELECT value FROM service_state WHERE key = ?1", -1, &s, nullptr) ==
+            SQLITE_OK) {
             sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
             if (sqlite3_step(s) == SQLITE_ROW) {
                 const unsigned char* v = sqlite3_column_text(s, 0);
@@ -48,12 +49,13 @@ public:
                                -1, &s, nullptr) == SQLITE_OK) {
             sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
             sqlite3_bind_text(s, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-            if (sqlite3_step(s) != SQLITE_DONE) std::fprintf(stderr, "rimguard: service state not saved: %s\n", sqlite3_errmsg(db_));
+            if (sqlite3_step(s) != SQLITE_DONE)
+                std::fprintf(stderr, "rimguard: service state not saved: %s\n", sqlite3_errmsg(db_));
         }
         sqlite3_finalize(s);
     }
 
-private:
+  private:
     sqlite3* db_;
 };
 
@@ -65,7 +67,9 @@ ServiceState* current = nullptr;
 
 }  // namespace
 
-std::unique_ptr<ServiceState> make_memory_service_state() { return std::make_unique<MemoryServiceState>(); }
+std::unique_ptr<ServiceState> make_memory_service_state() {
+    return std::make_unique<MemoryServiceState>();
+}
 
 std::unique_ptr<ServiceState> open_service_state(const std::string& path, std::string& message) {
     sqlite3* db = nullptr;
@@ -78,16 +82,18 @@ std::unique_ptr<ServiceState> open_service_state(const std::string& path, std::s
     // Only a file the profile store has made ours gets the table.
     sqlite3_stmt* s = nullptr;
     bool ours = false;
-    if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'profile_meta'", -1, &s, nullptr) ==
-        SQLITE_OK)
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'profile_meta'",
+                           -1, &s, nullptr) == SQLITE_OK)
         ours = sqlite3_step(s) == SQLITE_ROW;
     sqlite3_finalize(s);
     char* err = nullptr;
-    if (!ours || sqlite3_exec(db,
-                              "PRAGMA synchronous=FULL;"
-                              "CREATE TABLE IF NOT EXISTS service_state(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
-                              nullptr, nullptr, &err) != SQLITE_OK) {
-        message = "service state kept in memory: " + path + (ours ? std::string(": ") + (err ? err : "") : " is not a profile");
+    if (!ours ||
+        sqlite3_exec(db,
+                     "PRAGMA synchronous=FULL;"
+                     "CREATE TABLE IF NOT EXISTS service_state(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
+                     nullptr, nullptr, &err) != SQLITE_OK) {
+        message = "service state kept in memory: " + path +
+                  (ours ? std::string(": ") + (err ? err : "") : " is not a profile");
         sqlite3_free(err);
         sqlite3_close(db);
         return make_memory_service_state();
@@ -95,7 +101,11 @@ std::unique_ptr<ServiceState> open_service_state(const std::string& path, std::s
     return std::make_unique<SqliteServiceState>(db);
 }
 
-ServiceState& service_state() { return current ? *current : builtin(); }
-void set_service_state(ServiceState* s) { current = s; }
+ServiceState& service_state() {
+    return current ? *current : builtin();
+}
+void set_service_state(ServiceState* s) {
+    current = s;
+}
 
 }  // namespace platform

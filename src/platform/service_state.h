@@ -11,7 +11,7 @@
 namespace platform {
 
 class ServiceState {
-public:
+  public:
     virtual ~ServiceState() = default;
     virtual std::string get(const std::string& key, const std::string& fallback = "") = 0;
     virtual void set(const std::string& key, const std::string& value) = 0;

@@ -4,9 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 namespace platform {
 namespace {
@@ -14,9 +13,9 @@ namespace {
 // Every key the game reads, with the value it has when the file leaves it out.
 const std::map<std::string, std::string>& defaults() {
     static const std::map<std::string, std::string> table = {
-        {"network", "auto"},  // auto | on | off
-        {"fps", "false"},     // true: the frame-time overlay over every screen
-        {"store_page", ""},   // the address the rating request opens; empty opens nothing
+        {"network", "auto"},    // auto | on | off
+        {"fps", "false"},       // true: the frame-time overlay over every screen
+        {"store_page", ""},     // the address the rating request opens; empty opens nothing
         {"cloud_address", ""},  // the cloud backup's server, "http://host:8765"; empty: no backup
         {"cloud_token", ""},    // optional access token of that server; never logged
         {"player_key", ""},     // the player's key there; empty: one made at the first start
@@ -48,9 +47,10 @@ LoadedSettings parse_settings(const std::string& text, const std::string& name) 
         return out;
     }
     if (!doc.is_object()) {
-        out.message = "settings file " + name +
-                      " must hold one JSON object of names and values; running on the default settings, the file "
-                      "is left as it is";
+        out.message =
+            "settings file " + name +
+            " must hold one JSON object of names and values; running on the default settings, the file "
+            "is left as it is";
         return out;
     }
     std::string skipped;
@@ -74,7 +74,8 @@ LoadedSettings load_settings(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return {};
     std::ifstream in(path, std::ios::binary);
-    if (!in) return {Settings{}, "settings file " + path + " cannot be read; running on the default settings"};
+    if (!in)
+        return {Settings{}, "settings file " + path + " cannot be read; running on the default settings"};
     std::stringstream ss;
     ss << in.rdbuf();
     return parse_settings(ss.str(), path);
@@ -88,7 +89,11 @@ std::string default_settings_path() {
     return (fs::path(home && *home ? home : ".") / ".config" / "rimguard" / "settings.json").string();
 }
 
-const Settings& settings() { return g_settings; }
-void set_settings(const Settings& s) { g_settings = s; }
+const Settings& settings() {
+    return g_settings;
+}
+void set_settings(const Settings& s) {
+    g_settings = s;
+}
 
 }  // namespace platform

@@ -13,14 +13,14 @@
 namespace platform {
 
 class Settings {
-public:
+  public:
     // The file's value of `key` as text (numbers as written, true/false), else the key's default
     // from the table, else "".
     std::string get(const std::string& key) const;
     bool in_file(const std::string& key) const { return values_.count(key) > 0; }
     void set(const std::string& key, const std::string& value) { values_[key] = value; }
 
-private:
+  private:
     std::map<std::string, std::string> values_;
 };
 

@@ -19,9 +19,9 @@
 
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -45,16 +45,20 @@ constexpr const char* format_name = "rimguard-profile";
 enum Kind : int { KIND_INT = 0, KIND_FLOAT = 1, KIND_TEXT = 2 };
 
 const char* const notice_damaged = "저장 파일이 손상되어 따로 보관했습니다. 새 프로필로 시작합니다.";
-const char* const notice_foreign = "저장 파일이 이 게임의 파일이 아니어서 따로 보관했습니다. 새 프로필로 시작합니다.";
+const char* const notice_foreign =
+    "저장 파일이 이 게임의 파일이 아니어서 따로 보관했습니다. 새 프로필로 시작합니다.";
 const char* const notice_not_saved = "저장 파일을 열 수 없어 이번에는 진행 상황이 저장되지 않습니다.";
 const char* const notice_read_only = "저장 파일에 쓸 수 없어 이번에는 진행 상황이 저장되지 않습니다.";
 const char* const notice_folder = "저장 폴더에 쓸 수 없어 이번에는 진행 상황이 저장되지 않습니다.";
 const char* const notice_newer =
     "더 새로운 버전의 게임이 만든 저장 파일이라 열지 않았습니다. 이번에는 진행 상황이 저장되지 않습니다.";
 const char* const notice_moved_not_saved =
-    "저장 파일이 손상되어 따로 보관했습니다. 새 저장 파일을 만들 수 없어 이번에는 진행 상황이 저장되지 않습니다.";
+    "저장 파일이 손상되어 따로 보관했습니다. 새 저장 파일을 만들 수 없어 이번에는 진행 상황이 저장되지 "
+    "않습니다.";
 
-std::string errmsg(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
+std::string errmsg(sqlite3* db) {
+    return db ? sqlite3_errmsg(db) : "out of memory";
+}
 
 // Runs SQL without results; false with the message on failure.
 bool exec(sqlite3* db, const char* sql, std::string* error = nullptr) {
@@ -71,12 +75,14 @@ bool is_damage(int rc) {
 }
 
 class Statement {
-public:
+  public:
     Statement() = default;
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
     ~Statement() { sqlite3_finalize(stmt_); }
-    int prepare(sqlite3* db, const char* sql) { return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr); }
+    int prepare(sqlite3* db, const char* sql) {
+        return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
+    }
     sqlite3_stmt* get() const { return stmt_; }
     // Ready for the next use: reset and unbound.
     void clear() {
@@ -84,7 +90,7 @@ public:
         sqlite3_clear_bindings(stmt_);
     }
 
-private:
+  private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
@@ -110,7 +116,8 @@ bool load_values(sqlite3* db, ProfileValues& out, std::string& error) {
         ProfileValues::Value v;  // a row of no readable type: present, reads as the fallback
         if (kind == KIND_INT && type == SQLITE_INTEGER) {
             sqlite3_int64 i = sqlite3_column_int64(s, 2);
-            if (i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max()) v = static_cast<int>(i);
+            if (i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max())
+                v = static_cast<int>(i);
         } else if (kind == KIND_FLOAT && type == SQLITE_FLOAT) {
             v = static_cast<float>(sqlite3_column_double(s, 2));
         } else if (kind == KIND_FLOAT && type == SQLITE_NULL) {
@@ -130,7 +137,7 @@ bool load_values(sqlite3* db, ProfileValues& out, std::string& error) {
 // it returns. A set that the file refuses still changes the value in memory, so the running game
 // stays consistent, and returns false.
 class SqliteProfileStore final : public ProfileStore {
-public:
+  public:
     SqliteProfileStore(sqlite3* db, std::string path) : connection_(db), db_(db), path_(std::move(path)) {}
     ~SqliteProfileStore() override {
         // An unfinished batch is still the player's progress: keep it.
@@ -142,7 +149,8 @@ public:
     bool prepare(std::string& error) {
         if (set_.prepare(db_,
                          "INSERT INTO profile(key, kind, value) VALUES(?1, ?2, ?3) "
-                         "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value") != SQLITE_OK ||
+                         "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value") !=
+                SQLITE_OK ||
             del_.prepare(db_, "DELETE FROM profile WHERE key = ?1") != SQLITE_OK) {
             error = errmsg(db_);
             return false;
@@ -153,7 +161,8 @@ public:
     // Writes one page and commits it, as every set will: false with the message when the file,
     // its folder or the disk refuses (a read-only file or folder, a full disk, a lock held).
     bool can_write(std::string& error) {
-        if (exec(db_, "BEGIN IMMEDIATE; UPDATE profile_meta SET value = value WHERE name = 'format'; COMMIT;", &error))
+        if (exec(db_, "BEGIN IMMEDIATE; UPDATE profile_meta SET value = value WHERE name = 'format'; COMMIT;",
+                 &error))
             return true;
         if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
         return false;
@@ -163,7 +172,9 @@ public:
 
     bool has_key(const std::string& key) override { return values_.has(key); }
     int get_int(const std::string& key, int fallback) override { return values_.get<int>(key, fallback); }
-    float get_float(const std::string& key, float fallback) override { return values_.get<float>(key, fallback); }
+    float get_float(const std::string& key, float fallback) override {
+        return values_.get<float>(key, fallback);
+    }
     std::string get_string(const std::string& key, const std::string& fallback) override {
         return values_.get<std::string>(key, fallback);
     }
@@ -174,7 +185,8 @@ public:
     }
     bool set_float(const std::string& key, float value) override {
         values_.set(key, value);
-        return write(key, KIND_FLOAT, [&](sqlite3_stmt* s) { return sqlite3_bind_double(s, 3, static_cast<double>(value)); });
+        return write(key, KIND_FLOAT,
+                     [&](sqlite3_stmt* s) { return sqlite3_bind_double(s, 3, static_cast<double>(value)); });
     }
     bool set_string(const std::string& key, const std::string& value) override {
         values_.set(key, value);
@@ -208,7 +220,7 @@ public:
         return committed && batch_ok_;
     }
 
-private:
+  private:
     template <class Bind>
     bool write(const std::string& key, Kind kind, Bind&& bind_value) {
         // After a failure the batch's transaction may be gone: the rest of it must not reach the
@@ -307,13 +319,16 @@ Inspection inspect(sqlite3* db) {
     if (rc != SQLITE_ROW) return failed(rc, "checking integrity");
     if (value != "ok") return {Verdict::Damaged, "integrity check: " + value};
     rc = query_value(db, "SELECT value FROM profile_meta WHERE name = 'format'", value);
-    if (rc != SQLITE_ROW) return {Verdict::Damaged, "no profile format mark" + (rc == SQLITE_DONE ? "" : ": " + errmsg(db))};
-    if (value != format_name) return {Verdict::Foreign, "format '" + value + "' is not '" + format_name + "'"};
+    if (rc != SQLITE_ROW)
+        return {Verdict::Damaged, "no profile format mark" + (rc == SQLITE_DONE ? "" : ": " + errmsg(db))};
+    if (value != format_name)
+        return {Verdict::Foreign, "format '" + value + "' is not '" + format_name + "'"};
     rc = query_value(db, "SELECT value FROM profile_meta WHERE name = 'version'", value);
     if (rc != SQLITE_ROW) return {Verdict::Damaged, "no profile version"};
     long long version = std::atoll(value.c_str());
     if (version > schema_version)
-        return {Verdict::Newer, "profile version " + value + " is newer than " + std::to_string(schema_version)};
+        return {Verdict::Newer,
+                "profile version " + value + " is newer than " + std::to_string(schema_version)};
     if (version < 1) return {Verdict::Damaged, "bad profile version '" + value + "'"};
     return {Verdict::Profile, ""};
 }
@@ -330,10 +345,13 @@ bool create_schema(sqlite3* db, std::string& error) {
     const std::string sql =
         "BEGIN IMMEDIATE;"
         "CREATE TABLE profile_meta (name TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;"
-        "INSERT INTO profile_meta(name, value) VALUES ('format', '" + std::string(format_name) + "'), ('version', '" +
-        std::to_string(schema_version) + "');"
+        "INSERT INTO profile_meta(name, value) VALUES ('format', '" +
+        std::string(format_name) + "'), ('version', '" + std::to_string(schema_version) +
+        "');"
         "CREATE TABLE profile (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
-        "PRAGMA application_id = " + std::to_string(app_id) + ";"
+        "PRAGMA application_id = " +
+        std::to_string(app_id) +
+        ";"
         "COMMIT;";
     if (exec(db, sql.c_str(), &error)) return true;
     exec(db, "ROLLBACK");
@@ -420,7 +438,8 @@ std::string move_aside(const std::string& path, std::string& error) {
     std::string target;
     for (int n = 1; n < 1000 && target.empty(); ++n) {
         std::string candidate = n == 1 ? base : base + "-" + std::to_string(n);
-        if (!exists(candidate) && !exists(candidate + "-wal") && !exists(candidate + "-shm")) target = candidate;
+        if (!exists(candidate) && !exists(candidate + "-wal") && !exists(candidate + "-shm"))
+            target = candidate;
     }
     if (target.empty()) return error = "no free name next to " + base, "";
     std::error_code ec;
@@ -429,7 +448,9 @@ std::string move_aside(const std::string& path, std::string& error) {
     for (const char* suffix : {"-wal", "-shm"}) {
         if (!exists(path + suffix)) continue;
         fs::rename(path + suffix, target + suffix, ec);
-        if (ec) std::fprintf(stderr, "profile: could not move %s%s aside: %s\n", path.c_str(), suffix, ec.message().c_str());
+        if (ec)
+            std::fprintf(stderr, "profile: could not move %s%s aside: %s\n", path.c_str(), suffix,
+                         ec.message().c_str());
     }
     return target;
 }
@@ -450,15 +471,18 @@ OpenedProfile read_only_copy(const std::string& path, const std::string& why, co
     std::string error;
     const bool read = read_copy(path, values, error);
     std::error_code ec;
-    if (!had_journal[0] && fs::is_regular_file(path + "-wal", ec) && fs::file_size(path + "-wal", ec) == 0 && !ec) {
+    if (!had_journal[0] && fs::is_regular_file(path + "-wal", ec) && fs::file_size(path + "-wal", ec) == 0 &&
+        !ec) {
         fs::remove(path + "-wal", ec);
         if (!had_journal[1]) fs::remove(path + "-shm", ec);
     }
     if (!read)
-        return memory_fallback(notice_not_saved, "cannot open the profile " + path + " (" + why + "; reading it: " +
-                                                     printable(error) + "); left it untouched");
-    OpenedProfile out = memory_fallback(notice_read_only, "cannot write the profile " + path + " (" + why +
-                                                              "); left it untouched and play on a copy of its values");
+        return memory_fallback(notice_not_saved, "cannot open the profile " + path + " (" + why +
+                                                     "; reading it: " + printable(error) +
+                                                     "); left it untouched");
+    OpenedProfile out =
+        memory_fallback(notice_read_only, "cannot write the profile " + path + " (" + why +
+                                              "); left it untouched and play on a copy of its values");
     out.store = make_memory_profile_store(std::move(values));
     return out;
 }
@@ -470,12 +494,15 @@ OpenedProfile open_sqlite_profile(const std::string& path) {
     const fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) {
         fs::create_directories(parent, ec);
-        if (ec) return memory_fallback(notice_folder, "cannot create the profile folder " + parent.string() + ": " + ec.message());
+        if (ec)
+            return memory_fallback(
+                notice_folder, "cannot create the profile folder " + parent.string() + ": " + ec.message());
     }
 
     std::string error;
     bool fresh = !exists(path);
-    if (!fresh && fs::is_regular_file(path, ec) && fs::file_size(path, ec) == 0 && !ec && !exists(path + "-wal")) {
+    if (!fresh && fs::is_regular_file(path, ec) && fs::file_size(path, ec) == 0 && !ec &&
+        !exists(path + "-wal")) {
         // Created but never written (a first launch that stopped early): nothing to keep.
         fs::remove(path, ec);
         fresh = true;
@@ -498,7 +525,8 @@ OpenedProfile open_sqlite_profile(const std::string& path) {
         switch (seen.verdict) {
             case Verdict::Empty: {
                 out.store = open_store(path, true, error);
-                if (!out.store) return memory_fallback(notice_folder, "cannot set up the profile " + path + ": " + error);
+                if (!out.store)
+                    return memory_fallback(notice_folder, "cannot set up the profile " + path + ": " + error);
                 return out;
             }
             case Verdict::Profile: {
@@ -522,11 +550,12 @@ OpenedProfile open_sqlite_profile(const std::string& path) {
                 const std::string what = damaged ? "is damaged" : "is not a Rimguard profile";
                 out.moved_to = move_aside(path, error);
                 if (out.moved_to.empty())
-                    return memory_fallback(notice_not_saved, "the profile " + path + " " + what + " (" + seen.why +
+                    return memory_fallback(notice_not_saved, "the profile " + path + " " + what + " (" +
+                                                                 seen.why +
                                                                  ") and could not be moved aside: " + error);
                 out.notice = damaged ? notice_damaged : notice_foreign;
-                out.detail = "the profile " + path + " " + what + " (" + seen.why + "); moved it to " + out.moved_to +
-                             " and started a new profile at " + path;
+                out.detail = "the profile " + path + " " + what + " (" + seen.why + "); moved it to " +
+                             out.moved_to + " and started a new profile at " + path;
                 break;
             }
         }
@@ -536,8 +565,9 @@ OpenedProfile open_sqlite_profile(const std::string& path) {
     if (!out.store) {
         std::string moved = std::move(out.moved_to);
         std::string was = out.detail;
-        OpenedProfile fb = memory_fallback(moved.empty() ? notice_folder : notice_moved_not_saved,
-                                           (was.empty() ? "" : was + "; ") + "cannot create a profile at " + path + ": " + error);
+        OpenedProfile fb = memory_fallback(
+            moved.empty() ? notice_folder : notice_moved_not_saved,
+            (was.empty() ? "" : was + "; ") + "cannot create a profile at " + path + ": " + error);
         fb.moved_to = std::move(moved);
         // A half-made file is ours and empty: do not leave it for the next launch to call damaged.
         fs::remove(path, ec);

@@ -151,7 +151,8 @@ class SelectSlotView : public Component {
         const Sprite* slot = o->SPRITE_EQUIP[menu->STATE_EQUIP].get();
         if (!slot) return;
         m->set_world_position(slot->node().world_position());
-        if (Label* l = title.get()) l->text = std::to_string(menu->STATE_EQUIP + 1) + "번 슬롯에 장착할 타워를 고르세요";
+        if (Label* l = title.get())
+            l->text = std::to_string(menu->STATE_EQUIP + 1) + "번 슬롯에 장착할 타워를 고르세요";
     }
 };
 
@@ -163,8 +164,9 @@ void build_select_popup(Node& layer, MNG_POPUP& popup) {
     constexpr float hole_top = 252, hole_bottom = -292, slots_top = 472;
     make_blocker(*back, "DIM_TOP", kDim, {720, 640 - slots_top})->node().local_position = {
         0, (640 + slots_top) / 2, 0};
-    make_blocker(*back, "DIM_SLOTS", rgb(0x000000, 0.3f), {720, slots_top - hole_top})->node().local_position = {
-        0, (slots_top + hole_top) / 2, 0};
+    make_blocker(*back, "DIM_SLOTS", rgb(0x000000, 0.3f), {720, slots_top - hole_top})
+        ->node()
+        .local_position = {0, (slots_top + hole_top) / 2, 0};
     make_blocker(*back, "DIM_BOTTOM", kDim, {720, hole_bottom + 640})->node().local_position = {
         0, (hole_bottom - 640) / 2, 0};
     Sprite* mark = make_sprite(*back, "SLOT_MARK", "NEON", {0, 0}, {124, 124});
@@ -274,7 +276,7 @@ class NoticeLayerView : public Component {
     static constexpr float kNoticeY = 262;
     static constexpr float kInMenuScale = 0.7f;  // 124 -> 87 pixels, inside the 90-pixel header
     // The header's centre (y 595) less the shrunk notice's own offset; 40 pixels left of centre.
-    static constexpr Vec3 kInMenuAt{-40, 595 - kNoticeY * kInMenuScale, 0};
+    static constexpr Vec3 kInMenuAt{-40, 595 - kNoticeY* kInMenuScale, 0};
 };
 
 Node* build_notice(Node& layer, const std::string& name, const std::string& picture, Vec2 picture_size) {

@@ -241,8 +241,10 @@ void build_pause_button(Node& ui, MNG_OBJECT& o) {
     o.SPRITE_PLAY = make_sprite(b->node(), "SPRITE_PLAY", "ICON_PLAY", {0, 0}, {52, 52});
     // Each icon carries its own caption, so the caption says what a press does: the pause toggle
     // shows one icon at a time.
-    for (auto [icon, caption] : {std::pair{o.SPRITE_PUASE.get(), "일시정지"}, std::pair{o.SPRITE_PLAY.get(), "계속하기"}})
-        make_label(icon->node(), "LABEL_CAPTION", caption, {0, -64}, {116, 30}, 22, kCaption, Font::NanumGothicBold);
+    for (auto [icon, caption] :
+         {std::pair{o.SPRITE_PUASE.get(), "일시정지"}, std::pair{o.SPRITE_PLAY.get(), "계속하기"}})
+        make_label(icon->node(), "LABEL_CAPTION", caption, {0, -64}, {116, 30}, 22, kCaption,
+                   Font::NanumGothicBold);
     o.SPRITE_PLAY->node().set_active(false);
 }
 

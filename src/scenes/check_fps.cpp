@@ -44,7 +44,8 @@ void CheckFPS::update() {
     // In logical pixels at the top left of the screen, whatever the parent's transform.
     Vec3 parent_scale = node().parent() ? node().parent()->world_scale() : Vec3{1, 1, 1};
     float k = 1.0f / cfg.pixels_per_unit;
-    node().local_scale = {parent_scale.x != 0 ? k / parent_scale.x : k, parent_scale.y != 0 ? k / parent_scale.y : k, 1};
+    node().local_scale = {parent_scale.x != 0 ? k / parent_scale.x : k,
+                          parent_scale.y != 0 ? k / parent_scale.y : k, 1};
     Vec2 top_left = eng().screen_to_world({0, 0});
     node().set_world_position({top_left.x, top_left.y, 0});
 }

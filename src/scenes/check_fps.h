@@ -9,7 +9,7 @@
 namespace rimguard {
 
 class CheckFPS : public SingleTon<CheckFPS> {
-public:
+  public:
     int fFont_Size = 0;  // divisor of the font size; 0 means 50
     float Red = 1, Green = 1, Blue = 1;
 
@@ -19,7 +19,7 @@ public:
     static std::string format(float delta_time_sec);
     float smoothed_delta_time() const { return deltaTime; }
 
-private:
+  private:
     float deltaTime = 0;
 };
 

@@ -107,8 +107,8 @@ Node* notice(Node& ui, const std::string& name, const std::string& title, const 
 
 // A yes/no prompt: the two buttons side by side.
 Node* prompt(Node& ui, const std::string& name, const std::string& title, const std::string& body,
-             const std::string& yes_name, const std::string& yes, const std::string& no_name, const std::string& no,
-             Button::Handler on_yes, Button::Handler on_no) {
+             const std::string& yes_name, const std::string& yes, const std::string& no_name,
+             const std::string& no, Button::Handler on_yes, Button::Handler on_no) {
     Node* p = panel(ui, name, {600, 380}, "NOTICE_PANEL");
     text(*p, "LABEL_TITLE", title, {0, 125}, {540, 56}, 40, kGold);
     text(*p, "LABEL_NOTICE", body, {0, 35}, {540, 100}, 30, kCream, Font::NanumGothicBold);
@@ -143,12 +143,12 @@ void build_counters(Node& ui, MNG_MAIN& m) {
         if (MNG_MAIN* lobby = MNG_MAIN::H())
             if (Node* n = icon_ref.get()) lobby->OPEN_SHOP(*n);
     };
-    m.LABEL_TICKET = text(ui, "LABEL_TICKET", "0", {-170, 600}, {170, 50}, 36, kCream, Font::NanumSquareBold,
-                          Align::Left);
+    m.LABEL_TICKET =
+        text(ui, "LABEL_TICKET", "0", {-170, 600}, {170, 50}, 36, kCream, Font::NanumSquareBold, Align::Left);
     make_sprite(ui, "DIAMOND_BOX", "HUD_BOX", {190, 600}, {280, 68});
     make_sprite(ui, "ICON_DIAMOND", "ICON_DIAMOND", {80, 600}, {56, 56});
-    m.LABEL_DIAMOND = text(ui, "LABEL_DIAMOND", "0", {210, 600}, {170, 50}, 36, kCream, Font::NanumSquareBold,
-                           Align::Left);
+    m.LABEL_DIAMOND =
+        text(ui, "LABEL_DIAMOND", "0", {210, 600}, {170, 50}, 36, kCream, Font::NanumSquareBold, Align::Left);
 }
 
 void build_player_card(Node& ui, MNG_MAIN& m) {
@@ -156,7 +156,8 @@ void build_player_card(Node& ui, MNG_MAIN& m) {
     make_sprite(ui, "LEVEL_BADGE", "LEVEL_BADGE", {-275, 468}, {116, 116});
     text(ui, "LABEL_LV", "Lv", {-275, 503}, {60, 28}, 22, kCaption);
     m.LABEL_LEVEL = text(ui, "LABEL_LEVEL", "1", {-275, 460}, {100, 56}, 46, kCream);
-    m.LABEL_NAME = text(ui, "LABEL_NAME", "", {60, 512}, {460, 44}, 34, kGold, Font::NanumSquareBold, Align::Left);
+    m.LABEL_NAME =
+        text(ui, "LABEL_NAME", "", {60, 512}, {460, 44}, 34, kGold, Font::NanumSquareBold, Align::Left);
     m.LABEL_ID = text(ui, "LABEL_ID", "Client ID : ", {60, 474}, {460, 30}, 22, kCaption, Font::NanumGothic,
                       Align::Left);
     make_sprite(ui, "EXP_BACK", "UI_GAUGE_BACK", {60, 428}, {460, 34});
@@ -167,8 +168,8 @@ void build_player_card(Node& ui, MNG_MAIN& m) {
 }
 
 void build_archive(Node& ui, MNG_MAIN& m) {
-    text(ui, "LABEL_ARCHIVE_TITLE", "레벨 달성 보상  [C9C0B2](길게 눌러 보너스 보기)[-]", {0, 383}, {680, 34}, 26,
-         kGold);
+    text(ui, "LABEL_ARCHIVE_TITLE", "레벨 달성 보상  [C9C0B2](길게 눌러 보너스 보기)[-]", {0, 383}, {680, 34},
+         26, kGold);
     // Press and hold anywhere on the milestones: the area behind the ten boards, a board, or one
     // of its labels (each is a hold area of its own, so a finger on a label is not taken by the
     // board under it).
@@ -182,7 +183,8 @@ void build_archive(Node& ui, MNG_MAIN& m) {
     for (int i = 0; i < kArchiveCount; ++i) {
         const float x = i < 5 ? -174.0f : 174.0f;
         const float y = 88.0f - 44.0f * static_cast<float>(i % 5);
-        Sprite* board = make_sprite(area->node(), "ARCHIVE_" + std::to_string(i), "ARCHIVE_BOARD", {x, y}, {340, 40});
+        Sprite* board =
+            make_sprite(area->node(), "ARCHIVE_" + std::to_string(i), "ARCHIVE_BOARD", {x, y}, {340, 40});
         m.SPRITE_ARCHIVE_BOARD[i] = board;
         Label* l = text(board->node(), "LABEL_ARCHIVE", archive_level_text(i), {-40, 0}, {240, 32}, 22, kInk,
                         Font::NanumSquareBold, Align::Left);
@@ -213,7 +215,7 @@ void build_modes(Node& ui, MNG_MAIN& m) {
         m.mode_locks[i] = Ref<Node>(lock);
         text(n, "LABEL_MODE", row.title, {0, -28}, {200, 36}, 28, kCream);
         m.mode_clears[i] = text(n, "LABEL_MODE_CLEAR", "클리어 0회", {0, -56}, {200, 26}, 20, kCaption,
-                               Font::NanumGothicBold);
+                                Font::NanumGothicBold);
     }
 }
 
@@ -225,8 +227,9 @@ void build_relic_strip(Node& ui, MNG_MAIN& m) {
     });
     text(strip->node(), "LABEL", "유물", {-305, 0}, {70, 36}, 26, kGold);
     for (int n = 0; n < LENGTH::QUANTITY_RELIC; ++n) {
-        Sprite* icon = make_sprite(strip->node(), "RELIC_ICON_" + std::to_string(n), "OBJECT_RELIC_" + std::to_string(n),
-                                   {-228.0f + 70.0f * static_cast<float>(n), 0}, {46, 46});
+        Sprite* icon =
+            make_sprite(strip->node(), "RELIC_ICON_" + std::to_string(n), "OBJECT_RELIC_" + std::to_string(n),
+                        {-228.0f + 70.0f * static_cast<float>(n), 0}, {46, 46});
         m.relic_icons[n] = icon;
         m.relic_icon_gems[n] = make_sprite(icon->node(), "GEM", "OBJECT_GEM_NORMAL", {17, 14}, {22, 22});
     }
@@ -262,7 +265,8 @@ void build_lobby_buttons(Node& ui, MNG_MAIN& m) {
     make_sprite(ui, "BOTTOM_BAR", "HUD_BOX", {0, -540}, {710, 170});
     for (size_t i = 0; i < entries.size(); ++i) {
         const float x = -290.0f + 116.0f * static_cast<float>(i);
-        Button* b = make_button(ui, entries[i].name, "LOBBY_TAB", {x, -540}, {108, 140}, "", 32, entries[i].handler);
+        Button* b =
+            make_button(ui, entries[i].name, "LOBBY_TAB", {x, -540}, {108, 140}, "", 32, entries[i].handler);
         make_sprite(b->node(), "ICON", entries[i].icon, {0, 16}, {70, 70});
         text(b->node(), "LABEL", entries[i].caption, {0, -44}, {104, 30}, 24, kCream);
     }
@@ -290,28 +294,29 @@ void build_grade_table(Node& parent, float top) {
         make_sprite(*row, "GEM", "OBJECT_GEM_" + std::string(relic_grades[g].name), {-260, 0}, {40, 40});
         text(*row, "LABEL_GRADE", relic_grades[g].text, {-180, 0}, {140, 34}, 24, kCream);
         const int32_t s = shares[g];
-        text(*row, "LABEL_SHARE", std::to_string(s / 10) + "." + std::to_string(s % 10) + "%", {-40, 0}, {120, 34},
-             26, kGold);
-        text(*row, "LABEL_LEVEL", "Lv " + std::to_string(relic_grades[g].level), {90, 0}, {120, 34}, 24, kCream);
-        text(*row, "LABEL_EXP", "+" + std::to_string(relic_grades[g].reward) + " 경험치", {210, 0}, {130, 34}, 22,
-             kGreen);
+        text(*row, "LABEL_SHARE", std::to_string(s / 10) + "." + std::to_string(s % 10) + "%", {-40, 0},
+             {120, 34}, 26, kGold);
+        text(*row, "LABEL_LEVEL", "Lv " + std::to_string(relic_grades[g].level), {90, 0}, {120, 34}, 24,
+             kCream);
+        text(*row, "LABEL_EXP", "+" + std::to_string(relic_grades[g].reward) + " 경험치", {210, 0}, {130, 34},
+             22, kGreen);
     }
 }
 
 void build_shop(Node& ui, MNG_MAIN& m) {
     Node* p = popup(ui, "POPUP_SHOP", "상점", {690, 1040});
     m.POPUP_SHOP = Ref<Node>(p);
-    static constexpr std::array<const char*, kShopPages> page_names = {"SHOP_RELIC", "SHOP_ODDS", "SHOP_REWARD",
-                                                                       "SHOP_TICKET"};
-    static constexpr std::array<const char*, kShopPages> tab_captions = {"유물 뽑기", "등급 확률", "전투 보상",
-                                                                         "티켓"};
+    static constexpr std::array<const char*, kShopPages> page_names = {"SHOP_RELIC", "SHOP_ODDS",
+                                                                       "SHOP_REWARD", "SHOP_TICKET"};
+    static constexpr std::array<const char*, kShopPages> tab_captions = {"유물 뽑기", "등급 확률",
+                                                                         "전투 보상", "티켓"};
     std::array<Node*, kShopPages> pages{};
     for (int i = 0; i < kShopPages; ++i) pages[i] = make_node(*p, page_names[i]);
     auto* tabs = p->add<ShopTabsView>();
     for (int i = 0; i < kShopPages; ++i) {
         Ref<Node> page(pages[i]);
-        Button* tab = make_button(*p, std::string("TAB_") + page_names[i], "MENU_TAB", {-240.0f + 160.0f * i, 400},
-                                  {150, 70}, tab_captions[i], 26, [page](Node&) {
+        Button* tab = make_button(*p, std::string("TAB_") + page_names[i], "MENU_TAB",
+                                  {-240.0f + 160.0f * i, 400}, {150, 70}, tab_captions[i], 26, [page](Node&) {
                                       if (MNG_MAIN* lobby = MNG_MAIN::H())
                                           if (Node* n = page.get()) lobby->OPEN_PRODUCT(*n);
                                   });
@@ -334,12 +339,13 @@ void build_shop(Node& ui, MNG_MAIN& m) {
     make_sprite(price->node(), "ICON_DIAMOND", "ICON_DIAMOND", {-85, 0}, {44, 44});
     text(draw->node(), "LABEL_NAME", "유물 뽑기", {80, 40}, {380, 56}, 40, kInk)->outline = false;
     m.SHOP_RELIC = {Ref<Node>(&video->node()), Ref<Node>(&draw->node())};
-    text(relic, "LABEL_HINT", "뽑힌 유물이 없던 것이면 그 등급으로 획득,\n이미 그 등급 이상이면 유물 경험치를 얻습니다.",
+    text(relic, "LABEL_HINT",
+         "뽑힌 유물이 없던 것이면 그 등급으로 획득,\n이미 그 등급 이상이면 유물 경험치를 얻습니다.",
          {0, -330}, {620, 90}, 24, kCaption, Font::NanumGothic);
 
     build_grade_table(*pages[1], 300);
-    text(*pages[1], "LABEL_HINT", "모든 유물이 5레벨이 되면 뽑기가 닫힙니다.", {0, -120}, {600, 40}, 24, kCaption,
-         Font::NanumGothic);
+    text(*pages[1], "LABEL_HINT", "모든 유물이 5레벨이 되면 뽑기가 닫힙니다.", {0, -120}, {600, 40}, 24,
+         kCaption, Font::NanumGothic);
 
     Node& rewards = *pages[2];
     text(rewards, "HEAD_MODE", "난이도", {-200, 300}, {180, 30}, 24, kCaption);
@@ -348,15 +354,18 @@ void build_shop(Node& ui, MNG_MAIN& m) {
     text(rewards, "HEAD_DIAMOND", "다이아", {230, 300}, {120, 30}, 24, kCaption);
     for (size_t i = 0; i < mode_rows.size(); ++i) {
         const GameMode& mode = game_modes[mode_rows[i].mode_index];
-        Node* row = make_node(rewards, "REWARD_" + std::string(mode.name), {0, 250.0f - 52.0f * static_cast<float>(i)});
+        Node* row = make_node(rewards, "REWARD_" + std::string(mode.name),
+                              {0, 250.0f - 52.0f * static_cast<float>(i)});
         text(*row, "LABEL_MODE", mode_rows[i].title, {-200, 0}, {180, 34}, 26, kCream);
         text(*row, "LABEL_EXP", "x" + std::to_string(mode.reward_exp), {-20, 0}, {140, 34}, 26, kCream);
         text(*row, "LABEL_TICKET", std::to_string(mode.reward_ticket), {110, 0}, {120, 34}, 26, kGold);
-        text(*row, "LABEL_DIAMOND", std::to_string(mode.reward_diamond), {230, 0}, {120, 34}, 26, rgb(0x7FD8FF));
+        text(*row, "LABEL_DIAMOND", std::to_string(mode.reward_diamond), {230, 0}, {120, 34}, 26,
+             rgb(0x7FD8FF));
     }
-    text(rewards, "LABEL_HINT",
-         "티켓과 다이아는 50 라운드를 클리어하면 받는 보상,\n경험치는 몬스터 처치 경험치에 곱하는 배율입니다.", {0, -260},
-         {620, 80}, 22, kCaption, Font::NanumGothic);
+    text(
+        rewards, "LABEL_HINT",
+        "티켓과 다이아는 50 라운드를 클리어하면 받는 보상,\n경험치는 몬스터 처치 경험치에 곱하는 배율입니다.",
+        {0, -260}, {620, 80}, 22, kCaption, Font::NanumGothic);
 
     Node& tickets = *pages[3];
     for (size_t i = 0; i < ticket_packs.size(); ++i) {
@@ -365,12 +374,13 @@ void build_shop(Node& ui, MNG_MAIN& m) {
         Button* b = make_button(tickets, ticket_packs[i].node, "PRODUCT_BOARD", {x, y}, {290, 320}, "", 32,
                                 on_shop(&MNG_SHOP::BUY_TICKET));
         make_sprite(b->node(), "PICTURE", "ICON_TICKET", {0, 60}, {120, 120});
-        text(b->node(), "LABEL_NAME", "티켓 " + std::to_string(ticket_packs[i].tickets) + "장", {0, -30}, {260, 50},
-             36, kInk)
+        text(b->node(), "LABEL_NAME", "티켓 " + std::to_string(ticket_packs[i].tickets) + "장", {0, -30},
+             {260, 50}, 36, kInk)
             ->outline = false;
         Sprite* box = make_sprite(b->node(), "PRICE", "HUD_BOX", {0, -105}, {220, 62});
         make_sprite(box->node(), "ICON_DIAMOND", "ICON_DIAMOND", {-70, 0}, {42, 42});
-        text(box->node(), "LABEL_PRICE", std::to_string(ticket_packs[i].price), {20, 0}, {130, 44}, 32, kCream);
+        text(box->node(), "LABEL_PRICE", std::to_string(ticket_packs[i].price), {20, 0}, {130, 44}, 32,
+             kCream);
         m.SHOP_TICKET[i] = Ref<Node>(&b->node());
     }
 }
@@ -386,15 +396,17 @@ void build_relics(Node& ui, MNG_MAIN& m) {
     for (int n = 0; n < LENGTH::QUANTITY_RELIC; ++n) {
         const float x = n % 2 == 0 ? -166.0f : 166.0f;
         const float y = 268.0f - 205.0f * static_cast<float>(n / 2);
-        Sprite* board = make_sprite(*p, "3_RELIC_BOARD_" + std::to_string(n), "RELIC_BOARD", {x, y}, {322, 192});
+        Sprite* board =
+            make_sprite(*p, "3_RELIC_BOARD_" + std::to_string(n), "RELIC_BOARD", {x, y}, {322, 192});
         Node& b = board->node();
         make_sprite(b, "PICTURE", "OBJECT_RELIC_" + std::to_string(n), {-95, 40}, {92, 92});
         m.SPRITE_GEM[n] = make_sprite(b, "SPRITE_GEM", "OBJECT_GEM_NORMAL", {-55, 76}, {38, 38});
         m.relic_level_labels[n] = text(b, "LABEL_RELIC_LEVEL", "", {55, 45}, {190, 48}, 36, kGold);
-        m.LABEL_RELIC_NOTICE[n] = text(b, "LABEL_RELIC_NOTICE", relic_description(n, 0), {0, -14}, {300, 34}, 22,
-                                       kCream, Font::NanumGothicBold);
+        m.LABEL_RELIC_NOTICE[n] = text(b, "LABEL_RELIC_NOTICE", relic_description(n, 0), {0, -14}, {300, 34},
+                                       22, kCream, Font::NanumGothicBold);
         make_sprite(b, "EXP_BACK", "UI_GAUGE_BACK", {0, -60}, {290, 32});
-        Sprite* bar = make_sprite(b, "SPRITE_RELIC_EXP_BAR", "UI_GAUGE_FILL", {0, -60}, {282, 24}, rgb(0x8BE38B));
+        Sprite* bar =
+            make_sprite(b, "SPRITE_RELIC_EXP_BAR", "UI_GAUGE_FILL", {0, -60}, {282, 24}, rgb(0x8BE38B));
         bar->fill = FillKind::Horizontal;
         m.SPRITE_RELIC_EXP_BAR[n] = bar;
         m.LABEL_RELIC_EXP[n] = text(b, "LABEL_RELIC_EXP", "0 / 0", {0, -60}, {270, 26}, 20, kCream);
@@ -408,10 +420,10 @@ void build_ability(Node& ui, MNG_MAIN& m) {
     Node* p = popup(ui, "POPUP_ABILITY", "능력치", {640, 640});
     m.POPUP_ABILITY = Ref<Node>(p);
     static constexpr std::array<const char*, 5> names = {"노말", "매직", "레어", "유니크", "에픽"};
-    static constexpr std::array<const char*, 5> frames = {"RATE_NORMAL", "RATE_MAGIC", "RATE_RARE", "RATE_UNIQUE",
-                                                          "RATE_EPIC"};
-    text(*p, "LABEL_HINT", "타워 데미지 영구 강화 (전투의 상점에서 다이아로 강화)", {0, 190}, {560, 36}, 24, kCaption,
-         Font::NanumGothic);
+    static constexpr std::array<const char*, 5> frames = {"RATE_NORMAL", "RATE_MAGIC", "RATE_RARE",
+                                                          "RATE_UNIQUE", "RATE_EPIC"};
+    text(*p, "LABEL_HINT", "타워 데미지 영구 강화 (전투의 상점에서 다이아로 강화)", {0, 190}, {560, 36}, 24,
+         kCaption, Font::NanumGothic);
     for (int i = 0; i < 5; ++i) {
         Node* row = make_node(*p, "ABILITY_" + std::to_string(i), {0, 120.0f - 70.0f * i});
         make_sprite(*row, "FRAME", frames[i], {-220, 0}, {56, 56});
@@ -428,10 +440,12 @@ void build_setting(Node& ui, MNG_MAIN& m) {
     m.LABEL_MUTE = text(sound->node(), "LABEL_MUTE", "사운드 ON", {0, 0}, {380, 60}, 36, kInk);
     m.LABEL_MUTE.get()->outline = false;
     gold_button(*p, "BUTTON_CLOUD_SAVE", {0, 60}, {420, 96}, "클라우드 저장", on_main(&MNG_MAIN::DATA_SAVE));
-    gold_button(*p, "BUTTON_CLOUD_LOAD", {0, -60}, {420, 96}, "클라우드 불러오기", on_main(&MNG_MAIN::DATA_LOAD));
-    gold_button(*p, "1_TUTORIAL", {0, -180}, {420, 96}, "튜토리얼 다시 하기", on_main(&MNG_MAIN::TUTORIAL_SELECT));
-    text(*p, "LABEL_HINT", "뒤로 가기 키로 닫고, 로비에서 한 번 더 누르면 종료합니다.", {0, -285}, {540, 34}, 20,
-         kCaption, Font::NanumGothic);
+    gold_button(*p, "BUTTON_CLOUD_LOAD", {0, -60}, {420, 96}, "클라우드 불러오기",
+                on_main(&MNG_MAIN::DATA_LOAD));
+    gold_button(*p, "1_TUTORIAL", {0, -180}, {420, 96}, "튜토리얼 다시 하기",
+                on_main(&MNG_MAIN::TUTORIAL_SELECT));
+    text(*p, "LABEL_HINT", "뒤로 가기 키로 닫고, 로비에서 한 번 더 누르면 종료합니다.", {0, -285}, {540, 34},
+         20, kCaption, Font::NanumGothic);
 }
 
 void build_percent(Node& ui, MNG_MAIN& m) {
@@ -459,9 +473,11 @@ void build_start_panel(Node& ui, MNG_MAIN& m) {
     text(*p, "CAPTION_DAMAGE", "최고 데미지", {-110, -5}, {200, 40}, 28, kCaption);
     m.LABEL_DAMAGE = text(*p, "LABEL_DAMAGE", "0", {120, -5}, {240, 50}, 36, kGold);
     Node* offline = make_node(*p, "OFFLINE", {0, -90});
-    text(*offline, "LABEL_OFFLINE", "오프라인 - 클라우드에 저장되지 않습니다", {0, 0}, {560, 40}, 26, kWarning);
+    text(*offline, "LABEL_OFFLINE", "오프라인 - 클라우드에 저장되지 않습니다", {0, 0}, {560, 40}, 26,
+         kWarning);
     m.OFFLINE = Ref<Node>(offline);
-    gold_button(*p, "BUTTON_START", {0, -200}, {360, 110}, "전투 시작", on_main(&MNG_MAIN::CHANGE_TO_GAME_SCENE), 44);
+    gold_button(*p, "BUTTON_START", {0, -200}, {360, 110}, "전투 시작",
+                on_main(&MNG_MAIN::CHANGE_TO_GAME_SCENE), 44);
     close_button(*p, {270, 270}, close_this(*p));
 }
 
@@ -494,7 +510,8 @@ void build_relic_panels(Node& ui, MNG_MAIN& m) {
     make_sprite(picture->node(), "GEM", "OBJECT_GEM_NORMAL", {85, 85}, {72, 72});
     text(*r, "LABEL_GRADE", "", {0, -30}, {480, 56}, 42, kGold);
     text(*r, "LABEL_OUTCOME", "", {0, -92}, {500, 48}, 32, kGreen);
-    text(*r, "LABEL_EFFECT", "", {0, -148}, {500, 40}, 26, kCream, Font::NanumGothicBold);  // the relic's effect now
+    text(*r, "LABEL_EFFECT", "", {0, -148}, {500, 40}, 26, kCream,
+         Font::NanumGothicBold);  // the relic's effect now
     gold_button(*r, "BUTTON_OK", {0, -235}, {240, 90}, "확인", close_this(*r));
     r->set_active(false);
     m.RESULT_RELIC = Ref<Node>(r);
@@ -514,7 +531,8 @@ void build_lobby(Node& root) {
     build_archive(*ui, m);
     build_modes(*ui, m);
     // The kept battle reports, newest first, beside the mode heading; every popup draws above it.
-    Button* report_button = make_button(*ui, "BUTTON_REPORT", "UI_BUTTON", {255, 126}, {170, 48}, "전투 기록", 24);
+    Button* report_button =
+        make_button(*ui, "BUTTON_REPORT", "UI_BUTTON", {255, 126}, {170, 48}, "전투 기록", 24);
     build_relic_strip(*ui, m);
     build_lobby_buttons(*ui, m);
 
@@ -528,26 +546,31 @@ void build_lobby(Node& root) {
     report_button->on_click = [reports](Node&) { reports->open_kept(0); };
 
     build_start_panel(*ui, m);
-    m.RESULT_TUTORIAL = Ref<Node>(prompt(*ui, "RESULT_TUTORIAL", "튜토리얼", "처음이신가요?\n튜토리얼을 진행하시겠습니까?",
-                                         "5_OK", "진행", "5_CANCEL", "건너뛰기", on_main(&MNG_MAIN::TUTORIAL_SELECT),
-                                         on_main(&MNG_MAIN::TUTORIAL_SELECT)));
-    m.RESULT_SAVED = Ref<Node>(prompt(*ui, "RESULT_SAVED", "저장된 게임", "저장된 게임이 있습니다.\n이어서 하시겠습니까?",
-                                      "5_KEEP", "이어 하기", "5_CANCEL", "새로 하기",
-                                      on_main(&MNG_MAIN::SAVED_SELECT), on_main(&MNG_MAIN::SAVED_SELECT)));
-    Node* buy = prompt(*ui, "RESULT_BUY", "구매 확인", "구매하시겠습니까?", "5_BUY", "구매", "5_CANCEL", "취소",
-                       on_shop(&MNG_SHOP::BUY_SELECT), on_shop(&MNG_SHOP::BUY_SELECT));
+    m.RESULT_TUTORIAL = Ref<Node>(prompt(
+        *ui, "RESULT_TUTORIAL", "튜토리얼", "처음이신가요?\n튜토리얼을 진행하시겠습니까?", "5_OK", "진행",
+        "5_CANCEL", "건너뛰기", on_main(&MNG_MAIN::TUTORIAL_SELECT), on_main(&MNG_MAIN::TUTORIAL_SELECT)));
+    m.RESULT_SAVED =
+        Ref<Node>(prompt(*ui, "RESULT_SAVED", "저장된 게임", "저장된 게임이 있습니다.\n이어서 하시겠습니까?",
+                         "5_KEEP", "이어 하기", "5_CANCEL", "새로 하기", on_main(&MNG_MAIN::SAVED_SELECT),
+                         on_main(&MNG_MAIN::SAVED_SELECT)));
+    Node* buy = prompt(*ui, "RESULT_BUY", "구매 확인", "구매하시겠습니까?", "5_BUY", "구매", "5_CANCEL",
+                       "취소", on_shop(&MNG_SHOP::BUY_SELECT), on_shop(&MNG_SHOP::BUY_SELECT));
     buy->find("LABEL_NOTICE")->set_name("LABEL_BUY");
     m.RESULT_BUY = Ref<Node>(buy);
     build_relic_panels(*ui, m);
 
-    m.RESULT_NOT_YET = Ref<Node>(notice(*ui, "RESULT_NOT_YET", "잠긴 난이도", "이전 난이도를 먼저 클리어하세요."));
+    m.RESULT_NOT_YET =
+        Ref<Node>(notice(*ui, "RESULT_NOT_YET", "잠긴 난이도", "이전 난이도를 먼저 클리어하세요."));
     m.RESULT_SUCCESS = Ref<Node>(notice(*ui, "RESULT_SUCCESS", "구매 완료", "구매가 완료되었습니다."));
     m.RESULT_FAIL = Ref<Node>(notice(*ui, "RESULT_FAIL", "구매 실패", "다이아가 부족합니다."));
-    m.RESULT_INTERNET = Ref<Node>(notice(*ui, "RESULT_INTERNET", "연결 없음", "인터넷 연결을 확인해 주세요."));
+    m.RESULT_INTERNET =
+        Ref<Node>(notice(*ui, "RESULT_INTERNET", "연결 없음", "인터넷 연결을 확인해 주세요."));
     m.RESULT_SAVE = Ref<Node>(notice(*ui, "RESULT_SAVE", "클라우드 저장", "클라우드 저장을 요청했습니다."));
-    m.RESULT_LOAD = Ref<Node>(notice(*ui, "RESULT_LOAD", "클라우드 불러오기", "클라우드 불러오기를 요청했습니다."));
-    Node* please = prompt(*ui, "RESULT_PLEASE", "평가하기", "게임이 마음에 드셨나요?\n평가를 남겨 주세요!", "BUTTON_RATE",
-                          "평가하기", "BUTTON_LATER", "나중에", on_main(&MNG_MAIN::GO_TO_GOOGLE), {});
+    m.RESULT_LOAD =
+        Ref<Node>(notice(*ui, "RESULT_LOAD", "클라우드 불러오기", "클라우드 불러오기를 요청했습니다."));
+    Node* please =
+        prompt(*ui, "RESULT_PLEASE", "평가하기", "게임이 마음에 드셨나요?\n평가를 남겨 주세요!",
+               "BUTTON_RATE", "평가하기", "BUTTON_LATER", "나중에", on_main(&MNG_MAIN::GO_TO_GOOGLE), {});
     please->find("BUTTON_LATER")->get<Button>()->on_click = close_this(*please);
     m.RESULT_PLEASE = Ref<Node>(please);
     Node* quit = prompt(*ui, "RESULT_QUIT", "게임 종료", "게임을 종료하시겠습니까?", "BUTTON_QUIT", "종료",

@@ -8,7 +8,7 @@
 namespace rimguard {
 
 class MNG_GRID : public SingleTon<MNG_GRID> {
-public:
+  public:
     engine::Ref<engine::Node> _TRANSFORM;
     engine::Ref<engine::Panel> _PANEL;
     engine::Ref<engine::Widget> _WIDGET;

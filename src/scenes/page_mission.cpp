@@ -27,8 +27,8 @@ constexpr int32_t kRewards[] = {MISSION::CLEAR_ORIGINAL_MISSION_0, MISSION::CLEA
                                 MISSION::CLEAR_ORIGINAL_MISSION_4};
 
 // Dark text on the light board: no outline.
-Label* board_label(Node& board, const std::string& name, const std::string& text, Vec2 pos, Vec2 box, int size,
-                   Color color, Align align) {
+Label* board_label(Node& board, const std::string& name, const std::string& text, Vec2 pos, Vec2 box,
+                   int size, Color color, Align align) {
     Label* l = make_label(board, name, text, pos, box, size, color, Font::NanumSquareBold);
     l->outline = false;
     l->align = align;
@@ -46,11 +46,11 @@ void build_mission_page(Node& page) {
         Sprite* board = make_sprite(page, "ORIGINAL_BOARD_" + n, "MISSION_BOARD",
                                     {0, kFirstBoardY - kBoardPitch * static_cast<float>(i)}, {640, 150});
         const std::string tag = "MISSION_" + n;
-        board_label(board->node(), "LABEL_TITLE", std::string(mission_notice_title(tag)), {-70, 30}, {460, 42}, 30,
-                    kTitle, Align::Left);
-        Label* notice = board_label(board->node(), "ORIGINAL_NOTICE_" + n,
-                                    std::string(original_mission_description(i)), {-70, -24}, {460, 44}, 32, kText,
-                                    Align::Left);
+        board_label(board->node(), "LABEL_TITLE", std::string(mission_notice_title(tag)), {-70, 30},
+                    {460, 42}, 30, kTitle, Align::Left);
+        Label* notice =
+            board_label(board->node(), "ORIGINAL_NOTICE_" + n, std::string(original_mission_description(i)),
+                        {-70, -24}, {460, 44}, 32, kText, Align::Left);
         Label* reward = board_label(board->node(), "ORIGINAL_REWARD_" + n, "+" + std::to_string(kRewards[i]),
                                     {240, -2}, {108, 56}, 38, kReward, Align::Center);
         reward->font = Font::NanumGothicBold;

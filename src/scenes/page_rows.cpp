@@ -25,12 +25,14 @@ void CounterMirror::refresh() {
 void make_page_heading(Node& page, const std::string& hint, const std::string& counter_icon,
                        std::function<int()> read_counter) {
     Node* heading = make_node(page, "HEADING", {0, 482});
-    Label* h = make_label(*heading, "LABEL_HINT", hint, {-110, 0}, {420, 44}, 28, kCaption, Font::NanumGothicBold);
+    Label* h =
+        make_label(*heading, "LABEL_HINT", hint, {-110, 0}, {420, 44}, 28, kCaption, Font::NanumGothicBold);
     h->align = Align::Left;
     if (counter_icon.empty()) return;
     make_sprite(*heading, "COUNTER_BOX", "HUD_BOX", {228, 0}, {184, 64});
     make_sprite(*heading, "COUNTER_ICON", counter_icon, {162, 0}, {42, 42});
-    Label* counter = make_label(*heading, "LABEL_COUNTER", "0", {250, 0}, {112, 46}, 34, kCream, Font::NanumSquareBold);
+    Label* counter =
+        make_label(*heading, "LABEL_COUNTER", "0", {250, 0}, {112, 46}, 34, kCream, Font::NanumSquareBold);
     counter->node().add<CounterMirror>()->read = std::move(read_counter);
 }
 
@@ -48,7 +50,8 @@ PurchaseRow make_purchase_row(Node& page, const std::string& name, float y, cons
     row.notice->align = Align::Left;
     Sprite* box = make_sprite(n, "PRICE_BOX", "UI_BUTTON", {226, 0}, {164, 70});
     make_sprite(box->node(), "PRICE_ICON", price_icon, {-48, 2}, {40, 40});
-    row.price = make_label(box->node(), price_name, "", {16, 2}, {92, 48}, 32, rgb(0xFFFFFF), Font::NanumSquareBold);
+    row.price =
+        make_label(box->node(), price_name, "", {16, 2}, {92, 48}, 32, rgb(0xFFFFFF), Font::NanumSquareBold);
     return row;
 }
 

@@ -23,12 +23,12 @@ T* find_scene_manager(engine::Node& from) {
 // Keeps a label equal to a number that other rules change (gold, the profile's diamonds), read
 // each frame while the label is shown.
 class CounterMirror : public engine::Component {
-public:
+  public:
     std::function<int()> read;
     void on_enable() override { refresh(); }
     void update() override { refresh(); }
 
-private:
+  private:
     void refresh();
     int shown_ = 0;
     bool has_shown_ = false;

@@ -19,7 +19,6 @@ namespace rimguard::scenes {
 
 namespace {
 
-
 class SoundLabelMirror : public Component {
   public:
     void on_enable() override { refresh(); }

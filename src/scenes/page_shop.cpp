@@ -43,15 +43,18 @@ void build_shop_page(Node& page) {
                       [] { return platform::profile().get_int("USER_DIAMOND"); });
     for (size_t i = 0; i < kRows.size(); ++i) {
         const ShopRow& r = kRows[i];
-        PurchaseRow row = make_purchase_row(
-            page, std::string("3_LABEL_") + r.rarity, kFirstRowY - kRowPitch * static_cast<float>(i), r.badge, r.title,
-            std::string("NOTICE_INFINITY_") + r.rarity, "PRICE_INFINITY", "ICON_DIAMOND", [](Node& pressed) {
-                if (TOWER_UPGRADE* u = TOWER_UPGRADE::H()) u->UPGRADE_INFINITY(pressed);
-            });
+        PurchaseRow row = make_purchase_row(page, std::string("3_LABEL_") + r.rarity,
+                                            kFirstRowY - kRowPitch * static_cast<float>(i), r.badge, r.title,
+                                            std::string("NOTICE_INFINITY_") + r.rarity, "PRICE_INFINITY",
+                                            "ICON_DIAMOND", [](Node& pressed) {
+                                                if (TOWER_UPGRADE* u = TOWER_UPGRADE::H())
+                                                    u->UPGRADE_INFINITY(pressed);
+                                            });
         row.price->text = std::to_string(UPGRADE::INFINITY_);
         if (upgrade) upgrade->*r.notice = row.notice;
     }
-    make_label(page, "LABEL_SHOP_HELP", "레벨마다 해당 등급 타워의 기본 공격력 +1%\n다음 전투에도 계속 적용됩니다",
+    make_label(page, "LABEL_SHOP_HELP",
+               "레벨마다 해당 등급 타워의 기본 공격력 +1%\n다음 전투에도 계속 적용됩니다",
                {0, kFirstRowY - kRowPitch * 5 - 10}, {620, 84}, 26, rgb(0xC9C0B2), Font::NanumGothicBold);
     if (upgrade) upgrade->SET_INFINITY_UPGRADE();
 }

@@ -5,7 +5,8 @@
 //   y -520 and y 550, the full width. The menu frame keeps the strips above and below.
 // - Names the rules rely on: slots "EQUIP_SLOTS/2_SELL_i" (first child "3_SPRITE"); cells
 //   "3_LABEL_<RARITY>/CELLS/2_SELL_i" (first child "3_TOWER_i", then "NEON", then the count's
-//   chip "COUNT_CHIP" holding the count label "LABEL_COUNT"); offer boxes "3_BOX_k" (child 0 the offer, 1 its name, 2 its price, 3 the lock cover).
+//   chip "COUNT_CHIP" holding the count label "LABEL_COUNT"); offer boxes "3_BOX_k" (child 0 the offer, 1 its
+//   name, 2 its price, 3 the lock cover).
 // - MNG_OBJECT is found among the descendants of the page's root ancestor (the battle scene builds
 //   its managers before its menu).
 #include <array>
@@ -28,7 +29,6 @@ namespace rimguard::scenes {
 
 namespace {
 
-
 // The rarity colour of the tower table, NORMAL .. EPIC: cell and box frames, row names.
 constexpr Color rarity_colour(int32_t r) {
     return rgb(rarity_table[r].colour);
@@ -37,7 +37,7 @@ constexpr Color rarity_colour(int32_t r) {
 // Mirrors what the page shows outside the rules: the gold and the ticket total of the HUD (which
 // the menu covers), and dims the cells of towers the player holds none of.
 class TowerPageView : public Component {
-public:
+  public:
     Ref<Label> gold, tickets;
     std::array<std::array<Ref<Sprite>, 6>, 5> pictures;
 
@@ -69,8 +69,8 @@ Button* price_button(Node& parent, const std::string& name, Vec2 pos, const std:
     Button* b = make_button(parent, name, "UI_BUTTON", pos, {300, 84}, "", 32, std::move(on_click));
     make_label(b->node(), "LABEL", title, {0, 14}, {280, 40}, 32, kCream, Font::NanumSquareBold);
     make_sprite(b->node(), "ICON", icon, {-30, -22}, {28, 28});
-    make_label(b->node(), "LABEL_PRICE", price, {30, -22}, {80, 30}, 26, kGold, Font::NanumSquareBold)->align =
-        Align::Left;
+    make_label(b->node(), "LABEL_PRICE", price, {30, -22}, {80, 30}, 26, kGold, Font::NanumSquareBold)
+        ->align = Align::Left;
     return b;
 }
 
@@ -83,7 +83,8 @@ void build_goods(Node& page, TowerPageView& view) {
     view.gold = make_label(*bar, "LABEL_GOLD", "0", {-155, 0}, {160, 46}, 34, kGold, Font::NanumSquareBold);
     make_sprite(*bar, "BOX_TICKET", "HUD_BOX", {170, 0}, {240, 60});
     make_sprite(*bar, "ICON_TICKET", "ICON_TICKET", {85, 0}, {40, 40});
-    view.tickets = make_label(*bar, "LABEL_TICKET", "0", {185, 0}, {160, 46}, 34, kCream, Font::NanumSquareBold);
+    view.tickets =
+        make_label(*bar, "LABEL_TICKET", "0", {185, 0}, {160, 46}, 34, kCream, Font::NanumSquareBold);
 }
 
 // [SECTION] equip slots
@@ -92,8 +93,8 @@ void build_slots(Node& page, MNG_OBJECT& o) {
     Node* slots = make_node(page, "EQUIP_SLOTS", {0, 360});
     for (int i = 0; i < LENGTH::QUANTITY_EQUIP; ++i) {
         const Vec2 pos{-240.0f + 120.0f * static_cast<float>(i % 5), i < 5 ? 55.0f : -55.0f};
-        Button* b = make_button(*slots, "2_SELL_" + std::to_string(i), i < 2 ? "SELL_EQUIP" : "SELL_LOCK", pos,
-                                {104, 104}, "", 32, [](Node& pressed) {
+        Button* b = make_button(*slots, "2_SELL_" + std::to_string(i), i < 2 ? "SELL_EQUIP" : "SELL_LOCK",
+                                pos, {104, 104}, "", 32, [](Node& pressed) {
                                     if (MNG_POPUP* p = MNG_POPUP::H()) p->OPEN_POPUP_EQUIP(pressed);
                                 });
         Sprite* tower = make_sprite(b->node(), "3_SPRITE", "NULL", {0, 0}, {78, 78});  // first child
@@ -114,25 +115,26 @@ void build_inventory(Node& page, MNG_OBJECT& o, TowerPageView& view) {
     for (int r = RATE::NORMAL; r <= RATE::EPIC; ++r) {
         const std::string rarity(rarity_name(r));
         const float y = 168.0f - 102.0f * static_cast<float>(r);
-        Label* row = make_label(*inventory, "3_LABEL_" + rarity, std::string(rarity_table[r].caption), {-305, y},
-                                {96, 40}, 28, rarity_colour(r), Font::NanumSquareBold);
+        Label* row = make_label(*inventory, "3_LABEL_" + rarity, std::string(rarity_table[r].caption),
+                                {-305, y}, {96, 40}, 28, rarity_colour(r), Font::NanumSquareBold);
         Node* cells = make_node(row->node(), "CELLS", {110, 0});
         auto& labels = o.tower_labels(r);
         auto& neons = o.tower_neons(r);
         for (int i = 0; i < LENGTH::QUANTITY_TOWER; ++i) {
             const std::string id(tower_id(r, i));
-            Button* cell = make_button(*cells, "2_SELL_" + std::to_string(i), "INVENTORY_CELL",
-                                       {98.0f * static_cast<float>(i), 0}, {92, 92}, "", 32, [](Node& pressed) {
-                                           if (MNG_GAME* g = MNG_GAME::H()) g->EQUIP_TOWER(pressed);
-                                       });
+            Button* cell =
+                make_button(*cells, "2_SELL_" + std::to_string(i), "INVENTORY_CELL",
+                            {98.0f * static_cast<float>(i), 0}, {92, 92}, "", 32, [](Node& pressed) {
+                                if (MNG_GAME* g = MNG_GAME::H()) g->EQUIP_TOWER(pressed);
+                            });
             cell->node().get<Sprite>()->color = rarity_colour(r);
             Sprite* picture = make_sprite(cell->node(), "3_TOWER_" + std::to_string(i), id, {0, 4}, {70, 70});
             Sprite* neon = make_sprite(cell->node(), "NEON", "NEON", {0, 0}, {104, 104});
             neon->node().set_active(false);
             // On a dark chip in the cell's lower right corner, inside its border.
             Sprite* chip = make_sprite(cell->node(), "COUNT_CHIP", "HUD_BOX", {24, -27}, {42, 28});
-            Label* count =
-                make_label(chip->node(), "LABEL_COUNT", "0", {0, 0}, {40, 26}, 22, kCream, Font::NanumSquareBold);
+            Label* count = make_label(chip->node(), "LABEL_COUNT", "0", {0, 0}, {40, 26}, 22, kCream,
+                                      Font::NanumSquareBold);
             count->align = Align::Center;
             labels[i] = count;
             neons[i] = &neon->node();
@@ -159,19 +161,20 @@ void build_shop(Node& page, MNG_OBJECT& o) {
         Sprite* sold = make_sprite(*shop, "SOLD_" + n, "ROLL_SOLD", pos, {172, 136});
         make_label(sold->node(), "LABEL_SOLD", "구매 완료", {0, 0}, {150, 36}, 26, kCaption);
 
-        Button* box = make_button(*shop, "3_BOX_" + n, "ROLL_BOX", pos, {172, 136}, "", 32, [](Node& pressed) {
-            if (MNG_GAME* g = MNG_GAME::H()) g->BUY_ROLLING(pressed);
-        });
+        Button* box =
+            make_button(*shop, "3_BOX_" + n, "ROLL_BOX", pos, {172, 136}, "", 32, [](Node& pressed) {
+                if (MNG_GAME* g = MNG_GAME::H()) g->BUY_ROLLING(pressed);
+            });
         box->node().get<Sprite>()->color = rarity_colour(k);
         Node& b = box->node();
-        o.SPRITE_ROLL[k] = make_sprite(b, "SPRITE_ROLL", "NULL", {0, 26}, {62, 62});                 // child 0
-        o.LABEL_ROLL[k] = make_label(b, "LABEL_ROLL", "", {0, -20}, {164, 30}, 24, kCream);           // child 1
-        Node* cost = make_node(b, "PRICE", {0, -50});                                                 // child 2
+        o.SPRITE_ROLL[k] = make_sprite(b, "SPRITE_ROLL", "NULL", {0, 26}, {62, 62});         // child 0
+        o.LABEL_ROLL[k] = make_label(b, "LABEL_ROLL", "", {0, -20}, {164, 30}, 24, kCream);  // child 1
+        Node* cost = make_node(b, "PRICE", {0, -50});                                        // child 2
         make_sprite(*cost, "ICON", "ICON_TICKET", {-30, 0}, {26, 26});
         make_label(*cost, "LABEL_PRICE", std::to_string(price[k]), {14, 0}, {70, 28}, 24, kGold,
                    Font::NanumSquareBold)
             ->align = Align::Left;
-        Sprite* cover = make_sprite(b, "LOCK", "ROLL_LOCK", {0, 0}, {172, 136});                     // child 3
+        Sprite* cover = make_sprite(b, "LOCK", "ROLL_LOCK", {0, 0}, {172, 136});  // child 3
         cover->node().add<InputBlocker>();
         make_label(cover->node(), "LABEL_LOCK", unlock[k], {0, -30}, {160, 64}, 24, kCream);
         cover->node().set_active(k >= 2);
@@ -181,8 +184,8 @@ void build_shop(Node& page, MNG_OBJECT& o) {
 }  // namespace
 
 Button* build_draw_button(Node& parent, Vec2 pos) {
-    return price_button(parent, "BUTTON_CREATE_TOWER", pos, "타워 뽑기", "ICON_GOLD", std::to_string(PRICE::TOWER),
-                        [](Node&) { on_game(&MNG_GAME::CREATE_TOWER); });
+    return price_button(parent, "BUTTON_CREATE_TOWER", pos, "타워 뽑기", "ICON_GOLD",
+                        std::to_string(PRICE::TOWER), [](Node&) { on_game(&MNG_GAME::CREATE_TOWER); });
 }
 
 void build_tower_page(Node& page) {

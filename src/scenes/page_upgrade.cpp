@@ -25,12 +25,18 @@ struct UpgradeRow {
 };
 
 const std::array<UpgradeRow, 7> kRows = {{
-    {"NORMAL", "NORMAL", "RATE_NORMAL", "노말 타워 공격력", &TOWER_UPGRADE::NOTICE_NORMAL, &TOWER_UPGRADE::PRICE_NORMAL},
-    {"MAGIC", "MAGIC", "RATE_MAGIC", "매직 타워 공격력", &TOWER_UPGRADE::NOTICE_MAGIC, &TOWER_UPGRADE::PRICE_MAGIC},
-    {"RARE", "RARE", "RATE_RARE", "레어 타워 공격력", &TOWER_UPGRADE::NOTICE_RARE, &TOWER_UPGRADE::PRICE_RARE},
-    {"UNIQUE", "UNIQUE", "RATE_UNIQUE", "유니크 타워 공격력", &TOWER_UPGRADE::NOTICE_UNIQUE, &TOWER_UPGRADE::PRICE_UNIQUE},
-    {"EPIC", "EPIC", "RATE_EPIC", "에픽 타워 공격력", &TOWER_UPGRADE::NOTICE_EPIC, &TOWER_UPGRADE::PRICE_EPIC},
-    {"MAX_HP", "HP_MAX", "ICON_HEART", "기지 최대 체력", &TOWER_UPGRADE::NOTICE_HP_MAX, &TOWER_UPGRADE::PRICE_HP_MAX},
+    {"NORMAL", "NORMAL", "RATE_NORMAL", "노말 타워 공격력", &TOWER_UPGRADE::NOTICE_NORMAL,
+     &TOWER_UPGRADE::PRICE_NORMAL},
+    {"MAGIC", "MAGIC", "RATE_MAGIC", "매직 타워 공격력", &TOWER_UPGRADE::NOTICE_MAGIC,
+     &TOWER_UPGRADE::PRICE_MAGIC},
+    {"RARE", "RARE", "RATE_RARE", "레어 타워 공격력", &TOWER_UPGRADE::NOTICE_RARE,
+     &TOWER_UPGRADE::PRICE_RARE},
+    {"UNIQUE", "UNIQUE", "RATE_UNIQUE", "유니크 타워 공격력", &TOWER_UPGRADE::NOTICE_UNIQUE,
+     &TOWER_UPGRADE::PRICE_UNIQUE},
+    {"EPIC", "EPIC", "RATE_EPIC", "에픽 타워 공격력", &TOWER_UPGRADE::NOTICE_EPIC,
+     &TOWER_UPGRADE::PRICE_EPIC},
+    {"MAX_HP", "HP_MAX", "ICON_HEART", "기지 최대 체력", &TOWER_UPGRADE::NOTICE_HP_MAX,
+     &TOWER_UPGRADE::PRICE_HP_MAX},
     {"REGEN_HP", "HP_REGEN", "ICON_REGEN", "체력 회복 간격 (초)", &TOWER_UPGRADE::NOTICE_HP_REGEN,
      &TOWER_UPGRADE::PRICE_HP_REGEN},
 }};
@@ -49,9 +55,9 @@ void build_upgrade_page(Node& page) {
     for (size_t i = 0; i < kRows.size(); ++i) {
         const UpgradeRow& r = kRows[i];
         PurchaseRow row = make_purchase_row(
-            page, std::string("3_LABEL_") + r.suffix, kFirstRowY - kRowPitch * static_cast<float>(i), r.badge, r.title,
-            std::string("NOTICE_") + r.label_suffix, std::string("PRICE_") + r.label_suffix, "ICON_GOLD",
-            [](Node& pressed) {
+            page, std::string("3_LABEL_") + r.suffix, kFirstRowY - kRowPitch * static_cast<float>(i), r.badge,
+            r.title, std::string("NOTICE_") + r.label_suffix, std::string("PRICE_") + r.label_suffix,
+            "ICON_GOLD", [](Node& pressed) {
                 if (TOWER_UPGRADE* u = TOWER_UPGRADE::H()) u->UPGRADE(pressed);
             });
         if (upgrade) {

@@ -33,17 +33,18 @@ struct Names {
     const char* key;
     const char* text;
 };
-constexpr Names kSources[] = {{"kill", "처치"}, {"fever", "피버"}, {"mission", "미션"},
+constexpr Names kSources[] = {{"kill", "처치"},  {"fever", "피버"}, {"mission", "미션"},
                               {"level", "레벨"}, {"sale", "판매"},  {"start", "시작"}};
 constexpr Names kSpending[] = {{"draw", "뽑기"}, {"slot", "슬롯"}, {"upgrade", "강화"}, {"heal", "회복"}};
-constexpr Names kModes[] = {{"100", "언랭크"}, {"150", "아이언"},  {"200", "브론즈"},   {"300", "실버"},
-                            {"500", "골드"},   {"750", "플래티넘"}, {"1000", "다이아몬드"}, {"2000", "마스터"},
-                            {"3000", "챌린저"}};
+constexpr Names kModes[] = {{"100", "언랭크"},      {"150", "아이언"},  {"200", "브론즈"},
+                            {"300", "실버"},        {"500", "골드"},    {"750", "플래티넘"},
+                            {"1000", "다이아몬드"}, {"2000", "마스터"}, {"3000", "챌린저"}};
 
 // 1234567 as "1,234,567".
 std::string grouped(double v) {
     std::string digits = std::to_string(std::llround(std::max(0.0, v)));
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<size_t>(i), ",");
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
+        digits.insert(static_cast<size_t>(i), ",");
     return digits;
 }
 
@@ -53,8 +54,8 @@ std::string percent(double v) {
     return buf;
 }
 
-Label* text(Node& parent, const std::string& name, const std::string& s, Vec2 pos, Vec2 box, int size, Color color,
-            Align align = Align::Left) {
+Label* text(Node& parent, const std::string& name, const std::string& s, Vec2 pos, Vec2 box, int size,
+            Color color, Align align = Align::Left) {
     Label* l = make_label(parent, name, s, pos, box, size, color, Font::NanumSquareBold);
     l->align = align;
     return l;
@@ -75,7 +76,8 @@ void damage_row(Node& panel, const std::string& name, float y, Color bar) {
 void fill_row(Node* row, const std::string& index, const std::string& tower, double damage, double share) {
     if (!row) return;
     row->set_active(!tower.empty() || damage > 0);
-    if (auto* l = row->find("LABEL_INDEX") ? row->find("LABEL_INDEX")->get<Label>() : nullptr) l->text = index;
+    if (auto* l = row->find("LABEL_INDEX") ? row->find("LABEL_INDEX")->get<Label>() : nullptr)
+        l->text = index;
     if (Node* icon = row->find("ICON")) {
         icon->set_active(!tower.empty());
         if (auto* s = icon->get<Sprite>()) s->sprite_name = tower.empty() ? "NULL" : tower;
@@ -96,7 +98,8 @@ std::string money_line(const std::map<std::string, int64_t>& by, const Names* na
     for (size_t i = 0; i < count; ++i) {
         auto it = by.find(names[i].key);
         if (it == by.end() || it->second == 0) continue;
-        s += (s.empty() ? "" : " · ") + std::string(names[i].text) + " " + grouped(static_cast<double>(it->second));
+        s += (s.empty() ? "" : " · ") + std::string(names[i].text) + " " +
+             grouped(static_cast<double>(it->second));
     }
     return s.empty() ? "-" : s;
 }
@@ -124,7 +127,9 @@ void BattleReportView::page(int step) {
     show(reports[index]);
 }
 
-void BattleReportView::close() { node().set_active(false); }
+void BattleReportView::close() {
+    node().set_active(false);
+}
 
 void BattleReportView::show(const BattleReport& r) {
     Node& panel = node();
@@ -134,7 +139,8 @@ void BattleReportView::show(const BattleReport& r) {
     const int minutes = static_cast<int>(r.game_sec_x1 / 60);
     const int seconds = static_cast<int>(r.game_sec_x1) % 60;
     set_label(panel, "LABEL_SUMMARY",
-              mode + " · " + (r.cleared ? std::string("50 라운드 클리어") : std::to_string(r.round) + " 라운드 패배") +
+              mode + " · " +
+                  (r.cleared ? std::string("50 라운드 클리어") : std::to_string(r.round) + " 라운드 패배") +
                   " · " + std::to_string(minutes) + "분 " + std::to_string(seconds) + "초");
     set_label(panel, "LABEL_TOTAL", "총 피해 " + grouped(r.total_damage()));
 
@@ -154,8 +160,10 @@ void BattleReportView::show(const BattleReport& r) {
     }
     set_label(panel, "LABEL_KILLS",
               "처치  미니언 " + grouped(r.minion_kills) + " · 보스 " + std::to_string(r.boss_kills));
-    set_label(panel, "LABEL_EARNED", "골드 획득  " + money_line(r.gold_earned, kSources, std::size(kSources)));
-    set_label(panel, "LABEL_SPENT", "골드 사용  " + money_line(r.gold_spent, kSpending, std::size(kSpending)));
+    set_label(panel, "LABEL_EARNED",
+              "골드 획득  " + money_line(r.gold_earned, kSources, std::size(kSources)));
+    set_label(panel, "LABEL_SPENT",
+              "골드 사용  " + money_line(r.gold_spent, kSpending, std::size(kSpending)));
 
     if (Node* chart = panel.find("HP_CHART"))
         for (int i = 0; i < 50; ++i) {
@@ -186,10 +194,12 @@ BattleReportView* build_report_popup(Node& popups) {
 
     text(*popup, "CAPTION_SLOTS", "슬롯별 피해", {-130, 418}, {300, 34}, 26, kCaption);
     text(*popup, "LABEL_TOTAL", "", {150, 418}, {280, 34}, 24, kCaption, Align::Right);
-    for (int i = 0; i < 10; ++i) damage_row(*popup, "SLOT_" + std::to_string(i), 380.0f - 34.0f * i, kBarSlot);
+    for (int i = 0; i < 10; ++i)
+        damage_row(*popup, "SLOT_" + std::to_string(i), 380.0f - 34.0f * i, kBarSlot);
 
     text(*popup, "CAPTION_TOWERS", "타워별 피해", {-130, 30}, {300, 34}, 26, kCaption);
-    for (int k = 0; k < kTowerRows; ++k) damage_row(*popup, "TOWER_" + std::to_string(k), -6.0f - 34.0f * k, kBarTower);
+    for (int k = 0; k < kTowerRows; ++k)
+        damage_row(*popup, "TOWER_" + std::to_string(k), -6.0f - 34.0f * k, kBarTower);
 
     text(*popup, "LABEL_KILLS", "", {5, -186}, {560, 32}, 23, kCream);
     text(*popup, "LABEL_EARNED", "", {5, -220}, {560, 32}, 23, kCream);
@@ -199,8 +209,8 @@ BattleReportView* build_report_popup(Node& popups) {
     Node* chart = make_node(*popup, "HP_CHART", {0, -380});
     make_sprite(*chart, "BACK", "UI_SQUARE", {0, 0}, {580, 112}, kBarBack);
     for (int i = 0; i < 50; ++i) {
-        Sprite* bar = make_sprite(*chart, "BAR_" + std::to_string(i), "UI_SQUARE", {-281.0f + 11.47f * i, 0}, {9, 100},
-                                  kHpHigh);
+        Sprite* bar = make_sprite(*chart, "BAR_" + std::to_string(i), "UI_SQUARE", {-281.0f + 11.47f * i, 0},
+                                  {9, 100}, kHpHigh);
         bar->fill = FillKind::Vertical;
         bar->node().set_active(false);
     }
@@ -213,7 +223,8 @@ BattleReportView* build_report_popup(Node& popups) {
     make_button(*popup, "BUTTON_NEXT", "UI_BUTTON", {225, -500}, {110, 80}, ">", 40,
                 [view](Node&) { view->page(-1); });
     text(*popup, "LABEL_PAGE", "", {255, 505}, {90, 30}, 22, kCaption, Align::Center);
-    make_button(*popup, "BUTTON_CLOSE", "UI_BUTTON", {0, -500}, {240, 84}, "닫기", 36, [view](Node&) { view->close(); });
+    make_button(*popup, "BUTTON_CLOSE", "UI_BUTTON", {0, -500}, {240, 84}, "닫기", 36,
+                [view](Node&) { view->close(); });
     popup->set_active(false);
     return view;
 }

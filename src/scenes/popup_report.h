@@ -12,7 +12,7 @@
 namespace rimguard::scenes {
 
 class BattleReportView : public engine::Component {
-public:
+  public:
     // Shows the kept reports from `index` (0: the newest); with none kept, `fallback` alone.
     void open_kept(size_t index, const BattleReport* fallback = nullptr);
     void show(const BattleReport& r);

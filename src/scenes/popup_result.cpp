@@ -42,8 +42,8 @@ Node* row(Node& popup, const char* name, Vec2 pos, Vec2 size) {
     return &back->node();
 }
 
-Label* text(Node& parent, const std::string& name, const std::string& s, Vec2 pos, Vec2 box, int size, Color color,
-            Align align = Align::Center) {
+Label* text(Node& parent, const std::string& name, const std::string& s, Vec2 pos, Vec2 box, int size,
+            Color color, Align align = Align::Center) {
     Label* l = make_label(parent, name, s, pos, box, size, color, Font::NanumSquareBold);
     l->align = align;
     return l;
@@ -153,7 +153,8 @@ void build_result_popup(Node& popups) {
     make_sprite(*home->find("BUTTON_HOME"), "ICON", "ICON_HOME", {-96, 2}, {46, 46});
     // The battle report, beside the home button: this battle's first, the kept ones behind it.
     make_button(*home, "BUTTON_REPORT", "UI_BUTTON", {-224, 0}, {120, 80}, "기록", 30, [](Node& pressed) {
-        Node* popups = pressed.parent() && pressed.parent()->parent() ? pressed.parent()->parent()->parent() : nullptr;
+        Node* popups =
+            pressed.parent() && pressed.parent()->parent() ? pressed.parent()->parent()->parent() : nullptr;
         Node* panel = popups ? popups->find("POPUP_REPORT") : nullptr;
         auto* view = panel ? panel->get<BattleReportView>() : nullptr;
         const BattleTally* tally = BattleTally::current();

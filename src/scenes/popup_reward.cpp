@@ -41,7 +41,9 @@ std::unique_ptr<Node> gift_box() {
 
 }  // namespace
 
-void register_reward_templates(Engine& e) { e.register_template("Prefab/Bonus/GIFTBOX", gift_box); }
+void register_reward_templates(Engine& e) {
+    e.register_template("Prefab/Bonus/GIFTBOX", gift_box);
+}
 
 void build_reward_popup(Node& popups) {
     popups.create_child("MNG_BONUS")->add<MNG_BONUS>();

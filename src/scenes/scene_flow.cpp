@@ -40,7 +40,9 @@ void DontDestroy::start() {
     eng().keep_across_scenes(node());
 }
 
-void MNG_INTRO::start() { start_routine(intro_routine()); }
+void MNG_INTRO::start() {
+    start_routine(intro_routine());
+}
 
 Routine MNG_INTRO::intro_routine() {
     co_await wait(0.5);
@@ -71,6 +73,8 @@ Routine MNG_LOGO::logo_routine() {
     CHANGE_SCENE();
 }
 
-void MNG_LOGO::CHANGE_SCENE() { eng().fade_load_scene(scenes::kLobbyScene, 0.25f, 0.25f, kBlack); }
+void MNG_LOGO::CHANGE_SCENE() {
+    eng().fade_load_scene(scenes::kLobbyScene, 0.25f, 0.25f, kBlack);
+}
 
 }  // namespace rimguard

@@ -17,30 +17,30 @@
 namespace rimguard {
 
 class DontDestroy : public SingleTon<DontDestroy> {
-public:
+  public:
     void awake() override;
     void start() override;
 
-private:
+  private:
     bool twin_ = false;  // a kept node of the same name was there first
 };
 
 class MNG_INTRO : public SingleTon<MNG_INTRO> {
-public:
+  public:
     void start() override;
 
-private:
+  private:
     engine::Routine intro_routine();
 };
 
 class MNG_LOGO : public SingleTon<MNG_LOGO> {
-public:
+  public:
     // Seconds the logo stays before the lobby, unless tapped; waits while a notice is open.
     float _SHOW_TIME = 2.0f;
     void start() override;
     void CHANGE_SCENE();
 
-private:
+  private:
     engine::Routine logo_routine();
 };
 

@@ -6,7 +6,7 @@
 namespace engine {
 class Engine;
 class StateRegistry;
-}
+}  // namespace engine
 
 namespace rimguard::scenes {
 

@@ -64,12 +64,12 @@ Node* popup(const char* name, const std::string& title, Vec2 panel, float title_
 }
 
 void close_button(Node& p, const char* popup_name, float y) {
-    make_button(p, "BUTTON_CLOSE", "UI_BUTTON", {0, y}, {260, 88}, "닫기", 36, [popup_name](Node&) {
-        close_popup(popup_name);
-    });
+    make_button(p, "BUTTON_CLOSE", "UI_BUTTON", {0, y}, {260, 88}, "닫기", 36,
+                [popup_name](Node&) { close_popup(popup_name); });
 }
 
-const char* const mode_names[9] = {"언랭크", "아이언", "브론즈", "실버", "골드", "플래티넘", "다이아몬드", "마스터", "챌린저"};
+const char* const mode_names[9] = {"언랭크",   "아이언",     "브론즈", "실버",  "골드",
+                                   "플래티넘", "다이아몬드", "마스터", "챌린저"};
 
 std::string with_commas(long long v) {
     std::string s = std::to_string(v < 0 ? -v : v);
@@ -130,8 +130,8 @@ void show_leaderboard_screen() {
     if (!p) return;
     make_node(*p, "ROWS");
     bool online = services_config().online() && MNG_SERVER::H() && MNG_SERVER::H()->database();
-    make_label(*p, "LABEL_STATUS", online ? "불러오는 중..." : "오프라인: 내 기록만 보입니다", {0, -368}, {540, 36}, 26,
-               kCaption, Font::NanumGothic);
+    make_label(*p, "LABEL_STATUS", online ? "불러오는 중..." : "오프라인: 내 기록만 보입니다", {0, -368},
+               {540, 36}, 26, kCaption, Font::NanumGothic);
     close_button(*p, "POPUP_LEADERBOARD", -428);
     refresh_leaderboard_screen();
 }
@@ -149,13 +149,14 @@ void refresh_leaderboard_screen() {
         bool mine = r.key == me;
         Node* row = make_node(*rows, "ROW_" + std::to_string(rank + 1), {0, y});
         make_sprite(*row, "ROW", "RESULT_ROW", {0, 0}, {536, 70}, mine ? kMine : Color{});
-        make_label(*row, "LABEL_RANK", std::to_string(rank + 1), {-230, 0}, {56, 44}, 30, rank < 3 ? kGold : kCream,
-                   Font::NanumSquareBold);
+        make_label(*row, "LABEL_RANK", std::to_string(rank + 1), {-230, 0}, {56, 44}, 30,
+                   rank < 3 ? kGold : kCream, Font::NanumSquareBold);
         std::string name = r.name.empty() ? "이름 없음" : r.name;
-        make_label(*row, "LABEL_NAME", mine ? "[FFC60B]" + name + " (나)[-]" : name, {-65, 0}, {260, 44}, 28, kCream)
+        make_label(*row, "LABEL_NAME", mine ? "[FFC60B]" + name + " (나)[-]" : name, {-65, 0}, {260, 44}, 28,
+                   kCream)
             ->align = Align::Left;
-        make_label(*row, "LABEL_SCORE", with_commas(r.score), {170, 0}, {170, 44}, 28, mine ? kGold : kCream)->align =
-            Align::Right;
+        make_label(*row, "LABEL_SCORE", with_commas(r.score), {170, 0}, {170, 44}, 28, mine ? kGold : kCream)
+            ->align = Align::Right;
     };
     // The top ten; a player below them takes the tenth line with their own rank.
     auto mine = std::find_if(all.begin(), all.end(), [&](const LeaderboardRow& r) { return r.key == me; });
@@ -182,7 +183,8 @@ void open_video_overlay() {
     make_sprite(*clip, "ARENA", "ARENA_FLOOR", {0, kArenaY}, {560, 560});
     make_sprite(*clip, "BASE", "BASE_TOWER", {0, kArenaY}, {130, 130});
     const char* walkers[] = {"MINION_1", "MINION_2", "MINION_3", "MINION_4", "BOSS_1"};
-    for (int i = 0; i < 5; ++i) make_sprite(*clip, "WALKER_" + std::to_string(i), walkers[i], {0, 0}, {70, 70});
+    for (int i = 0; i < 5; ++i)
+        make_sprite(*clip, "WALKER_" + std::to_string(i), walkers[i], {0, 0}, {70, 70});
     const char* towers[] = {"0_FIREBALL", "2_WATERGUN", "4_STORM"};
     for (int i = 0; i < 3; ++i) make_sprite(*clip, "TOWER_" + std::to_string(i), towers[i], {0, 0}, {90, 90});
     make_sprite(*clip, "LOGO", "LOGO_RIMGUARD", {0, kLogoY}, {270, 234});
@@ -191,7 +193,8 @@ void open_video_overlay() {
     make_label(*p, "LABEL_TIME", "", {0, 590}, {300, 44}, 28, kCream, Font::NanumGothic);
     make_sprite(*p, "PROGRESS_BACK", "UI_GAUGE_BACK", {0, -520}, {600, 28});
     make_sprite(*p, "PROGRESS_FILL", "UI_GAUGE_FILL", {0, -520}, {600, 28})->fill_amount = 0;
-    make_label(*p, "LABEL_HINT", "끝까지 보면 유물 뽑기 1회 무료", {0, -580}, {600, 44}, 28, kCaption, Font::NanumGothic);
+    make_label(*p, "LABEL_HINT", "끝까지 보면 유물 뽑기 1회 무료", {0, -580}, {600, 44}, 28, kCaption,
+               Font::NanumGothic);
     make_button(*p, "BUTTON_VIDEO_CLOSE", "UI_CIRCLE", {300, 590}, {76, 76}, "", 32, [](Node&) {
         if (MNG_ADS* ads = MNG_ADS::H()) ads->CLOSE_VIDEO();
     });
@@ -223,11 +226,15 @@ void update_video_overlay(float fraction) {
         tower->local_position = {std::cos(angle) * 130, kArenaY + std::sin(angle) * 130, 0};
     }
     if (Node* logo = find_path(*p, "CLIP/LOGO")) logo->local_position = {0, kLogoY + 10 * std::sin(t * 3), 0};
-    const char* captions[] = {"몰려오는 몬스터를 막아라!", "같은 타워 셋이면 합성!", "지금 림가드를 즐겨보세요"};
-    if (Node* c = find_path(*p, "CLIP/LABEL_CAPTION")) c->get<Label>()->text = captions[std::min(2, static_cast<int>(t / 5))];
+    const char* captions[] = {"몰려오는 몬스터를 막아라!", "같은 타워 셋이면 합성!",
+                              "지금 림가드를 즐겨보세요"};
+    if (Node* c = find_path(*p, "CLIP/LABEL_CAPTION"))
+        c->get<Label>()->text = captions[std::min(2, static_cast<int>(t / 5))];
 }
 
-void close_video_overlay() { close_popup("POPUP_VIDEO"); }
+void close_video_overlay() {
+    close_popup("POPUP_VIDEO");
+}
 
 // [SECTION] keep-which prompt
 
@@ -235,34 +242,43 @@ bool show_cloud_choice(const USER_INFO& li, const USER_RELIC& lr, const USER_INF
     if (find_popup("POPUP_CLOUD_CHOICE")) return false;
     Node* p = popup("POPUP_CLOUD_CHOICE", "클라우드 기록", {660, 860}, 350);
     if (!p) return false;
-    make_label(*p, "LABEL_TEXT", "이 기기의 기록과 클라우드의 기록이 다릅니다.\n어느 쪽을 남길까요?", {0, 250}, {600, 100}, 28,
-               kCream, Font::NanumGothic);
-    auto column = [&](const char* name, float x, const char* title, const USER_INFO& info, const USER_RELIC& relic) {
+    make_label(*p, "LABEL_TEXT", "이 기기의 기록과 클라우드의 기록이 다릅니다.\n어느 쪽을 남길까요?",
+               {0, 250}, {600, 100}, 28, kCream, Font::NanumGothic);
+    auto column = [&](const char* name, float x, const char* title, const USER_INFO& info,
+                      const USER_RELIC& relic) {
         Node* col = make_node(*p, name, {x, 40});
         make_sprite(*col, "BOX", "RESULT_ROW", {0, 0}, {290, 300});
         make_label(*col, "LABEL_TITLE", title, {0, 115}, {260, 50}, 34, kGold, Font::NanumSquareBold);
         int clears = 0, relics = 0;
         for (int c : info._CLEAR) clears += c > 0 ? 1 : 0;
         for (int lv : relic._RELIC_LEVEL) relics += lv > 0 ? 1 : 0;
-        std::string lines = "레벨 " + std::to_string(info._LEVEL + 1) + "\n다이아 " + with_commas(info._DIAMOND) + "\n티켓 " +
-                            with_commas(info._TICKET) + "\n유물 " + std::to_string(relics) + " / 8" + "\n클리어 모드 " +
-                            std::to_string(clears) + " / 9";
+        std::string lines = "레벨 " + std::to_string(info._LEVEL + 1) + "\n다이아 " +
+                            with_commas(info._DIAMOND) + "\n티켓 " + with_commas(info._TICKET) + "\n유물 " +
+                            std::to_string(relics) + " / 8" + "\n클리어 모드 " + std::to_string(clears) +
+                            " / 9";
         make_label(*col, "LABEL_VALUES", lines, {0, -30}, {260, 220}, 28, kCream, Font::NanumGothic);
     };
     column("LOCAL", -155, "이 기기", li, lr);
     column("CLOUD", 155, "클라우드", ci, cr);
-    make_button(*p, "BUTTON_KEEP_LOCAL", "UI_BUTTON", {-155, -230}, {290, 96}, "이 기기 기록 유지", 30, [](Node&) {
-        if (MNG_SERVER* s = MNG_SERVER::H()) s->KEEP_LOCAL();
-    });
-    make_button(*p, "BUTTON_KEEP_CLOUD", "UI_BUTTON", {155, -230}, {290, 96}, "클라우드 기록 받기", 30, [](Node&) {
-        if (MNG_SERVER* s = MNG_SERVER::H()) s->KEEP_CLOUD();
-    });
-    make_label(*p, "LABEL_WARN", "남기지 않은 쪽의 기록은 사라집니다", {0, -330}, {600, 40}, 26, kCaption, Font::NanumGothic);
+    make_button(*p, "BUTTON_KEEP_LOCAL", "UI_BUTTON", {-155, -230}, {290, 96}, "이 기기 기록 유지", 30,
+                [](Node&) {
+                    if (MNG_SERVER* s = MNG_SERVER::H()) s->KEEP_LOCAL();
+                });
+    make_button(*p, "BUTTON_KEEP_CLOUD", "UI_BUTTON", {155, -230}, {290, 96}, "클라우드 기록 받기", 30,
+                [](Node&) {
+                    if (MNG_SERVER* s = MNG_SERVER::H()) s->KEEP_CLOUD();
+                });
+    make_label(*p, "LABEL_WARN", "남기지 않은 쪽의 기록은 사라집니다", {0, -330}, {600, 40}, 26, kCaption,
+               Font::NanumGothic);
     return true;
 }
 
-void close_cloud_choice() { close_popup("POPUP_CLOUD_CHOICE"); }
+void close_cloud_choice() {
+    close_popup("POPUP_CLOUD_CHOICE");
+}
 
-bool cloud_choice_showing() { return find_popup("POPUP_CLOUD_CHOICE") != nullptr; }
+bool cloud_choice_showing() {
+    return find_popup("POPUP_CLOUD_CHOICE") != nullptr;
+}
 
 }  // namespace rimguard

@@ -11,8 +11,8 @@ namespace rimguard {
 
 // The keep-which prompt comparing this device's progress with the cloud's; false when it is
 // already showing or no scene is loaded.
-bool show_cloud_choice(const USER_INFO& local_info, const USER_RELIC& local_relic, const USER_INFO& cloud_info,
-                       const USER_RELIC& cloud_relic);
+bool show_cloud_choice(const USER_INFO& local_info, const USER_RELIC& local_relic,
+                       const USER_INFO& cloud_info, const USER_RELIC& cloud_relic);
 void close_cloud_choice();
 bool cloud_choice_showing();
 

@@ -48,7 +48,9 @@ struct Rect {
     float top() const { return centre.y + size.y / 2; }
 };
 
-Rect around(Rect r) { return {r.centre, {r.size.x + 2 * kFrameMargin, r.size.y + 2 * kFrameMargin}}; }
+Rect around(Rect r) {
+    return {r.centre, {r.size.x + 2 * kFrameMargin, r.size.y + 2 * kFrameMargin}};
+}
 
 Rect bounds(Rect a, Rect b) {
     const float l = std::min(a.left(), b.left()), r = std::max(a.right(), b.right());
@@ -73,10 +75,18 @@ void open_page(int page) {
         m->OPEN_MENU();
     }
 }
-void open_tower_page() { open_page(UI::MENU_TOWER); }
-void open_upgrade_page() { open_page(UI::MENU_UPGRADE); }
-void open_shop_page() { open_page(UI::MENU_SHOP); }
-void open_mission_page() { open_page(UI::MENU_MISSION); }
+void open_tower_page() {
+    open_page(UI::MENU_TOWER);
+}
+void open_upgrade_page() {
+    open_page(UI::MENU_UPGRADE);
+}
+void open_shop_page() {
+    open_page(UI::MENU_SHOP);
+}
+void open_mission_page() {
+    open_page(UI::MENU_MISSION);
+}
 void close_menu() {
     if (MNG_MENU* m = MNG_MENU::H()) m->CLOSE_MENU();
 }
@@ -98,12 +108,12 @@ struct StepLook {
 
 const std::array<StepLook, tutorial::kStepCount>& step_looks() {
     static const Spot draw = {"HUD_BOTTOM/BUTTON_CREATE_TOWER"}, menu = {"BUTTON_MENU"},
-                      first_tower = {"MENU_TOWER/3_LABEL_NORMAL/CELLS/2_SELL_0"}, equip = {"POPUP_TOWER/BUTTON_EQUIP"},
-                      merge = {"POPUP_TOWER/BUTTON_MERGE"}, upgrade_tab = {"2_ICON_UPGADE"},
-                      normal_upgrade = {"MENU_UPGRADE/3_LABEL_NORMAL"}, shop_tab = {"2_ICON_SHOP"},
-                      mission_tab = {"2_ICON_ACHIEVEMENT"}, menu_back = {"BUTTON_BACK"},
-                      heal = {"BUTTON_HEAL", "BUTTON_HEAL_CAPTION"}, hp = {"HUD_TOP/BOX_HP"},
-                      fever = {"BUTTON_FEVER", "BUTTON_FEVER_CAPTION"},
+                      first_tower = {"MENU_TOWER/3_LABEL_NORMAL/CELLS/2_SELL_0"},
+                      equip = {"POPUP_TOWER/BUTTON_EQUIP"}, merge = {"POPUP_TOWER/BUTTON_MERGE"},
+                      upgrade_tab = {"2_ICON_UPGADE"}, normal_upgrade = {"MENU_UPGRADE/3_LABEL_NORMAL"},
+                      shop_tab = {"2_ICON_SHOP"}, mission_tab = {"2_ICON_ACHIEVEMENT"},
+                      menu_back = {"BUTTON_BACK"}, heal = {"BUTTON_HEAL", "BUTTON_HEAL_CAPTION"},
+                      hp = {"HUD_TOP/BOX_HP"}, fever = {"BUTTON_FEVER", "BUTTON_FEVER_CAPTION"},
                       fever_gauge = {"HUD_TOP/SPRITE_FEVER_BACK", "HUD_TOP/ICON_FEVER_GAUGE"},
                       monsters = {"HUD_TOP/BOX_MONSTER"}, speed = {"BUTTON_SPEED", "BUTTON_SPEED_CAPTION"},
                       pause = {"BUTTON_PAUSE", "BUTTON_PAUSE/SPRITE_PUASE/LABEL_CAPTION"};
@@ -182,8 +192,8 @@ void dim_around(Node& overlay, const std::vector<Rect>& holes) {
         gaps.emplace_back(kScreenW / 2, kScreenW / 2);
         for (const auto& [from, to] : gaps) {
             if (from > x)
-                make_sprite(overlay, "DIM_" + std::to_string(piece++), "", {(x + from) / 2, mid}, {from - x, hi - lo},
-                            kDim);
+                make_sprite(overlay, "DIM_" + std::to_string(piece++), "", {(x + from) / 2, mid},
+                            {from - x, hi - lo}, kDim);
             x = std::max(x, to);
         }
     }
@@ -230,8 +240,9 @@ Node* build_step(Node& popup, int step, MNG_TUTORIAL& tutorial) {
         bool over_control = false;
         if (!own_button && !look.spots.empty())
             if (std::optional<Rect> r = rect_of(popup, look.spots[0][0])) target = *r, over_control = true;
-        Button* b = make_button(*overlay, "BUTTON_STEP", over_control ? "" : "UI_BUTTON", target.centre, target.size,
-                                over_control ? "" : (own_button ? "완료" : "다음"), 36, step_handler(look.action));
+        Button* b =
+            make_button(*overlay, "BUTTON_STEP", over_control ? "" : "UI_BUTTON", target.centre, target.size,
+                        over_control ? "" : (own_button ? "완료" : "다음"), 36, step_handler(look.action));
         if (over_control) b->node().get<Sprite>()->color = kClear;
         tutorial.step_buttons.push_back(b);
     }
@@ -268,9 +279,10 @@ void build_tutorial(Node& popup) {
     make_label(*panel, "LABEL_TITLE", "튜토리얼", {0, 88}, {300, 40}, 28, kGold, Font::NanumSquareBold);
     Label* text = make_label(*panel, "LABEL_TEXT", "", {0, 8}, {630, 124}, 30, kCream, Font::NanumGothicBold);
     tutorial->_FULL_TEXT = text;
-    Button* next = make_button(*panel, "BUTTON_NEXT", "UI_BUTTON", {212, -74}, {170, 54}, "다음", 30, [](Node&) {
-        if (MNG_TUTORIAL* t = MNG_TUTORIAL::H()) t->CTRL_STEP();
-    });
+    Button* next =
+        make_button(*panel, "BUTTON_NEXT", "UI_BUTTON", {212, -74}, {170, 54}, "다음", 30, [](Node&) {
+            if (MNG_TUTORIAL* t = MNG_TUTORIAL::H()) t->CTRL_STEP();
+        });
     next->node().set_active(false);
     tutorial->_BUTTON_NEXT = &next->node();
 }

@@ -46,7 +46,8 @@ Button* make_button(Node& parent, const std::string& name, const std::string& sp
     auto* b = s->node().add<Button>();
     b->set_normal_sprite(sprite);
     b->on_click = std::move(on_click);
-    if (!caption.empty()) make_label(s->node(), "LABEL", caption, {0, 0}, {size.x - 16, size.y - 8}, font_size);
+    if (!caption.empty())
+        make_label(s->node(), "LABEL", caption, {0, 0}, {size.x - 16, size.y - 8}, font_size);
     return b;
 }
 

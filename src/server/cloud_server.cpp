@@ -21,7 +21,8 @@ bool parse_target(const std::string& target, Path& path) {
     size_t q = t.find('?');
     if (q != std::string_view::npos) t = t.substr(0, q);
     constexpr std::string_view suffix = ".json";
-    if (t.size() < 1 + suffix.size() || t.front() != '/' || t.substr(t.size() - suffix.size()) != suffix) return false;
+    if (t.size() < 1 + suffix.size() || t.front() != '/' || t.substr(t.size() - suffix.size()) != suffix)
+        return false;
     t = t.substr(1, t.size() - 1 - suffix.size());
     return platform::split_cloud_path(t, path);
 }
@@ -76,14 +77,16 @@ struct CloudServer::Impl {
             value = json::parse(req.body, limit, false);
             if (value.is_discarded() || depth_seen > static_cast<int>(kJsonDepthMax))
                 return reply_error(res, 400, "body is not JSON");
-            if (!is_tree_json(value, kJsonDepthMax)) return reply_error(res, 400, "member names must be letters, digits, - or _");
+            if (!is_tree_json(value, kJsonDepthMax))
+                return reply_error(res, 400, "member names must be letters, digits, - or _");
         }
         if (!tree.put(path, value, error)) return reply_error(res, 500, "storage failed");
         res.set_content(value.dump(), "application/json");
     }
 };
 
-CloudServer::CloudServer(CloudTree& tree, ServerOptions options) : impl_(std::make_unique<Impl>(tree, std::move(options))) {
+CloudServer::CloudServer(CloudTree& tree, ServerOptions options)
+    : impl_(std::make_unique<Impl>(tree, std::move(options))) {
     Impl& s = *impl_;
     s.http.set_payload_max_length(s.options.body_max);
     s.http.set_tcp_nodelay(true);  // headers and body leave at once, not a delayed-ack later
@@ -103,7 +106,9 @@ CloudServer::CloudServer(CloudTree& tree, ServerOptions options) : impl_(std::ma
     }
 }
 
-CloudServer::~CloudServer() { stop(); }
+CloudServer::~CloudServer() {
+    stop();
+}
 
 int CloudServer::bind(std::string& error) {
     Impl& s = *impl_;

@@ -17,14 +17,14 @@ class CloudTree;
 
 struct ServerOptions {
     std::string host = "127.0.0.1";
-    int port = 8765;             // 0: any free port
-    std::string token;           // empty: no token asked
-    size_t body_max = 64 * 1024; // bytes
+    int port = 8765;                              // 0: any free port
+    std::string token;                            // empty: no token asked
+    size_t body_max = 64 * 1024;                  // bytes
     std::function<void(const std::string&)> log;  // one line a request; never holds the token
 };
 
 class CloudServer {
-public:
+  public:
     CloudServer(CloudTree& tree, ServerOptions options);
     ~CloudServer();
     // Binds the socket; the port bound (> 0), or -1 with a message.
@@ -33,7 +33,7 @@ public:
     void serve();
     void stop();
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

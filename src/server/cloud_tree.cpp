@@ -25,7 +25,9 @@ struct Stmt {
     Stmt(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &s, nullptr); }
     ~Stmt() { sqlite3_finalize(s); }
     explicit operator bool() const { return s != nullptr; }
-    void bind(int i, const std::string& v) { sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT); }
+    void bind(int i, const std::string& v) {
+        sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    }
 };
 
 bool exec(sqlite3* db, const char* sql, std::string& error) {
@@ -85,8 +87,8 @@ bool is_tree_json(const json& value, size_t depth_max) {
 
 std::unique_ptr<CloudTree> CloudTree::open(const std::string& file, std::string& error) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
         error = "cannot open " + file + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close(db);
         return nullptr;
@@ -102,10 +104,12 @@ std::unique_ptr<CloudTree> CloudTree::open(const std::string& file, std::string&
     return tree;
 }
 
-CloudTree::~CloudTree() { sqlite3_close(db_); }
+CloudTree::~CloudTree() {
+    sqlite3_close(db_);
+}
 
-bool CloudTree::find_holder(const Path& path, std::string& holder_path, size_t& holder_depth, json& doc, bool& found,
-                            std::string& error) {
+bool CloudTree::find_holder(const Path& path, std::string& holder_path, size_t& holder_depth, json& doc,
+                            bool& found, std::string& error) {
     found = false;
     Stmt q(db_, "SELECT body FROM cloud_docs WHERE path = ?1");
     if (!q) return error = sqlite3_errmsg(db_), false;
@@ -197,7 +201,9 @@ bool CloudTree::put(const Path& path, const json& value, std::string& error) {
         del.bind(1, holder);
         if (sqlite3_step(del.s) != SQLITE_DONE) return fail(sqlite3_errmsg(db_));
     } else {
-        Stmt ins(db_, "INSERT INTO cloud_docs(path, body) VALUES(?1, ?2) ON CONFLICT(path) DO UPDATE SET body = excluded.body");
+        Stmt ins(db_,
+                 "INSERT INTO cloud_docs(path, body) VALUES(?1, ?2) ON CONFLICT(path) DO UPDATE SET body = "
+                 "excluded.body");
         if (!ins) return fail(sqlite3_errmsg(db_));
         ins.bind(1, holder);
         ins.bind(2, doc.dump());

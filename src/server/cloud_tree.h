@@ -20,7 +20,7 @@ namespace cloud {
 using Path = std::vector<std::string>;
 
 class CloudTree {
-public:
+  public:
     // Opens or creates the database file; null with a message when it cannot be used.
     static std::unique_ptr<CloudTree> open(const std::string& file, std::string& error);
     ~CloudTree();
@@ -32,10 +32,10 @@ public:
     // Replaces the subtree at `path` by `value` (null removes it). True once it is on disk.
     bool put(const Path& path, const nlohmann::ordered_json& value, std::string& error);
 
-private:
+  private:
     explicit CloudTree(sqlite3* db) : db_(db) {}
-    bool find_holder(const Path& path, std::string& holder_path, size_t& holder_depth, nlohmann::ordered_json& doc,
-                     bool& found, std::string& error);
+    bool find_holder(const Path& path, std::string& holder_path, size_t& holder_depth,
+                     nlohmann::ordered_json& doc, bool& found, std::string& error);
     sqlite3* db_;
     std::mutex mutex_;  // the server answers on several threads
 };

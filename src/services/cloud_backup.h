@@ -8,7 +8,7 @@
 namespace rimguard::services {
 
 class CloudBackup {
-public:
+  public:
     virtual ~CloudBackup() = default;
     // Sends the whole profile, replacing the cloud's copy; the outcome is not awaited.
     virtual void upload() {}
@@ -16,7 +16,7 @@ public:
     virtual void restore() {}
 };
 
-CloudBackup& cloud_backup();         // the current backup; the built-in "no backup" one until set
+CloudBackup& cloud_backup();            // the current backup; the built-in "no backup" one until set
 void set_cloud_backup(CloudBackup* c);  // not owned; null returns to the built-in one
 
 }  // namespace rimguard::services

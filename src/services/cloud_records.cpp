@@ -39,10 +39,10 @@ namespace {
 
 // The integer fields of a USER_INFO in the order of user_info_fields.
 std::array<int32_t*, 19> slots(USER_INFO& r) {
-    return {&r._LEVEL,          &r._EXP,           &r._DIAMOND,       &r._TICKET,        &r._DAMAGE,
-            &r._UPGRADE_NORMAL, &r._UPGRADE_MAGIC, &r._UPGRADE_RARE,  &r._UPGRADE_UNIQUE, &r._UPGRADE_EPIC,
-            &r._CLEAR[0],       &r._CLEAR[1],      &r._CLEAR[2],      &r._CLEAR[3],      &r._CLEAR[4],
-            &r._CLEAR[5],       &r._CLEAR[6],      &r._CLEAR[7],      &r._CLEAR[8]};
+    return {&r._LEVEL,          &r._EXP,           &r._DIAMOND,      &r._TICKET,         &r._DAMAGE,
+            &r._UPGRADE_NORMAL, &r._UPGRADE_MAGIC, &r._UPGRADE_RARE, &r._UPGRADE_UNIQUE, &r._UPGRADE_EPIC,
+            &r._CLEAR[0],       &r._CLEAR[1],      &r._CLEAR[2],     &r._CLEAR[3],       &r._CLEAR[4],
+            &r._CLEAR[5],       &r._CLEAR[6],      &r._CLEAR[7],     &r._CLEAR[8]};
 }
 
 constexpr int64_t kIntMax = std::numeric_limits<int32_t>::max();
@@ -74,10 +74,14 @@ const json* element(const json& node, int i) {
 
 json parse_object(const std::string& text, std::string& why) {
     json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) why = "the answer is not JSON";
-    else if (doc.is_null()) why = "there is no record";
-    else if (!doc.is_object()) why = "the record is not an object";
-    else return doc;
+    if (doc.is_discarded())
+        why = "the answer is not JSON";
+    else if (doc.is_null())
+        why = "there is no record";
+    else if (!doc.is_object())
+        why = "the record is not an object";
+    else
+        return doc;
     return json();
 }
 
@@ -94,7 +98,8 @@ USER_INFO build_user_info(const std::string& name) {
     USER_INFO r;
     r._NAME = name;
     auto s = slots(r);
-    for (size_t i = 0; i < user_info_fields.size(); ++i) *s[i] = platform::profile().get_int(user_info_fields[i].profile_key, 0);
+    for (size_t i = 0; i < user_info_fields.size(); ++i)
+        *s[i] = platform::profile().get_int(user_info_fields[i].profile_key, 0);
     return r;
 }
 
@@ -126,7 +131,8 @@ bool read_user_info(const std::string& text, const ExpTables& tables, USER_INFO&
     json doc = parse_object(text, why);
     if (doc.is_null()) return false;
     USER_INFO r;
-    if (auto it = doc.find("_NAME"); it != doc.end() && it->is_string()) r._NAME = it->get<std::string>().substr(0, 64);
+    if (auto it = doc.find("_NAME"); it != doc.end() && it->is_string())
+        r._NAME = it->get<std::string>().substr(0, 64);
     auto s = slots(r);
     for (size_t i = 0; i < user_info_fields.size(); ++i) {
         const char* member = user_info_fields[i].member;
@@ -134,9 +140,11 @@ bool read_user_info(const std::string& text, const ExpTables& tables, USER_INFO&
         if (it == doc.end()) return why = std::string("the record has no ") + member, false;
         int64_t hi = kIntMax;
         if (i == 0) hi = BALANCE::LEVEL_MAX;
-        if (!whole(*it, 0, hi, *s[i])) return why = std::string(member) + " is not a whole number in its range", false;
+        if (!whole(*it, 0, hi, *s[i]))
+            return why = std::string(member) + " is not a whole number in its range", false;
     }
-    if (r._EXP > tables.LEVEL[static_cast<size_t>(r._LEVEL)]._MAX_EXP) return why = "_EXP is beyond its level", false;
+    if (r._EXP > tables.LEVEL[static_cast<size_t>(r._LEVEL)]._MAX_EXP)
+        return why = "_EXP is beyond its level", false;
     out = r;
     return true;
 }
@@ -152,9 +160,11 @@ bool read_user_relic(const std::string& text, const ExpTables& tables, USER_RELI
         for (int n = 0; n < LENGTH::QUANTITY_RELIC; ++n) {
             const json* v = element(*it, n);
             if (!v) return why = std::string(member) + " has fewer than eight values", false;
-            int64_t hi = level ? BALANCE::LEVEL_RELIC_MAX : tables.RELIC[static_cast<size_t>(r._RELIC_LEVEL[n])]._MAX_EXP;
+            int64_t hi = level ? BALANCE::LEVEL_RELIC_MAX
+                               : tables.RELIC[static_cast<size_t>(r._RELIC_LEVEL[n])]._MAX_EXP;
             int32_t& dst = level ? r._RELIC_LEVEL[n] : r._RELIC_EXP[n];
-            if (!whole(*v, 0, hi, dst)) return why = std::string(member) + " holds a value outside its range", false;
+            if (!whole(*v, 0, hi, dst))
+                return why = std::string(member) + " holds a value outside its range", false;
         }
     }
     out = r;
@@ -165,7 +175,8 @@ void apply_records(const USER_INFO& info, const USER_RELIC& relic) {
     platform::ProfileStore& store = platform::profile();
     platform::ProfileBatch batch(store);
     auto s = slots(const_cast<USER_INFO&>(info));
-    for (size_t i = 0; i < user_info_fields.size(); ++i) store.set_int(user_info_fields[i].profile_key, *s[i]);
+    for (size_t i = 0; i < user_info_fields.size(); ++i)
+        store.set_int(user_info_fields[i].profile_key, *s[i]);
     for (int n = 0; n < LENGTH::QUANTITY_RELIC; ++n) {
         store.set_int(relic_level_key(n), relic._RELIC_LEVEL[n]);
         store.set_int(relic_exp_key(n), relic._RELIC_EXP[n]);

@@ -10,7 +10,7 @@
 namespace rimguard::services {
 
 class GameServices {
-public:
+  public:
     virtual ~GameServices() = default;
     virtual void init() {}      // activate the client, once at start
     virtual void sign_in() {}   // start a sign-in; its outcome is not awaited
@@ -28,7 +28,7 @@ public:
     virtual void open_leaderboard() {}
 };
 
-GameServices& game_services();          // the current client; the built-in "not signed in" one until set
+GameServices& game_services();            // the current client; the built-in "not signed in" one until set
 void set_game_services(GameServices* g);  // not owned; null returns to the built-in one
 
 }  // namespace rimguard::services

@@ -13,6 +13,8 @@ inline void unlock_achievement(const std::string& achievement_name, float score)
     services::game_services().unlock_achievement(achievement_name, score);
 }
 // Submits the player's damage record to the leaderboard.
-inline void save_leaderboard_score(long long score) { services::game_services().save_leaderboard_score(score); }
+inline void save_leaderboard_score(long long score) {
+    services::game_services().save_leaderboard_score(score);
+}
 
 }  // namespace rimguard

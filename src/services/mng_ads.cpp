@@ -47,9 +47,12 @@ void MNG_ADS::finish(VideoOutcome outcome) {
 }
 
 void MNG_ADS::ADS_HANDLE(VideoOutcome result) {
-    LAST_OUTCOME = result == VideoOutcome::Finished ? "finished" : result == VideoOutcome::Skipped ? "skipped" : "failed";
+    LAST_OUTCOME = result == VideoOutcome::Finished  ? "finished"
+                   : result == VideoOutcome::Skipped ? "skipped"
+                                                     : "failed";
     if (result != VideoOutcome::Finished) return;
-    services::grant_video_reward(REWARD_STATE);  // "REWARD_RELIC": the relic shop's video draw; others nothing
+    services::grant_video_reward(
+        REWARD_STATE);  // "REWARD_RELIC": the relic shop's video draw; others nothing
 }
 
 }  // namespace rimguard

@@ -16,7 +16,7 @@ namespace rimguard {
 using services::VideoOutcome;
 
 class MNG_ADS : public SingleTon<MNG_ADS> {
-public:
+  public:
     static constexpr float kClipSec = 15.0f;
 
     // The reward tag of the last video requested; never cleared.
@@ -36,7 +36,7 @@ public:
 
     void update() override;
 
-private:
+  private:
     void finish(VideoOutcome outcome);
 
     bool playing_ = false;

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <ctime>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "engine/engine.h"
 #include "platform/cloud_database.h"
@@ -21,7 +21,9 @@ namespace {
 constexpr const char* kBestKey = "leaderboard.best";
 constexpr size_t kRowsMax = 1000;
 
-std::string achievement_key(std::string_view name) { return "achievement." + std::string(name); }
+std::string achievement_key(std::string_view name) {
+    return "achievement." + std::string(name);
+}
 
 bool is_achievement(std::string_view name) {
     return std::find(achievement_names.begin(), achievement_names.end(), name) != achievement_names.end();
@@ -65,18 +67,22 @@ std::vector<LeaderboardRow> read_leaderboard(const std::string& json_text) {
         if (!v.is_object()) continue;
         auto name = v.find("name");
         auto score = v.find("score");
-        if (name == v.end() || !name->is_string() || score == v.end() || !score->is_number_integer()) continue;
+        if (name == v.end() || !name->is_string() || score == v.end() || !score->is_number_integer())
+            continue;
         long long s = score->get<long long>();
         if (s < 0 || s > 0x7FFFFFFFLL) continue;
         rows.push_back({it.key(), clean_name(name->get<std::string>()), s});
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const LeaderboardRow& a, const LeaderboardRow& b) { return a.score > b.score; });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const LeaderboardRow& a, const LeaderboardRow& b) { return a.score > b.score; });
     return rows;
 }
 
 MNG_GPGS::MNG_GPGS() : handoff_(std::make_shared<LeaderboardHandOff>()) {}
 
-void MNG_GPGS::INIT_GPGS() { active_ = true; }
+void MNG_GPGS::INIT_GPGS() {
+    active_ = true;
+}
 
 void MNG_GPGS::SIGN_IN_GPGS(std::function<void(bool)> done) {
     const ServicesConfig& c = services_config();
@@ -84,11 +90,17 @@ void MNG_GPGS::SIGN_IN_GPGS(std::function<void(bool)> done) {
     if (done) done(signed_in_);
 }
 
-void MNG_GPGS::SIGN_OUT_GPGS() { signed_in_ = false; }
+void MNG_GPGS::SIGN_OUT_GPGS() {
+    signed_in_ = false;
+}
 
-std::string MNG_GPGS::GET_GPGS_ID() const { return signed_in_ ? services_config().player_key : std::string(); }
+std::string MNG_GPGS::GET_GPGS_ID() const {
+    return signed_in_ ? services_config().player_key : std::string();
+}
 
-std::string MNG_GPGS::GET_GPGS_NAME() const { return signed_in_ ? clean_name(services_config().player_name) : std::string(); }
+std::string MNG_GPGS::GET_GPGS_NAME() const {
+    return signed_in_ ? clean_name(services_config().player_name) : std::string();
+}
 
 void MNG_GPGS::ACHIEVEMENT_UNLOCK(const std::string& _achievementName, float _score) {
     if (!is_achievement(_achievementName) || _score < 100.0f) return;
@@ -97,7 +109,9 @@ void MNG_GPGS::ACHIEVEMENT_UNLOCK(const std::string& _achievementName, float _sc
     if (state.get(key).empty()) state.set(key, today());  // the first unlock keeps its date
 }
 
-std::string MNG_GPGS::unlock_date(std::string_view name) const { return platform::service_state().get(achievement_key(name)); }
+std::string MNG_GPGS::unlock_date(std::string_view name) const {
+    return platform::service_state().get(achievement_key(name));
+}
 
 long long MNG_GPGS::best_score() const {
     std::string v = platform::service_state().get(kBestKey, "0");
@@ -128,10 +142,16 @@ void MNG_GPGS::open_when_signed_in(void (MNG_GPGS::*show)()) {
     });
 }
 
-void MNG_GPGS::ACHIEVEMENT_OPEN() { open_when_signed_in(&MNG_GPGS::show_achievements); }
-void MNG_GPGS::LEADERBOARD_OPEN() { open_when_signed_in(&MNG_GPGS::show_leaderboard); }
+void MNG_GPGS::ACHIEVEMENT_OPEN() {
+    open_when_signed_in(&MNG_GPGS::show_achievements);
+}
+void MNG_GPGS::LEADERBOARD_OPEN() {
+    open_when_signed_in(&MNG_GPGS::show_leaderboard);
+}
 
-void MNG_GPGS::show_achievements() { show_achievement_screen(); }
+void MNG_GPGS::show_achievements() {
+    show_achievement_screen();
+}
 
 void MNG_GPGS::show_leaderboard() {
     // This player's own row at once; the shared board when the cloud answers.
@@ -154,7 +174,8 @@ void MNG_GPGS::show_leaderboard() {
 void MNG_GPGS::update() {
     if (engine::eng().back_pressed()) close_lists_at_end_of_frame();
     if (services_config().settle_each_frame) {  // scripted runs: the list as it will be
-        for (int i = 0; i < 10000 && handoff_->in_flight.load() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (int i = 0; i < 10000 && handoff_->in_flight.load() > 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     if (!handoff_->ready.load(std::memory_order_acquire)) return;
     std::vector<LeaderboardRow> rows = std::move(handoff_->rows);
@@ -162,9 +183,12 @@ void MNG_GPGS::update() {
     // Keep this player's best even when the cloud has not heard of it yet.
     std::string me = services_config().player_key;
     auto mine = std::find_if(rows.begin(), rows.end(), [&](const LeaderboardRow& r) { return r.key == me; });
-    if (mine == rows.end()) rows.push_back({me, clean_name(services_config().player_name), best_score()});
-    else mine->score = std::max(mine->score, best_score());
-    std::stable_sort(rows.begin(), rows.end(), [](const LeaderboardRow& a, const LeaderboardRow& b) { return a.score > b.score; });
+    if (mine == rows.end())
+        rows.push_back({me, clean_name(services_config().player_name), best_score()});
+    else
+        mine->score = std::max(mine->score, best_score());
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const LeaderboardRow& a, const LeaderboardRow& b) { return a.score > b.score; });
     rows_ = std::move(rows);
     refresh_leaderboard_screen();
 }

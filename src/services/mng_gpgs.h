@@ -19,7 +19,7 @@ namespace rimguard {
 
 // The achievements, addressed by the clear key of their game mode, in the table's order.
 inline constexpr std::array<std::string_view, 9> achievement_names = {
-    "CLEAR_UNRANKED", "CLEAR_IRON",     "CLEAR_BRONZE", "CLEAR_SILVER",    "CLEAR_GOLD",
+    "CLEAR_UNRANKED", "CLEAR_IRON",    "CLEAR_BRONZE", "CLEAR_SILVER",     "CLEAR_GOLD",
     "CLEAR_PLATINUM", "CLEAR_DIAMOND", "CLEAR_MASTER", "CLEAR_CHALLENGER",
 };
 
@@ -40,7 +40,7 @@ struct LeaderboardHandOff {
 };
 
 class MNG_GPGS : public SingleTon<MNG_GPGS> {
-public:
+  public:
     MNG_GPGS();
 
     void INIT_GPGS();
@@ -67,7 +67,7 @@ public:
 
     void update() override;
 
-private:
+  private:
     void open_when_signed_in(void (MNG_GPGS::*show)());
     void show_achievements();
     void show_leaderboard();

@@ -43,7 +43,9 @@ std::shared_ptr<void> chain_token(const std::shared_ptr<CloudHandOff>& h) {
     return std::shared_ptr<void>(nullptr, [h](void*) { h->in_flight.fetch_sub(1); });
 }
 
-void worker_log(const std::string& line) { std::fprintf(stderr, "rimguard: cloud backup: %s\n", line.c_str()); }
+void worker_log(const std::string& line) {
+    std::fprintf(stderr, "rimguard: cloud backup: %s\n", line.c_str());
+}
 
 std::string now_text() {
     std::time_t t = std::time(nullptr);
@@ -54,7 +56,9 @@ std::string now_text() {
     return buf;
 }
 
-std::string fresh_digest() { return record_digest(USER_INFO{}, USER_RELIC{}); }
+std::string fresh_digest() {
+    return record_digest(USER_INFO{}, USER_RELIC{});
+}
 
 std::string confirmed_digest() {
     std::string d = platform::service_state().get(kSyncConfirmedDigest);
@@ -75,7 +79,9 @@ MNG_SERVER::~MNG_SERVER() {
     cloud_.reset();  // joins the worker; a request in flight is cut short
 }
 
-std::string MNG_SERVER::player_key() const { return platform::is_cloud_segment(_ID) ? _ID : std::string(); }
+std::string MNG_SERVER::player_key() const {
+    return platform::is_cloud_segment(_ID) ? _ID : std::string();
+}
 
 bool MNG_SERVER::busy() const {
     return handoff_->in_flight.load() > 0 || handoff_->_IS_GET_USER.load() || handoff_->uploaded.load();
@@ -91,7 +97,8 @@ void MNG_SERVER::INIT_SERVER() {
     _ID = c.player_key;
     if (cloud_ || _ADDRESS.empty()) return;
     if (!_ID.empty() && !platform::is_cloud_segment(_ID)) {
-        if (!warned_) engine::log("cloud backup off: player_key may hold only letters, digits, - and _ (at most 128)");
+        if (!warned_)
+            engine::log("cloud backup off: player_key may hold only letters, digits, - and _ (at most 128)");
         warned_ = true;
         return;
     }
@@ -123,7 +130,8 @@ void MNG_SERVER::SET_USER() {
     std::shared_ptr<CloudHandOff> h = handoff_;
     std::shared_ptr<void> token = chain_token(h);
     cloud_->put(base + "USER_RELIC", _JSON, [h, info_error, digest, token](const platform::CloudReply& r) {
-        std::string error = !info_error->empty() ? *info_error : (r.ok ? "" : (r.error.empty() ? "failed" : r.error));
+        std::string error =
+            !info_error->empty() ? *info_error : (r.ok ? "" : (r.error.empty() ? "failed" : r.error));
         if (!error.empty()) worker_log("upload failed: " + error);
         publish(*h, h->uploaded, [&] {
             h->upload_ok = error.empty();
@@ -133,9 +141,15 @@ void MNG_SERVER::SET_USER() {
     });
 }
 
-void MNG_SERVER::GET_USER_INFO() { start_restore(RestoreKind::Automatic); }
-void MNG_SERVER::GET_USER() { GET_USER_INFO(); }
-void MNG_SERVER::LOAD_USER() { start_restore(RestoreKind::LoadButton); }
+void MNG_SERVER::GET_USER_INFO() {
+    start_restore(RestoreKind::Automatic);
+}
+void MNG_SERVER::GET_USER() {
+    GET_USER_INFO();
+}
+void MNG_SERVER::LOAD_USER() {
+    start_restore(RestoreKind::LoadButton);
+}
 
 void MNG_SERVER::start_restore(RestoreKind kind) {
     if (!cloud_) INIT_SERVER();
@@ -155,13 +169,15 @@ void MNG_SERVER::start_restore(RestoreKind kind) {
         }
         auto info = std::make_shared<USER_INFO>();
         std::string why;
-        if (!read_user_info(r.body, *tables, *info, why)) return worker_log("restore ended: USER_INFO: " + why);
+        if (!read_user_info(r.body, *tables, *info, why))
+            return worker_log("restore ended: USER_INFO: " + why);
         // The second half: the relics, then the flag.
         db->get(base + "USER_RELIC", [h, info, token, tables](const platform::CloudReply& r2) {
             if (!r2.ok) return worker_log("restore ended: " + r2.error);
             USER_RELIC relic;
             std::string why2;
-            if (!read_user_relic(r2.body, *tables, relic, why2)) return worker_log("restore ended: USER_RELIC: " + why2);
+            if (!read_user_relic(r2.body, *tables, relic, why2))
+                return worker_log("restore ended: USER_RELIC: " + why2);
             publish(*h, h->_IS_GET_USER, [&] {
                 h->had_record = true;
                 h->info = *info;
@@ -227,7 +243,8 @@ void MNG_SERVER::apply(const USER_INFO& info, const USER_RELIC& relic) {
 }
 
 void MNG_SERVER::show_choice() {
-    if (!cloud_choice_showing()) show_cloud_choice(build_user_info(""), build_user_relic(), choice_info_, choice_relic_);
+    if (!cloud_choice_showing())
+        show_cloud_choice(build_user_info(""), build_user_relic(), choice_info_, choice_relic_);
 }
 
 void MNG_SERVER::KEEP_LOCAL() {

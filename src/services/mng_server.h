@@ -44,7 +44,7 @@ struct CloudHandOff {
 };
 
 class MNG_SERVER : public SingleTon<MNG_SERVER> {
-public:
+  public:
     enum class RestoreKind { Automatic, LoadButton };
 
     MNG_SERVER();
@@ -86,7 +86,7 @@ public:
     // The database client, null until INIT_SERVER found an address (the leaderboard shares it).
     platform::CloudDatabase* database() const { return cloud_.get(); }
 
-private:
+  private:
     void start_restore(RestoreKind kind);
     void take_handoff();
     void apply(const USER_INFO& info, const USER_RELIC& relic);

@@ -25,7 +25,9 @@ void MNG_SOUND::MusicSet(const std::string& _music) {
 }
 
 void MNG_SOUND::MusicSet(int _music) {
-    if (_music < 0 || _music >= static_cast<int>(SOUND_LIST.size()) || !SOUND_LIST[static_cast<size_t>(_music)]) return;
+    if (_music < 0 || _music >= static_cast<int>(SOUND_LIST.size()) ||
+        !SOUND_LIST[static_cast<size_t>(_music)])
+        return;
     selected = _music;
     platform::music_player().select(SOUND_LIST[static_cast<size_t>(_music)]->id);
 }
@@ -37,12 +39,24 @@ void MNG_SOUND::MusicSet() {
 void MNG_SOUND::MusicPlay() {
     if (selected >= 0) platform::music_player().play();
 }
-void MNG_SOUND::MusicSync(float _sync) { platform::music_player().sync(_sync); }
-void MNG_SOUND::MusicPause() { platform::music_player().pause(); }
-void MNG_SOUND::MusicUnPause() { platform::music_player().unpause(); }
-bool MNG_SOUND::MusicIsPlay() { return platform::music_player().playing(); }
-void MNG_SOUND::MusicSetPitch(float _pitch) { platform::music_player().set_pitch(_pitch); }
-void MNG_SOUND::MusicSetLoop(bool _loop) { platform::music_player().set_loop(_loop); }
+void MNG_SOUND::MusicSync(float _sync) {
+    platform::music_player().sync(_sync);
+}
+void MNG_SOUND::MusicPause() {
+    platform::music_player().pause();
+}
+void MNG_SOUND::MusicUnPause() {
+    platform::music_player().unpause();
+}
+bool MNG_SOUND::MusicIsPlay() {
+    return platform::music_player().playing();
+}
+void MNG_SOUND::MusicSetPitch(float _pitch) {
+    platform::music_player().set_pitch(_pitch);
+}
+void MNG_SOUND::MusicSetLoop(bool _loop) {
+    platform::music_player().set_loop(_loop);
+}
 
 void play_music(const std::string& track) {
     MNG_SOUND* sound = MNG_SOUND::H();

@@ -18,7 +18,7 @@ struct SoundClip {
 };
 
 class MNG_SOUND : public SingleTon<MNG_SOUND> {
-public:
+  public:
     explicit MNG_SOUND(int slots = 2) : SOUND_LIST(static_cast<size_t>(slots)) {}
 
     std::vector<std::optional<SoundClip>> SOUND_LIST;

@@ -8,13 +8,13 @@
 namespace rimguard::services {
 
 class Music {
-public:
+  public:
     virtual ~Music() = default;
     virtual void set(const std::string& track) {}
     virtual void play() {}
 };
 
-Music& music();          // the current player; the built-in silent one until set
+Music& music();            // the current player; the built-in silent one until set
 void set_music(Music* m);  // not owned; null returns to the built-in one
 
 }  // namespace rimguard::services

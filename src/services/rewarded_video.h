@@ -11,7 +11,7 @@ namespace rimguard::services {
 enum class VideoOutcome { Finished, Skipped, Failed };
 
 class RewardedVideo {
-public:
+  public:
     virtual ~RewardedVideo() = default;
     // Is a video ready at the placement ("rewardedVideo")? The built-in service: never.
     virtual bool is_ready(const std::string& placement) { return false; }
@@ -21,7 +21,7 @@ public:
     virtual void open(const std::string& reward_tag) {}
 };
 
-RewardedVideo& rewarded_video();          // the current service; the built-in "not ready" one until set
+RewardedVideo& rewarded_video();            // the current service; the built-in "not ready" one until set
 void set_rewarded_video(RewardedVideo* v);  // not owned; null returns to the built-in one
 
 // The reward of a finished video, on the main loop: "REWARD_RELIC" is the lobby's free relic

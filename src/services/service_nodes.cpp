@@ -1,29 +1,29 @@
 // Kept service nodes, the hooks the battle and MNG_DATA call, and the named fields.
 #include "services/service_nodes.h"
 
-#include "core/mng_data.h"
-#include "engine/reflect.h"
-#include "engine/ui/widgets.h"
-#include "lobby/mng_main.h"
-#include "scenes/scene_flow.h"
-#include "platform/network.h"
-#include "platform/service_state.h"
-#include "platform/settings.h"
-#include "services/cloud_backup.h"
-#include "services/game_services.h"
-#include "services/music.h"
-#include "services/rewarded_video.h"
-#include "services/mng_ads.h"
-#include "services/mng_gpgs.h"
-#include "services/mng_server.h"
-#include "services/mng_sound.h"
-#include "scenes/service_screens.h"
-#include "services/services_config.h"
-
 #include <pwd.h>
 #include <unistd.h>
 
 #include <random>
+
+#include "core/mng_data.h"
+#include "engine/reflect.h"
+#include "engine/ui/widgets.h"
+#include "lobby/mng_main.h"
+#include "platform/network.h"
+#include "platform/service_state.h"
+#include "platform/settings.h"
+#include "scenes/scene_flow.h"
+#include "scenes/service_screens.h"
+#include "services/cloud_backup.h"
+#include "services/game_services.h"
+#include "services/mng_ads.h"
+#include "services/mng_gpgs.h"
+#include "services/mng_server.h"
+#include "services/mng_sound.h"
+#include "services/music.h"
+#include "services/rewarded_video.h"
+#include "services/services_config.h"
 
 namespace rimguard {
 
@@ -173,13 +173,18 @@ void build_service_nodes(engine::Node& root) {
 }
 
 void register_services_state(engine::StateRegistry& r) {
-    r.manager<MNG_ADS>("MNG_ADS").field("REWARD_STATE", &MNG_ADS::REWARD_STATE).field("LAST_OUTCOME", &MNG_ADS::LAST_OUTCOME);
+    r.manager<MNG_ADS>("MNG_ADS")
+        .field("REWARD_STATE", &MNG_ADS::REWARD_STATE)
+        .field("LAST_OUTCOME", &MNG_ADS::LAST_OUTCOME);
     r.manager<MNG_SERVER>("MNG_SERVER")
         .field("_ADDRESS", &MNG_SERVER::_ADDRESS)
         .field("_ID", &MNG_SERVER::_ID)
-        .custom("_IS_GET_USER", -1, [](MNG_SERVER& s, int) { return engine::format_value(s.restore_staged()); })
-        .custom("_LOCAL_CHANGED", -1, [](MNG_SERVER& s, int) { return engine::format_value(s.local_changed()); })
-        .custom("_CHOICE_PENDING", -1, [](MNG_SERVER& s, int) { return engine::format_value(s.choice_pending()); });
+        .custom("_IS_GET_USER", -1,
+                [](MNG_SERVER& s, int) { return engine::format_value(s.restore_staged()); })
+        .custom("_LOCAL_CHANGED", -1,
+                [](MNG_SERVER& s, int) { return engine::format_value(s.local_changed()); })
+        .custom("_CHOICE_PENDING", -1,
+                [](MNG_SERVER& s, int) { return engine::format_value(s.choice_pending()); });
     // ACHIEVEMENT[i]: the unlock date of the i-th mode's achievement; setting it reports progress.
     r.manager<MNG_GPGS>("MNG_GPGS")
         .custom(

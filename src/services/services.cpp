@@ -24,13 +24,29 @@ Slot<Music> g_music;
 
 }  // namespace
 
-RewardedVideo& rewarded_video() { return g_video.get(); }
-void set_rewarded_video(RewardedVideo* v) { g_video.current = v; }
-GameServices& game_services() { return g_games.get(); }
-void set_game_services(GameServices* g) { g_games.current = g; }
-CloudBackup& cloud_backup() { return g_cloud.get(); }
-void set_cloud_backup(CloudBackup* c) { g_cloud.current = c; }
-Music& music() { return g_music.get(); }
-void set_music(Music* m) { g_music.current = m; }
+RewardedVideo& rewarded_video() {
+    return g_video.get();
+}
+void set_rewarded_video(RewardedVideo* v) {
+    g_video.current = v;
+}
+GameServices& game_services() {
+    return g_games.get();
+}
+void set_game_services(GameServices* g) {
+    g_games.current = g;
+}
+CloudBackup& cloud_backup() {
+    return g_cloud.get();
+}
+void set_cloud_backup(CloudBackup* c) {
+    g_cloud.current = c;
+}
+Music& music() {
+    return g_music.get();
+}
+void set_music(Music* m) {
+    g_music.current = m;
+}
 
 }  // namespace rimguard::services

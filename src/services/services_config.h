@@ -13,9 +13,9 @@ struct ServicesConfig {
     std::string cloud_token;    // optional; sent, never logged
     long cloud_connect_timeout_ms = 3000;
     long cloud_request_timeout_ms = 8000;
-    std::string player_key;     // letters, digits, "-" and "_"; 32 hex digits made at the first start
-    std::string player_name;    // shown in the lobby and on the leaderboard
-    bool sign_in_ok = true;     // settings "sign_in": "ok" or "fail"
+    std::string player_key;       // letters, digits, "-" and "_"; 32 hex digits made at the first start
+    std::string player_name;      // shown in the lobby and on the leaderboard
+    bool sign_in_ok = true;       // settings "sign_in": "ok" or "fail"
     std::string video = "ready";  // settings "video": "ready", "not_ready" or "fail"
     // Scripted runs (headless, screenshots): each frame waits for the cloud requests in flight.
     bool settle_each_frame = false;

@@ -30,7 +30,8 @@ const std::array<std::string_view, kStepCount> kStepTexts = {
     "더욱더 강력한 타워가 나왔네요?\n이제 상단 강화 메뉴를 눌러보세요!",
     "타워를 강화해 봅시다!",
     "강화를 적절히 이용하면 도움이 될겁니다!\n이제 상단 상점 메뉴를 눌러보세요!",
-    "이곳에선 티켓을 소모해 타워를 사거나,\n다이아로 타워를 영구 강화할 수 있습니다.\n이제 상단 미션 메뉴를 눌러보세요!",
+    "이곳에선 티켓을 소모해 타워를 사거나,\n다이아로 타워를 영구 강화할 수 있습니다.\n이제 상단 미션 메뉴를 "
+    "눌러보세요!",
     "주어지는 미션을 깨면, 골드를 획득 합니다!\n마지막으로 뒤로가기 버튼을 눌러주세요!",
     "이런!! 체력이 별로 없네요..\n체력 회복 버튼을 눌러, HP를 회복해 보세요!",
     "회복은 15골드를 사용하여 10을 회복합니다.\n게임 중 급할때 사용하시면 유용합니다.",
@@ -42,7 +43,9 @@ const std::array<std::string_view, kStepCount> kStepTexts = {
     "이것으로 튜토리얼을 모두 마치겠습니다.\n튜토리얼은 (메인메뉴 - 설정) 에서 다시 플레이 가능합니다.",
 };
 
-bool answered_by_next(int step) { return step == 12 || (step >= 14 && step <= 17); }
+bool answered_by_next(int step) {
+    return step == 12 || (step >= 14 && step <= 17);
+}
 
 }  // namespace tutorial
 
@@ -138,15 +141,24 @@ void MNG_TUTORIAL::begin_step(int step) {
                         if (auto* sprite = tower->get<engine::Sprite>()) sprite->sprite_name = "0_FIREBALL";
                     }
             break;
-        case 11: show(_HP, true); break;
+        case 11:
+            show(_HP, true);
+            break;
         case 12:
             show(_HP, false);
             show(_BUTTON_NEXT, true);
             break;
-        case 13: show(_BUTTON_NEXT, false); break;
-        case 14: show(_BUTTON_NEXT, true); break;
-        case 18: show(_BUTTON_NEXT, false); break;
-        default: break;
+        case 13:
+            show(_BUTTON_NEXT, false);
+            break;
+        case 14:
+            show(_BUTTON_NEXT, true);
+            break;
+        case 18:
+            show(_BUTTON_NEXT, false);
+            break;
+        default:
+            break;
     }
 }
 

@@ -46,11 +46,11 @@ std::string utf16_prefix(std::string_view utf8, int units);
 
 class MNG_TUTORIAL : public SingleTon<MNG_TUTORIAL> {
   public:
-    engine::Ref<engine::Label> _FULL_TEXT;                       // the tutorial's text label
+    engine::Ref<engine::Label> _FULL_TEXT;                              // the tutorial's text label
     std::array<engine::Ref<engine::Node>, tutorial::kStepCount> _STEP;  // one overlay a step
-    engine::Ref<engine::Node> _HP;           // the extra highlight of step 11
-    engine::Ref<engine::Node> _BUTTON_NEXT;  // shown during steps 12 and 14 to 17
-    int _TUTORIAL_STATE = 0;                 // steps finished, 0 .. 18
+    engine::Ref<engine::Node> _HP;                                      // the extra highlight of step 11
+    engine::Ref<engine::Node> _BUTTON_NEXT;                             // shown during steps 12 and 14 to 17
+    int _TUTORIAL_STATE = 0;                                            // steps finished, 0 .. 18
 
     // The fourteen step buttons, locked while a text types (scene wiring).
     std::vector<engine::Ref<engine::Button>> step_buttons;

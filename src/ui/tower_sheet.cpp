@@ -28,9 +28,12 @@ namespace {
 // The sheet's kind tag of a tower.
 std::string_view tag_text(TargetTag tag) {
     switch (tag) {
-        case TargetTag::Single: return "[단일 타겟]";
-        case TargetTag::Pierce: return "[관통]";
-        case TargetTag::Splash: return "[스플래시]";
+        case TargetTag::Single:
+            return "[단일 타겟]";
+        case TargetTag::Pierce:
+            return "[관통]";
+        case TargetTag::Splash:
+            return "[스플래시]";
     }
     return {};
 }

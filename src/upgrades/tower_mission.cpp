@@ -122,11 +122,7 @@ const std::array<std::string, LENGTH::QUANTITY_TOWER>& mission_zero_descriptions
 }
 
 constexpr std::array<std::string_view, LENGTH::QUANTITY_MISSION> kOriginalDescriptions = {
-    "",
-    "입문 타워 6종 모두 모으기",
-    "장착 슬롯 8개 열기",
-    "피버 5번 사용하기",
-    "기지 체력 20 이하로 버티기",
+    "", "입문 타워 6종 모두 모으기", "장착 슬롯 8개 열기", "피버 5번 사용하기", "기지 체력 20 이하로 버티기",
 };
 
 constexpr std::array<int32_t, LENGTH::QUANTITY_MISSION> kOriginalRewards = {
@@ -176,12 +172,15 @@ void TOWER_MISSION::INIT_MISSION() {
     _CLEAR_MISSION[0] = false;
     _REWARD_ORIGINAL_MISSION[0] = kOriginalRewards[0];
     _RANDOM_MISSION = engine::eng().random_range(0, LENGTH::QUANTITY_TOWER);
-    if (engine::Label* l = ORIGINAL_REWARD[0].get()) l->text = "+" + std::to_string(_REWARD_ORIGINAL_MISSION[0]);
-    if (engine::Label* l = ORIGINAL_NOTICE[0].get()) l->text = std::string(mission_zero_description(_RANDOM_MISSION));
+    if (engine::Label* l = ORIGINAL_REWARD[0].get())
+        l->text = "+" + std::to_string(_REWARD_ORIGINAL_MISSION[0]);
+    if (engine::Label* l = ORIGINAL_NOTICE[0].get())
+        l->text = std::string(mission_zero_description(_RANDOM_MISSION));
     for (int32_t i = 1; i < LENGTH::QUANTITY_MISSION; ++i) {
         _CLEAR_MISSION[i] = false;
         _REWARD_ORIGINAL_MISSION[i] = kOriginalRewards[i];
-        if (engine::Label* l = ORIGINAL_REWARD[i].get()) l->text = "+" + std::to_string(_REWARD_ORIGINAL_MISSION[i]);
+        if (engine::Label* l = ORIGINAL_REWARD[i].get())
+            l->text = "+" + std::to_string(_REWARD_ORIGINAL_MISSION[i]);
     }
     _FEVER_COUNT = 0;
     _CLEAR_HIDDEN.fill(false);
@@ -203,7 +202,8 @@ void TOWER_MISSION::CHECK_MISSION(const std::string& _mission) {
     if (BattleEvents* game = BattleEvents::H()) game->SET_MONEY(ranges::gold_plus(o->_MONEY, reward));
     BattleTally::earned("mission", reward);
     if (!m->hidden) mark_completed(m->index);
-    if (MNG_POPUP* popup = MNG_POPUP::H()) start_routine(popup->OPEN_POPUP_NOTICE_MISSION(std::string(m->tag)));
+    if (MNG_POPUP* popup = MNG_POPUP::H())
+        start_routine(popup->OPEN_POPUP_NOTICE_MISSION(std::string(m->tag)));
 }
 
 // [SECTION] resume
@@ -224,7 +224,8 @@ void TOWER_MISSION::restore_mission_notice(const std::string& _notice) {
 void TOWER_MISSION::write_original_rewards() {
     _REWARD_ORIGINAL_MISSION = kOriginalRewards;
     for (int32_t i = 0; i < LENGTH::QUANTITY_MISSION; ++i)
-        if (engine::Label* l = ORIGINAL_REWARD[i].get()) l->text = "+" + std::to_string(_REWARD_ORIGINAL_MISSION[i]);
+        if (engine::Label* l = ORIGINAL_REWARD[i].get())
+            l->text = "+" + std::to_string(_REWARD_ORIGINAL_MISSION[i]);
 }
 
 // The page's mark of a completed ordinary mission: "완료" in the battle's second font on a light

@@ -19,7 +19,7 @@
 namespace rimguard {
 
 class TOWER_MISSION : public SingleTon<TOWER_MISSION, MissionChecks> {
-public:
+  public:
     int32_t _RANDOM_MISSION = 0;  // the NORMAL tower (index 0..5) that mission 0 asks five of
     int32_t _FEVER_COUNT = 0;     // fevers started in this battle
     std::array<bool, LENGTH::QUANTITY_MISSION> _CLEAR_MISSION{};
@@ -46,10 +46,11 @@ public:
     // the tower that the text names (the first tower when it names none).
     void restore_mission_notice(const std::string& _notice);
 
-private:
+  private:
     std::array<int32_t, LENGTH::QUANTITY_MISSION> _REWARD_ORIGINAL_MISSION = {
-        MISSION::CLEAR_ORIGINAL_MISSION_0, MISSION::CLEAR_ORIGINAL_MISSION_1, MISSION::CLEAR_ORIGINAL_MISSION_2,
-        MISSION::CLEAR_ORIGINAL_MISSION_3, MISSION::CLEAR_ORIGINAL_MISSION_4};
+        MISSION::CLEAR_ORIGINAL_MISSION_0, MISSION::CLEAR_ORIGINAL_MISSION_1,
+        MISSION::CLEAR_ORIGINAL_MISSION_2, MISSION::CLEAR_ORIGINAL_MISSION_3,
+        MISSION::CLEAR_ORIGINAL_MISSION_4};
 
     void write_original_rewards();
     void mark_completed(int32_t i);

@@ -43,13 +43,16 @@ struct RarityUpgrade {
 
 constexpr std::array<RarityUpgrade, 5> kRarities = {{
     {&TOWER_UPGRADE::_UPGRADE_NORMAL, &TOWER_UPGRADE::_PRICE_NORMAL, &TOWER_UPGRADE::NOTICE_NORMAL,
-     &TOWER_UPGRADE::PRICE_NORMAL, &TOWER_UPGRADE::NOTICE_INFINITY_NORMAL, UPGRADE::NORMAL, UPGRADE::NORMAL_INCREASE},
+     &TOWER_UPGRADE::PRICE_NORMAL, &TOWER_UPGRADE::NOTICE_INFINITY_NORMAL, UPGRADE::NORMAL,
+     UPGRADE::NORMAL_INCREASE},
     {&TOWER_UPGRADE::_UPGRADE_MAGIC, &TOWER_UPGRADE::_PRICE_MAGIC, &TOWER_UPGRADE::NOTICE_MAGIC,
-     &TOWER_UPGRADE::PRICE_MAGIC, &TOWER_UPGRADE::NOTICE_INFINITY_MAGIC, UPGRADE::MAGIC, UPGRADE::MAGIC_INCREASE},
+     &TOWER_UPGRADE::PRICE_MAGIC, &TOWER_UPGRADE::NOTICE_INFINITY_MAGIC, UPGRADE::MAGIC,
+     UPGRADE::MAGIC_INCREASE},
     {&TOWER_UPGRADE::_UPGRADE_RARE, &TOWER_UPGRADE::_PRICE_RARE, &TOWER_UPGRADE::NOTICE_RARE,
      &TOWER_UPGRADE::PRICE_RARE, &TOWER_UPGRADE::NOTICE_INFINITY_RARE, UPGRADE::RARE, UPGRADE::RARE_INCREASE},
     {&TOWER_UPGRADE::_UPGRADE_UNIQUE, &TOWER_UPGRADE::_PRICE_UNIQUE, &TOWER_UPGRADE::NOTICE_UNIQUE,
-     &TOWER_UPGRADE::PRICE_UNIQUE, &TOWER_UPGRADE::NOTICE_INFINITY_UNIQUE, UPGRADE::UNIQUE, UPGRADE::UNIQUE_INCREASE},
+     &TOWER_UPGRADE::PRICE_UNIQUE, &TOWER_UPGRADE::NOTICE_INFINITY_UNIQUE, UPGRADE::UNIQUE,
+     UPGRADE::UNIQUE_INCREASE},
     {&TOWER_UPGRADE::_UPGRADE_EPIC, &TOWER_UPGRADE::_PRICE_EPIC, &TOWER_UPGRADE::NOTICE_EPIC,
      &TOWER_UPGRADE::PRICE_EPIC, &TOWER_UPGRADE::NOTICE_INFINITY_EPIC, UPGRADE::EPIC, UPGRADE::EPIC_INCREASE},
 }};
@@ -59,9 +62,9 @@ enum class GoldCase { Normal, Magic, Rare, Unique, Epic, HpMax, HpRegen };
 
 const std::unordered_map<std::string, GoldCase>& gold_cases() {
     static const std::unordered_map<std::string, GoldCase> table = {
-        {"3_LABEL_NORMAL", GoldCase::Normal}, {"3_LABEL_MAGIC", GoldCase::Magic},
-        {"3_LABEL_RARE", GoldCase::Rare},     {"3_LABEL_UNIQUE", GoldCase::Unique},
-        {"3_LABEL_EPIC", GoldCase::Epic},     {"3_LABEL_MAX_HP", GoldCase::HpMax},
+        {"3_LABEL_NORMAL", GoldCase::Normal},    {"3_LABEL_MAGIC", GoldCase::Magic},
+        {"3_LABEL_RARE", GoldCase::Rare},        {"3_LABEL_UNIQUE", GoldCase::Unique},
+        {"3_LABEL_EPIC", GoldCase::Epic},        {"3_LABEL_MAX_HP", GoldCase::HpMax},
         {"3_LABEL_REGEN_HP", GoldCase::HpRegen},
     };
     return table;
@@ -89,9 +92,13 @@ int32_t rarity_upgrade_price(int32_t rarity, int32_t level) {
     return PRICE::UPGRADE + level * kRarities[rarity].increase;
 }
 
-int32_t hp_max_upgrade_price(int32_t level) { return PRICE::UPGRADE + level * UPGRADE::HP_MAX_INCREASE; }
+int32_t hp_max_upgrade_price(int32_t level) {
+    return PRICE::UPGRADE + level * UPGRADE::HP_MAX_INCREASE;
+}
 
-int32_t hp_regen_upgrade_price(int32_t level) { return PRICE::UPGRADE + (level + 1) * UPGRADE::HP_REGEN_INCREASE; }
+int32_t hp_regen_upgrade_price(int32_t level) {
+    return PRICE::UPGRADE + (level + 1) * UPGRADE::HP_REGEN_INCREASE;
+}
 
 float regen_interval_shown(int32_t level) {
     return static_cast<float>(UPGRADE::HP_REGEN) - static_cast<float>(UPGRADE::HP_REGEN * level) / 10.0f;
@@ -99,7 +106,8 @@ float regen_interval_shown(int32_t level) {
 
 int32_t hp_max_shown(int32_t level) {
     MNG_RELIC* relic = MNG_RELIC::H();
-    const int32_t bonus = relic ? static_cast<int32_t>(std::trunc(relic->GET_RELIC_STAT(relic_level_key(3)))) : 0;
+    const int32_t bonus =
+        relic ? static_cast<int32_t>(std::trunc(relic->GET_RELIC_STAT(relic_level_key(3)))) : 0;
     return bonus + UPGRADE::HP_MAX * level + BALANCE::HP_MAX;
 }
 

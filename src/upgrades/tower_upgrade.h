@@ -15,9 +15,10 @@
 namespace rimguard {
 
 class TOWER_UPGRADE : public SingleTon<TOWER_UPGRADE, UpgradeLevels> {
-public:
+  public:
     // [SECTION] levels: 0 when the scene is created; the snapshot saves and restores them
-    int32_t _UPGRADE_NORMAL = 0, _UPGRADE_MAGIC = 0, _UPGRADE_RARE = 0, _UPGRADE_UNIQUE = 0, _UPGRADE_EPIC = 0;
+    int32_t _UPGRADE_NORMAL = 0, _UPGRADE_MAGIC = 0, _UPGRADE_RARE = 0, _UPGRADE_UNIQUE = 0,
+            _UPGRADE_EPIC = 0;
     int32_t _UPGRADE_HP_MAX = 0;
     int32_t _UPGRADE_HP_REGEN = 0;  // capped at level 8 (a 1-second interval)
     // [SECTION] gold price of the next level, always recomputed from the levels (never saved)

@@ -1,8 +1,9 @@
 // The autoplay: it presses only controls a player could press, its battles replay from their
 // recordings to the same end, and its damage book adds up; recordings of other data or damaged
 // recordings are told apart.
-#include <gtest/gtest.h>
+#include "app/autoplay.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,14 +13,13 @@
 #include <numeric>
 #include <sstream>
 
-#include "app/autoplay.h"
 #include "app/program.h"
 #include "app/replay.h"
-#include "support/run_binary.h"
 #include "app/runner.h"
 #include "core/data_dir.h"
 #include "core/mng_data.h"
 #include "core/mng_round.h"
+#include "support/run_binary.h"
 
 namespace fs = std::filesystem;
 
@@ -161,7 +161,8 @@ TEST(Replay, says_so_when_the_data_differ_and_refuses_a_damaged_file) {
 // The result popup's report button shows the battle just fought, by slot and by tower, and the
 // lobby's shows it again from the profile.
 TEST(BattleReport, the_result_and_then_the_lobby_show_the_report_of_the_battle_just_fought) {
-    const rimguard::tests::BinaryRun run = rimguard::tests::run_headless_script(rimguard::tests::script_in_dir("battle_report.txt"));
+    const rimguard::tests::BinaryRun run =
+        rimguard::tests::run_headless_script(rimguard::tests::script_in_dir("battle_report.txt"));
     ASSERT_EQ(run.status, 0) << run.out;
     using rimguard::tests::printed_values;
     EXPECT_EQ(printed_values(run.lines, "visible POPUP_REPORT"),
@@ -177,9 +178,11 @@ TEST(BattleReport, the_result_and_then_the_lobby_show_the_report_of_the_battle_j
     ASSERT_EQ(slot.size(), 2u);
     EXPECT_NE(slot[0].find('%'), std::string::npos);
     EXPECT_EQ(slot[1], slot[0]);
-    EXPECT_EQ(printed_values(run.lines, "label POPUP_REPORT/TOWER_0/LABEL_DAMAGE"), std::vector<std::string>{slot[0]})
+    EXPECT_EQ(printed_values(run.lines, "label POPUP_REPORT/TOWER_0/LABEL_DAMAGE"),
+              std::vector<std::string>{slot[0]})
         << "the pulse tower leads both";
-    EXPECT_EQ(printed_values(run.lines, "label POPUP_REPORT/SLOT_4/LABEL_DAMAGE"), std::vector<std::string>{"-"});
+    EXPECT_EQ(printed_values(run.lines, "label POPUP_REPORT/SLOT_4/LABEL_DAMAGE"),
+              std::vector<std::string>{"-"});
 }
 
 // A campaign's first battles: the rewards are paid at home (the level climbs), a clear of
@@ -211,14 +214,15 @@ TEST(Replay, a_recorded_script_replays_to_the_same_digest) {
     const fs::path rec = temp_file("script.rec");
     const fs::path profile = temp_file("script.db");
     const std::string cmd = std::string("'") + RIMGUARD_BINARY + "' --headless --script '" +
-                            rimguard::tests::script_in_dir("battle_report.txt") + "' --profile '" + profile.string() +
-                            "' --record '" + rec.string() + "' > /dev/null 2>&1";
+                            rimguard::tests::script_in_dir("battle_report.txt") + "' --profile '" +
+                            profile.string() + "' --record '" + rec.string() + "' > /dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     app::Recording r;
     std::string error;
     ASSERT_TRUE(app::load_recording(rec.string(), r, error)) << error;
-    EXPECT_TRUE(std::any_of(r.inputs.begin(), r.inputs.end(),
-                            [](const app::RecordedInput& in) { return in.kind == app::RecordedInput::Kind::Set; }));
+    EXPECT_TRUE(std::any_of(r.inputs.begin(), r.inputs.end(), [](const app::RecordedInput& in) {
+        return in.kind == app::RecordedInput::Kind::Set;
+    }));
     std::string printed;
     EXPECT_EQ(replay(rec, printed), 0) << printed;
     EXPECT_NE(printed.find("(the same as recorded)"), std::string::npos) << printed;

@@ -1,10 +1,10 @@
 // What the window draws again between frames: pieces that moved, appeared, went or changed their
 // order; turned rectangles and mostly empty images by the tiles they really cover.
+#include "app/damage.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "app/damage.h"
 
 using app::Coverage;
 using app::Damage;
@@ -44,7 +44,8 @@ TEST(DamageGrid, redraws_where_pieces_moved_appeared_went_or_changed_and_nowhere
     const PixelRect a2{160, 100, 200, 140};  // a moves right, b changes its look, c appears
     Damage d = g.compare(W, H, {piece(1, back), piece(2, a2), piece(3, b, 7), piece(4, c)});
     ASSERT_FALSE(d.full);
-    for (auto [x, y] : {std::pair{100, 100}, {199, 139}, {520, 920}, {320, 620}}) EXPECT_TRUE(covered(d, x, y)) << x << "," << y;
+    for (auto [x, y] : {std::pair{100, 100}, {199, 139}, {520, 920}, {320, 620}})
+        EXPECT_TRUE(covered(d, x, y)) << x << "," << y;
     EXPECT_FALSE(covered(d, 600, 200));
     EXPECT_LT(d.pixels(), 40000);
     EXPECT_EQ(g.ages()[1], 0u);

@@ -1,13 +1,14 @@
 // Tap fuzzing: random taps, back keys and waits from the launch on, over every scene the taps
 // reach, with the invariants checked after each action; and the invariants themselves catch a
 // broken battle or profile.
+#include "app/fuzz.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "app/fuzz.h"
 #include "app/program.h"
 #include "battle/battle_fixture.h"
 #include "combat/mng_tower.h"
@@ -66,11 +67,14 @@ TEST(TapFuzzInvariants, catch_broken_gold_counts_slots_and_profile_values) {
     const Case cases[] = {
         {"negative gold", [](auto& b) { b.o()._MONEY = -1; }, "gold = -1"},
         {"a wrapped tower count", [](auto& b) { b.o().RARE_TOWER[2] = -2147483647 - 1; }, "count of 2_"},
-        {"a slot open after a locked one", [](auto& b) { b.o().EQUIP[5] = true; }, "slot 5 is open while slot 4 is locked"},
-        {"a tower in a locked slot", [](auto& b) { b.tower().EQUIP_TOWER[7] = "4_STORM"; }, "locked slot 7 holds 4_STORM"},
+        {"a slot open after a locked one", [](auto& b) { b.o().EQUIP[5] = true; },
+         "slot 5 is open while slot 4 is locked"},
+        {"a tower in a locked slot", [](auto& b) { b.tower().EQUIP_TOWER[7] = "4_STORM"; },
+         "locked slot 7 holds 4_STORM"},
         {"a slot of no tower", [](auto& b) { b.tower().EQUIP_TOWER[0] = "9_NONE"; }, "slot 0 holds '9_NONE'"},
         {"negative diamonds", [](auto& b) { b.set_key("USER_DIAMOND", -5); }, "profile USER_DIAMOND = -5"},
-        {"a relic beyond its top level", [](auto& b) { b.set_key("RELIC_LEVEL_3", 6); }, "profile RELIC_LEVEL_3 = 6"},
+        {"a relic beyond its top level", [](auto& b) { b.set_key("RELIC_LEVEL_3", 6); },
+         "profile RELIC_LEVEL_3 = 6"},
         {"a negative permanent level", [](auto& b) { b.set_key("SHOP_EPIC", -1); }, "profile SHOP_EPIC = -1"},
         {"a snapshot flag of 2", [](auto& b) { b.set_key("SAVED_GAME", 2); }, "profile SAVED_GAME = 2"},
     };

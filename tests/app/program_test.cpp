@@ -86,15 +86,16 @@ TEST(Program, a_damaged_profile_is_set_aside_with_a_notice_and_a_fresh_one_is_us
         f << "this is not a database at all, just the bytes of a broken file";
     }
     ScriptResult r = run_script(profile,
-                       "wait 2.5\n"
-                       "print visible NOTICE_PROFILE\n"
-                       "tap NOTICE_PROFILE/BUTTON_CLOSE\n"
-                       "print visible NOTICE_PROFILE\n"
-                       "print profile USER_LEVEL\n"
-                       "set profile USER_LEVEL 3\n");
+                                "wait 2.5\n"
+                                "print visible NOTICE_PROFILE\n"
+                                "tap NOTICE_PROFILE/BUTTON_CLOSE\n"
+                                "print visible NOTICE_PROFILE\n"
+                                "print profile USER_LEVEL\n"
+                                "set profile USER_LEVEL 3\n");
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_FALSE(r.notice.empty());
-    EXPECT_EQ(r.out, "visible NOTICE_PROFILE = true\nvisible NOTICE_PROFILE = false\nprofile USER_LEVEL = 0\n");
+    EXPECT_EQ(r.out,
+              "visible NOTICE_PROFILE = true\nvisible NOTICE_PROFILE = false\nprofile USER_LEVEL = 0\n");
     int aside = 0;
     for (auto& e : fs::directory_iterator(dir.path)) {
         std::string name = e.path().filename().string();
@@ -135,13 +136,13 @@ TEST(Program, a_profile_that_cannot_be_written_is_named_on_the_logo_and_stays_as
 TEST(Program, the_intro_leads_to_the_logo_and_the_logo_to_the_lobby) {
     TempDir dir;
     ScriptResult r = run_script(dir.path / "p.db",
-                       "print visible LABEL_TITLE\n"
-                       "wait 1.8\n"
-                       "print label LABEL_TITLE\n"
-                       "tap BUTTON_LOGO\n"
-                       "wait 0.6\n"
-                       "print label LABEL_LEVEL\n"
-                       "print state MNG_DATA._GAME_MODE\n");
+                                "print visible LABEL_TITLE\n"
+                                "wait 1.8\n"
+                                "print label LABEL_TITLE\n"
+                                "tap BUTTON_LOGO\n"
+                                "wait 0.6\n"
+                                "print label LABEL_LEVEL\n"
+                                "print state MNG_DATA._GAME_MODE\n");
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.out,
               "visible LABEL_TITLE = false\n"
@@ -180,10 +181,12 @@ TEST(Runner, a_covered_node_is_reported_and_comments_and_blank_lines_are_skipped
         f << "garbage";
     }
     // The notice's dimmer covers the logo button.
-    ScriptResult r = run_script(profile, "# start\n\nwait 0.5   # still on the intro\nwait 1.5\ntap BUTTON_LOGO\n");
+    ScriptResult r =
+        run_script(profile, "# start\n\nwait 0.5   # still on the intro\nwait 1.5\ntap BUTTON_LOGO\n");
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.error.find("test.txt:5"), std::string::npos) << r.error;
-    EXPECT_NE(r.error.find("BUTTON_LOGO is covered by UI_ROOT/NOTICE_PROFILE/DIM"), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find("BUTTON_LOGO is covered by UI_ROOT/NOTICE_PROFILE/DIM"), std::string::npos)
+        << r.error;
 }
 
 TEST(Runner, the_same_seed_and_script_give_the_same_output) {
@@ -208,8 +211,8 @@ TEST(Binary, headless_prints_to_stdout_and_a_bad_line_exits_with_status_two) {
         std::ofstream f(script);
         f << "set profile USER_TICKET 12\nprint profile USER_TICKET\nexplode\n";
     }
-    const rimguard::tests::BinaryRun run =
-        rimguard::tests::run_headless_script(script.string(), (dir.path / "p.db").string(), rimguard::tests::Stderr::Keep);
+    const rimguard::tests::BinaryRun run = rimguard::tests::run_headless_script(
+        script.string(), (dir.path / "p.db").string(), rimguard::tests::Stderr::Keep);
     const int status = run.status;
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);

@@ -89,9 +89,11 @@ TEST(Screenshot, the_logo_a_battle_in_full_swing_and_a_tutorial_step_are_drawn_t
     }
 }
 
-TEST(Screenshot, the_lobby_fresh_and_grown_its_start_panel_a_relic_draw_and_the_ticket_page_are_drawn_to_png) {
+TEST(Screenshot,
+     the_lobby_fresh_and_grown_its_start_panel_a_relic_draw_and_the_ticket_page_are_drawn_to_png) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test command runs this under xvfb-run)";
-    for (const char* name : {"lobby_fresh", "lobby_grown", "lobby_start_panel", "lobby_relic_draw", "lobby_ticket_page"})
+    for (const char* name :
+         {"lobby_fresh", "lobby_grown", "lobby_start_panel", "lobby_relic_draw", "lobby_ticket_page"})
         EXPECT_GT(screenshot(std::string(name) + ".txt", name).bytes, 20000) << name;
 }
 

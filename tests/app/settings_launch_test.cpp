@@ -1,11 +1,11 @@
 // The settings at launch: the network mode they name, scripted runs offline unless told, and the
 // runner's `set network`.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "app/program.h"
 #include "app/runner.h"
@@ -18,7 +18,8 @@ using platform::NetworkMode;
 namespace {
 
 NetworkMode launch_with_settings(const std::string& text, bool headless, std::string* store_page = nullptr) {
-    const fs::path dir = fs::temp_directory_path() / ("rimguard-settings-launch-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("rimguard-settings-launch-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const fs::path file = dir / "settings.json";
     fs::remove(file);
@@ -46,8 +47,9 @@ TEST(SettingsAtLaunch, name_the_network_mode_and_scripted_runs_are_offline_unles
     EXPECT_EQ(launch_with_settings(R"({"network": "off"})", false), NetworkMode::Off);
     EXPECT_EQ(launch_with_settings(R"({"network": "sometimes"})", false), NetworkMode::Auto);
     std::string page;
-    EXPECT_EQ(launch_with_settings(R"({"network": "on", "store_page": "https://example.org/r"})", false, &page),
-              NetworkMode::On);
+    EXPECT_EQ(
+        launch_with_settings(R"({"network": "on", "store_page": "https://example.org/r"})", false, &page),
+        NetworkMode::On);
     EXPECT_EQ(page, "https://example.org/r");
     launch_with_settings("{broken", true, &page);
     EXPECT_EQ(page, "");  // a broken file: the defaults

@@ -48,12 +48,12 @@ TEST_F(Perks, the_battle_start_pays_the_bonuses_of_the_players_level) {
         int open_slots, slot_price, gold, upgrade;
     };
     const Case cases[] = {
-        {8, 0, 2, 10, 0, 0},    // below every threshold
-        {9, 0, 4, 30, 0, 0},    // level 10: slots 2 and 3, the next costs 30
-        {19, 0, 4, 30, 50, 0},  // level 20: 50 gold
-        {39, 0, 4, 30, 50, 3},  // level 40: three rarity-upgrade levels
-        {89, 0, 4, 30, 50, 10}, // level 90: seven more
-        {0, 3, 2, 10, 0, 6},    // relic 2 at level 3: two upgrade levels a relic level
+        {8, 0, 2, 10, 0, 0},     // below every threshold
+        {9, 0, 4, 30, 0, 0},     // level 10: slots 2 and 3, the next costs 30
+        {19, 0, 4, 30, 50, 0},   // level 20: 50 gold
+        {39, 0, 4, 30, 50, 3},   // level 40: three rarity-upgrade levels
+        {89, 0, 4, 30, 50, 10},  // level 90: seven more
+        {0, 3, 2, 10, 0, 6},     // relic 2 at level 3: two upgrade levels a relic level
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("level index " + std::to_string(c.level) + ", relic 2 at " + std::to_string(c.relic_2));
@@ -66,7 +66,8 @@ TEST_F(Perks, the_battle_start_pays_the_bonuses_of_the_players_level) {
         EXPECT_EQ(o()._PRICE_EQUIP, c.slot_price);
         EXPECT_EQ(o()._MONEY, 20 + c.gold);  // 20 at the start of every battle
         const TOWER_UPGRADE& up = *TOWER_UPGRADE::H();
-        for (int level : {up._UPGRADE_NORMAL, up._UPGRADE_MAGIC, up._UPGRADE_RARE, up._UPGRADE_UNIQUE, up._UPGRADE_EPIC})
+        for (int level :
+             {up._UPGRADE_NORMAL, up._UPGRADE_MAGIC, up._UPGRADE_RARE, up._UPGRADE_UNIQUE, up._UPGRADE_EPIC})
             EXPECT_EQ(level, c.upgrade);
     }
 }
@@ -132,7 +133,8 @@ TEST_F(Perks, a_free_tower_comes_at_the_start_of_its_rounds_with_a_notice) {
         {79, 19, RATE::UNIQUE, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("level index " + std::to_string(c.level) + ", round " + std::to_string(c.first_round + 1));
+        SCOPED_TRACE("level index " + std::to_string(c.level) + ", round " +
+                     std::to_string(c.first_round + 1));
         battle(c.level, c.first_round);
         ASSERT_TRUE(run_until_round_started());
         EXPECT_EQ(count_of(c.rarity), c.extra);
@@ -180,7 +182,8 @@ TEST_F(GiftBox, tapping_pauses_the_game_and_the_close_button_pays_the_tripled_dr
     EXPECT_LT(draw, 13);
     EXPECT_EQ(MNG_BONUS::H()->_BONUS_DIAMOND, 3 * draw);
     EXPECT_EQ(label("POPUP_REWARD/LABEL_AMOUNT"), "x " + std::to_string(3 * draw));
-    EXPECT_EQ(node("POPUP_REWARD")->child(3), node("POPUP_REWARD/LABEL_AMOUNT")) << "the amount is the fourth child";
+    EXPECT_EQ(node("POPUP_REWARD")->child(3), node("POPUP_REWARD/LABEL_AMOUNT"))
+        << "the amount is the fourth child";
 
     frames(60 * 20);  // paused: the box cannot expire
     ASSERT_NE(box(), nullptr);

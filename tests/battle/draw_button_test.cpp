@@ -5,8 +5,8 @@
 
 #include <numeric>
 
-#include "support/run_binary.h"
 #include "battle/battle_fixture.h"
+#include "support/run_binary.h"
 
 using namespace rimguard;
 
@@ -32,7 +32,8 @@ TEST_F(DrawButton, draws_a_normal_tower_for_ten_gold_while_the_game_runs_on) {
     EXPECT_FALSE(shown("MENU_FRAME/BACKGROUND"));
     EXPECT_EQ(e.time_scale(), 1);
     // The count labels of the tower page follow, as after the page's own button.
-    EXPECT_EQ(label("MENU_TOWER/3_LABEL_NORMAL/CELLS/2_SELL_" + std::to_string(o()._RANDOM) + "/LABEL_COUNT"), "1");
+    EXPECT_EQ(label("MENU_TOWER/3_LABEL_NORMAL/CELLS/2_SELL_" + std::to_string(o()._RANDOM) + "/LABEL_COUNT"),
+              "1");
 }
 
 TEST_F(DrawButton, is_greyed_while_gold_is_short_and_a_tap_then_logs_the_shortage) {
@@ -63,7 +64,8 @@ TEST_F(DrawButton, the_tower_page_keeps_its_own_button_with_the_same_draw) {
 }
 
 TEST(DrawButtonScript, three_draws_from_the_battle_screen_spend_thirty_gold_without_the_menu) {
-    auto run = rimguard::tests::run_headless_script(rimguard::tests::script_in_dir("draw_from_battle_screen.txt"));
+    auto run =
+        rimguard::tests::run_headless_script(rimguard::tests::script_in_dir("draw_from_battle_screen.txt"));
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(tests::printed_values(run.lines, "state MNG_OBJECT._MONEY"),
               (std::vector<std::string>{"30", "0", "0"}));
@@ -74,6 +76,8 @@ TEST(DrawButtonScript, three_draws_from_the_battle_screen_spend_thirty_gold_with
         drawn += std::stoi(v[0]);
     }
     EXPECT_EQ(drawn, 3);
-    EXPECT_EQ(tests::printed_values(run.lines, "visible MENU_FRAME/BACKGROUND"), std::vector<std::string>{"false"});
-    EXPECT_EQ(tests::printed_values(run.lines, "visible PARENT_LOG/FAIL_GOLD"), std::vector<std::string>{"true"});
+    EXPECT_EQ(tests::printed_values(run.lines, "visible MENU_FRAME/BACKGROUND"),
+              std::vector<std::string>{"false"});
+    EXPECT_EQ(tests::printed_values(run.lines, "visible PARENT_LOG/FAIL_GOLD"),
+              std::vector<std::string>{"true"});
 }

@@ -27,7 +27,7 @@ struct Fever : BattleTest {
 
 TEST_F(Fever, does_nothing_before_the_first_spawn_phase_even_with_a_full_gauge) {
     ASSERT_EQ(o()._FEVER_COUNT, 200);  // a battle starts with a full charge
-    seconds(1);  // in the lead-in
+    seconds(1);                        // in the lead-in
     EXPECT_TRUE(tap("BUTTON_FEVER"));
     EXPECT_FALSE(running());
     EXPECT_EQ(o()._FEVER_COUNT, 200);

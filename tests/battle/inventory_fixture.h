@@ -44,7 +44,9 @@ class InventoryTest : public BattleTest {
         t->get<engine::Sprite>()->sprite_name = std::string(id);
         t->set_active(true);
     }
-    bool lit(std::string_view id) { return o().tower_neons(tower_rarity(id))[tower_index(id)]->active_self(); }
+    bool lit(std::string_view id) {
+        return o().tower_neons(tower_rarity(id))[tower_index(id)]->active_self();
+    }
     int log_entries(const std::string& kind) {
         int n = 0;
         for (const auto& c : o().PARENT_LOG->children()) n += c->name() == kind && c->alive();

@@ -230,7 +230,8 @@ TEST_F(InventoryTest, the_page_wires_every_widget_the_rules_use) {
         for (int i = 0; i < 6; ++i) {
             const std::string_view id = tower_id(r, i);
             engine::Node& c = cell(id);
-            EXPECT_EQ(o().tower_labels(r)[i]->node().parent()->parent(), &c) << id << ": on its chip in the cell";
+            EXPECT_EQ(o().tower_labels(r)[i]->node().parent()->parent(), &c)
+                << id << ": on its chip in the cell";
             EXPECT_EQ(c.child(0)->name(), "3_TOWER_" + std::to_string(i));
             EXPECT_EQ(c.child(0)->get<engine::Sprite>()->sprite_name, id);
             EXPECT_EQ(o().tower_neons(r)[i]->parent(), &c);

@@ -69,9 +69,9 @@ TEST_F(MergeTest, refused_merges_only_close_the_popup) {
         int in_inventory;
         bool equipped;  // one more copy in slot 0
     } cases[] = {
-        {"0_KNIFE", 2, false},   // two in all
-        {"0_KNIFE", 1, true},    // two in all, one equipped
-        {"4_STORM", 3, false},   // EPIC never merges
+        {"0_KNIFE", 2, false},  // two in all
+        {"0_KNIFE", 1, true},   // two in all, one equipped
+        {"4_STORM", 3, false},  // EPIC never merges
         {"4_PULSE", 5, true},
     };
     for (const Case& c : cases) {
@@ -118,7 +118,11 @@ TEST_F(MergeTest, a_sale_pays_the_gold_of_the_rarity_for_inventory_copies_only) 
     struct Case {
         const char* id;
         int gold;
-    } cases[] = {{"0_DART", 5}, {"1_ELECDART", 15}, {"2_HELLARROW", 45}, {"3_MUSHROOMBOMB", 135}, {"4_SATELLITE", 405}};
+    } cases[] = {{"0_DART", 5},
+                 {"1_ELECDART", 15},
+                 {"2_HELLARROW", 45},
+                 {"3_MUSHROOMBOMB", 135},
+                 {"4_SATELLITE", 405}};
     for (const Case& c : cases) {
         game().SET_MONEY(0);
         count(c.id) = 1;

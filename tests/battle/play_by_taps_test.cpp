@@ -19,13 +19,25 @@ struct ScriptRun {
 };
 
 ScriptRun run_script(const std::string& script) {
-    rimguard::tests::BinaryRun r = rimguard::tests::run_headless_script(rimguard::tests::script_in_dir(script), "",
-                                                                         rimguard::tests::Stderr::Merge);
+    rimguard::tests::BinaryRun r = rimguard::tests::run_headless_script(
+        rimguard::tests::script_in_dir(script), "", rimguard::tests::Stderr::Merge);
     return {r.status, r.out, r.lines};
 }
 
 // The steps of the script, in order; each prints one block of the same fields.
-enum Step { kStart, kDraw, kEquip, kFight, kBuySlot, kDrawMore, kEquipMore, kMerge, kEquipAgain, kUpgrade, kSteps };
+enum Step {
+    kStart,
+    kDraw,
+    kEquip,
+    kFight,
+    kBuySlot,
+    kDrawMore,
+    kEquipMore,
+    kMerge,
+    kEquipAgain,
+    kUpgrade,
+    kSteps
+};
 
 class PlayByTaps : public ::testing::Test {
   protected:
@@ -41,12 +53,14 @@ class PlayByTaps : public ::testing::Test {
     static std::string text(const std::string& what, int step) { return values(what).at(step); }
     static int held(const char* rarity, int step) {
         int n = 0;
-        for (int i = 0; i < 6; ++i) n += number("MNG_OBJECT." + std::string(rarity) + "_TOWER[" + std::to_string(i) + "]", step);
+        for (int i = 0; i < 6; ++i)
+            n += number("MNG_OBJECT." + std::string(rarity) + "_TOWER[" + std::to_string(i) + "]", step);
         return n;
     }
     static int equipped(int step) {
         int n = 0;
-        for (int i = 0; i < 4; ++i) n += text("MNG_TOWER.EQUIP_TOWER[" + std::to_string(i) + "]", step) != "NULL";
+        for (int i = 0; i < 4; ++i)
+            n += text("MNG_TOWER.EQUIP_TOWER[" + std::to_string(i) + "]", step) != "NULL";
         return n;
     }
     static int gold(int step) { return number("MNG_OBJECT._MONEY", step); }
@@ -89,7 +103,8 @@ TEST_F(PlayByTaps, the_slot_costs_ten_gold_through_its_popup) {
     EXPECT_EQ(gold(kBuySlot), gold(kFight) - 10);
     std::vector<std::string> price;
     for (const std::string& l : run->lines)
-        if (l.rfind("label POPUP_EQUIP/LABEL_EQUIP_PRICE = ", 0) == 0) price.push_back(l.substr(l.find('=') + 2));
+        if (l.rfind("label POPUP_EQUIP/LABEL_EQUIP_PRICE = ", 0) == 0)
+            price.push_back(l.substr(l.find('=') + 2));
     EXPECT_EQ(price, std::vector<std::string>{"10"});
 }
 

@@ -14,11 +14,13 @@ namespace {
 
 // Every printed "what = value" line of a headless run on a fresh profile file, in order.
 std::vector<std::pair<std::string, std::string>> run_script(const std::string& script, int& status) {
-    const rimguard::tests::BinaryRun run = rimguard::tests::run_headless_script(rimguard::tests::script_in_dir(script));
+    const rimguard::tests::BinaryRun run =
+        rimguard::tests::run_headless_script(rimguard::tests::script_in_dir(script));
     status = run.status;
     std::vector<std::pair<std::string, std::string>> lines;
     for (const std::string& line : run.lines)
-        if (size_t at = line.find(" = "); at != std::string::npos) lines.emplace_back(line.substr(0, at), line.substr(at + 3));
+        if (size_t at = line.find(" = "); at != std::string::npos)
+            lines.emplace_back(line.substr(0, at), line.substr(at + 3));
     return lines;
 }
 

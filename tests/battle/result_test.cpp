@@ -19,8 +19,9 @@ using rimguard::testing::BattleTest;
 
 namespace {
 
-const char* const clear_keys[] = {"CLEAR_UNRANKED", "CLEAR_IRON",     "CLEAR_BRONZE",  "CLEAR_SILVER",   "CLEAR_GOLD",
-                                  "CLEAR_PLATINUM", "CLEAR_DIAMOND",  "CLEAR_MASTER",  "CLEAR_CHALLENGER"};
+const char* const clear_keys[] = {"CLEAR_UNRANKED", "CLEAR_IRON",   "CLEAR_BRONZE",
+                                  "CLEAR_SILVER",   "CLEAR_GOLD",   "CLEAR_PLATINUM",
+                                  "CLEAR_DIAMOND",  "CLEAR_MASTER", "CLEAR_CHALLENGER"};
 
 struct Result : BattleTest {
     // A battle whose first round is `round` (0-based), with monsters that stand still.
@@ -77,7 +78,7 @@ TEST_F(Result, the_base_falling_in_round_12_shows_the_steps_three_quarters_of_a_
         double at;
         const char* part;
     };
-    const Step steps[] = {{0.75, "2_TITLE"}, {1.5, "2_ROUND"},    {2.25, "3_LABEL_EQUIP"}, {3.0, "4_LEVEL"},
+    const Step steps[] = {{0.75, "2_TITLE"}, {1.5, "2_ROUND"},   {2.25, "3_LABEL_EQUIP"}, {3.0, "4_LEVEL"},
                           {4.5, "4_DAMAGE"}, {5.25, "4_TICKET"}, {6.0, "4_DIAMOND"},      {6.75, "3_HOME"}};
     double now = 0;
     for (const Step& s : steps) {
@@ -156,11 +157,10 @@ TEST_F(Result, relic_4_adds_its_share_of_the_experience_rounded_down_before_the_
         int relic_4, earned, shown, doubled;
     };
     const Case cases[] = {
-        {2, 57, 79, 158},  // 57 + trunc(22.8)
-        {0, 57, 57, 114},
-        {1, 4, 4, 8},      // trunc(0.8) is 0
-        {3, 5, 8, 16},     // 5 x 0.6 is 3, not 2.999..
-        {5, 3, 6, 12},     // level 5 doubles
+        {2, 57, 79, 158},                // 57 + trunc(22.8)
+        {0, 57, 57, 114}, {1, 4, 4, 8},  // trunc(0.8) is 0
+        {3, 5, 8, 16},                   // 5 x 0.6 is 3, not 2.999..
+        {5, 3, 6, 12},                   // level 5 doubles
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("relic 4 at " + std::to_string(c.relic_4) + ", " + std::to_string(c.earned) + " earned");
@@ -230,9 +230,9 @@ TEST_F(Result, a_count_up_steps_each_frame_and_always_ends_on_its_destination) {
     };
     const Case cases[] = {
         {0, 25, 11, {"+0 G", "+11 G", "+22 G", "+25 G"}},
-        {30, 25, 1, {"+25 G"}},     // already past: the destination at once
+        {30, 25, 1, {"+25 G"}},  // already past: the destination at once
         {25, 25, 12345, {"+25 G"}},
-        {0, 3, 0, {"+3 G"}},        // a step that would never arrive
+        {0, 3, 0, {"+3 G"}},                                     // a step that would never arrive
         {0, 2147483647, 2147483647, {"+0 G", "+2147483647 G"}},  // no wrap past the top
     };
     battle();

@@ -35,14 +35,30 @@ class ShopTest : public InventoryTest {
 
 // The shop names by tower id, as the offer boxes show them.
 const std::map<std::string, std::string> shop_names = {
-    {"0_FIREBALL", "파이어볼 타워"}, {"0_BULLET", "총알 타워"},      {"0_KNIFE", "식칼 타워"},
-    {"0_DART", "표창 타워"},         {"0_SPEAR", "창 타워"},          {"0_BOMB", "폭탄 타워"},
-    {"1_HELLFIRE", "지옥불 타워"},   {"1_CROW", "까마귀 타워"},       {"1_AXE", "도끼 타워"},
-    {"1_ELECDART", "전기표창 타워"}, {"1_CARD", "카드 타워"},         {"1_PALM", "손바닥 타워"},
-    {"2_HELLARROW", "역병화살 타워"}, {"2_SILVERARROW", "은화살 타워"}, {"2_POISONSPEAR", "독창 타워"},
-    {"2_WATERGUN", "물총 타워"},     {"2_BEAM", "빔 타워"},           {"2_DECAYBOMB", "부식폭탄 타워"},
-    {"3_GHOST", "유령 타워"},        {"3_ICEARROW", "얼음화살 타워"}, {"3_FIREBREATH", "화염방사 타워"},
-    {"3_MAGNETIC", "마그네틱 타워"}, {"3_GATLING", "게틀링 타워"},    {"3_MUSHROOMBOMB", "버섯폭탄 타워"},
+    {"0_FIREBALL", "파이어볼 타워"},
+    {"0_BULLET", "총알 타워"},
+    {"0_KNIFE", "식칼 타워"},
+    {"0_DART", "표창 타워"},
+    {"0_SPEAR", "창 타워"},
+    {"0_BOMB", "폭탄 타워"},
+    {"1_HELLFIRE", "지옥불 타워"},
+    {"1_CROW", "까마귀 타워"},
+    {"1_AXE", "도끼 타워"},
+    {"1_ELECDART", "전기표창 타워"},
+    {"1_CARD", "카드 타워"},
+    {"1_PALM", "손바닥 타워"},
+    {"2_HELLARROW", "역병화살 타워"},
+    {"2_SILVERARROW", "은화살 타워"},
+    {"2_POISONSPEAR", "독창 타워"},
+    {"2_WATERGUN", "물총 타워"},
+    {"2_BEAM", "빔 타워"},
+    {"2_DECAYBOMB", "부식폭탄 타워"},
+    {"3_GHOST", "유령 타워"},
+    {"3_ICEARROW", "얼음화살 타워"},
+    {"3_FIREBREATH", "화염방사 타워"},
+    {"3_MAGNETIC", "마그네틱 타워"},
+    {"3_GATLING", "게틀링 타워"},
+    {"3_MUSHROOMBOMB", "버섯폭탄 타워"},
 };
 
 }  // namespace

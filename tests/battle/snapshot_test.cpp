@@ -41,10 +41,14 @@ Stored stored(platform::ProfileStore& s, const std::string& key) {
 }
 
 void restore(platform::ProfileStore& s, const std::string& key, const Stored& v) {
-    if (auto* i = std::get_if<int>(&v)) s.set_int(key, *i);
-    else if (auto* f = std::get_if<float>(&v)) s.set_float(key, *f);
-    else if (auto* t = std::get_if<std::string>(&v)) s.set_string(key, *t);
-    else s.delete_key(key);
+    if (auto* i = std::get_if<int>(&v))
+        s.set_int(key, *i);
+    else if (auto* f = std::get_if<float>(&v))
+        s.set_float(key, *f);
+    else if (auto* t = std::get_if<std::string>(&v))
+        s.set_string(key, *t);
+    else
+        s.delete_key(key);
 }
 
 std::string describe(const Stored& v) {
@@ -62,15 +66,17 @@ struct Key {
 
 // The snapshot's keys, spelled out here on their own so that a slip in the game's names shows.
 std::vector<Key> snapshot_keys() {
-    std::vector<Key> keys = {{"_ROUND", Kind::Int},   {"_MONEY", Kind::Int},          {"_HP_MAX", Kind::Float},
-                             {"_HP", Kind::Float},    {"_EXP", Kind::Int},            {"_TICKET", Kind::Int},
-                             {"_DIAMOND", Kind::Int}, {"_FEVER_COUNT", Kind::Int},    {"_EQUIP_TOWER_QUANTITY", Kind::Int}};
+    std::vector<Key> keys = {
+        {"_ROUND", Kind::Int},   {"_MONEY", Kind::Int},       {"_HP_MAX", Kind::Float},
+        {"_HP", Kind::Float},    {"_EXP", Kind::Int},         {"_TICKET", Kind::Int},
+        {"_DIAMOND", Kind::Int}, {"_FEVER_COUNT", Kind::Int}, {"_EQUIP_TOWER_QUANTITY", Kind::Int}};
     for (int i = 0; i < 10; ++i) keys.push_back({"_EQUIP_" + std::to_string(i), Kind::Text});
     for (int i = 0; i < 10; ++i) keys.push_back({"_EQUIP_TOWER_" + std::to_string(i), Kind::Text});
     for (const char* r : {"NORMAL", "MAGIC", "RARE", "UNIQUE", "EPIC"})
-        for (int i = 0; i < 6; ++i) keys.push_back({std::string("_") + r + "_TOWER_" + std::to_string(i), Kind::Int});
-    for (const char* u : {"_UPGRADE_NORMAL", "_UPGRADE_MAGIC", "_UPGRADE_RARE", "_UPGRADE_UNIQUE", "_UPGRADE_EPIC",
-                          "_UPGRADE_HP_MAX", "_UPGRADE_HP_REGEN"})
+        for (int i = 0; i < 6; ++i)
+            keys.push_back({std::string("_") + r + "_TOWER_" + std::to_string(i), Kind::Int});
+    for (const char* u : {"_UPGRADE_NORMAL", "_UPGRADE_MAGIC", "_UPGRADE_RARE", "_UPGRADE_UNIQUE",
+                          "_UPGRADE_EPIC", "_UPGRADE_HP_MAX", "_UPGRADE_HP_REGEN"})
         keys.push_back({u, Kind::Int});
     for (int k = 0; k < 4; ++k) keys.push_back({"_SPRITE_ROLL_" + std::to_string(k), Kind::Text});
     for (int k = 0; k < 4; ++k) keys.push_back({"_LABEL_ROLL_" + std::to_string(k), Kind::Text});
@@ -155,7 +161,9 @@ class SnapshotTest : public BattleTest {
     void put_back_saved() {
         for (const auto& [k, v] : saved) restore(*store, k, v);
     }
-    std::string notice_text() { return label("POPUP_NOTICE_MISSION/LABEL_TITLE") + " " + label("POPUP_NOTICE_MISSION/LABEL_TEXT"); }
+    std::string notice_text() {
+        return label("POPUP_NOTICE_MISSION/LABEL_TITLE") + " " + label("POPUP_NOTICE_MISSION/LABEL_TEXT");
+    }
 };
 
 }  // namespace
@@ -306,9 +314,9 @@ TEST_F(SnapshotTest, a_save_is_one_batch_that_marks_the_snapshot_present_last) {
     EXPECT_EQ(std::count(recorder.log.begin(), recorder.log.end(), "commit"), 1);
     // Every key of the snapshot is written inside it, and nothing is deleted.
     for (const Key& k : snapshot_keys()) {
-        const bool written = std::any_of(recorder.log.begin(), recorder.log.end(), [&](const std::string& line) {
-            return line == k.name || line.rfind(k.name + "=", 0) == 0;
-        });
+        const bool written = std::any_of(
+            recorder.log.begin(), recorder.log.end(),
+            [&](const std::string& line) { return line == k.name || line.rfind(k.name + "=", 0) == 0; });
         EXPECT_TRUE(written) << k.name;
     }
     for (const std::string& line : recorder.log) EXPECT_NE(line.rfind("delete ", 0), 0u) << line;
@@ -432,7 +440,8 @@ TEST_F(BrokenSnapshotTest, a_malformed_or_out_of_range_value_starts_a_fresh_batt
         {"an empty tower id", [](auto& s) { s.set_string("_EQUIP_TOWER_0", ""); }},
         {"the empty slot in lower case", [](auto& s) { s.set_string("_EQUIP_TOWER_1", "null"); }},
         {"a tower in a locked slot", [](auto& s) { s.set_string("_EQUIP_TOWER_7", "1_CROW"); }},
-        {"an offer of another rarity than its box", [](auto& s) { s.set_string("_SPRITE_ROLL_1", "0_BULLET"); }},
+        {"an offer of another rarity than its box",
+         [](auto& s) { s.set_string("_SPRITE_ROLL_1", "0_BULLET"); }},
         {"an offer of no tower", [](auto& s) { s.set_string("_SPRITE_ROLL_2", "NULL"); }},
         {"round 50", [](auto& s) { s.set_int("_ROUND", 50); }},
         {"round -1", [](auto& s) { s.set_int("_ROUND", -1); }},
@@ -453,7 +462,8 @@ TEST_F(BrokenSnapshotTest, a_malformed_or_out_of_range_value_starts_a_fresh_batt
         {"the largest tower count", [](auto& s) { s.set_int("_NORMAL_TOWER_3", 2147483647); }},
         {"a base upgrade whose price wraps", [](auto& s) { s.set_int("_UPGRADE_HP_MAX", 1000000000); }},
         {"the largest fever charge", [](auto& s) { s.set_int("_FEVER_COUNT", 2147483647); }},
-        {"a base beyond any upgrade", [](auto& s) {
+        {"a base beyond any upgrade",
+         [](auto& s) {
              s.set_float("_HP_MAX", 3e38f);
              s.set_float("_HP", 3e38f);
          }},
@@ -504,7 +514,8 @@ namespace {
 
 // Runs the program headless on a fresh profile file with a script of tests/scripts.
 std::vector<std::string> run_program(const std::string& script, int& status) {
-    const rimguard::tests::BinaryRun run = rimguard::tests::run_headless_script(rimguard::tests::script_in_dir(script));
+    const rimguard::tests::BinaryRun run =
+        rimguard::tests::run_headless_script(rimguard::tests::script_in_dir(script));
     status = run.status;
     return run.lines;
 }

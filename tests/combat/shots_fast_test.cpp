@@ -59,17 +59,19 @@ class FastShots : public ShotsTest {
             if (slow[i] > 0 && fast[i] <= 0) ++missed;
         }
         EXPECT_GT(hurt, 0) << what << " hurt nothing at x1";
-        EXPECT_EQ(missed, 0) << what << ": " << missed << " of the " << hurt << " monsters hurt at x1 were missed at x4";
+        EXPECT_EQ(missed, 0) << what << ": " << missed << " of the " << hurt
+                             << " monsters hurt at x1 were missed at x4";
     }
 };
 
 TEST_F(FastShots, every_moving_shot_hits_at_x4_in_a_fever_what_it_hits_at_x1) {
     for_each_tower_record(
         [&](std::string_view id, std::string_view, const auto& record) {
-            if constexpr (!std::is_same_v<std::decay_t<decltype(record)>, _FLASH>) {  // beams, blasts do not fly
+            if constexpr (!std::is_same_v<std::decay_t<decltype(record)>,
+                                          _FLASH>) {  // beams, blasts do not fly
                 expect_same_hits(std::string(id), [&] {
                     equip(0, std::string(id), 0);
-                    frames(1);  // it fires
+                    frames(1);                   // it fires
                     tower->COOL_TIME[0] = 1e9f;  // once
                 });
             }

@@ -13,7 +13,7 @@
 namespace rimguard::testing {
 
 class ShotsTest : public CombatTest {
-protected:
+  protected:
     static constexpr float kEverywhere = 10;  // a range in world units that reaches the whole arena
 
     static float world(float pivot_units) { return pivot_units * arena::kScale; }

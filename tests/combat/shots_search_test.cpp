@@ -45,8 +45,8 @@ TEST_F(TargetSearch, a_shot_without_a_living_candidate_is_removed_at_once) {
         const char* name;
         bool flash;
     };
-    const Case kinds[] = {{"SHOOTING", "BULLET", false}, {"SPLASH", "BOMB", false},
-                          {"PENETRANCE", "DART", false}, {"GHOST", "GHOST", false},
+    const Case kinds[] = {{"SHOOTING", "BULLET", false},     {"SPLASH", "BOMB", false},
+                          {"PENETRANCE", "DART", false},     {"GHOST", "GHOST", false},
                           {"BOOMERANG", "BOOMERANG", false}, {"FLASH", "BEAM", true},
                           {"FLASH", "EXPLOSION", true}};
     MNG_MONSTER* out = placed(100, 0, 400);
@@ -55,7 +55,8 @@ TEST_F(TargetSearch, a_shot_without_a_living_candidate_is_removed_at_once) {
     for (const Case& c : kinds) {
         // Candidates exist, but none alive; then none in range.
         for (float range : {world(300), world(50)}) {
-            engine::Node* shot = c.flash ? flash(c.type, c.name, range, 1, 1) : shoot(c.type, c.name, 5, range, 1, 1, 1);
+            engine::Node* shot =
+                c.flash ? flash(c.type, c.name, range, 1, 1) : shoot(c.type, c.name, 5, range, 1, 1, 1);
             EXPECT_EQ(shot, nullptr) << c.name << " range " << range;
             EXPECT_EQ(shot_count(), 0u) << c.name;
         }
@@ -162,9 +163,8 @@ TEST_F(CreateTower, fills_each_kind_and_grows_it_by_the_size_relic) {
 }
 
 TEST_F(CreateTower, every_tower_template_carries_its_behaviour_where_expected) {
-    const char* rooted[] = {"FIREBALL", "BULLET",   "KNIFE",     "SPEAR",    "HELLFIRE",   "CROW",
-                            "AXE",      "ELECDART", "SILVERARROW", "POISONSPEAR", "WATERGUN", "GATLING",
-                            "PULSE"};
+    const char* rooted[] = {"FIREBALL", "BULLET",      "KNIFE",       "SPEAR",    "HELLFIRE", "CROW", "AXE",
+                            "ELECDART", "SILVERARROW", "POISONSPEAR", "WATERGUN", "GATLING",  "PULSE"};
     for (const char* name : rooted) {
         engine::Node* n = e.instantiate(std::string("Prefab/Tower/") + name, parent_tower);
         ASSERT_TRUE(n) << name;
@@ -184,7 +184,8 @@ TEST_F(CreateTower, every_tower_template_carries_its_behaviour_where_expected) {
         EXPECT_EQ(area->tag, "SPLASH") << name;
     }
     for (const char* name : {"DART", "PALM", "HELLARROW", "STORM"})
-        EXPECT_TRUE(e.instantiate(std::string("Prefab/Tower/") + name, parent_tower)->get<TOWER_PENETRANCE>());
+        EXPECT_TRUE(
+            e.instantiate(std::string("Prefab/Tower/") + name, parent_tower)->get<TOWER_PENETRANCE>());
     EXPECT_TRUE(e.instantiate("Prefab/Skill/SKILL_PULSE_0", parent_tower)->get<TOWER_PENETRANCE>());
     EXPECT_TRUE(e.instantiate("Prefab/Tower/GHOST", parent_tower)->get<TOWER_GHOST>());
     engine::Node* back = e.instantiate("Prefab/Passive/Unique/GHOST", parent_tower);
@@ -200,7 +201,8 @@ TEST_F(CreateTower, every_tower_template_carries_its_behaviour_where_expected) {
     EXPECT_EQ(chain->child(0)->name(), "SKILL_EXPLOSION_0");
     engine::Node* ring = e.instantiate("Prefab/Tower/SATELLITE", parent_tower);
     EXPECT_EQ(ring->name(), "SATELLITE");
-    for (const auto& body : ring->children()) EXPECT_TRUE(body->get<TOWER_SATELLITE>() && body->get<engine::Collider>());
+    for (const auto& body : ring->children())
+        EXPECT_TRUE(body->get<TOWER_SATELLITE>() && body->get<engine::Collider>());
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST_F(Bullet, pulse_hit_releases_a_double_wave_from_the_centre_on_the_chance_ro
         auto* p = wave->get<TOWER_PENETRANCE>();
         EXPECT_FLOAT_EQ(p->_DAMAGE, 40);  // twice the bullet's
         EXPECT_FLOAT_EQ(p->_DEATH_TIME, 0.5f);
-        EXPECT_FLOAT_EQ(p->ORIGINAL_ANGLE.z, 90);  // its own target: the living one
+        EXPECT_FLOAT_EQ(p->ORIGINAL_ANGLE.z, 90);          // its own target: the living one
         EXPECT_LT(wave->world_position().length(), 0.2f);  // it starts at the centre
     }
 }
@@ -102,8 +102,8 @@ TEST_F(Boomerang, walks_on_by_monster_order_up_to_the_launch_candidate_count) {
     MNG_MONSTER* m0 = placed(1000, 0, 240);
     MNG_MONSTER* m1 = placed(1000, 90, 100);
     engine::Ref<MNG_MONSTER> m2(placed(50, 180, 250));  // dies of its hit, the walk goes on at once
-    MNG_MONSTER* m3 = placed(1000, 270, 400);  // out of range, reached by position
-    MNG_MONSTER* m4 = placed(1000, 45, 400);   // past the candidate count (3)
+    MNG_MONSTER* m3 = placed(1000, 270, 400);           // out of range, reached by position
+    MNG_MONSTER* m4 = placed(1000, 45, 400);            // past the candidate count (3)
     engine::Ref<engine::Node> shot(shoot("BOOMERANG", "BOOMERANG", 12, world(300), 60, 0, 20));
     ASSERT_TRUE(shot);
     EXPECT_EQ(shot->get<TOWER_BOOMERANG>()->_NEAR, 1);

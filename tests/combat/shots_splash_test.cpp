@@ -11,7 +11,7 @@ namespace rimguard::testing {
 namespace {
 
 class Splash : public ShotsTest {
-protected:
+  protected:
     // A splash shot standing `from_centre` out on lane 0, ready to leave its area there.
     TOWER_SPLASH* shot_at(const std::string& name, float from_centre, float splash) {
         engine::Node* n = e.instantiate("Prefab/Tower/" + name, parent_tower);
@@ -25,9 +25,9 @@ protected:
     // The shot leaves its area (by its name) where it stands.
     static void land(TOWER_SPLASH* shot) {
         static const std::map<std::string, void (TOWER_SPLASH::*)()> create = {
-            {"BOMB", &TOWER_SPLASH::CREATE_BOMB},         {"CARD", &TOWER_SPLASH::CREATE_CARD},
+            {"BOMB", &TOWER_SPLASH::CREATE_BOMB},           {"CARD", &TOWER_SPLASH::CREATE_CARD},
             {"DECAYBOMB", &TOWER_SPLASH::CREATE_DECAYBOMB}, {"ICEARROW", &TOWER_SPLASH::CREATE_ICEARROW},
-            {"MAGNETIC", &TOWER_SPLASH::CREATE_MAGNETIC}, {"MUSHROOM", &TOWER_SPLASH::CREATE_MUSHROOM},
+            {"MAGNETIC", &TOWER_SPLASH::CREATE_MAGNETIC},   {"MUSHROOM", &TOWER_SPLASH::CREATE_MUSHROOM},
             {"SMOKEBOMB", &TOWER_SPLASH::CREATE_SMOKEBOMB}};
         (shot->*create.at(shot->node().name()))();
     }
@@ -93,7 +93,8 @@ TEST_F(Splash, a_bomb_area_lasts_a_quarter_second_divided_by_the_game_speed) {
         double walk_in_after;
         bool hit;
     };
-    for (const Case& c : {Case{1, 0.2, true}, Case{1, 0.3, false}, Case{2, 0.1, true}, Case{2, 0.15, false}}) {
+    for (const Case& c :
+         {Case{1, 0.2, true}, Case{1, 0.3, false}, Case{2, 0.1, true}, Case{2, 0.15, false}}) {
         obj->_GAME_SPEED = c.speed;
         MNG_MONSTER* m = placed(1000, 180, 300);  // away from the spot
         land(shot_at("BOMB", 200, 50));

@@ -95,8 +95,12 @@ TEST(TowerRecords, broken_file_is_refused_naming_file_tower_and_field) {
          {"FIREBALL (0_FIREBALL)._DEATH_TIME", "unknown field"}},
         {"tower outside the roster", [](json& j) { j["CANNON"] = j["FIREBALL"]; }, {"CANNON", "not a tower"}},
         {"record not an object", [](json& j) { j["DART"] = 3; }, {"DART (0_DART)", "object"}},
-        {"damage near the float limit", [](json& j) { j["CARD"]["_DAMAGE"] = 3e38; }, {"CARD (1_CARD)._DAMAGE", "at most"}},
-        {"a cooldown of a day", [](json& j) { j["BULLET"]["_TIME"] = 86400; }, {"BULLET (0_BULLET)._TIME", "at most 60"}},
+        {"damage near the float limit",
+         [](json& j) { j["CARD"]["_DAMAGE"] = 3e38; },
+         {"CARD (1_CARD)._DAMAGE", "at most"}},
+        {"a cooldown of a day",
+         [](json& j) { j["BULLET"]["_TIME"] = 86400; },
+         {"BULLET (0_BULLET)._TIME", "at most 60"}},
     };
     for (const Breakage& b : cases) {
         json j = json::parse(shipped_text());

@@ -1,11 +1,12 @@
 // Battle reports kept in the profile: the last twenty, newest first, in a key of their own;
 // a damaged key or entry never breaks the list; shares of the damage add up to the whole.
+#include "core/battle_report.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <numeric>
 
-#include "core/battle_report.h"
 #include "core/profile_keys.h"
 #include "platform/profile_store.h"
 

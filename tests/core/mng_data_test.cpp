@@ -1,12 +1,13 @@
 // The profile manager over a memory store: seeding keeps what exists, reset clears the saved
 // battle, reads create nothing, and the start duties run in their order.
+#include "core/mng_data.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "core/mng_data.h"
 #include "engine/engine_fixture.h"
 #include "platform/profile_store.h"
 

@@ -1,8 +1,9 @@
 // The battle state across scene loads and its named fields for the headless runner.
+#include "core/mng_object.h"
+
 #include <gtest/gtest.h>
 
 #include "core/mng_data.h"
-#include "core/mng_object.h"
 #include "core/state_fields.h"
 #include "engine/engine_fixture.h"
 #include "engine/reflect.h"
@@ -12,7 +13,8 @@ using namespace rimguard;
 namespace {
 struct MngObjectState : EngineTest {
     void SetUp() override {
-        e.register_scene("3_GAME", [](engine::Node& root) { root.create_child("MNG_OBJECT")->add<MNG_OBJECT>(); });
+        e.register_scene("3_GAME",
+                         [](engine::Node& root) { root.create_child("MNG_OBJECT")->add<MNG_OBJECT>(); });
         e.register_scene("2_MAIN", [](engine::Node& root) { root.create_child("MNG_MAIN"); });
     }
 };
@@ -54,8 +56,9 @@ TEST_F(MngObjectState, value_fields_are_reachable_by_name_and_widgets_are_not) {
     ASSERT_TRUE(reg.set("MNG_DATA._GAME_MODE", "150", err)) << err;
     EXPECT_EQ(MNG_DATA::H()->_GAME_MODE, 150);
 
-    for (const char* expr : {"MNG_OBJECT.EQUIP[9]", "MNG_OBJECT.EPIC_TOWER[5]", "MNG_OBJECT._GAME_OVER",
-                             "MNG_OBJECT._CURRENT_TIMER", "MNG_OBJECT._EQUIP_TOWER_QUANTITY", "MNG_OBJECT._FEVER_TIME"})
+    for (const char* expr :
+         {"MNG_OBJECT.EQUIP[9]", "MNG_OBJECT.EPIC_TOWER[5]", "MNG_OBJECT._GAME_OVER",
+          "MNG_OBJECT._CURRENT_TIMER", "MNG_OBJECT._EQUIP_TOWER_QUANTITY", "MNG_OBJECT._FEVER_TIME"})
         EXPECT_TRUE(reg.get(expr, out, err)) << expr << ": " << err;
     EXPECT_TRUE(reg.get("MNG_OBJECT.EQUIP[0]", out, err));
     EXPECT_EQ(out, "true");

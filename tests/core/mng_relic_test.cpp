@@ -1,9 +1,10 @@
 // Relic stats from the stored levels, read afresh on every call, and the lobby's relic texts.
+#include "core/mng_relic.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "core/mng_relic.h"
 #include "core/profile_keys.h"
 #include "platform/profile_store.h"
 
@@ -34,7 +35,8 @@ TEST_F(MngRelicStats, level_three_gives_each_relics_stat) {
     const struct {
         int n;
         float stat, notice;
-    } cases[] = {{0, 1.3f, 0.3f}, {1, 0.15f, 0.15f}, {2, 6, 6}, {3, 30, 30}, {4, 0.6f, 0.6f}, {5, 3, 3}, {6, 0.15f, 0.15f}};
+    } cases[] = {{0, 1.3f, 0.3f}, {1, 0.15f, 0.15f}, {2, 6, 6},        {3, 30, 30},
+                 {4, 0.6f, 0.6f}, {5, 3, 3},         {6, 0.15f, 0.15f}};
     for (auto c : cases) {
         store->set_int(relic_level_key(c.n), 3);
         EXPECT_FLOAT_EQ(relic.GET_RELIC_STAT(relic_level_key(c.n)), c.stat) << c.n;
@@ -49,7 +51,8 @@ TEST_F(MngRelicStats, relic_seven_and_other_names_are_always_zero) {
         EXPECT_EQ(relic.GET_RELIC_STAT_NOTICE("RELIC_LEVEL_7"), 0.0f) << level;
     }
     store->set_int("RELIC_LEVEL_1", 5);
-    for (const char* name : {"RELIC_LEVEL_8", "RELIC_LEVEL_01", "RELIC_EXP_1", "relic_level_1", "RELIC_LEVEL_", ""})
+    for (const char* name :
+         {"RELIC_LEVEL_8", "RELIC_LEVEL_01", "RELIC_EXP_1", "relic_level_1", "RELIC_LEVEL_", ""})
         EXPECT_EQ(relic.GET_RELIC_STAT(name), 0.0f) << name;
 }
 

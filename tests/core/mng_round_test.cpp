@@ -1,18 +1,18 @@
 // The round tables: the shipped file satisfies what the round loop counts on, and every kind of
 // broken file is refused with a message that names the file, the record and the field.
+#include "core/mng_round.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <unistd.h>
-
 #include <nlohmann/json.hpp>
 
 #include "core/data_dir.h"
-#include "core/mng_round.h"
 
 using namespace rimguard;
 using nlohmann::json;
@@ -22,8 +22,11 @@ namespace {
 json valid_tables() {
     json t;
     for (int i = 0; i < round_count; ++i) {
-        t["ROUND"].push_back({{"_PRE_TIME", 5}, {"_BOSS", is_boss_round(i)}, {"_QUANTITY", 10},
-                              {"_SPAWN_TIME", 1.0}, {"_ANGLE", 30}});
+        t["ROUND"].push_back({{"_PRE_TIME", 5},
+                              {"_BOSS", is_boss_round(i)},
+                              {"_QUANTITY", 10},
+                              {"_SPAWN_TIME", 1.0},
+                              {"_ANGLE", 30}});
         t["MONSTER"].push_back({{"_HP", 10.5}, {"_SPEED", 1.0}, {"_DAMAGE", 1}, {"_GOLD", 1}});
     }
     return t;
@@ -59,8 +62,7 @@ TEST(MngRoundTables, shipped_file_loads_with_whole_lead_ins_bosses_on_their_roun
         EXPECT_LE(t.MONSTER[i]._SPEED, blitz ? 6.5f : 1.6f);
     }
     // A steady climb: each band of ten rounds is harder than the one before.
-    for (int band = 1; band < 5; ++band)
-        EXPECT_GT(t.MONSTER[band * 10]._HP, t.MONSTER[band * 10 - 10]._HP);
+    for (int band = 1; band < 5; ++band) EXPECT_GT(t.MONSTER[band * 10]._HP, t.MONSTER[band * 10 - 10]._HP);
 }
 
 TEST(MngRoundTables, a_valid_file_keeps_every_value) {
@@ -79,41 +81,66 @@ TEST(MngRoundTables, a_valid_file_keeps_every_value) {
 TEST(MngRoundTables, broken_files_name_the_file_the_record_and_the_field) {
     const Broken cases[] = {
         {"49 rounds", [](json& j) { j["ROUND"].erase(49); }, "ROUND: must have exactly 50 records, has 49"},
-        {"51 monsters", [](json& j) { j["MONSTER"].push_back(j["MONSTER"][0]); }, "MONSTER: must have exactly 50 records, has 51"},
+        {"51 monsters", [](json& j) { j["MONSTER"].push_back(j["MONSTER"][0]); },
+         "MONSTER: must have exactly 50 records, has 51"},
         {"no monster table", [](json& j) { j.erase("MONSTER"); }, "missing the array \"MONSTER\""},
         {"round table not an array", [](json& j) { j["ROUND"] = json::object(); }, "ROUND: must be an array"},
         {"unknown top key", [](json& j) { j["ROUNDS"] = 1; }, "ROUNDS: unknown key"},
         {"record not an object", [](json& j) { j["ROUND"][4] = 7; }, "ROUND[4]: must be an object"},
-        {"field missing", [](json& j) { j["ROUND"][12].erase("_SPAWN_TIME"); }, "ROUND[12]._SPAWN_TIME: missing"},
-        {"field misspelt", [](json& j) { j["MONSTER"][3]["_GOLDS"] = 1; }, "MONSTER[3]._GOLDS: unknown field"},
-        {"lead-in not whole", [](json& j) { j["ROUND"][2]["_PRE_TIME"] = 2.5; }, "ROUND[2]._PRE_TIME: must be a whole number"},
-        {"lead-in negative", [](json& j) { j["ROUND"][0]["_PRE_TIME"] = -1; }, "ROUND[0]._PRE_TIME: must be a whole number"},
-        {"lead-in text", [](json& j) { j["ROUND"][0]["_PRE_TIME"] = "5"; }, "ROUND[0]._PRE_TIME: must be a number"},
-        {"boss missing on 9", [](json& j) { j["ROUND"][9]["_BOSS"] = false; }, "ROUND[9]._BOSS: must be true"},
+        {"field missing", [](json& j) { j["ROUND"][12].erase("_SPAWN_TIME"); },
+         "ROUND[12]._SPAWN_TIME: missing"},
+        {"field misspelt", [](json& j) { j["MONSTER"][3]["_GOLDS"] = 1; },
+         "MONSTER[3]._GOLDS: unknown field"},
+        {"lead-in not whole", [](json& j) { j["ROUND"][2]["_PRE_TIME"] = 2.5; },
+         "ROUND[2]._PRE_TIME: must be a whole number"},
+        {"lead-in negative", [](json& j) { j["ROUND"][0]["_PRE_TIME"] = -1; },
+         "ROUND[0]._PRE_TIME: must be a whole number"},
+        {"lead-in text", [](json& j) { j["ROUND"][0]["_PRE_TIME"] = "5"; },
+         "ROUND[0]._PRE_TIME: must be a number"},
+        {"boss missing on 9", [](json& j) { j["ROUND"][9]["_BOSS"] = false; },
+         "ROUND[9]._BOSS: must be true"},
         {"boss on 10", [](json& j) { j["ROUND"][10]["_BOSS"] = true; }, "ROUND[10]._BOSS: must be false"},
         {"boss as 1", [](json& j) { j["ROUND"][49]["_BOSS"] = 1; }, "ROUND[49]._BOSS: must be true or false"},
-        {"no minions", [](json& j) { j["ROUND"][7]["_QUANTITY"] = 0; }, "ROUND[7]._QUANTITY: must be above 0"},
-        {"half a minion", [](json& j) { j["ROUND"][7]["_QUANTITY"] = 2.5; }, "ROUND[7]._QUANTITY: must be a whole number"},
-        {"huge count", [](json& j) { j["ROUND"][7]["_QUANTITY"] = 3000000000LL; }, "ROUND[7]._QUANTITY: out of range"},
-        {"zero spawn time", [](json& j) { j["ROUND"][30]["_SPAWN_TIME"] = 0; }, "ROUND[30]._SPAWN_TIME: must be above 0"},
-        {"angle null", [](json& j) { j["ROUND"][1]["_ANGLE"] = nullptr; }, "ROUND[1]._ANGLE: must be a number"},
+        {"no minions", [](json& j) { j["ROUND"][7]["_QUANTITY"] = 0; },
+         "ROUND[7]._QUANTITY: must be above 0"},
+        {"half a minion", [](json& j) { j["ROUND"][7]["_QUANTITY"] = 2.5; },
+         "ROUND[7]._QUANTITY: must be a whole number"},
+        {"huge count", [](json& j) { j["ROUND"][7]["_QUANTITY"] = 3000000000LL; },
+         "ROUND[7]._QUANTITY: out of range"},
+        {"zero spawn time", [](json& j) { j["ROUND"][30]["_SPAWN_TIME"] = 0; },
+         "ROUND[30]._SPAWN_TIME: must be above 0"},
+        {"angle null", [](json& j) { j["ROUND"][1]["_ANGLE"] = nullptr; },
+         "ROUND[1]._ANGLE: must be a number"},
         {"negative hp", [](json& j) { j["MONSTER"][20]["_HP"] = -1; }, "MONSTER[20]._HP: must be above 0"},
         {"hp beyond float", [](json& j) { j["MONSTER"][20]["_HP"] = 1e39; }, "MONSTER[20]._HP: out of range"},
-        {"standing minion", [](json& j) { j["MONSTER"][5]["_SPEED"] = 0; }, "MONSTER[5]._SPEED: must be above 0"},
-        {"healing arrival", [](json& j) { j["MONSTER"][5]["_DAMAGE"] = -2; }, "MONSTER[5]._DAMAGE: must be 0 or more"},
-        {"negative gold", [](json& j) { j["MONSTER"][44]["_GOLD"] = -1; }, "MONSTER[44]._GOLD: must be 0 or more"},
-        {"gold fraction", [](json& j) { j["MONSTER"][44]["_GOLD"] = 1.5; }, "MONSTER[44]._GOLD: must be a whole number"},
+        {"standing minion", [](json& j) { j["MONSTER"][5]["_SPEED"] = 0; },
+         "MONSTER[5]._SPEED: must be above 0"},
+        {"healing arrival", [](json& j) { j["MONSTER"][5]["_DAMAGE"] = -2; },
+         "MONSTER[5]._DAMAGE: must be 0 or more"},
+        {"negative gold", [](json& j) { j["MONSTER"][44]["_GOLD"] = -1; },
+         "MONSTER[44]._GOLD: must be 0 or more"},
+        {"gold fraction", [](json& j) { j["MONSTER"][44]["_GOLD"] = 1.5; },
+         "MONSTER[44]._GOLD: must be a whole number"},
         // Numbers that pass as numbers but break the battle: gold that wraps at the first kill,
         // a countdown beyond any whole number of seconds.
-        {"gold that wraps", [](json& j) { j["MONSTER"][0]["_GOLD"] = 2147483647; }, "MONSTER[0]._GOLD: must be at most 100000"},
-        {"endless lead-in", [](json& j) { j["ROUND"][0]["_PRE_TIME"] = 3e38; }, "ROUND[0]._PRE_TIME: must be at most 600"},
-        {"endless spawn time", [](json& j) { j["ROUND"][3]["_SPAWN_TIME"] = 1e30; }, "ROUND[3]._SPAWN_TIME: must be at most 600"},
-        {"a million minions", [](json& j) { j["ROUND"][3]["_QUANTITY"] = 1000000; }, "ROUND[3]._QUANTITY: must be at most 1000"},
-        {"a huge angle", [](json& j) { j["ROUND"][3]["_ANGLE"] = -1e30; }, "ROUND[3]._ANGLE: must be at least -3600"},
-        {"hp near the float limit", [](json& j) { j["MONSTER"][1]["_HP"] = 3e38; }, "MONSTER[1]._HP: must be at most 1e+07"},
-        {"a monster faster than light", [](json& j) { j["MONSTER"][1]["_SPEED"] = 1e20; }, "MONSTER[1]._SPEED: must be at most 100"},
-        {"a blow beyond any base", [](json& j) { j["MONSTER"][1]["_DAMAGE"] = 1e9; }, "MONSTER[1]._DAMAGE: must be at most 10000"},
-        {"escape codes in a key", [](json& j) { j["MONSTER"][2]["\x1b]0;owned\x07"] = 1; }, "MONSTER[2].\\x1B]0;owned\\x07: unknown field"},
+        {"gold that wraps", [](json& j) { j["MONSTER"][0]["_GOLD"] = 2147483647; },
+         "MONSTER[0]._GOLD: must be at most 100000"},
+        {"endless lead-in", [](json& j) { j["ROUND"][0]["_PRE_TIME"] = 3e38; },
+         "ROUND[0]._PRE_TIME: must be at most 600"},
+        {"endless spawn time", [](json& j) { j["ROUND"][3]["_SPAWN_TIME"] = 1e30; },
+         "ROUND[3]._SPAWN_TIME: must be at most 600"},
+        {"a million minions", [](json& j) { j["ROUND"][3]["_QUANTITY"] = 1000000; },
+         "ROUND[3]._QUANTITY: must be at most 1000"},
+        {"a huge angle", [](json& j) { j["ROUND"][3]["_ANGLE"] = -1e30; },
+         "ROUND[3]._ANGLE: must be at least -3600"},
+        {"hp near the float limit", [](json& j) { j["MONSTER"][1]["_HP"] = 3e38; },
+         "MONSTER[1]._HP: must be at most 1e+07"},
+        {"a monster faster than light", [](json& j) { j["MONSTER"][1]["_SPEED"] = 1e20; },
+         "MONSTER[1]._SPEED: must be at most 100"},
+        {"a blow beyond any base", [](json& j) { j["MONSTER"][1]["_DAMAGE"] = 1e9; },
+         "MONSTER[1]._DAMAGE: must be at most 10000"},
+        {"escape codes in a key", [](json& j) { j["MONSTER"][2]["\x1b]0;owned\x07"] = 1; },
+         "MONSTER[2].\\x1B]0;owned\\x07: unknown field"},
     };
     for (const Broken& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,7 +164,8 @@ TEST(MngRoundTables, nesting_deeper_than_the_records_is_refused_without_walking_
     std::string text = valid_tables().dump();
     const std::string angle = "\"_ANGLE\":30";
     ASSERT_NE(text.find(angle), std::string::npos);
-    text.replace(text.find(angle), angle.size(), "\"_ANGLE\":" + std::string(200000, '[') + std::string(200000, ']'));
+    text.replace(text.find(angle), angle.size(),
+                 "\"_ANGLE\":" + std::string(200000, '[') + std::string(200000, ']'));
     EXPECT_NE(error_of(text).find("rounds.json: nested deeper than 8 levels"), std::string::npos);
     // A value one level too deep for its field still gets the field's own message.
     json j = valid_tables();

@@ -1,11 +1,12 @@
 // Tower ids: the rarity digit, the table position and the inventory cell agree for all thirty.
+#include "core/tower_id.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
 #include "core/mng_object.h"
-#include "core/tower_id.h"
 #include "core/tower_table.h"
 
 using namespace rimguard;

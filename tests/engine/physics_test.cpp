@@ -1,12 +1,13 @@
 // Trigger colliders through whole engine frames: contact-begin for each shape, overlap at creation,
 // separation, layers, removal, and shapes that follow their node's transform or fields.
+#include "engine/physics.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/engine.h"
-#include "engine/physics.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ engine::EngineConfig quiet() {
 }
 
 class PhysicsTest : public ::testing::Test {
-protected:
+  protected:
     Engine eng{quiet()};
 
     template <class Listener = Touches>
@@ -61,15 +62,33 @@ protected:
     }
 };
 
-Collider* unit_box(Node& n) { return Collider::box(n, {1, 1}); }
-Collider* small_box(Node& n) { return Collider::box(n, {0.2f, 0.2f}); }
-Collider* thin_box(Node& n) { return Collider::box(n, {1, 0.2f}); }
-Collider* raised_box(Node& n) { return Collider::box(n, {1, 1}, {0, 2}); }
-Collider* half_circle(Node& n) { return Collider::circle(n, 0.5f); }
-Collider* quarter_circle(Node& n) { return Collider::circle(n, 0.25f); }
-Collider* shifted_circle(Node& n) { return Collider::circle(n, 0.5f, {1, 0}); }
-Collider* probe(Node& n) { return Collider::circle(n, 0.05f); }
-Collider* triangle(Node& n) { return Collider::polygon(n, {{-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f}}); }
+Collider* unit_box(Node& n) {
+    return Collider::box(n, {1, 1});
+}
+Collider* small_box(Node& n) {
+    return Collider::box(n, {0.2f, 0.2f});
+}
+Collider* thin_box(Node& n) {
+    return Collider::box(n, {1, 0.2f});
+}
+Collider* raised_box(Node& n) {
+    return Collider::box(n, {1, 1}, {0, 2});
+}
+Collider* half_circle(Node& n) {
+    return Collider::circle(n, 0.5f);
+}
+Collider* quarter_circle(Node& n) {
+    return Collider::circle(n, 0.25f);
+}
+Collider* shifted_circle(Node& n) {
+    return Collider::circle(n, 0.5f, {1, 0});
+}
+Collider* probe(Node& n) {
+    return Collider::circle(n, 0.05f);
+}
+Collider* triangle(Node& n) {
+    return Collider::polygon(n, {{-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f}});
+}
 // Set up the way game code does it: the component first, its fields afterwards.
 Collider* late_fields(Node& n) {
     auto* c = n.add<Collider>();
@@ -167,17 +186,15 @@ struct LayerCase {
     bool touch;
 };
 const LayerCase kLayers[] = {
-    {1, 0xFFFF, 1, 0xFFFF, true},
-    {1, 2, 2, 1, true},
-    {1, 1, 2, 2, false},
-    {1, 2, 2, 2, false},  // B does not take A's layer
+    {1, 0xFFFF, 1, 0xFFFF, true}, {1, 2, 2, 1, true},
+    {1, 1, 2, 2, false},          {1, 2, 2, 2, false},  // B does not take A's layer
     {4, 0xFFFF, 1, 3, false},
 };
 
 TEST_F(PhysicsTest, layers_pair_only_when_each_is_in_the_others_mask) {
     for (const LayerCase& k : kLayers) {
-        SCOPED_TRACE(testing::Message() << k.a_layer << "/" << k.a_mask << " vs " << k.b_layer << "/"
-                                        << k.b_mask);
+        SCOPED_TRACE(testing::Message()
+                     << k.a_layer << "/" << k.a_mask << " vs " << k.b_layer << "/" << k.b_mask);
         Node* a = spawn("A", {0, 0}, unit_box);
         Node* b = spawn("B", {0.1f, 0}, unit_box);
         a->get<Collider>()->layer = k.a_layer, a->get<Collider>()->mask = k.a_mask;

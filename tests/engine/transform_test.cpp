@@ -14,7 +14,8 @@ namespace {
 Affine2 afresh(const Node& n) {
     Affine2 m = Affine2::trs(n.local_position.xy(), n.local_rotation.z, {n.local_scale.x, n.local_scale.y});
     for (const Node* p = n.parent(); p; p = p->parent())
-        m = Affine2::trs(p->local_position.xy(), p->local_rotation.z, {p->local_scale.x, p->local_scale.y}) * m;
+        m = Affine2::trs(p->local_position.xy(), p->local_rotation.z, {p->local_scale.x, p->local_scale.y}) *
+            m;
     return m;
 }
 
@@ -42,12 +43,23 @@ TEST(Transform, the_kept_world_matrix_follows_the_node_its_ancestors_and_a_new_p
     } steps[] = {
         {"the node moves", [&] { hand->local_position.x = 3; }},
         {"the node turns", [&] { hand->local_rotation.z = 30; }},
-        {"the parent grows", [&] { arm->local_scale = {2, 0.5f, 1}; }},
-        {"the root moves", [&] { root.local_position = {-5, 4, 0}; }},
-        {"the root turns back and forth", [&] { root.local_rotation.z = 45, (void)hand->world_matrix(), root.local_rotation.z = 0; }},
+        {"the parent grows",
+         [&] {
+             arm->local_scale = {2, 0.5f, 1};
+         }},
+        {"the root moves",
+         [&] {
+             root.local_position = {-5, 4, 0};
+         }},
+        {"the root turns back and forth",
+         [&] { root.local_rotation.z = 45, (void)hand->world_matrix(), root.local_rotation.z = 0; }},
         {"nothing changes", [] {}},
-        {"the node moves after its own matrix was read", [&] { hand->local_position.y = 2, (void)hand->local_matrix(); }},
-        {"a new parent", [&] { other.local_position = {10, 10, 0}, arm->set_parent(&other); }},
+        {"the node moves after its own matrix was read",
+         [&] { hand->local_position.y = 2, (void)hand->local_matrix(); }},
+        {"a new parent",
+         [&] {
+             other.local_position = {10, 10, 0}, arm->set_parent(&other);
+         }},
     };
     for (auto& s : steps) {
         s.change();

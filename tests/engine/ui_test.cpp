@@ -108,7 +108,7 @@ TEST_F(TapTest, a_held_button_hears_the_press_and_the_lift_wherever_the_finger_i
     e.queue_release();  // lifted over another button: the held one still hears it
     frames(1);
     EXPECT_EQ(heard, (std::vector<std::string>{"press hold", "release hold"}));
-    e.queue_release();  // a second lift reaches nobody
+    e.queue_release();          // a second lift reaches nobody
     e.queue_press({360, 340});  // a button without a press handler ignores presses
     frames(1);
     EXPECT_EQ(heard.size(), 2u);

@@ -101,7 +101,9 @@ class LobbyTest : public ::testing::Test {
         platform::set_profile(nullptr);
     }
 
-    void online(bool on) { platform::set_network_mode(on ? platform::NetworkMode::On : platform::NetworkMode::Off); }
+    void online(bool on) {
+        platform::set_network_mode(on ? platform::NetworkMode::On : platform::NetworkMode::Off);
+    }
     // Builds the lobby and runs its first frame: MNG_MAIN's START_SETTING has run.
     void open() {
         e.load_scene_now(scenes::kLobbyScene);

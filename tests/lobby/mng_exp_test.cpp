@@ -170,7 +170,8 @@ TEST_F(MngExpGains, a_relic_gain_touches_only_the_named_board_and_unknown_names_
         EXPECT_EQ(exp._RELIC_CUR_EXP[n], 30 + n) << n;
     }
     store.writes.clear();
-    for (const char* name : {"3_RELIC_BOARD_8", "3_RELIC_BOARD_", "3_RELIC_BOARD_02", "RELIC_LEVEL_1", "RELIC_EXP_1", ""})
+    for (const char* name :
+         {"3_RELIC_BOARD_8", "3_RELIC_BOARD_", "3_RELIC_BOARD_02", "RELIC_LEVEL_1", "RELIC_EXP_1", ""})
         exp.SET_RELIC_EXP(name, 50);
     EXPECT_TRUE(store.writes.empty());
     for (int n = 0; n < 7; ++n) EXPECT_EQ(exp._RELIC_CUR_EXP[n], 30 + n) << n;
@@ -246,23 +247,35 @@ TEST(MngExpTables, broken_files_name_the_file_the_row_and_the_field) {
         const char* expected;  // fragment of the message after "levels.json: "
     } cases[] = {
         {"99 levels", [](json& j) { j["LEVEL"].erase(99); }, "LEVEL: must have exactly 100 rows, has 99"},
-        {"7 relic rows", [](json& j) { j["RELIC"].push_back(j["RELIC"][0]); }, "RELIC: must have exactly 6 rows, has 7"},
+        {"7 relic rows", [](json& j) { j["RELIC"].push_back(j["RELIC"][0]); },
+         "RELIC: must have exactly 6 rows, has 7"},
         {"no relic table", [](json& j) { j.erase("RELIC"); }, "missing the array \"RELIC\""},
         {"level table not an array", [](json& j) { j["LEVEL"] = json::object(); }, "LEVEL: must be an array"},
         {"unknown top key", [](json& j) { j["LEVELS"] = 1; }, "LEVELS: unknown key"},
         {"row not an object", [](json& j) { j["LEVEL"][4] = 160; }, "LEVEL[4]: must be an object"},
-        {"requirement missing", [](json& j) { j["LEVEL"][12].erase("_MAX_EXP"); }, "LEVEL[12]._MAX_EXP: missing"},
+        {"requirement missing", [](json& j) { j["LEVEL"][12].erase("_MAX_EXP"); },
+         "LEVEL[12]._MAX_EXP: missing"},
         {"label missing", [](json& j) { j["RELIC"][3].erase("_RATE"); }, "RELIC[3]._RATE: missing"},
         {"field misspelt", [](json& j) { j["LEVEL"][3]["_MAXEXP"] = 1; }, "LEVEL[3]._MAXEXP: unknown field"},
-        {"relic row with a level label", [](json& j) { j["RELIC"][2]["_LEVEL"] = 2; }, "RELIC[2]._LEVEL: unknown field"},
-        {"a row lost", [](json& j) { j["LEVEL"].erase(30); j["LEVEL"].push_back({{"_LEVEL", 99}, {"_MAX_EXP", 5}}); },
+        {"relic row with a level label", [](json& j) { j["RELIC"][2]["_LEVEL"] = 2; },
+         "RELIC[2]._LEVEL: unknown field"},
+        {"a row lost",
+         [](json& j) {
+             j["LEVEL"].erase(30);
+             j["LEVEL"].push_back({{"_LEVEL", 99}, {"_MAX_EXP", 5}});
+         },
          "LEVEL[30]._LEVEL: must be 30, the row's index, got 31"},
         {"relic label off", [](json& j) { j["RELIC"][5]["_RATE"] = 4; }, "RELIC[5]._RATE: must be 5"},
-        {"zero requirement", [](json& j) { j["LEVEL"][50]["_MAX_EXP"] = 0; }, "LEVEL[50]._MAX_EXP: must be at least 1, got 0"},
-        {"negative relic requirement", [](json& j) { j["RELIC"][1]["_MAX_EXP"] = -20; }, "RELIC[1]._MAX_EXP: must be at least 1, got -20"},
-        {"fraction", [](json& j) { j["LEVEL"][7]["_MAX_EXP"] = 150.5; }, "LEVEL[7]._MAX_EXP: must be a whole number"},
-        {"text", [](json& j) { j["LEVEL"][7]["_MAX_EXP"] = "150"; }, "LEVEL[7]._MAX_EXP: must be a whole number"},
-        {"beyond 32 bits", [](json& j) { j["LEVEL"][98]["_MAX_EXP"] = 3000000000LL; }, "LEVEL[98]._MAX_EXP: out of range"},
+        {"zero requirement", [](json& j) { j["LEVEL"][50]["_MAX_EXP"] = 0; },
+         "LEVEL[50]._MAX_EXP: must be at least 1, got 0"},
+        {"negative relic requirement", [](json& j) { j["RELIC"][1]["_MAX_EXP"] = -20; },
+         "RELIC[1]._MAX_EXP: must be at least 1, got -20"},
+        {"fraction", [](json& j) { j["LEVEL"][7]["_MAX_EXP"] = 150.5; },
+         "LEVEL[7]._MAX_EXP: must be a whole number"},
+        {"text", [](json& j) { j["LEVEL"][7]["_MAX_EXP"] = "150"; },
+         "LEVEL[7]._MAX_EXP: must be a whole number"},
+        {"beyond 32 bits", [](json& j) { j["LEVEL"][98]["_MAX_EXP"] = 3000000000LL; },
+         "LEVEL[98]._MAX_EXP: out of range"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -291,7 +304,8 @@ TEST_F(MngExpState, mirrors_are_settable_by_name_and_the_tables_read_only) {
     platform::set_profile(store.get());
     engine::StateRegistry reg;
     register_exp_state(reg);
-    e.register_scene("2_MAIN", [](engine::Node& root) { root.create_child("MNG_EXP")->add<MNG_EXP>(test_tables()); });
+    e.register_scene("2_MAIN",
+                     [](engine::Node& root) { root.create_child("MNG_EXP")->add<MNG_EXP>(test_tables()); });
     e.load_scene_now("2_MAIN");
     std::string out, err;
 
@@ -304,13 +318,16 @@ TEST_F(MngExpState, mirrors_are_settable_by_name_and_the_tables_read_only) {
     ASSERT_TRUE(reg.get("MNG_EXP._RELIC[5]", out, err)) << err;
     EXPECT_EQ(out, "60");
     // The rows' own fields by the record's name.
-    for (const auto& [expr, want] : std::vector<std::pair<const char*, const char*>>{
-             {"MNG_EXP._LEVEL[99]._MAX_EXP", "1090"}, {"MNG_EXP._LEVEL[42]._LEVEL", "42"},
-             {"MNG_EXP._RELIC[5]._MAX_EXP", "60"}, {"MNG_EXP._RELIC[3]._RATE", "3"}}) {
+    for (const auto& [expr, want] :
+         std::vector<std::pair<const char*, const char*>>{{"MNG_EXP._LEVEL[99]._MAX_EXP", "1090"},
+                                                          {"MNG_EXP._LEVEL[42]._LEVEL", "42"},
+                                                          {"MNG_EXP._RELIC[5]._MAX_EXP", "60"},
+                                                          {"MNG_EXP._RELIC[3]._RATE", "3"}}) {
         ASSERT_TRUE(reg.get(expr, out, err)) << expr << ": " << err;
         EXPECT_EQ(out, want) << expr;
     }
-    for (const char* bad : {"MNG_EXP._LEVEL[1]._NONE", "MNG_EXP._LEVEL[1].", "MNG_EXP._LEVEL[1]x", "MNG_EXP._LEVEL[1"})
+    for (const char* bad :
+         {"MNG_EXP._LEVEL[1]._NONE", "MNG_EXP._LEVEL[1].", "MNG_EXP._LEVEL[1]x", "MNG_EXP._LEVEL[1"})
         EXPECT_FALSE(reg.get(bad, out, err)) << bad;
     for (const char* expr : {"MNG_EXP._USER_MAX_EXP", "MNG_EXP._USER_CUR_EXP", "MNG_EXP._RELIC_LEVEL[0]",
                              "MNG_EXP._RELIC_MAX_EXP[3]"})

@@ -21,8 +21,10 @@ TEST_F(LobbyTest, milestones_turn_green_at_the_shown_levels_ten_to_one_hundred) 
         for (int i = 0; i < kArchiveCount; ++i) {
             const std::string at = "ARCHIVE_" + std::to_string(i);
             const bool on = i < c.reached;
-            EXPECT_EQ(label(at + "/LABEL_ARCHIVE_ENABLE"), on ? "적용" : "미적용") << c.level_index << " " << i;
-            EXPECT_EQ(node(at)->get<engine::Sprite>()->color, on ? kReached : kAhead) << c.level_index << " " << i;
+            EXPECT_EQ(label(at + "/LABEL_ARCHIVE_ENABLE"), on ? "적용" : "미적용")
+                << c.level_index << " " << i;
+            EXPECT_EQ(node(at)->get<engine::Sprite>()->color, on ? kReached : kAhead)
+                << c.level_index << " " << i;
             EXPECT_EQ(label(at + "/LABEL_ARCHIVE"), std::to_string(10 * (i + 1)) + " 레벨 달성");
         }
     }
@@ -66,7 +68,7 @@ TEST_F(LobbyTest, relics_show_gem_cover_experience_and_description_by_level) {
     set_relics({0, 1, 2, 3, 4, 5, 0, 3});
     set_key("RELIC_EXP_3", 12);
     open_seen();
-    const char* gems[] = {"OBJECT_GEM_NORMAL", "OBJECT_GEM_NORMAL", "OBJECT_GEM_MAGIC", "OBJECT_GEM_RARE",
+    const char* gems[] = {"OBJECT_GEM_NORMAL", "OBJECT_GEM_NORMAL", "OBJECT_GEM_MAGIC",  "OBJECT_GEM_RARE",
                           "OBJECT_GEM_UNIQUE", "OBJECT_GEM_EPIC",   "OBJECT_GEM_NORMAL", "OBJECT_GEM_RARE"};
     for (int n = 0; n < 8; ++n) {
         const std::string board = "3_RELIC_BOARD_" + std::to_string(n);
@@ -87,15 +89,16 @@ TEST_F(LobbyTest, relics_show_gem_cover_experience_and_description_by_level) {
 
 TEST_F(LobbyTest, the_back_key_closes_the_first_open_thing_in_the_order_of_its_rules) {
     // Everything open at once; each press closes the next in the rule order.
-    const std::vector<std::string> order = {"RESULT_START",  "RESULT_NOT_YET", "RESULT_TUTORIAL", "RESULT_BUY",
-                                            "RESULT_SUCCESS", "RESULT_FAIL",   "RESULT_SAVE",     "RESULT_LOAD",
-                                            "RESULT_INTERNET", "POPUP_SHOP",   "POPUP_RELIC",     "POPUP_ABILITY",
-                                            "POPUP_SETTING"};
+    const std::vector<std::string> order = {
+        "RESULT_START", "RESULT_NOT_YET", "RESULT_TUTORIAL", "RESULT_BUY",      "RESULT_SUCCESS",
+        "RESULT_FAIL",  "RESULT_SAVE",    "RESULT_LOAD",     "RESULT_INTERNET", "POPUP_SHOP",
+        "POPUP_RELIC",  "POPUP_ABILITY",  "POPUP_SETTING"};
     open_seen();
     for (const std::string& n : order) show(n);
     for (size_t i = 0; i < order.size(); ++i) {
         back();
-        for (size_t j = 0; j < order.size(); ++j) EXPECT_EQ(shown(order[j]), j > i) << "press " << i << ": " << order[j];
+        for (size_t j = 0; j < order.size(); ++j)
+            EXPECT_EQ(shown(order[j]), j > i) << "press " << i << ": " << order[j];
         EXPECT_FALSE(shown("RESULT_QUIT"));
     }
     back();  // nothing left: the quit confirmation toggles

@@ -34,7 +34,10 @@ TEST_F(LobbyShopTest, a_ticket_pack_needs_exactly_its_price_and_a_diamond_less_b
     struct Pack {
         const char* node;
         int price, tickets;
-    } packs[] = {{"4_PRODUCT_0", 20, 150}, {"4_PRODUCT_1", 50, 400}, {"4_PRODUCT_2", 140, 1200}, {"4_PRODUCT_3", 410, 3800}};
+    } packs[] = {{"4_PRODUCT_0", 20, 150},
+                 {"4_PRODUCT_1", 50, 400},
+                 {"4_PRODUCT_2", 140, 1200},
+                 {"4_PRODUCT_3", 410, 3800}};
     for (const Pack& p : packs) {
         for (int diamonds : {p.price, p.price - 1}) {
             set_key("USER_DIAMOND", diamonds);
@@ -71,7 +74,8 @@ TEST_F(LobbyShopTest, a_pack_bought_on_a_ticket_count_near_the_top_fills_it_and_
     EXPECT_EQ(label("LABEL_TICKET"), std::to_string(INT32_MAX));
 }
 
-TEST_F(LobbyShopTest, cancelling_a_purchase_by_button_or_back_key_changes_nothing_and_offline_no_prompt_opens) {
+TEST_F(LobbyShopTest,
+       cancelling_a_purchase_by_button_or_back_key_changes_nothing_and_offline_no_prompt_opens) {
     for (bool by_back_key : {false, true}) {
         set_key("USER_DIAMOND", 500);
         open_shop("TAB_SHOP_TICKET");
@@ -108,8 +112,8 @@ TEST_F(LobbyShopTest, the_grade_roll_follows_the_shares_of_a_thousand) {
     struct Case {
         int roll;
         const char* grade;
-    } cases[] = {{0, "NORMAL"},  {704, "NORMAL"}, {705, "MAGIC"}, {909, "MAGIC"}, {910, "RARE"},
-                 {964, "RARE"},  {965, "UNIQUE"}, {991, "UNIQUE"}, {992, "EPIC"}, {999, "EPIC"}};
+    } cases[] = {{0, "NORMAL"}, {704, "NORMAL"}, {705, "MAGIC"},  {909, "MAGIC"}, {910, "RARE"},
+                 {964, "RARE"}, {965, "UNIQUE"}, {991, "UNIQUE"}, {992, "EPIC"},  {999, "EPIC"}};
     for (const Case& c : cases) {
         ASSERT_NE(grade_of_roll(c.roll), nullptr) << c.roll;
         EXPECT_STREQ(grade_of_roll(c.roll)->name, c.grade) << c.roll;
@@ -125,14 +129,10 @@ TEST_F(LobbyShopTest, a_draw_above_the_relics_level_jumps_to_it_and_one_at_or_be
         int level_after;
         std::string outcome;
     } cases[] = {
-        {2, 3, "NORMAL", 2, "유물 경험치 +10 획득!"},
-        {2, 3, "MAGIC", 2, "유물 경험치 +15 획득!"},
-        {2, 3, "RARE", 3, "최고 등급 획득!"},
-        {1, 9, "EPIC", 5, "최고 등급 획득!"},
-        {0, 0, "NORMAL", 1, "최고 등급 획득!"},
-        {0, 0, "MAGIC", 2, "최고 등급 획득!"},
-        {0, 0, "RARE", 3, "최고 등급 획득!"},
-        {0, 0, "UNIQUE", 4, "최고 등급 획득!"},
+        {2, 3, "NORMAL", 2, "유물 경험치 +10 획득!"}, {2, 3, "MAGIC", 2, "유물 경험치 +15 획득!"},
+        {2, 3, "RARE", 3, "최고 등급 획득!"},         {1, 9, "EPIC", 5, "최고 등급 획득!"},
+        {0, 0, "NORMAL", 1, "최고 등급 획득!"},       {0, 0, "MAGIC", 2, "최고 등급 획득!"},
+        {0, 0, "RARE", 3, "최고 등급 획득!"},         {0, 0, "UNIQUE", 4, "최고 등급 획득!"},
         {0, 0, "EPIC", 5, "최고 등급 획득!"},
     };
     for (const Case& c : cases) {

@@ -6,17 +6,18 @@ using namespace rimguard;
 using rimguard::testing::LobbyTest;
 
 namespace {
-const char* kModeButtons[] = {"3_UNRANKD", "3_IRON",    "3_BRONZE", "3_SILVER",    "3_GOLD",
+const char* kModeButtons[] = {"3_UNRANKD",  "3_IRON",    "3_BRONZE", "3_SILVER",    "3_GOLD",
                               "3_PLATINUM", "3_DIAMOND", "3_MASTER", "3_CHALLENGER"};
-const char* kClearKeys[] = {"CLEAR_UNRANKED", "CLEAR_IRON",    "CLEAR_BRONZE", "CLEAR_SILVER",    "CLEAR_GOLD",
-                            "CLEAR_PLATINUM", "CLEAR_DIAMOND", "CLEAR_MASTER", "CLEAR_CHALLENGER"};
+const char* kClearKeys[] = {"CLEAR_UNRANKED", "CLEAR_IRON",   "CLEAR_BRONZE",
+                            "CLEAR_SILVER",   "CLEAR_GOLD",   "CLEAR_PLATINUM",
+                            "CLEAR_DIAMOND",  "CLEAR_MASTER", "CLEAR_CHALLENGER"};
 }  // namespace
 
 TEST_F(LobbyTest, a_mode_opens_only_once_the_mode_before_it_has_been_cleared_whatever_the_level) {
     struct Case {
         std::vector<int> clears;  // clear counts from UNRANKED on
         int level_index;
-        const char* open;         // per mode, UNRANKED first
+        const char* open;  // per mode, UNRANKED first
     } cases[] = {
         {{}, 0, "100000000"},
         {{}, 99, "100000000"},
@@ -26,7 +27,8 @@ TEST_F(LobbyTest, a_mode_opens_only_once_the_mode_before_it_has_been_cleared_wha
         {{1, 1, 1, 1, 1, 1, 1, 1}, 0, "111111111"},
     };
     for (const Case& c : cases) {
-        for (int i = 0; i < 9; ++i) set_key(kClearKeys[i], i < static_cast<int>(c.clears.size()) ? c.clears[i] : 0);
+        for (int i = 0; i < 9; ++i)
+            set_key(kClearKeys[i], i < static_cast<int>(c.clears.size()) ? c.clears[i] : 0);
         set_key("USER_LEVEL", c.level_index);
         open_seen();
         for (int i = 0; i < 9; ++i) {

@@ -1,7 +1,7 @@
 // Only plain web addresses go to the browser: the store page comes from a settings file.
-#include <gtest/gtest.h>
-
 #include "platform/browser.h"
+
+#include <gtest/gtest.h>
 
 TEST(Browser, only_http_and_https_addresses_without_spaces_or_control_characters_are_opened) {
     struct Case {

@@ -1,8 +1,8 @@
 // The network facility: the modes, and the system's answer for `auto` read from route tables
 // given as text (never from this machine's real network).
-#include <gtest/gtest.h>
-
 #include "platform/network.h"
+
+#include <gtest/gtest.h>
 
 using platform::NetworkMode;
 
@@ -24,9 +24,12 @@ const char* kHead = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tM
 }
 
 TEST(Network, auto_needs_an_up_interface_other_than_the_loopback_with_a_route) {
-    const std::string wifi_default = std::string(kHead) + "wlan0\t00000000\t0101A8C0\t0003\t0\t0\t600\t00000000\t0\t0\t0\n";
-    const std::string route_down = std::string(kHead) + "wlan0\t00000000\t0101A8C0\t0002\t0\t0\t600\t00000000\t0\t0\t0\n";
-    const std::string loopback_only = std::string(kHead) + "lo\t0000007F\t00000000\t0001\t0\t0\t0\t000000FF\t0\t0\t0\n";
+    const std::string wifi_default =
+        std::string(kHead) + "wlan0\t00000000\t0101A8C0\t0003\t0\t0\t600\t00000000\t0\t0\t0\n";
+    const std::string route_down =
+        std::string(kHead) + "wlan0\t00000000\t0101A8C0\t0002\t0\t0\t600\t00000000\t0\t0\t0\n";
+    const std::string loopback_only =
+        std::string(kHead) + "lo\t0000007F\t00000000\t0001\t0\t0\t0\t000000FF\t0\t0\t0\n";
     const std::string v6_route =
         "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
         "fe800000000000000000000000000001 00000400 00000001 00000000 00000003 eth0\n";
@@ -36,12 +39,13 @@ TEST(Network, auto_needs_an_up_interface_other_than_the_loopback_with_a_route) {
         bool online;
     } cases[] = {
         {wifi_default, "", {"wlan0"}, true},
-        {wifi_default, "", {"eth0"}, false},   // the routed interface is down
-        {wifi_default, "", {}, false},         // nothing up
-        {route_down, "", {"wlan0"}, false},    // the route is not up
+        {wifi_default, "", {"eth0"}, false},  // the routed interface is down
+        {wifi_default, "", {}, false},        // nothing up
+        {route_down, "", {"wlan0"}, false},   // the route is not up
         {loopback_only, "", {"wlan0"}, false},
-        {kHead, v6_route, {"eth0"}, true},     // an IPv6 route alone will do
+        {kHead, v6_route, {"eth0"}, true},  // an IPv6 route alone will do
         {"", "garbage line", {"eth0"}, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(platform::routes_reach_out(c.v4, c.v6, c.up), c.online) << c.v4 << c.v6;
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::routes_reach_out(c.v4, c.v6, c.up), c.online) << c.v4 << c.v6;
 }

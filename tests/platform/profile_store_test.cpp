@@ -1,14 +1,15 @@
 // The profile store: the typed contract shared by the memory and SQLite stores, durability of the
 // SQLite file, and what happens to files that are not healthy Rimguard profiles: they are kept
 // aside, never lost, and the game starts on a fresh profile or, failing that, in memory.
+#include "platform/profile_store.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
-
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +18,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/profile_store.h"
 #include "platform/write_protected.h"
 
 namespace fs = std::filesystem;
@@ -45,7 +45,9 @@ std::string read_file(const std::string& p) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-void write_file(const std::string& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+void write_file(const std::string& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
 
 // One integer from the file through a connection of its own, -1 when there is no row.
 int query_int(const std::string& path, const std::string& sql) {
@@ -53,14 +55,14 @@ int query_int(const std::string& path, const std::string& sql) {
     int out = -1;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
             out = sqlite3_column_int(st, 0);
         sqlite3_finalize(st);
     }
     sqlite3_close(db);
     return out;
 }
-
 
 void run_sql(const std::string& path, const std::string& sql) {
     sqlite3* db = nullptr;
@@ -78,7 +80,9 @@ struct StoreKind {
     std::function<std::unique_ptr<ProfileStore>(const TempDir&)> make;
 };
 // Test lists show the store's name, not its bytes.
-void PrintTo(const StoreKind& k, std::ostream* os) { *os << k.name; }
+void PrintTo(const StoreKind& k, std::ostream* os) {
+    *os << k.name;
+}
 
 struct ProfileStoreContract : ::testing::TestWithParam<StoreKind> {
     TempDir dir;
@@ -131,7 +135,8 @@ TEST_P(ProfileStoreContract, delete_removes_only_that_key) {
 }
 
 TEST_P(ProfileStoreContract, keys_with_quotes_and_sql_are_plain_keys) {
-    const std::string keys[] = {"it's", "\"quoted\"", "x'); DROP TABLE profile; --", "%", "_", "", "키 값", "a\nb"};
+    const std::string keys[] = {"it's",  "\"quoted\"", "x'); DROP TABLE profile; --", "%", "_", "",
+                                "키 값", "a\nb"};
     int i = 0;
     for (const std::string& k : keys) s->set_int(k, ++i);
     i = 0;
@@ -158,8 +163,10 @@ TEST_P(ProfileStoreContract, sets_inside_nested_batches_are_visible_at_once) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stores, ProfileStoreContract,
-    ::testing::Values(StoreKind{"memory", [](const TempDir&) { return platform::make_memory_profile_store(); }},
-                      StoreKind{"sqlite", [](const TempDir& d) { return platform::open_sqlite_profile(d.file("p.db")).store; }}),
+    ::testing::Values(
+        StoreKind{"memory", [](const TempDir&) { return platform::make_memory_profile_store(); }},
+        StoreKind{"sqlite",
+                  [](const TempDir& d) { return platform::open_sqlite_profile(d.file("p.db")).store; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // [SECTION] the SQLite file
@@ -192,7 +199,9 @@ TEST(SqliteProfile, a_set_is_committed_when_it_returns_and_a_batch_when_it_ends)
     const std::string path = dir.file("profile.db");
     OpenedProfile writer = platform::open_sqlite_profile(path);
     // Another connection sees only what is committed to the file.
-    auto in_file = [&](const std::string& key) { return query_int(path, "SELECT value FROM profile WHERE key = '" + key + "'"); };
+    auto in_file = [&](const std::string& key) {
+        return query_int(path, "SELECT value FROM profile WHERE key = '" + key + "'");
+    };
 
     EXPECT_TRUE(writer.store->set_int("USER_TICKET", 5));
     EXPECT_EQ(in_file("USER_TICKET"), 5);
@@ -211,9 +220,10 @@ TEST(SqliteProfile, reads_come_from_memory_and_every_kind_of_row_reads_as_before
     const std::string path = dir.file("profile.db");
     platform::open_sqlite_profile(path).store->set_int("SEEDED", 1);
     // Rows as an older version or a hand edit may have left them.
-    run_sql(path,
-            "INSERT INTO profile VALUES ('WIDE', 0, 4294967296), ('NAN', 1, NULL), ('KIND_TEXT_AS_INT', 2, 7),"
-            " ('BLOB', 2, x'00ff'), ('ODD_KIND', 9, 3), ('REAL_AS_INT', 0, 2.5);");
+    run_sql(
+        path,
+        "INSERT INTO profile VALUES ('WIDE', 0, 4294967296), ('NAN', 1, NULL), ('KIND_TEXT_AS_INT', 2, 7),"
+        " ('BLOB', 2, x'00ff'), ('ODD_KIND', 9, 3), ('REAL_AS_INT', 0, 2.5);");
     OpenedProfile p = platform::open_sqlite_profile(path);
     for (const char* k : {"WIDE", "KIND_TEXT_AS_INT", "BLOB", "ODD_KIND", "REAL_AS_INT"}) {
         SCOPED_TRACE(k);
@@ -314,7 +324,8 @@ TEST(SqliteProfile, a_truncated_profile_is_kept_aside) {
     {
         OpenedProfile p = platform::open_sqlite_profile(path);
         p.store->begin_batch();
-        for (int i = 0; i < 3000; ++i) p.store->set_string("_KEY_" + std::to_string(i), std::string(60, 'a' + i % 26));
+        for (int i = 0; i < 3000; ++i)
+            p.store->set_string("_KEY_" + std::to_string(i), std::string(60, 'a' + i % 26));
         p.store->commit_batch();
     }
     ASSERT_FALSE(fs::exists(path + "-wal"));  // checkpointed into the file at close
@@ -464,7 +475,9 @@ TEST(SqliteProfile, text_from_a_foreign_profile_is_escaped_in_the_message) {
     TempDir dir;
     const std::string path = dir.file("profile.db");
     platform::open_sqlite_profile(path).store.reset();
-    run_sql(path, "UPDATE profile_meta SET value = char(27) || ']0;owned' || char(7) || char(27) || '[2J' WHERE name = 'format';");
+    run_sql(path,
+            "UPDATE profile_meta SET value = char(27) || ']0;owned' || char(7) || char(27) || '[2J' WHERE "
+            "name = 'format';");
     OpenedProfile p = platform::open_sqlite_profile(path);
     ASSERT_NE(p.moved_to, "");
     EXPECT_EQ(p.detail.find('\x1b'), std::string::npos) << p.detail;
@@ -500,6 +513,8 @@ TEST(ProfilePath, follows_xdg_data_home_then_home) {
     EXPECT_EQ(platform::default_profile_path(), "/home/player/.local/share/rimguard/profile.db");
 
     if (old_xdg) ::setenv("XDG_DATA_HOME", saved_xdg.c_str(), 1);
-    if (old_home) ::setenv("HOME", saved_home.c_str(), 1);
-    else ::unsetenv("HOME");
+    if (old_home)
+        ::setenv("HOME", saved_home.c_str(), 1);
+    else
+        ::unsetenv("HOME");
 }

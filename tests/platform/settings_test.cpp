@@ -1,12 +1,12 @@
 // The settings file: defaults when it is missing, its values by key, and a malformed file that
 // gets a message, leaves the defaults in force and is never written.
+#include "platform/settings.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
-
-#include "platform/settings.h"
 
 namespace fs = std::filesystem;
 using platform::load_settings;
@@ -33,7 +33,8 @@ TEST(Settings, values_of_a_flat_object_are_read_by_key_as_text) {
 }
 
 TEST(Settings, a_malformed_file_gets_a_message_runs_on_defaults_and_is_left_as_it_was) {
-    const fs::path file = fs::temp_directory_path() / ("rimguard-settings-" + std::to_string(::getpid()) + ".json");
+    const fs::path file =
+        fs::temp_directory_path() / ("rimguard-settings-" + std::to_string(::getpid()) + ".json");
     for (const char* text : {"{\"network\": \"off\"", "[\"network\", \"off\"]", "network=off", ""}) {
         { std::ofstream(file) << text; }
         auto loaded = load_settings(file.string());
@@ -47,7 +48,8 @@ TEST(Settings, a_malformed_file_gets_a_message_runs_on_defaults_and_is_left_as_i
 }
 
 TEST(Settings, a_nested_value_is_named_and_its_default_used_while_the_rest_is_read) {
-    auto loaded = parse_settings(R"({"network": {"mode": "on"}, "store_page": "https://example.org"})", "s.json");
+    auto loaded =
+        parse_settings(R"({"network": {"mode": "on"}, "store_page": "https://example.org"})", "s.json");
     EXPECT_NE(loaded.message.find("network"), std::string::npos);
     EXPECT_EQ(loaded.settings.get("network"), "auto");
     EXPECT_EQ(loaded.settings.get("store_page"), "https://example.org");

@@ -26,8 +26,10 @@ struct WriteProtected {
         }
     }
     ~WriteProtected() {
-        if (immutable) set_immutable(false);
-        else ::chmod(path.c_str(), std::filesystem::is_directory(path) ? 0755 : 0644);
+        if (immutable)
+            set_immutable(false);
+        else
+            ::chmod(path.c_str(), std::filesystem::is_directory(path) ? 0755 : 0644);
     }
     bool set_immutable(bool on) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);

@@ -171,10 +171,11 @@ TEST_F(Layout, the_control_bar_keeps_the_draw_button_clear_of_the_log_and_a_noti
             if (entry->alive()) apart.push_back({entry->name(), rect_of(*entry)});
         expect_apart(apart);
         for (const char* other : {"BUTTON_SPEED", "BUTTON_SPEED_CAPTION", "BUTTON_PAUSE",
-                                  "BUTTON_PAUSE/SPRITE_PUASE/LABEL_CAPTION", "BUTTON_HEAL", "BUTTON_HEAL_CAPTION",
-                                  "BUTTON_FEVER", "BUTTON_FEVER_CAPTION"}) {
+                                  "BUTTON_PAUSE/SPRITE_PUASE/LABEL_CAPTION", "BUTTON_HEAL",
+                                  "BUTTON_HEAL_CAPTION", "BUTTON_FEVER", "BUTTON_FEVER_CAPTION"}) {
             const Named bar_part = part(other);
-            for (const Named& a : apart) EXPECT_FALSE(a.second.overlaps(bar_part.second)) << a.first << " overlaps " << other;
+            for (const Named& a : apart)
+                EXPECT_FALSE(a.second.overlaps(bar_part.second)) << a.first << " overlaps " << other;
         }
         EXPECT_TRUE(tap("HUD_BOTTOM/BUTTON_CREATE_TOWER")) << "nothing lies over it";
     }

@@ -36,15 +36,16 @@ namespace {
 struct Flow : ::testing::Test {
     platform::NetworkMode network_before = platform::network_mode();
     ServicesConfig config_before = services_config();
-    std::filesystem::path settings = std::filesystem::temp_directory_path() /
-                                     ("rimguard-flow-" + std::to_string(::getpid()) + "-" +
-                                      ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json");
+    std::filesystem::path settings =
+        std::filesystem::temp_directory_path() /
+        ("rimguard-flow-" + std::to_string(::getpid()) + "-" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json");
     std::unique_ptr<app::Program> owned;
     app::Program* program = nullptr;
 
     void launch(const std::string& network, const std::string& cloud_address = "") {
-        std::ofstream(settings) << "{\"network\": \"" << network << "\", \"cloud_address\": \"" << cloud_address
-                                << "\", \"player_key\": \"flow-test\"}\n";
+        std::ofstream(settings) << "{\"network\": \"" << network << "\", \"cloud_address\": \""
+                                << cloud_address << "\", \"player_key\": \"flow-test\"}\n";
         app::Options o;
         o.headless = true;
         o.memory_profile = true;

@@ -24,7 +24,9 @@ TEST(CloudServer, keeps_a_tree_of_records_in_the_order_written) {
     c.put("USER/k2/USER_INFO", R"({"_NAME":"b"})");
     EXPECT_EQ(c.get("USER/k1/USER_INFO"), R"({"_NAME":"a","_LEVEL":3,"_EXP":1})");
     EXPECT_EQ(c.get("USER/k1/USER_RELIC/_RELIC_LEVEL/2"), "3");  // array children by "0".."7"
-    EXPECT_EQ(c.get("USER/k1"), R"({"USER_INFO":{"_NAME":"a","_LEVEL":3,"_EXP":1},"USER_RELIC":{"_RELIC_LEVEL":[1,2,3,4,5,0,0,0]}})");
+    EXPECT_EQ(
+        c.get("USER/k1"),
+        R"({"USER_INFO":{"_NAME":"a","_LEVEL":3,"_EXP":1},"USER_RELIC":{"_RELIC_LEVEL":[1,2,3,4,5,0,0,0]}})");
     c.put("USER/k1/USER_INFO/_LEVEL", "7");  // inside a stored record
     EXPECT_EQ(c.get("USER/k1/USER_INFO"), R"({"_NAME":"a","_LEVEL":7,"_EXP":1})");
     c.put("USER/k1", R"({"USER_INFO":{"_NAME":"z"}})");  // above stored records: replaces them all
@@ -42,9 +44,10 @@ TEST(CloudServer, refuses_targets_outside_the_tree_form) {
     LoopbackCloud c;
     c.put("USER/victim/USER_INFO", R"({"_LEVEL":1})");
     auto cl = client(c);
-    for (const char* target : {"/USER/a%2Fb/USER_INFO.json", "/USER/../victim/USER_INFO.json", "/USER/%2e%2e/USER_INFO.json",
-                               "/USER/k/USER_INFO", "/USER//USER_INFO.json", "/USER/k/USER_INFO.json.json", "/.json",
-                               "/A/B/C/D/E/F/G/H/I.json", "/USER/k:1/USER_INFO.json"}) {
+    for (const char* target :
+         {"/USER/a%2Fb/USER_INFO.json", "/USER/../victim/USER_INFO.json", "/USER/%2e%2e/USER_INFO.json",
+          "/USER/k/USER_INFO", "/USER//USER_INFO.json", "/USER/k/USER_INFO.json.json", "/.json",
+          "/A/B/C/D/E/F/G/H/I.json", "/USER/k:1/USER_INFO.json"}) {
         auto put = cl.Put(target, R"({"_LEVEL":99})", "application/json");
         ASSERT_TRUE(put) << target;
         EXPECT_EQ(put->status, 404) << target;
@@ -65,10 +68,10 @@ TEST(CloudServer, checks_bodies_before_storing_them) {
         std::string body;
         int status;
     } cases[] = {
-        {"{\"_LEVEL\":", 400},                    // not JSON
-        {R"({"a/b":1})", 400},                    // a member name that would be a path
+        {"{\"_LEVEL\":", 400},  // not JSON
+        {R"({"a/b":1})", 400},  // a member name that would be a path
         {R"({"ok":{"..":1}})", 400},
-        {deep, 400},                              // nests too deep
+        {deep, 400},                               // nests too deep
         {std::string(70 * 1024, ' ') + "1", 413},  // over the body bound
     };
     auto cl = client(c);
@@ -89,8 +92,8 @@ TEST(CloudServer, asks_for_the_token_and_never_logs_it) {
     auto wrong = cl.Get("/USER/k/USER_INFO.json", {{"Authorization", "Bearer s3cret-tokeX"}});
     ASSERT_TRUE(wrong);
     EXPECT_EQ(wrong->status, 401);
-    auto right = cl.Put("/USER/k/USER_INFO.json?auth=s3cret-token", {{"Authorization", "Bearer s3cret-token"}}, "1",
-                        "application/json");
+    auto right = cl.Put("/USER/k/USER_INFO.json?auth=s3cret-token",
+                        {{"Authorization", "Bearer s3cret-token"}}, "1", "application/json");
     ASSERT_TRUE(right);
     EXPECT_EQ(right->status, 200);
     for (const std::string& line : c.requests()) EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;

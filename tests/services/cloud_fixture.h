@@ -39,7 +39,8 @@ inline std::filesystem::path temp_path(const std::string& what) {
     std::string name = std::string(info->test_suite_name()) + "-" + info->name();
     for (char& c : name)
         if (c == '/') c = '_';
-    return std::filesystem::temp_directory_path() / ("rimguard-" + std::to_string(::getpid()) + "-" + name + "-" + what);
+    return std::filesystem::temp_directory_path() /
+           ("rimguard-" + std::to_string(::getpid()) + "-" + name + "-" + what);
 }
 
 struct LoopbackCloud {
@@ -51,7 +52,8 @@ struct LoopbackCloud {
     std::mutex log_mutex;
     std::vector<std::string> log;  // "GET /USER/k/USER_INFO.json 200"
 
-    explicit LoopbackCloud(const std::string& token = "", const std::string& tag = "cloud.db") : db(temp_path(tag)) {
+    explicit LoopbackCloud(const std::string& token = "", const std::string& tag = "cloud.db")
+        : db(temp_path(tag)) {
         remove_files();
         std::string error;
         tree = cloud::CloudTree::open(db.string(), error);
@@ -156,8 +158,8 @@ struct CloudProgram {
             prctl(PR_SET_PDEATHSIG, SIGKILL);
             dup2(out[1], 1);
             close(out[0]);
-            execl(RIMGUARD_CLOUD_BINARY, "rimguard-cloud", "--port", "0", "--db", db.c_str(), "--host", "127.0.0.1",
-                  static_cast<char*>(nullptr));
+            execl(RIMGUARD_CLOUD_BINARY, "rimguard-cloud", "--port", "0", "--db", db.c_str(), "--host",
+                  "127.0.0.1", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(out[1]);

@@ -27,19 +27,22 @@ TEST(CloudOfflineOnline, progress_won_offline_is_uploaded_not_overwritten) {
     GameRun offline = run_game("cloud_battle_offline.txt", profile, settings);
     ASSERT_EQ(offline.status, 0) << offline.out;
     EXPECT_EQ(offline.out, "profile USER_TICKET = 16\nstate MNG_SERVER._LOCAL_CHANGED = true\n");
-    EXPECT_NE(cloud.get("USER/family-1/USER_INFO").find(R"("_TICKET":6)"), std::string::npos);  // still the old one
+    EXPECT_NE(cloud.get("USER/family-1/USER_INFO").find(R"("_TICKET":6)"),
+              std::string::npos);  // still the old one
 
     GameRun back = run_game("cloud_launch_online.txt", profile, settings);
     ASSERT_EQ(back.status, 0) << back.out;
     EXPECT_EQ(back.out,
-              "profile USER_TICKET = 16\nstate MNG_SERVER._LOCAL_CHANGED = false\nstate MNG_SERVER._CHOICE_PENDING = false\n");
+              "profile USER_TICKET = 16\nstate MNG_SERVER._LOCAL_CHANGED = false\nstate "
+              "MNG_SERVER._CHOICE_PENDING = false\n");
     EXPECT_NE(cloud.get("USER/family-1/USER_INFO").find(R"("_TICKET":16)"), std::string::npos);
 
     // Another device of the family, fresh: its launch takes the record.
     const auto second = temp_path("second.db");
     GameRun other = run_game("cloud_launch_restore.txt", second, settings);
     ASSERT_EQ(other.status, 0) << other.out;
-    EXPECT_EQ(other.out, "profile USER_TICKET = 16\nlabel LABEL_TICKET = 16\nstate MNG_SERVER._LOCAL_CHANGED = false\n");
+    EXPECT_EQ(other.out,
+              "profile USER_TICKET = 16\nlabel LABEL_TICKET = 16\nstate MNG_SERVER._LOCAL_CHANGED = false\n");
     for (const auto& file : {profile, second})
         for (const char* ext : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + ext);
     std::filesystem::remove(settings);

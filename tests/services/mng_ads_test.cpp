@@ -1,4 +1,6 @@
 // The rewarded video stand-in: readiness from the settings, the overlay, and its three outcomes.
+#include "services/mng_ads.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -6,7 +8,6 @@
 
 #include "engine/engine.h"
 #include "services/cloud_fixture.h"
-#include "services/mng_ads.h"
 
 namespace rimguard::tests {
 

@@ -28,12 +28,12 @@ struct GameServicesTest : CloudBackupTest {
 TEST_F(GameServicesTest, an_achievement_unlocks_once_and_keeps_its_first_date) {
     gpgs().ACHIEVEMENT_UNLOCK("CLEAR_IRON", 100);
     const std::string date = gpgs().unlock_date("CLEAR_IRON");
-    ASSERT_EQ(date.size(), 10u) << date;  // 2026-12-24
+    ASSERT_EQ(date.size(), 10u) << date;                                    // 2026-12-24
     platform::service_state().set("achievement.CLEAR_IRON", "2020-01-01");  // as if cleared long ago
-    gpgs().ACHIEVEMENT_UNLOCK("CLEAR_IRON", 100);  // a second clear of IRON
+    gpgs().ACHIEVEMENT_UNLOCK("CLEAR_IRON", 100);                           // a second clear of IRON
     EXPECT_EQ(gpgs().unlock_date("CLEAR_IRON"), "2020-01-01");
-    gpgs().ACHIEVEMENT_UNLOCK("CLEAR_GOLD", 50);      // progress short of 100 unlocks nothing
-    gpgs().ACHIEVEMENT_UNLOCK("USER_LEVEL", 100);     // not a clear key
+    gpgs().ACHIEVEMENT_UNLOCK("CLEAR_GOLD", 50);   // progress short of 100 unlocks nothing
+    gpgs().ACHIEVEMENT_UNLOCK("USER_LEVEL", 100);  // not a clear key
     gpgs().ACHIEVEMENT_UNLOCK("achievement.x", 100);
     int unlocked = 0;
     for (std::string_view name : achievement_names) unlocked += gpgs().unlock_date(name).empty() ? 0 : 1;

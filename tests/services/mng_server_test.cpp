@@ -5,17 +5,17 @@
 
 #include "core/profile_keys.h"
 #include "engine/reflect.h"
-#include "lobby/mng_exp.h"
 #include "engine/ui/widgets.h"
+#include "lobby/mng_exp.h"
 #include "platform/cloud_database.h"
 #include "platform/settings.h"
+#include "scenes/service_screens.h"
 #include "services/cloud_backup.h"
+#include "services/cloud_fixture.h"
 #include "services/game_services.h"
 #include "services/music.h"
 #include "services/rewarded_video.h"
 #include "services/service_nodes.h"
-#include "scenes/service_screens.h"
-#include "services/cloud_fixture.h"
 
 namespace rimguard::tests {
 
@@ -43,7 +43,8 @@ void fill_profile(int base) {
 }
 
 void mark_confirmed() {
-    platform::service_state().set(kSyncConfirmedDigest, record_digest(build_user_info(""), build_user_relic()));
+    platform::service_state().set(kSyncConfirmedDigest,
+                                  record_digest(build_user_info(""), build_user_relic()));
 }
 
 const char* kInfo =
@@ -71,12 +72,14 @@ TEST_F(CloudBackupTest, an_upload_writes_both_records_exactly) {
     platform::profile().set_int("RELIC_EXP_7", 9);
     server().SET_USER();
     settle();
-    EXPECT_EQ(cloud.get("USER/player-one/USER_INFO"),
-              R"({"_NAME":"하나","_LEVEL":4,"_EXP":0,"_DIAMOND":300,"_TICKET":0,"_DAMAGE":0,"_UPGRADE_NORMAL":0,)"
-              R"("_UPGRADE_MAGIC":0,"_UPGRADE_RARE":0,"_UPGRADE_UNIQUE":0,"_UPGRADE_EPIC":0,"_CLEAR_UNRANKED":0,)"
-              R"("_CLEAR_IRON":2,"_CLEAR_BRONZE":0,"_CLEAR_SILVER":0,"_CLEAR_GOLD":0,"_CLEAR_PLATINUM":0,)"
-              R"("_CLEAR_DIAMOND":0,"_CLEAR_MASTER":0,"_CLEAR_CHALLENGER":0})");
-    EXPECT_EQ(cloud.get("USER/player-one/USER_RELIC"), R"({"_RELIC_LEVEL":[0,0,0,5,0,0,0,0],"_RELIC_EXP":[0,0,0,0,0,0,0,9]})");
+    EXPECT_EQ(
+        cloud.get("USER/player-one/USER_INFO"),
+        R"({"_NAME":"하나","_LEVEL":4,"_EXP":0,"_DIAMOND":300,"_TICKET":0,"_DAMAGE":0,"_UPGRADE_NORMAL":0,)"
+        R"("_UPGRADE_MAGIC":0,"_UPGRADE_RARE":0,"_UPGRADE_UNIQUE":0,"_UPGRADE_EPIC":0,"_CLEAR_UNRANKED":0,)"
+        R"("_CLEAR_IRON":2,"_CLEAR_BRONZE":0,"_CLEAR_SILVER":0,"_CLEAR_GOLD":0,"_CLEAR_PLATINUM":0,)"
+        R"("_CLEAR_DIAMOND":0,"_CLEAR_MASTER":0,"_CLEAR_CHALLENGER":0})");
+    EXPECT_EQ(cloud.get("USER/player-one/USER_RELIC"),
+              R"({"_RELIC_LEVEL":[0,0,0,5,0,0,0,0],"_RELIC_EXP":[0,0,0,0,0,0,0,9]})");
     EXPECT_FALSE(server().local_changed());
     EXPECT_EQ(platform::service_state().get(kSyncLastUpload).rfind("ok ", 0), 0u);
 }
@@ -91,7 +94,8 @@ TEST_F(CloudBackupTest, upload_then_restore_on_a_second_profile_moves_every_back
     server().SET_USER();
     settle();
     std::map<std::string, int> first;
-    for (std::string_view k : profile_key_catalogue) first[std::string(k)] = platform::profile().get_int(std::string(k));
+    for (std::string_view k : profile_key_catalogue)
+        first[std::string(k)] = platform::profile().get_int(std::string(k));
 
     // The second device: a fresh profile of its own.
     auto second = platform::make_memory_profile_store();
@@ -300,8 +304,10 @@ TEST_F(CloudBackupTest, a_player_key_never_leaves_its_path) {
     auto db = platform::make_http_cloud(config, error);
     std::atomic<int> refused{0};
     const char* bad_paths[] = {"USER/../x", "USER/a?b/USER_INFO", "USER//x", "USER/a#b", "/USER/x"};
-    for (const char* path : bad_paths) db->get(path, [&](const platform::CloudReply& r) { refused += r.ok ? 0 : 1; });
-    for (int i = 0; i < 5000 && refused.load() < 5; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (const char* path : bad_paths)
+        db->get(path, [&](const platform::CloudReply& r) { refused += r.ok ? 0 : 1; });
+    for (int i = 0; i < 5000 && refused.load() < 5; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(refused.load(), 5);
     EXPECT_TRUE(stub.seen().empty());
     // A sound key reaches exactly its two records.
@@ -312,7 +318,8 @@ TEST_F(CloudBackupTest, a_player_key_never_leaves_its_path) {
     connect(stub.address());
     server().SET_USER();
     settle();
-    EXPECT_EQ(stub.seen(), (std::vector<std::string>{"/USER/Key_123-x/USER_INFO.json", "/USER/Key_123-x/USER_RELIC.json"}));
+    EXPECT_EQ(stub.seen(), (std::vector<std::string>{"/USER/Key_123-x/USER_INFO.json",
+                                                     "/USER/Key_123-x/USER_RELIC.json"}));
 }
 
 TEST_F(CloudBackupTest, the_token_is_sent_and_never_logged) {
@@ -395,7 +402,8 @@ struct UntrustedTlsCloud {
         X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
         X509_set_pubkey(cert, key);
         X509_NAME* name = X509_get_subject_name(cert);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                                   reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
         X509_set_issuer_name(cert, name);
         X509_sign(cert, key, EVP_sha256());
         http = std::make_unique<httplib::SSLServer>(cert, key);

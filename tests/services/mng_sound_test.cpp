@@ -1,9 +1,10 @@
 // MNG_SOUND's slot rules.
+#include "services/mng_sound.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/engine_fixture.h"
 #include "platform/music.h"
-#include "services/mng_sound.h"
 
 using namespace rimguard;
 

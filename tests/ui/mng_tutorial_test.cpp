@@ -1,6 +1,8 @@
 // The tutorial of a first battle: the typing stages and their timing, the freeze, presses that
 // come too early or twice, the count through all nineteen steps with their overlays, and the end
 // that marks the tutorial as seen and fades to the lobby.
+#include "ui/mng_tutorial.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "support/run_binary.h"
-#include "ui/mng_tutorial.h"
 #include "ui/ui_fixture.h"
 
 using namespace rimguard;
@@ -27,8 +28,9 @@ struct Tutorial : rimguard::testing::UiTest {
         return typed();
     }
     std::string step_button(int step) {
-        return tutorial::answered_by_next(step) ? "POPUP_TUTORIAL/PANEL/BUTTON_NEXT"
-                                                : "POPUP_TUTORIAL/STEP_" + std::to_string(step) + "/BUTTON_STEP";
+        return tutorial::answered_by_next(step)
+                   ? "POPUP_TUTORIAL/PANEL/BUTTON_NEXT"
+                   : "POPUP_TUTORIAL/STEP_" + std::to_string(step) + "/BUTTON_STEP";
     }
     // Presses the control of the step on show once its text is complete, then lets the
     // tutorial routine take the press.
@@ -63,8 +65,10 @@ TEST(TutorialText, counts_utf16_units_and_never_cuts_a_character_in_half) {
         {"타워 뽑기", 5, 2, "타워"},
         {"a\xF0\x9F\x98\x80z", 4, 2, "a"},  // a character outside the basic plane is two units
         {"a\xF0\x9F\x98\x80z", 4, 3, "a\xF0\x9F\x98\x80"},
-        {"a\xFF" "b", 3, 2, "a\xFF"},  // a stray byte is one unit and stays
-        {"\xE3\x80", 2, 1, "\xE3"},     // so is each byte of a cut sequence
+        {"a\xFF"
+         "b",
+         3, 2, "a\xFF"},             // a stray byte is one unit and stays
+        {"\xE3\x80", 2, 1, "\xE3"},  // so is each byte of a cut sequence
     };
     for (const Case& c : cases) {
         EXPECT_EQ(utf16_length(c.text), c.length) << c.text;
@@ -207,7 +211,8 @@ TEST_F(Tutorial, the_nineteen_steps_show_their_overlays_in_order_while_no_round_
             ASSERT_TRUE(control) << c->second;
             float x = 0, y = 0;
             app::ScriptRunner::screen_centre(e, *control, x, y);
-            EXPECT_EQ(e.hit_test({x, y}), node(step_button(step), true)) << "step " << step << " over " << c->second;
+            EXPECT_EQ(e.hit_test({x, y}), node(step_button(step), true))
+                << "step " << step << " over " << c->second;
         }
         EXPECT_EQ(tut()._TUTORIAL_STATE, step);
         EXPECT_EQ(shown_overlay(), step);
@@ -220,17 +225,24 @@ TEST_F(Tutorial, the_nineteen_steps_show_their_overlays_in_order_while_no_round_
         EXPECT_EQ(menu().is_open(), menu_open) << step;
         EXPECT_EQ(tut()._TUTORIAL_STATE, step);
         switch (step) {
-            case 2: EXPECT_TRUE(menu().is_open()); break;            // the menu button opened the tower page
-            case 3: {                                                // the first slot shows the tower to equip
+            case 2:
+                EXPECT_TRUE(menu().is_open());
+                break;  // the menu button opened the tower page
+            case 3: {   // the first slot shows the tower to equip
                 EXPECT_TRUE(shown("POPUP_TOWER"));
                 engine::Node* tower = o().SPRITE_EQUIP[0]->node().find("3_SPRITE");
                 ASSERT_TRUE(tower && tower->active_self());
                 EXPECT_EQ(tower->get<engine::Sprite>()->sprite_name, "0_FIREBALL");
                 break;
             }
-            case 7: EXPECT_TRUE(shown("MENU_UPGRADE")); break;
-            case 11: EXPECT_FALSE(menu().is_open()); break;  // the back button closed it
-            default: break;
+            case 7:
+                EXPECT_TRUE(shown("MENU_UPGRADE"));
+                break;
+            case 11:
+                EXPECT_FALSE(menu().is_open());
+                break;  // the back button closed it
+            default:
+                break;
         }
         finish_step(step);
     }
@@ -260,7 +272,8 @@ TEST_F(Tutorial, the_last_press_marks_it_seen_before_the_fade_and_the_next_battl
     EXPECT_LT(o()._CURRENT_TIMER, tutorial::kHeldTimer);
 }
 
-TEST(TutorialScript, from_the_lobby_prompt_a_fresh_profile_plays_it_by_taps_and_replays_it_from_the_settings) {
+TEST(TutorialScript,
+     from_the_lobby_prompt_a_fresh_profile_plays_it_by_taps_and_replays_it_from_the_settings) {
     auto run = rimguard::tests::run_headless_script(rimguard::tests::script_in_dir("tutorial_by_taps.txt"));
     ASSERT_EQ(run.status, 0) << run.out;
     auto values = [&](const std::string& what) { return rimguard::tests::printed_values(run.lines, what); };

@@ -14,7 +14,7 @@ using rimguard::testing::UpgradesTest;
 namespace {
 
 class MissionTest : public UpgradesTest {
-protected:
+  protected:
     void SetUp() override {
         use_inert_monsters();  // nothing reaches the base while the notices run
         load_and_start();
@@ -127,19 +127,38 @@ TEST_F(MissionTest, each_collection_mission_completes_exactly_at_its_holding) {
         int reward;
     };
     std::vector<Case> cases = {
-        {"MISSION_1", {{"0_FIREBALL", 1}, {"0_BULLET", 1}, {"0_KNIFE", 1}, {"0_DART", 1}, {"0_SPEAR", 1}, {"0_BOMB", 1}}, 30},
-        {"HIDDEN_0", {{"1_HELLFIRE", 1}, {"1_CROW", 1}, {"1_AXE", 1}, {"1_ELECDART", 1}, {"1_CARD", 1}, {"1_PALM", 1}}, 50},
+        {"MISSION_1",
+         {{"0_FIREBALL", 1}, {"0_BULLET", 1}, {"0_KNIFE", 1}, {"0_DART", 1}, {"0_SPEAR", 1}, {"0_BOMB", 1}},
+         30},
+        {"HIDDEN_0",
+         {{"1_HELLFIRE", 1}, {"1_CROW", 1}, {"1_AXE", 1}, {"1_ELECDART", 1}, {"1_CARD", 1}, {"1_PALM", 1}},
+         50},
         {"HIDDEN_1", {{"3_FIREBREATH", 1}, {"0_FIREBALL", 1}, {"1_HELLFIRE", 1}}, 70},
         {"HIDDEN_2", {{"3_ICEARROW", 1}, {"2_HELLARROW", 1}, {"2_SILVERARROW", 1}}, 70},
         {"HIDDEN_3",
-         {{"2_DECAYBOMB", 1}, {"2_HELLARROW", 1}, {"2_SILVERARROW", 1}, {"2_POISONSPEAR", 1}, {"2_WATERGUN", 1}, {"2_BEAM", 1}},
+         {{"2_DECAYBOMB", 1},
+          {"2_HELLARROW", 1},
+          {"2_SILVERARROW", 1},
+          {"2_POISONSPEAR", 1},
+          {"2_WATERGUN", 1},
+          {"2_BEAM", 1}},
          80},
         {"HIDDEN_4",
-         {{"3_GATLING", 1}, {"3_GHOST", 1}, {"3_ICEARROW", 1}, {"3_FIREBREATH", 1}, {"3_MAGNETIC", 1}, {"3_MUSHROOMBOMB", 1}},
+         {{"3_GATLING", 1},
+          {"3_GHOST", 1},
+          {"3_ICEARROW", 1},
+          {"3_FIREBREATH", 1},
+          {"3_MAGNETIC", 1},
+          {"3_MUSHROOMBOMB", 1}},
          120},
         {"HIDDEN_5", {{"3_MUSHROOMBOMB", 1}, {"0_BOMB", 1}, {"2_DECAYBOMB", 1}}, 70},
         {"HIDDEN_6",
-         {{"4_STORM", 1}, {"4_PULSE", 1}, {"4_BOOMERANG", 1}, {"4_EXPLOSION", 1}, {"4_SATELLITE", 1}, {"4_SMOKEBOMB", 1}},
+         {{"4_STORM", 1},
+          {"4_PULSE", 1},
+          {"4_BOOMERANG", 1},
+          {"4_EXPLOSION", 1},
+          {"4_SATELLITE", 1},
+          {"4_SMOKEBOMB", 1}},
          200},
         {"HIDDEN_8", {{"0_SPEAR", 1}, {"0_FIREBALL", 7}, {"0_BOMB", 12}}, 50},  // 20 in any mix
         {"HIDDEN_9", {{"0_DART", 3}, {"1_ELECDART", 4}}, 70},

@@ -13,24 +13,45 @@ struct Ladder {
     const char* button;
     const char* notice;
     const char* price;
-    int prices[4];             // the price shown at levels 0..3
-    const char* notices[4];    // the effect shown at levels 0..3
+    int prices[4];           // the price shown at levels 0..3
+    const char* notices[4];  // the effect shown at levels 0..3
 };
 
 const Ladder kLadders[] = {
-    {"3_LABEL_NORMAL", "NOTICE_NORMAL", "PRICE_NORMAL", {10, 11, 12, 13},
+    {"3_LABEL_NORMAL",
+     "NOTICE_NORMAL",
+     "PRICE_NORMAL",
+     {10, 11, 12, 13},
      {"0   →   3", "3   →   6", "6   →   9", "9   →   12"}},
-    {"3_LABEL_MAGIC", "NOTICE_MAGIC", "PRICE_MAGIC", {10, 13, 16, 19},
+    {"3_LABEL_MAGIC",
+     "NOTICE_MAGIC",
+     "PRICE_MAGIC",
+     {10, 13, 16, 19},
      {"0   →   7", "7   →   14", "14   →   21", "21   →   28"}},
-    {"3_LABEL_RARE", "NOTICE_RARE", "PRICE_RARE", {10, 15, 20, 25},
+    {"3_LABEL_RARE",
+     "NOTICE_RARE",
+     "PRICE_RARE",
+     {10, 15, 20, 25},
      {"0   →   10", "10   →   20", "20   →   30", "30   →   40"}},
-    {"3_LABEL_UNIQUE", "NOTICE_UNIQUE", "PRICE_UNIQUE", {10, 18, 26, 34},
+    {"3_LABEL_UNIQUE",
+     "NOTICE_UNIQUE",
+     "PRICE_UNIQUE",
+     {10, 18, 26, 34},
      {"0   →   14", "14   →   28", "28   →   42", "42   →   56"}},
-    {"3_LABEL_EPIC", "NOTICE_EPIC", "PRICE_EPIC", {10, 20, 30, 40},
+    {"3_LABEL_EPIC",
+     "NOTICE_EPIC",
+     "PRICE_EPIC",
+     {10, 20, 30, 40},
      {"0   →   22", "22   →   44", "44   →   66", "66   →   88"}},
-    {"3_LABEL_MAX_HP", "NOTICE_HP_MAX", "PRICE_HP_MAX", {10, 15, 20, 25},
+    {"3_LABEL_MAX_HP",
+     "NOTICE_HP_MAX",
+     "PRICE_HP_MAX",
+     {10, 15, 20, 25},
      {"100   →   105", "105   →   110", "110   →   115", "115   →   120"}},
-    {"3_LABEL_REGEN_HP", "NOTICE_HP_REGEN", "PRICE_HP_REGEN", {20, 30, 40, 50},
+    {"3_LABEL_REGEN_HP",
+     "NOTICE_HP_REGEN",
+     "PRICE_HP_REGEN",
+     {20, 30, 40, 50},
      {"5   →   4.5", "4.5   →   4", "4   →   3.5", "3.5   →   3"}},
 };
 

@@ -14,7 +14,7 @@
 namespace rimguard::testing {
 
 class UpgradesTest : public BattleTest {
-protected:
+  protected:
     TOWER_UPGRADE& upgrade() { return *TOWER_UPGRADE::H(); }
     TOWER_MISSION& mission() { return *TOWER_MISSION::H(); }
 
@@ -25,7 +25,9 @@ protected:
         for (int i = 0; i < n; ++i) buy(button);
     }
     // A permanent-upgrade button of the shop page.
-    void buy_permanent(const std::string& button) { upgrade().UPGRADE_INFINITY(*node("MENU_SHOP/" + button)); }
+    void buy_permanent(const std::string& button) {
+        upgrade().UPGRADE_INFINITY(*node("MENU_SHOP/" + button));
+    }
     std::string upgrade_label(const std::string& name) { return label("MENU_UPGRADE/" + name); }
     std::string shop_label(const std::string& name) { return label("MENU_SHOP/" + name); }
     std::string mission_label(const std::string& name) { return label("MENU_MISSION/" + name); }

@@ -36,7 +36,9 @@ static T* tween_on(Node& n) {
     return t;
 }
 
-static Vec3 lerp(Vec3 a, Vec3 b, float f) { return a + (b - a) * f; }
+static Vec3 lerp(Vec3 a, Vec3 b, float f) {
+    return a + (b - a) * f;
+}
 
 TweenScale* TweenScale::begin(Node& n, float duration, Vec3 target) {
     auto* t = tween_on<TweenScale>(n);
@@ -46,7 +48,9 @@ TweenScale* TweenScale::begin(Node& n, float duration, Vec3 target) {
     t->play();
     return t;
 }
-void TweenScale::apply(float f) { node().local_scale = lerp(from, to, f); }
+void TweenScale::apply(float f) {
+    node().local_scale = lerp(from, to, f);
+}
 
 TweenPosition* TweenPosition::begin(Node& n, float duration, Vec3 target) {
     auto* t = tween_on<TweenPosition>(n);
@@ -56,7 +60,9 @@ TweenPosition* TweenPosition::begin(Node& n, float duration, Vec3 target) {
     t->play();
     return t;
 }
-void TweenPosition::apply(float f) { node().local_position = lerp(from, to, f); }
+void TweenPosition::apply(float f) {
+    node().local_position = lerp(from, to, f);
+}
 
 TweenAlpha* TweenAlpha::begin(Node& n, float duration, float target) {
     auto* t = tween_on<TweenAlpha>(n);

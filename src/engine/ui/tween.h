@@ -10,7 +10,7 @@
 namespace engine {
 
 class Tween : public Component {
-public:
+  public:
     Tween() { set_enabled(false); }  // a tween waits for play()
     float duration = 1.0f;
     bool ignore_time_scale = false;
@@ -23,50 +23,50 @@ public:
     void update() override;
     void on_enable() override;
 
-protected:
+  protected:
     virtual void apply(float f) = 0;
 
-private:
+  private:
     float t_ = 0, f_ = 0;
 };
 
 class TweenScale : public Tween {
-public:
+  public:
     Vec3 from{1, 1, 1}, to{1, 1, 1};
     static TweenScale* begin(Node& n, float duration, Vec3 target);
 
-protected:
+  protected:
     void apply(float f) override;
 };
 
 class TweenPosition : public Tween {
-public:
+  public:
     Vec3 from, to;
     static TweenPosition* begin(Node& n, float duration, Vec3 target);
 
-protected:
+  protected:
     void apply(float f) override;
 };
 
 class TweenAlpha : public Tween {
-public:
+  public:
     float from = 1, to = 1;
     static TweenAlpha* begin(Node& n, float duration, float target);
 
-protected:
+  protected:
     void apply(float f) override;
 };
 
 // A short scale bounce of a widget (the label pulse and the widgets' animation clips).
 class PulseAnimation : public Component {
-public:
+  public:
     float duration = 0.3f;
     float peak = 1.3f;
     void play(float speed = 1.0f);
     bool playing() const { return playing_; }
     void update() override;
 
-private:
+  private:
     bool playing_ = false;
     float t_ = 0, speed_ = 1;
     Vec3 base_{1, 1, 1};

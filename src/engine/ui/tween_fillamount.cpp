@@ -29,7 +29,9 @@ void TweenFillamount::start() {
     }
 }
 
-void TweenFillamount::apply(float f) { set_amount(from * (1 - f) + to * f); }
+void TweenFillamount::apply(float f) {
+    set_amount(from * (1 - f) + to * f);
+}
 
 TweenFillamount* TweenFillamount::Begin(Node& go, float duration, float targetFillamount) {
     auto* t = go.get<TweenFillamount>();

@@ -7,7 +7,7 @@
 namespace engine {
 
 class TweenFillamount : public Tween {
-public:
+  public:
     float from = 1;
     float to = 1;
 
@@ -23,10 +23,10 @@ public:
 
     void start() override;
 
-protected:
+  protected:
     void apply(float f) override;
 
-private:
+  private:
     Sprite* sprite();
     Ref<Sprite> sprite_;
     bool looked_up_ = false;

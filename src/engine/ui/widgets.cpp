@@ -90,7 +90,8 @@ void Button::set_normal_sprite(const std::string& name) {
 
 void AnimatedSprite::set_animation(const std::string& first_frame_name, int frames) {
     // "SHOP_EFFECT_1_00" -> prefix "SHOP_EFFECT_1_"
-    prefix = first_frame_name.size() >= 2 ? first_frame_name.substr(0, first_frame_name.size() - 2) : first_frame_name;
+    prefix = first_frame_name.size() >= 2 ? first_frame_name.substr(0, first_frame_name.size() - 2)
+                                          : first_frame_name;
     frame_count = frames > 0 ? frames : 1;
     rewind();
 }

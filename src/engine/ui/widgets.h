@@ -19,7 +19,7 @@
 namespace engine {
 
 class Widget : public Component {
-public:
+  public:
     Vec2 size{100, 100};
     Vec2 pivot{0.5f, 0.5f};  // 0..1 of the size, from the bottom left
     Color color;
@@ -32,7 +32,7 @@ public:
 enum class FillKind { Horizontal, Vertical, Radial };
 
 class Sprite : public Widget {
-public:
+  public:
     std::string sprite_name;
     float fill_amount = 1.0f;  // 0..1
     FillKind fill = FillKind::Horizontal;
@@ -45,12 +45,12 @@ enum class Align { Left, Center, Right };
 enum class Font { NanumGothic, NanumGothicBold, NanumSquare, NanumSquareBold, NanumSquareRound };
 
 class Label : public Widget {
-public:
+  public:
     std::string text;
     Font font = Font::NanumGothicBold;
     int font_size = 32;  // logical pixels
     Align align = Align::Center;
-    bool outline = true;      // dark edge for readability on busy backgrounds
+    bool outline = true;        // dark edge for readability on busy backgrounds
     bool shrink_to_fit = true;  // scale the text down when it does not fit `size`
 };
 
@@ -66,7 +66,7 @@ std::vector<TextRun> parse_color_tags(const std::string& text);
 std::string strip_color_tags(const std::string& text);
 
 class Button : public Component {
-public:
+  public:
     using Handler = std::function<void(Node& pressed)>;
     Handler on_click;
     // Press-and-hold areas: a finger going down on the button, and the same finger lifted
@@ -81,7 +81,7 @@ public:
     // The tap area: the node's widget rectangle.
     Widget* area() const { return node().get<Widget>(); }
 
-private:
+  private:
     std::string normal_sprite_;
 };
 
@@ -89,7 +89,7 @@ class InputBlocker : public Component {};
 
 // Frames "PREFIX_00", "PREFIX_01", ... shown on the node's Sprite at `fps`.
 class AnimatedSprite : public Component {
-public:
+  public:
     std::string prefix;  // the sprite name of frame 0 less its two digits, e.g. "SHOP_EFFECT_1_"
     int frame_count = 1;
     float fps = 12;
@@ -100,7 +100,7 @@ public:
     int current_frame() const { return frame_; }
     void update() override;
 
-private:
+  private:
     float t_ = 0;
     int frame_ = 0;
     void apply();
@@ -113,7 +113,7 @@ namespace engine {
 // A clipping panel of a scroll view: children are shown through its rectangle, shifted by
 // clip_offset as the view scrolls.
 class Panel : public Widget {
-public:
+  public:
     Vec2 clip_offset;
     bool clip = true;
 };
