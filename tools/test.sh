@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the C++ formatting, builds everything and runs every test (unit tests, headless
-# scripts, window screenshots under Xvfb); then builds the suite again with AddressSanitizer and UndefinedBehaviorSanitizer into
-# build-sanitize/ and runs it the same way, in parallel: a memory error, a leak of ours or any
-# undefined behaviour fails the run. Benchmarks are built, not run: see bench/README.md.
+# scripts, window screenshots under Xvfb); then builds the suite again with AddressSanitizer
+# and UndefinedBehaviorSanitizer into build-sanitize/ and runs it the same way, in parallel: a
+# memory error, a leak of ours or any undefined behaviour fails the run. Benchmarks are built,
+# not run: see bench/README.md.
 # RIMGUARD_SANITIZE=0 skips the sanitizer pass while iterating; CI always runs both.
 set -euo pipefail
 cd "$(dirname "$0")/.."
