@@ -16,6 +16,7 @@
 #include "platform/profile_store.h"
 #include "scenes/scene_flow.h"
 #include "scenes/scenes.h"
+#include "support/quiet_engine.h"
 
 namespace {
 
@@ -32,9 +33,7 @@ struct Battle {
     explicit Battle(int mode = 100) {
         platform::set_profile(store.get());
         store->set_int("USER_TUTORIAL", 1);  // seen: the battle starts without the tutorial
-        engine::EngineConfig c;
-        c.echo_log = false;
-        e = std::make_unique<engine::Engine>(c);
+        e = std::make_unique<engine::Engine>(rimguard::testing::quiet_engine_config());
         scenes::register_scenes(*e, {});
         e->kept_root().create_child("MNG_DATA")->add<MNG_DATA>()->_GAME_MODE = mode;
         e->load_scene_now(scenes::kBattleScene);

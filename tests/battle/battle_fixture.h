@@ -26,6 +26,7 @@
 #include "platform/profile_store.h"
 #include "scenes/scene_flow.h"
 #include "scenes/scenes.h"
+#include "support/quiet_engine.h"
 #include "support/stepping.h"
 #include "upgrades/tower_upgrade.h"
 
@@ -34,11 +35,7 @@ namespace rimguard::testing {
 class BattleTest : public ::testing::Test {
   protected:
     std::unique_ptr<platform::ProfileStore> store = platform::make_memory_profile_store();
-    engine::Engine e{[] {
-        engine::EngineConfig c;
-        c.echo_log = false;
-        return c;
-    }()};
+    engine::Engine e{rimguard::testing::quiet_engine_config()};
     MNG_DATA* data = nullptr;
 
     BattleTest() {

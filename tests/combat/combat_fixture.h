@@ -26,6 +26,7 @@
 #include "engine/ui/tween.h"
 #include "engine/ui/widgets.h"
 #include "platform/profile_store.h"
+#include "support/quiet_engine.h"
 #include "support/stepping.h"
 #include "upgrades/tower_mission.h"
 #include "upgrades/tower_upgrade.h"
@@ -47,11 +48,7 @@ inline RoundTables plain_round_tables() {
 
 class CombatTest : public ::testing::Test {
   protected:
-    engine::Engine e{[] {
-        engine::EngineConfig c;
-        c.echo_log = false;
-        return c;
-    }()};
+    engine::Engine e{rimguard::testing::quiet_engine_config()};
     std::unique_ptr<platform::ProfileStore> store = platform::make_memory_profile_store();
 
     MNG_OBJECT* obj = nullptr;

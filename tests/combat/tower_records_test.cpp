@@ -16,6 +16,7 @@
 #include "core/data_dir.h"
 #include "core/tower_id.h"
 #include "engine/engine.h"
+#include "support/quiet_engine.h"
 
 namespace rimguard {
 namespace {
@@ -31,9 +32,7 @@ std::string shipped_text() {
 
 TEST(TowerRecords, shipped_file_loads_complete_with_the_shot_template_of_each_tower) {
     const TowerRecords& records = tower_records();
-    engine::EngineConfig c;
-    c.echo_log = false;
-    engine::Engine e(c);
+    engine::Engine e(rimguard::testing::quiet_engine_config());
     register_shot_templates(e);
     int seen = 0;
     for_each_tower_record(

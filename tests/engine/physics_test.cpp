@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "support/quiet_engine.h"
 
 namespace {
 
@@ -34,15 +35,9 @@ struct DisableOnTouch : Touches {
 
 using MakeShape = Collider* (*)(Node&);
 
-engine::EngineConfig quiet() {
-    engine::EngineConfig c;
-    c.echo_log = false;
-    return c;
-}
-
 class PhysicsTest : public ::testing::Test {
   protected:
-    Engine eng{quiet()};
+    Engine eng{rimguard::testing::quiet_engine_config()};
 
     template <class Listener = Touches>
     Node* spawn(const std::string& name, Vec2 at, MakeShape make, Node* parent = nullptr) {

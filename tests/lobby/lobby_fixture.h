@@ -29,6 +29,7 @@
 #include "services/cloud_backup.h"
 #include "services/game_services.h"
 #include "services/rewarded_video.h"
+#include "support/quiet_engine.h"
 #include "support/stepping.h"
 
 namespace rimguard::testing {
@@ -69,11 +70,7 @@ struct FakeBrowser : platform::Browser {
 class LobbyTest : public ::testing::Test {
   protected:
     std::unique_ptr<platform::ProfileStore> store = platform::make_memory_profile_store();
-    engine::Engine e{[] {
-        engine::EngineConfig c;
-        c.echo_log = false;
-        return c;
-    }()};
+    engine::Engine e{rimguard::testing::quiet_engine_config()};
     MNG_DATA* data = nullptr;
     FakeVideo video;
     FakeGames games;
