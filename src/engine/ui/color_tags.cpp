@@ -1,9 +1,7 @@
-// Widget geometry, colour tags, buttons and frame animation.
-#include "engine/ui/widgets.h"
+// Colour tags: hex colours and the runs of text between tags.
+#include "engine/ui/color_tags.h"
 
-#include <cstdio>
-
-#include "engine/engine.h"
+#include <string_view>
 
 namespace engine {
 
@@ -28,12 +26,6 @@ bool Color::parse_hex(const char* hex, int len, Color& out) {
     }
     out = {v[0] / 255.0f, v[1] / 255.0f, v[2] / 255.0f, v[3] / 255.0f};
     return true;
-}
-
-bool Widget::contains_world(Vec2 world) const {
-    Vec2 local = node().world_matrix().inverse().apply(world);
-    Vec2 lo = rect_min();
-    return local.x >= lo.x && local.x <= lo.x + size.x && local.y >= lo.y && local.y <= lo.y + size.y;
 }
 
 std::vector<TextRun> parse_color_tags(const std::string& text) {
@@ -81,47 +73,6 @@ std::string strip_color_tags(const std::string& text) {
     std::string out;
     for (auto& r : parse_color_tags(text)) out += r.text;
     return out;
-}
-
-void Button::set_normal_sprite(const std::string& name) {
-    normal_sprite_ = name;
-    if (auto* s = node().get<Sprite>()) s->sprite_name = name;
-}
-
-void AnimatedSprite::set_animation(const std::string& first_frame_name, int frames) {
-    // "SHOP_EFFECT_1_00" -> prefix "SHOP_EFFECT_1_"
-    prefix = first_frame_name.size() >= 2 ? first_frame_name.substr(0, first_frame_name.size() - 2)
-                                          : first_frame_name;
-    frame_count = frames > 0 ? frames : 1;
-    rewind();
-}
-
-void AnimatedSprite::rewind() {
-    t_ = 0;
-    frame_ = 0;
-    apply();
-}
-
-void AnimatedSprite::update() {
-    if (frame_count <= 1 || fps <= 0) return;
-    t_ += eng().delta_time() * speed;
-    int f = static_cast<int>(t_ * fps);
-    if (loop)
-        f %= frame_count;
-    else if (f >= frame_count)
-        f = frame_count - 1;
-    if (f != frame_) {
-        frame_ = f;
-        apply();
-    }
-}
-
-void AnimatedSprite::apply() {
-    if (auto* s = node().get<Sprite>()) {
-        char digits[8];
-        std::snprintf(digits, sizeof digits, "%02d", frame_);
-        s->sprite_name = prefix + digits;
-    }
 }
 
 }  // namespace engine
