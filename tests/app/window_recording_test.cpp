@@ -109,8 +109,8 @@ bool find_display(Display& d, std::string& why) {
     int fds[2];
     if (::pipe(fds) != 0) return why = "no pipe", false;
     const std::string fd = std::to_string(fds[1]);
-    const bool started = spawn(d.server, {"Xvfb", "-displayfd", fd, "-screen", "0", "1080x1920x24", "-nolisten", "tcp"},
-                               {}, fds[1]);
+    const bool started = spawn(
+        d.server, {"Xvfb", "-displayfd", fd, "-screen", "0", "1080x1920x24", "-nolisten", "tcp"}, {}, fds[1]);
     ::close(fds[1]);
     std::string number;
     const bool told = started && read_until(fds[0], "\n", number, std::chrono::seconds(10));
