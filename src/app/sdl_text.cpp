@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/ui/color_tags.h"
+
 namespace app {
 
 namespace {
