@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "core/mng_exp.h"
 #include "core/mng_relic.h"
 #include "engine/engine.h"
-#include "lobby/mng_exp.h"
 #include "lobby/mng_shop.h"
 #include "platform/audio.h"
 #include "platform/browser.h"

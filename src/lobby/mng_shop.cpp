@@ -3,11 +3,11 @@
 
 #include <string>
 
+#include "core/mng_exp.h"
 #include "core/mng_relic.h"
 #include "core/value_ranges.h"
 #include "engine/engine.h"
 #include "engine/ui/widgets.h"
-#include "lobby/mng_exp.h"
 #include "lobby/mng_main.h"
 #include "platform/network.h"
 #include "platform/profile_store.h"

@@ -15,16 +15,16 @@
 #include <string>
 
 #include "core/mng_enum.h"
+#include "core/mng_exp.h"
 #include "core/mng_relic.h"
 #include "engine/engine.h"
-#include "lobby/mng_exp.h"
 #include "lobby/mng_main.h"
 #include "lobby/mng_shop.h"
 #include "scenes/palette.h"
 #include "scenes/popup_report.h"
 #include "scenes/scene_flow.h"
-#include "scenes/service_screens.h"
 #include "scenes/ui_build.h"
+#include "services/service_screens.h"
 
 using namespace engine;
 
