@@ -74,7 +74,7 @@ void MNG_GAME::BUY_ROLLING(engine::Node& _roll) {
     const int k = box_of_name(_roll.name());
     const int tickets = profile.get_int("USER_TICKET");
     if (o && k >= 0 && tickets >= box_price[k]) {
-        engine::Node* picture = _roll.child(0);
+        engine::Node* picture = _roll.find("SPRITE_ROLL");
         engine::Sprite* offer = picture ? picture->get<engine::Sprite>() : nullptr;
         const auto place = offer ? find_tower(offer->sprite_name) : std::nullopt;
         // An offer that shows no tower of the box's rarity is not sold: nothing is paid for nothing.
