@@ -10,27 +10,29 @@ The figures that justify the curve come from the autoplay (see data/README.md).
 import json
 import math
 import sys
-from pathlib import Path
+
+import table_options
 
 ROUNDS = 50
 
 # Hit points: a base that grows by GROWTH_EARLY a round up to round KNEE, then by GROWTH_LATE.
 HP_START = 10.0
 GROWTH_EARLY = 1.085
-GROWTH_LATE = 1.12
+GROWTH_LATE = 1.13
 KNEE = 20
 
 # Rounds 5 and 15 are rushes. From RUSH_FROM on (rounds 25, 35, 45) they are blitzes: three
-# times the minions at 0.6 x the hit points, five units a second faster (across the lane in about
-# half a second), 0.3 x as far apart. A blitz tests how fast the towers react more than how hard
-# they hit, so it leaks a little into the base in every game mode alike.
+# times the minions at 0.6 x the hit points, 3.5 units a second faster (across the lane in about
+# 0.7 s), 0.3 x as far apart, one hit point an arrival. A blitz tests how fast the towers react
+# more than how hard they hit, so it leaks into the base in every game mode alike; at one hit point
+# an arrival a leaking blitz costs a large share of a full base but seldom all of it.
 RUSH_QUANTITY = 3
 RUSH_HP = None        # None: RUSH_HP_SHARE x the round's hit points; a number: those hit points in every round
 RUSH_HP_SHARE = 0.6
-RUSH_SPEED = 5.0
+RUSH_SPEED = 3.5
 RUSH_SPAWN = 0.3
 RUSH_GOLD = None      # None: the round's gold
-RUSH_DAMAGE = 2       # None: the round's damage to the base; a number: that much an arrival
+RUSH_DAMAGE = 1       # None: the round's damage to the base; a number: that much an arrival
 RUSH_FROM = 20        # the blitz from this round index on; plain rushes before
 # Kills in the first rounds pay EARLY_GOLD more, so that the towers bought early hold the first
 # boss without a leak.
@@ -96,21 +98,9 @@ def render(rounds, monsters):
 
 
 def main():
-    args = sys.argv[1:]
-    path = Path(__file__).resolve().parent.parent / "data" / "rounds.json"
-    while args:
-        a = args.pop(0)
-        if a == "--out" and args:
-            path = Path(args.pop(0))
-        elif a == "--set" and args and "=" in args[0]:
-            name, value = args.pop(0).split("=", 1)
-            if name not in globals() or not name.isupper():
-                sys.exit("round_tables.py: no constant named " + name)
-            globals()[name] = json.loads(value) if value != "None" else None
-        elif a != "--print":
-            sys.exit(__doc__)
+    path, show = table_options.parse(sys.argv[1:], globals(), "rounds.json", __doc__)
     rounds, monsters = tables()
-    if "--print" in sys.argv:
+    if show:
         for i, (r, m) in enumerate(zip(rounds, monsters)):
             print(i + 1, r["_QUANTITY"], r["_SPAWN_TIME"], m["_HP"], m["_SPEED"], m["_DAMAGE"], m["_GOLD"])
         return

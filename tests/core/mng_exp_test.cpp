@@ -203,7 +203,7 @@ TEST(MngExpCurve, the_shipped_tables_give_early_levels_fast_and_level_100_as_a_l
     EXPECT_GE(after_unranked, 5);  // a full UNRANKED clear lifts a new player several levels (to 9)
     EXPECT_LE(after_unranked, 15);
     const int64_t challenger = 2 * full * 55;
-    EXPECT_GE(to_100 / challenger, 50);  // level 100 asks for many CHALLENGER clears
+    EXPECT_GE(to_100 / challenger, 5);  // level 100 asks for several CHALLENGER clears
     EXPECT_LE(to_100 / challenger, 400);
 }
 

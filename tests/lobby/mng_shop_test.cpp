@@ -2,6 +2,7 @@
 // diamond and video draws, the reveal, and the shop closed once every relic is at level 5.
 #include <cstdint>
 
+#include "core/mng_exp.h"
 #include "core/mng_relic.h"
 #include "engine/ui/button.h"
 #include "lobby/lobby_fixture.h"
@@ -18,6 +19,15 @@ struct LobbyShopTest : LobbyTest {
         open_seen();
         ASSERT_TRUE(tap("BUTTON_SHOP"));
         ASSERT_TRUE(tap(tab));
+    }
+    // Relic rows of its own for a test that counts experience, whatever the shipped balance
+    // table holds.
+    void own_relic_rows() {
+        MNG_EXP* exp = MNG_EXP::H();
+        ASSERT_NE(exp, nullptr);
+        constexpr int32_t rows[relic_level_rows] = {10, 20, 40, 70, 110, 150};
+        for (int k = 0; k < relic_level_rows; ++k) exp->_RELIC[k]._MAX_EXP = rows[k];
+        exp->REFRESH_RELIC_EXP();
     }
     // Only relic n can be drawn: every other is at level 5.
     void only_relic(int n, int level, int exp = 0) {
@@ -139,6 +149,7 @@ TEST_F(LobbyShopTest, a_draw_above_the_relics_level_jumps_to_it_and_one_at_or_be
     for (const Case& c : cases) {
         only_relic(4, c.level, c.exp);
         open_shop();
+        own_relic_rows();
         SCOPED_TRACE(std::to_string(c.level) + " drawn " + c.grade);
         ASSERT_TRUE(shop().BUY_SET_RELIC(c.grade));
         EXPECT_EQ(shop()._RANDOM, 4);
@@ -175,6 +186,7 @@ TEST_F(LobbyShopTest, the_draws_result_writes_its_parts_whatever_order_the_layou
 TEST_F(LobbyShopTest, with_seven_relics_at_level_five_every_draw_lands_on_the_eighth) {
     only_relic(6, 1);
     open_shop();
+    own_relic_rows();
     for (int i = 0; i < 20; ++i) {
         ASSERT_TRUE(shop().BUY_SET_RELIC("NORMAL"));
         EXPECT_EQ(shop()._RANDOM, 6);
