@@ -1,5 +1,6 @@
-// Label text: Nanum fonts opened per (font, pixel size, outline), colour runs rendered white with
-// TTF_RenderUTF8_Blended and tinted at draw time, laid out line by line.
+// Label text: each Nanum font opened once for fills and once for outlines, set to the size a piece
+// asks for, colour runs rendered white with TTF_RenderUTF8_Blended and tinted at draw time, laid
+// out line by line.
 // - A piece is one colour run of one line; runs of a line sit side by side at their rendered widths.
 // - The outline piece of a run is the same text rendered with TTF_SetFontOutline, outline pixels
 //   larger on every side, placed so that its glyphs sit under the fill's.
@@ -11,6 +12,8 @@
 
 #include <algorithm>
 #include <cstdio>
+
+#include "engine/ui/color_tags.h"
 
 namespace app {
 
@@ -54,7 +57,7 @@ TextCache::TextCache(SDL_Renderer* renderer, std::string font_dir)
 
 TextCache::~TextCache() {
     drop_textures();
-    for (auto& [key, f] : fonts_) TTF_CloseFont(f.first);
+    for (auto& [key, f] : fonts_) TTF_CloseFont(f.ttf);
     fonts_.clear();
     if (ttf_ok_) TTF_Quit();
 }
@@ -64,33 +67,40 @@ int TextCache::outline_px(int px) {
 }
 
 TTF_Font* TextCache::font(engine::Font f, int px, int outline) {
-    auto key = std::make_tuple(static_cast<int>(f), px, outline);
+    const auto key = std::make_pair(static_cast<int>(f), outline > 0);
     auto it = fonts_.find(key);
-    if (it != fonts_.end()) {
-        it->second.second = frame_;
-        return it->second.first;
-    }
-    if (!ttf_ok_) return nullptr;
-    std::string path = dir_ + "/" + font_file(f);
-    TTF_Font* ttf = TTF_OpenFont(path.c_str(), px);
-    if (!ttf) {
-        if (!reported_[static_cast<int>(f)]) {
-            reported_[static_cast<int>(f)] = true;
-            std::fprintf(stderr, "text: cannot open %s (%s); using NanumGothic\n", path.c_str(),
-                         TTF_GetError());
-        }
-        ttf = TTF_OpenFont((dir_ + "/NanumGothic.ttf").c_str(), px);
+    if (it == fonts_.end()) {
+        if (!ttf_ok_) return nullptr;
+        std::string path = dir_ + "/" + font_file(f);
+        TTF_Font* ttf = TTF_OpenFont(path.c_str(), px);
         if (!ttf) {
-            if (!reported_[-1]) {
-                reported_[-1] = true;
-                std::fprintf(stderr, "text: no font in %s; labels are not drawn\n", dir_.c_str());
+            if (!reported_[static_cast<int>(f)]) {
+                reported_[static_cast<int>(f)] = true;
+                std::fprintf(stderr, "text: cannot open %s (%s); using NanumGothic\n", path.c_str(),
+                             TTF_GetError());
             }
-            return nullptr;
+            ttf = TTF_OpenFont((dir_ + "/NanumGothic.ttf").c_str(), px);
+            if (!ttf) {
+                if (!reported_[-1]) {
+                    reported_[-1] = true;
+                    std::fprintf(stderr, "text: no font in %s; labels are not drawn\n", dir_.c_str());
+                }
+                return nullptr;
+            }
         }
+        it = fonts_.emplace(key, OpenFont{ttf, px, 0, frame_}).first;
     }
-    if (outline > 0) TTF_SetFontOutline(ttf, outline);
-    fonts_[key] = {ttf, frame_};
-    return ttf;
+    OpenFont& open = it->second;
+    open.last_used = frame_;
+    if (open.px != px) {
+        if (TTF_SetFontSize(open.ttf, px) != 0) return nullptr;
+        open.px = px;
+    }
+    if (open.outline != outline) {
+        TTF_SetFontOutline(open.ttf, outline);
+        open.outline = outline;
+    }
+    return open.ttf;
 }
 
 const TextCache::Piece* TextCache::piece(const std::string& text, engine::Font f, int px, int outline) {
@@ -210,8 +220,8 @@ void TextCache::end_frame() {
         }
     }
     for (auto it = fonts_.begin(); it != fonts_.end();) {
-        if (frame_ - it->second.second > kUnusedFrames) {
-            TTF_CloseFont(it->second.first);
+        if (frame_ - it->second.last_used > kUnusedFrames) {
+            TTF_CloseFont(it->second.ttf);
             it = fonts_.erase(it);
         } else {
             ++it;

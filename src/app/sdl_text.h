@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <map>
 #include <string>
-#include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/math.h"
-#include "engine/ui/widgets.h"
+#include "engine/ui/label.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -59,13 +59,20 @@ class TextCache {
         int w = 0, h = 0;
         uint64_t last_used = 0;
     };
+    // One open font a file and kind (fill or outline), set to the size and outline asked for:
+    // a face costs tens of kilobytes, and labels tweened in scale ask for many sizes.
+    struct OpenFont {
+        TTF_Font* ttf = nullptr;
+        int px = 0, outline = 0;
+        uint64_t last_used = 0;
+    };
     size_t bytes_ = 0;  // pixels of the live pieces
     TTF_Font* font(engine::Font f, int px, int outline);
     const Piece* piece(const std::string& text, engine::Font f, int px, int outline);
 
     SDL_Renderer* renderer_;
     std::string dir_;
-    std::map<std::tuple<int, int, int>, std::pair<TTF_Font*, uint64_t>> fonts_;  // (font, px, outline)
+    std::map<std::pair<int, bool>, OpenFont> fonts_;  // (font, outlined)
     std::unordered_map<std::string, Piece> pieces_;
     std::map<int, bool> reported_;
     uint64_t frame_ = 1;

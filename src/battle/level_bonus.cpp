@@ -11,12 +11,12 @@
 
 #include "battle/mng_game.h"
 #include "core/battle_tally.h"
+#include "core/mng_exp.h"
 #include "core/mng_object.h"
 #include "core/mng_relic.h"
 #include "core/profile_keys.h"
 #include "core/value_ranges.h"
 #include "engine/engine.h"
-#include "lobby/mng_exp.h"
 #include "platform/profile_store.h"
 #include "services/cloud_hooks.h"
 #include "ui/mng_popup.h"

@@ -33,6 +33,11 @@ void MNG_BONUS::OPEN_REWARD_POPUP() {
     }
 }
 
+int MNG_BONUS::triple_bonus() {
+    _BONUS_DIAMOND = 3 * _BONUS_DIAMOND;
+    return _BONUS_DIAMOND;
+}
+
 void register_rewards_state(engine::StateRegistry& r) {
     r.manager<MNG_BONUS>("MNG_BONUS").field("_BONUS_DIAMOND", &MNG_BONUS::_BONUS_DIAMOND);
 }

@@ -5,12 +5,13 @@
 
 #include <cstdint>
 
+#include "core/battle_events.h"
 #include "core/singleton.h"
 #include "engine/reflect.h"
 
 namespace rimguard {
 
-class MNG_BONUS : public SingleTon<MNG_BONUS> {
+class MNG_BONUS : public SingleTon<MNG_BONUS, GiftBonus> {
   public:
     // Diamonds offered by the open gift box: the draw (5..12), tripled by the bonus popup; 0 once
     // it has been paid.
@@ -18,6 +19,8 @@ class MNG_BONUS : public SingleTon<MNG_BONUS> {
 
     // Bound to tapping the gift box.
     void OPEN_REWARD_POPUP();
+    // _BONUS_DIAMOND tripled (the bonus popup as it opens); returns the new amount.
+    int triple_bonus() override;
 };
 
 // "MNG_BONUS._BONUS_DIAMOND".

@@ -2,7 +2,7 @@
 // random tower of its rarity bought with the profile's tickets; a reroll (5 tickets) draws four new
 // offers and reopens the boxes closed by purchases. Tickets are written to the profile at once and
 // the profile is then offered to the cloud backup. Also the profile's ticket and diamond labels.
-// - A box's lock cover (its child 3) is not tested here: lying over the box, it takes the taps.
+// - A box's lock cover "LOCK" is not tested here: lying over the box, it takes the taps.
 #include <array>
 #include <string_view>
 
@@ -74,7 +74,7 @@ void MNG_GAME::BUY_ROLLING(engine::Node& _roll) {
     const int k = box_of_name(_roll.name());
     const int tickets = profile.get_int("USER_TICKET");
     if (o && k >= 0 && tickets >= box_price[k]) {
-        engine::Node* picture = _roll.child(0);
+        engine::Node* picture = _roll.find("SPRITE_ROLL");
         engine::Sprite* offer = picture ? picture->get<engine::Sprite>() : nullptr;
         const auto place = offer ? find_tower(offer->sprite_name) : std::nullopt;
         // An offer that shows no tower of the box's rarity is not sold: nothing is paid for nothing.

@@ -127,12 +127,12 @@ std::string MNG_GAME::countdown_text(float minute, float second) {
 void MNG_GAME::open_offer_boxes() {
     MNG_OBJECT* o = MNG_OBJECT::H();
     if (!o) return;
-    // The box of SPRITE_ROLL[k] loses its lock cover (its child 3) from its round on.
+    // The box of SPRITE_ROLL[k] loses its lock cover "LOCK" from its round on.
     for (const auto& [k, first_round] : {std::pair{2, 10}, std::pair{3, 20}}) {
         if (o->_ROUND < first_round) continue;
         Sprite* offer = o->SPRITE_ROLL[k].get();
         Node* box = offer ? offer->node().parent() : nullptr;
-        if (Node* cover = box ? box->child(3) : nullptr) cover->set_active(false);
+        if (Node* cover = box ? box->find("LOCK") : nullptr) cover->set_active(false);
     }
 }
 

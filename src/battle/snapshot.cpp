@@ -25,6 +25,7 @@
 #include "engine/ui/tween_fillamount.h"
 #include "platform/profile_store.h"
 #include "ui/mng_popup.h"
+#include "ui/popup_views.h"
 #include "upgrades/tower_mission.h"
 #include "upgrades/tower_upgrade.h"
 
@@ -287,11 +288,10 @@ engine::Routine snapshot_notice(engine::Ref<engine::Node> tower, engine::Ref<eng
     while (shown(tower) || shown(gold) || shown(panel)) co_await engine::next_frame();
     engine::Node* node = panel.get();
     if (!node) co_return;
-    auto write = [](engine::Node* n, const std::string& t) {
-        if (engine::Label* l = n ? n->get<engine::Label>() : nullptr) l->text = t;
-    };
-    write(node->child(2), title);
-    write(node->child(3), text);
+    if (NoticeView* view = node->get<NoticeView>()) {
+        if (engine::Label* l = view->title.get()) l->text = title;
+        if (engine::Label* l = view->text.get()) l->text = text;
+    }
     node->set_active(true);
     co_await engine::wait(LOG::NOTICE_MISSION_DESTROY);
     if (engine::Node* still = panel.get()) still->set_active(false);

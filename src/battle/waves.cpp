@@ -61,10 +61,10 @@ bool in_rounds(int32_t round) {
     return round >= 0 && round < round_count;
 }
 
-// The label at child 0 of the panel's child `row`.
+// The value label "LABEL" of the panel's row `row`.
 void set_panel_text(Node& panel, const char* row, const std::string& text) {
     Node* r = panel.find(row);
-    Node* holder = r ? r->child(0) : nullptr;
+    Node* holder = r ? r->find("LABEL") : nullptr;
     if (Label* l = holder ? holder->get<Label>() : nullptr) l->text = text;
 }
 

@@ -7,7 +7,9 @@
 // - CREATE_LOG: a line of the battle log ("FAIL_GOLD", "HEAL_TOWER", ...).
 // - REFRESH_GOODS, SERVE_DATA: the profile's totals into their labels, and the cloud backup.
 // MissionChecks and UpgradeLevels do the same for the two upgrade managers that combat reaches:
-// a mission event to check, and the level bonus of an upgrade by name.
+// a mission event to check, and the level bonus of an upgrade by name. MissionNotice is the
+// popup manager's mission notice, which the missions open; GiftBonus is the gift box's drawn
+// bonus, which the bonus popup triples.
 #pragma once
 
 #include <string>
@@ -35,6 +37,18 @@ class MissionChecks : public SingleTon<MissionChecks> {
 class UpgradeLevels : public SingleTon<UpgradeLevels> {
   public:
     virtual int GET_UPGRADE(const std::string& _name) const = 0;
+};
+
+class MissionNotice : public SingleTon<MissionNotice> {
+  public:
+    // The notice's routine; the caller starts it on its own component.
+    virtual engine::Routine OPEN_POPUP_NOTICE_MISSION(std::string _mission) = 0;
+};
+
+class GiftBonus : public SingleTon<GiftBonus> {
+  public:
+    // Triples the drawn bonus and returns the tripled amount.
+    virtual int triple_bonus() = 0;
 };
 
 }  // namespace rimguard

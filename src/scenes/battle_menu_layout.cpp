@@ -18,12 +18,15 @@
 #include "core/mng_enum.h"
 #include "core/mng_object.h"
 #include "engine/engine.h"
-#include "engine/ui/widgets.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
 #include "scenes/battle_pages.h"
 #include "scenes/palette.h"
 #include "scenes/ui_build.h"
 #include "ui/mng_menu.h"
 #include "ui/mng_popup.h"
+#include "ui/popup_views.h"
 
 using namespace engine;
 
@@ -281,10 +284,11 @@ class NoticeLayerView : public Component {
 
 Node* build_notice(Node& layer, const std::string& name, const std::string& picture, Vec2 picture_size) {
     Node* n = make_node(layer, name, {0, NoticeLayerView::kNoticeY});
-    make_sprite(*n, "PANEL", "NOTICE_PANEL", {0, 0}, {600, 124});                               // child 0
-    make_sprite(*n, "PICTURE", picture, {-235, 0}, picture_size);                               // child 1
-    make_label(*n, "LABEL_TITLE", "", {52, 27}, {470, 48}, 33, kCream, Font::NanumSquareBold);  // child 2
-    make_label(*n, "LABEL_TEXT", "", {52, -27}, {470, 44}, 31, kCream, Font::NanumSquareBold);  // child 3
+    auto* view = n->add<NoticeView>();
+    make_sprite(*n, "PANEL", "NOTICE_PANEL", {0, 0}, {600, 124});
+    view->picture = make_sprite(*n, "PICTURE", picture, {-235, 0}, picture_size);
+    view->title = make_label(*n, "LABEL_TITLE", "", {52, 27}, {470, 48}, 33, kCream, Font::NanumSquareBold);
+    view->text = make_label(*n, "LABEL_TEXT", "", {52, -27}, {470, 44}, 31, kCream, Font::NanumSquareBold);
     n->set_active(false);
     return n;
 }

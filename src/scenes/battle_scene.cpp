@@ -32,6 +32,7 @@
 #include "ui/mng_menu.h"
 #include "ui/mng_popup.h"
 #include "ui/mng_tutorial.h"
+#include "ui/popup_views.h"
 #include "upgrades/tower_mission.h"
 #include "upgrades/tower_upgrade.h"
 
@@ -253,8 +254,9 @@ void build_pause_button(Node& ui, MNG_OBJECT& o) {
 Node* build_round_banner(Node& ui) {
     // Over the base, clear of the notices' strip.
     Node* banner = make_node(ui, "POPUP_ROUND", {0, 0});
-    make_sprite(*banner, "BANNER", "ROUND_BANNER", {0, 0}, {560, 130});                           // child 0
-    make_label(*banner, "LABEL_ROUND", "", {0, 4}, {420, 80}, 54, kGold, Font::NanumSquareBold);  // child 1
+    make_sprite(*banner, "BANNER", "ROUND_BANNER", {0, 0}, {560, 130});
+    banner->add<RoundBannerView>()->round =
+        make_label(*banner, "LABEL_ROUND", "", {0, 4}, {420, 80}, 54, kGold, Font::NanumSquareBold);
     banner->set_active(false);
     return banner;
 }

@@ -1,8 +1,8 @@
 // The battle's own object templates: the info panels that announce a round's minions
 // ("Prefab/Ui/INFO_MONSTER_1".."5", one per round band) and bosses ("Prefab/Ui/INFO_BOSS_1".."5"),
 // and the battle log entries ("Prefab/Log/3_LOG_<kind>").
-// - A panel has the rows "3_TITLE", "3_HP", "3_SPEED" and "3_DAMAGE"; each row's child 0 holds
-//   the label the round loop writes, the other children are its fixed caption.
+// - A panel has the rows "3_TITLE", "3_HP", "3_SPEED" and "3_DAMAGE"; each row's child 0, "LABEL",
+//   is the label the round loop writes, the other children are its fixed caption.
 // - Units are logical pixels: the panels and entries live under UI_ROOT containers of scale 1.
 #include <memory>
 #include <string>
@@ -24,7 +24,7 @@ constexpr Vec2 kPanelSize{240, 184};
 constexpr unsigned band_colors[5] = {0x8BE38B, 0x9FC7FF, 0xE0B070, 0xD59BFF, 0xFF9F7A};
 constexpr unsigned kBossColor = 0xFF6464;
 
-// One row: the value label at child 0, then its icon and caption.
+// One row: the value label "LABEL" at child 0, then its icon and caption.
 void panel_row(Node& panel, const char* row, const char* icon, const char* caption, float y) {
     Node* r = make_node(panel, row, {0, y});
     make_label(*r, "LABEL", "", {48, 0}, {122, 34}, 28, kCream, Font::NanumSquareBold);  // child 0
@@ -41,7 +41,7 @@ std::unique_ptr<Node> info_panel(const std::string& name, bool boss, int number)
 
     Node* title = make_node(*panel, "3_TITLE", {0, 56});
     if (boss) {
-        // A boss panel's title is fixed: child 0 still holds a label, as in every panel.
+        // A boss panel's title is fixed: child 0 is still its "LABEL", as in every panel.
         make_label(*title, "LABEL", "보스 " + std::to_string(number), {0, 0}, {200, 40}, 32, head,
                    Font::NanumSquareBold);
     } else {

@@ -5,8 +5,8 @@
 //   y -520 and y 550, the full width. The menu frame keeps the strips above and below.
 // - Names the rules rely on: slots "EQUIP_SLOTS/2_SELL_i" (first child "3_SPRITE"); cells
 //   "3_LABEL_<RARITY>/CELLS/2_SELL_i" (first child "3_TOWER_i", then "NEON", then the count's
-//   chip "COUNT_CHIP" holding the count label "LABEL_COUNT"); offer boxes "3_BOX_k" (child 0 the offer, 1 its
-//   name, 2 its price, 3 the lock cover).
+//   chip "COUNT_CHIP" holding the count label "LABEL_COUNT"); offer boxes "3_BOX_k" (the offer
+//   "SPRITE_ROLL", its name "LABEL_ROLL", its price "PRICE", the lock cover "LOCK").
 // - MNG_OBJECT is found among the descendants of the page's root ancestor (the battle scene builds
 //   its managers before its menu).
 #include <array>
@@ -17,7 +17,10 @@
 #include "core/tower_id.h"
 #include "core/tower_table.h"
 #include "engine/node.h"
-#include "engine/ui/widgets.h"
+#include "engine/ui/button.h"
+#include "engine/ui/input_blocker.h"
+#include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
 #include "scenes/battle_pages.h"
 #include "scenes/palette.h"
 #include "scenes/ui_build.h"
@@ -167,14 +170,14 @@ void build_shop(Node& page, MNG_OBJECT& o) {
             });
         box->node().get<Sprite>()->color = rarity_colour(k);
         Node& b = box->node();
-        o.SPRITE_ROLL[k] = make_sprite(b, "SPRITE_ROLL", "NULL", {0, 26}, {62, 62});         // child 0
-        o.LABEL_ROLL[k] = make_label(b, "LABEL_ROLL", "", {0, -20}, {164, 30}, 24, kCream);  // child 1
-        Node* cost = make_node(b, "PRICE", {0, -50});                                        // child 2
+        o.SPRITE_ROLL[k] = make_sprite(b, "SPRITE_ROLL", "NULL", {0, 26}, {62, 62});
+        o.LABEL_ROLL[k] = make_label(b, "LABEL_ROLL", "", {0, -20}, {164, 30}, 24, kCream);
+        Node* cost = make_node(b, "PRICE", {0, -50});
         make_sprite(*cost, "ICON", "ICON_TICKET", {-30, 0}, {26, 26});
         make_label(*cost, "LABEL_PRICE", std::to_string(price[k]), {14, 0}, {70, 28}, 24, kGold,
                    Font::NanumSquareBold)
             ->align = Align::Left;
-        Sprite* cover = make_sprite(b, "LOCK", "ROLL_LOCK", {0, 0}, {172, 136});  // child 3
+        Sprite* cover = make_sprite(b, "LOCK", "ROLL_LOCK", {0, 0}, {172, 136});
         cover->node().add<InputBlocker>();
         make_label(cover->node(), "LABEL_LOCK", unlock[k], {0, -30}, {160, 64}, 24, kCream);
         cover->node().set_active(k >= 2);

@@ -1,7 +1,5 @@
-// The scene flow: the intro, the logo scene "1_LOGO" and the nodes kept across scene loads.
-// - DontDestroy keeps its node across scene loads; a second copy of a kept node (same name)
-//   is switched off before any of its components starts and destroyed, so re-entering a scene
-//   never doubles a kept manager (nor runs its start duties twice).
+// The scene flow: the intro and the logo scene "1_LOGO" (the nodes kept across scene loads are
+// core/dont_destroy.h's).
 // - MNG_INTRO: the intro routine (with network, the cloud database is prepared), then the logo
 //   scene behind a fade of 0.5 s out and 0.25 s in.
 // - MNG_LOGO: with network, asks for the cloud record; shows the logo; CHANGE_SCENE goes on to
@@ -15,15 +13,6 @@
 #include "engine/routine.h"
 
 namespace rimguard {
-
-class DontDestroy : public SingleTon<DontDestroy> {
-  public:
-    void awake() override;
-    void start() override;
-
-  private:
-    bool twin_ = false;  // a kept node of the same name was there first
-};
 
 class MNG_INTRO : public SingleTon<MNG_INTRO> {
   public:

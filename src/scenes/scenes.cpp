@@ -7,18 +7,20 @@
 #include "combat/combat_state.h"
 #include "combat/monster_templates.h"
 #include "combat/shot_templates.h"
+#include "core/dont_destroy.h"
 #include "core/mng_data.h"
 #include "core/mng_enum.h"
+#include "core/mng_exp.h"
 #include "core/state_fields.h"
 #include "core/version.h"
 #include "engine/engine.h"
 #include "engine/reflect.h"
-#include "lobby/mng_exp.h"
 #include "lobby/mng_main.h"
 #include "scenes/battle_scene.h"
 #include "scenes/lobby_scene.h"
 #include "scenes/reward_templates.h"
 #include "scenes/scene_flow.h"
+#include "scenes/service_screens.h"
 #include "scenes/ui_build.h"
 #include "services/service_nodes.h"
 #include "ui/ui_state.h"
@@ -88,6 +90,7 @@ void register_scenes(Engine& e, const SceneContext& context) {
     register_monster_templates(e);
     register_battle_scene(e);
     register_reward_templates(e);
+    install_service_screens();
 }
 
 void register_state_fields(engine::StateRegistry& r) {

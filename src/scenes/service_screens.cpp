@@ -13,12 +13,12 @@
 #include "services/mng_gpgs.h"
 #include "services/mng_server.h"
 #include "services/mng_sound.h"
+#include "services/service_screens.h"
 #include "services/services_config.h"
 
 using namespace engine;
-using namespace rimguard::scenes;
 
-namespace rimguard {
+namespace rimguard::scenes {
 
 namespace {
 
@@ -77,20 +77,31 @@ std::string with_commas(long long v) {
     return v < 0 ? "-" + s : s;
 }
 
+// The screens the services open, drawn by the layouts below.
+struct SceneServiceScreens final : services::ServiceScreens {
+    bool show_cloud_choice(const USER_INFO& local_info, const USER_RELIC& local_relic,
+                           const USER_INFO& cloud_info, const USER_RELIC& cloud_relic) override;
+    void close_cloud_choice() override;
+    bool cloud_choice_showing() override;
+    void show_achievement_screen() override;
+    void show_leaderboard_screen() override;
+    bool close_lists_at_end_of_frame() override;
+    void refresh_leaderboard_screen() override;
+    void open_video_overlay() override;
+    void update_video_overlay(float fraction) override;
+    void close_video_overlay() override;
+};
+
 }  // namespace
 
-std::function<void()>& lobby_redraw_hook() {
-    static std::function<void()> hook;
-    return hook;
-}
-
-void redraw_lobby() {
-    if (lobby_redraw_hook()) lobby_redraw_hook()();
+void install_service_screens() {
+    static SceneServiceScreens screens;
+    services::set_service_screens(&screens);
 }
 
 // [SECTION] achievements
 
-void show_achievement_screen() {
+void SceneServiceScreens::show_achievement_screen() {
     Node* p = popup("POPUP_ACHIEVEMENT", "업적", {640, 1120}, 480);
     if (!p) return;
     MNG_GPGS* g = MNG_GPGS::H();
@@ -113,7 +124,7 @@ void show_achievement_screen() {
     close_button(*p, "POPUP_ACHIEVEMENT", -428);
 }
 
-bool close_lists_at_end_of_frame() {
+bool SceneServiceScreens::close_lists_at_end_of_frame() {
     bool closed = false;
     for (const char* name : {"POPUP_ACHIEVEMENT", "POPUP_LEADERBOARD"})
         if (Node* p = find_popup(name)) {
@@ -125,7 +136,7 @@ bool close_lists_at_end_of_frame() {
 
 // [SECTION] leaderboard
 
-void show_leaderboard_screen() {
+void SceneServiceScreens::show_leaderboard_screen() {
     Node* p = popup("POPUP_LEADERBOARD", "데미지 순위", {640, 1120}, 480);
     if (!p) return;
     make_node(*p, "ROWS");
@@ -136,7 +147,7 @@ void show_leaderboard_screen() {
     refresh_leaderboard_screen();
 }
 
-void refresh_leaderboard_screen() {
+void SceneServiceScreens::refresh_leaderboard_screen() {
     Node* p = find_popup("POPUP_LEADERBOARD");
     MNG_GPGS* g = MNG_GPGS::H();
     if (!p || !g) return;
@@ -172,7 +183,7 @@ void refresh_leaderboard_screen() {
 
 // [SECTION] rewarded video
 
-void open_video_overlay() {
+void SceneServiceScreens::open_video_overlay() {
     close_popup("POPUP_VIDEO");
     Node* l = layer();
     if (!l) return;
@@ -202,7 +213,7 @@ void open_video_overlay() {
     update_video_overlay(0);
 }
 
-void update_video_overlay(float fraction) {
+void SceneServiceScreens::update_video_overlay(float fraction) {
     Node* p = find_popup("POPUP_VIDEO");
     if (!p) return;
     fraction = std::fmin(std::fmax(fraction, 0.0f), 1.0f);
@@ -232,13 +243,14 @@ void update_video_overlay(float fraction) {
         c->get<Label>()->text = captions[std::min(2, static_cast<int>(t / 5))];
 }
 
-void close_video_overlay() {
+void SceneServiceScreens::close_video_overlay() {
     close_popup("POPUP_VIDEO");
 }
 
 // [SECTION] keep-which prompt
 
-bool show_cloud_choice(const USER_INFO& li, const USER_RELIC& lr, const USER_INFO& ci, const USER_RELIC& cr) {
+bool SceneServiceScreens::show_cloud_choice(const USER_INFO& li, const USER_RELIC& lr, const USER_INFO& ci,
+                                            const USER_RELIC& cr) {
     if (find_popup("POPUP_CLOUD_CHOICE")) return false;
     Node* p = popup("POPUP_CLOUD_CHOICE", "클라우드 기록", {660, 860}, 350);
     if (!p) return false;
@@ -273,12 +285,12 @@ bool show_cloud_choice(const USER_INFO& li, const USER_RELIC& lr, const USER_INF
     return true;
 }
 
-void close_cloud_choice() {
+void SceneServiceScreens::close_cloud_choice() {
     close_popup("POPUP_CLOUD_CHOICE");
 }
 
-bool cloud_choice_showing() {
+bool SceneServiceScreens::cloud_choice_showing() {
     return find_popup("POPUP_CLOUD_CHOICE") != nullptr;
 }
 
-}  // namespace rimguard
+}  // namespace rimguard::scenes

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "core/mng_exp.h"
 #include "core/profile_keys.h"
-#include "lobby/mng_exp.h"
 #include "platform/profile_store.h"
 
 namespace rimguard {

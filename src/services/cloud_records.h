@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/mng_enum.h"
-#include "lobby/mng_exp.h"
+#include "core/mng_exp.h"
 
 namespace rimguard {
 

@@ -2,9 +2,9 @@
 #include "services/mng_ads.h"
 
 #include "engine/engine.h"
-#include "scenes/service_screens.h"
 #include "services/mng_sound.h"
 #include "services/rewarded_video.h"
+#include "services/service_screens.h"
 #include "services/services_config.h"
 
 namespace rimguard {
@@ -22,7 +22,7 @@ void MNG_ADS::ADS_OPEN(const std::string& _type) {
     }
     playing_ = true;
     played_sec_ = 0;
-    open_video_overlay();
+    services::service_screens().open_video_overlay();
 }
 
 void MNG_ADS::CLOSE_VIDEO() {
@@ -36,13 +36,13 @@ void MNG_ADS::update() {
     }
     if (!playing_) return;
     played_sec_ += engine::eng().unscaled_delta_time();
-    update_video_overlay(played_sec_ / kClipSec);
+    services::service_screens().update_video_overlay(played_sec_ / kClipSec);
     if (played_sec_ >= kClipSec) finish(VideoOutcome::Finished);
 }
 
 void MNG_ADS::finish(VideoOutcome outcome) {
     playing_ = false;
-    close_video_overlay();
+    services::service_screens().close_video_overlay();
     ADS_HANDLE(outcome);
 }
 

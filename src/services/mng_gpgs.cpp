@@ -10,8 +10,8 @@
 #include "engine/engine.h"
 #include "platform/cloud_database.h"
 #include "platform/service_state.h"
-#include "scenes/service_screens.h"
 #include "services/mng_server.h"
+#include "services/service_screens.h"
 #include "services/services_config.h"
 
 namespace rimguard {
@@ -150,13 +150,13 @@ void MNG_GPGS::LEADERBOARD_OPEN() {
 }
 
 void MNG_GPGS::show_achievements() {
-    show_achievement_screen();
+    services::service_screens().show_achievement_screen();
 }
 
 void MNG_GPGS::show_leaderboard() {
     // This player's own row at once; the shared board when the cloud answers.
     rows_ = {{services_config().player_key, clean_name(services_config().player_name), best_score()}};
-    show_leaderboard_screen();
+    services::service_screens().show_leaderboard_screen();
     MNG_SERVER* server = MNG_SERVER::H();
     if (!server || !server->database() || !services_config().online()) return;
     if (best_score() > 0) LEADERBOARD_SAVE(best_score());  // a best made offline goes up first
@@ -172,7 +172,7 @@ void MNG_GPGS::show_leaderboard() {
 }
 
 void MNG_GPGS::update() {
-    if (engine::eng().back_pressed()) close_lists_at_end_of_frame();
+    if (engine::eng().back_pressed()) services::service_screens().close_lists_at_end_of_frame();
     if (services_config().settle_each_frame) {  // scripted runs: the list as it will be
         for (int i = 0; i < 10000 && handoff_->in_flight.load() > 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -190,7 +190,7 @@ void MNG_GPGS::update() {
     std::stable_sort(rows.begin(), rows.end(),
                      [](const LeaderboardRow& a, const LeaderboardRow& b) { return a.score > b.score; });
     rows_ = std::move(rows);
-    refresh_leaderboard_screen();
+    services::service_screens().refresh_leaderboard_screen();
 }
 
 }  // namespace rimguard

@@ -6,14 +6,14 @@
 #include <ctime>
 #include <thread>
 
+#include "core/mng_exp.h"
 #include "core/scene_names.h"
 #include "engine/engine.h"
-#include "lobby/mng_exp.h"
 #include "platform/cloud_database.h"
 #include "platform/cloud_path.h"
 #include "platform/service_state.h"
-#include "scenes/service_screens.h"
 #include "services/mng_gpgs.h"
+#include "services/service_screens.h"
 #include "services/services_config.h"
 
 namespace rimguard {
@@ -243,21 +243,22 @@ void MNG_SERVER::apply(const USER_INFO& info, const USER_RELIC& relic) {
 }
 
 void MNG_SERVER::show_choice() {
-    if (!cloud_choice_showing())
-        show_cloud_choice(build_user_info(""), build_user_relic(), choice_info_, choice_relic_);
+    if (!services::service_screens().cloud_choice_showing())
+        services::service_screens().show_cloud_choice(build_user_info(""), build_user_relic(), choice_info_,
+                                                      choice_relic_);
 }
 
 void MNG_SERVER::KEEP_LOCAL() {
     if (!choice_pending_) return;
     choice_pending_ = false;
-    close_cloud_choice();
+    services::service_screens().close_cloud_choice();
     SET_USER();
 }
 
 void MNG_SERVER::KEEP_CLOUD() {
     if (!choice_pending_) return;
     choice_pending_ = false;
-    close_cloud_choice();
+    services::service_screens().close_cloud_choice();
     apply(choice_info_, choice_relic_);
 }
 

@@ -6,15 +6,13 @@
 
 #include <random>
 
+#include "core/dont_destroy.h"
 #include "core/mng_data.h"
 #include "engine/reflect.h"
-#include "engine/ui/widgets.h"
-#include "lobby/mng_main.h"
+#include "engine/ui/button.h"
 #include "platform/network.h"
 #include "platform/service_state.h"
 #include "platform/settings.h"
-#include "scenes/scene_flow.h"
-#include "scenes/service_screens.h"
 #include "services/cloud_backup.h"
 #include "services/game_services.h"
 #include "services/mng_ads.h"
@@ -129,17 +127,6 @@ void install_services(bool scripted) {
     services::set_rewarded_video(&video);
     services::set_music(&music);
     engine::Button::on_any_click = [](engine::Node&) { play_effect("TAP"); };
-    lobby_redraw_hook() = [] {  // after a restore, while the lobby shows
-        MNG_MAIN* lobby = MNG_MAIN::H();
-        if (!lobby) return;
-        lobby->REFRESH_GPGS();
-        lobby->REFRESH_LEVEL();
-        lobby->REFRESH_TICKET();
-        lobby->REFRESH_DIAMOND();
-        lobby->REFRESH_ARCHIVE();
-        lobby->REFRESH_RELIC();
-        lobby->REFRESH_SHOP();
-    };
 
     const platform::Settings& s = platform::settings();
     ServicesConfig& c = services_config();

@@ -1,8 +1,10 @@
-// The current-instance slots of the four services and their built-in defaults.
+// The current-instance slots of the services and their built-in defaults, and the lobby's
+// redraw hook.
 #include "services/cloud_backup.h"
 #include "services/game_services.h"
 #include "services/music.h"
 #include "services/rewarded_video.h"
+#include "services/service_screens.h"
 
 namespace rimguard::services {
 namespace {
@@ -21,6 +23,7 @@ Slot<RewardedVideo> g_video;
 Slot<GameServices> g_games;
 Slot<CloudBackup> g_cloud;
 Slot<Music> g_music;
+Slot<ServiceScreens> g_screens;
 
 }  // namespace
 
@@ -48,5 +51,24 @@ Music& music() {
 void set_music(Music* m) {
     g_music.current = m;
 }
+ServiceScreens& service_screens() {
+    return g_screens.get();
+}
+void set_service_screens(ServiceScreens* s) {
+    g_screens.current = s;
+}
 
 }  // namespace rimguard::services
+
+namespace rimguard {
+
+std::function<void()>& lobby_redraw_hook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+void redraw_lobby() {
+    if (lobby_redraw_hook()) lobby_redraw_hook()();
+}
+
+}  // namespace rimguard

@@ -17,6 +17,7 @@
 #include "engine/engine.h"
 #include "ui/mng_menu.h"
 #include "ui/notice_texts.h"
+#include "ui/popup_views.h"
 
 namespace rimguard {
 
@@ -37,8 +38,8 @@ bool is_shown(const Ref<Node>& n) {
     return node && node->active_self();
 }
 
-void set_label(Node* n, const std::string& text) {
-    if (Label* l = n ? n->get<Label>() : nullptr) l->text = text;
+void set_label(const Ref<Label>& label, const std::string& text) {
+    if (Label* l = label.get()) l->text = text;
 }
 
 // The slot index of an equip-slot button "2_SELL_0" .. "2_SELL_9"; -1 for any other name.
@@ -60,12 +61,11 @@ Routine show_notice(NoticeNodes notices, Ref<Node> popup, std::optional<NoticeTe
     while (notices.any_shown()) co_await engine::next_frame();
     Node* node = popup.get();
     if (!node) co_return;
-    if (texts) {
+    if (NoticeView* view = node->get<NoticeView>(); view && texts) {
         if (!texts->picture.empty())
-            if (Sprite* picture = node->child(1) ? node->child(1)->get<Sprite>() : nullptr)
-                picture->sprite_name = texts->picture;
-        set_label(node->child(2), texts->title);
-        set_label(node->child(3), texts->text);
+            if (Sprite* picture = view->picture.get()) picture->sprite_name = texts->picture;
+        set_label(view->title, texts->title);
+        set_label(view->text, texts->text);
     }
     node->set_active(true);
     // Its time is game time, so a pause holds it; while the side menu is open it runs in real
@@ -150,7 +150,8 @@ void MNG_POPUP::OPEN_POPUP_ROUND() {
     if (!banner) return;
     banner->set_active(true);
     if (MNG_OBJECT* o = MNG_OBJECT::H())
-        set_label(banner->child(1), std::to_string(o->_ROUND + 1) + " 라운드");
+        if (RoundBannerView* view = view_of<RoundBannerView>(POPUP_ROUND))
+            set_label(view->round, std::to_string(o->_ROUND + 1) + " 라운드");
     start_routine(CLOSE_POPUP_ROUND());
 }
 

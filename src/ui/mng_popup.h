@@ -7,14 +7,16 @@
 
 #include <string>
 
+#include "core/battle_events.h"
 #include "core/singleton.h"
 #include "engine/node.h"
 #include "engine/routine.h"
-#include "engine/ui/widgets.h"
+#include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
 
 namespace rimguard {
 
-class MNG_POPUP : public SingleTon<MNG_POPUP> {
+class MNG_POPUP : public SingleTon<MNG_POPUP, MissionNotice> {
   public:
     engine::Ref<engine::Node> POPUP_ROUND, POPUP_EQUIP, POPUP_TOWER, POPUP_SELECT, POPUP_SELECT_BACK,
         POPUP_CHANGE, POPUP_PAUSE, POPUP_RESULT, POPUP_TUTORIAL, POPUP_NOTICE_TOWER, POPUP_NOTICE_GOLD,
@@ -45,7 +47,7 @@ class MNG_POPUP : public SingleTon<MNG_POPUP> {
     // routine holds references to the three notice nodes only, never to this manager.
     engine::Routine OPEN_POPUP_NOTICE_TOWER(std::string _rate, int _random);
     engine::Routine OPEN_POPUP_NOTICE_GOLD(std::string _level);
-    engine::Routine OPEN_POPUP_NOTICE_MISSION(std::string _mission);
+    engine::Routine OPEN_POPUP_NOTICE_MISSION(std::string _mission) override;
 
     // The tower sheets of the tower and change popups for a tower id.
     void TOWER_INFO(const std::string& _tower);

@@ -4,7 +4,7 @@
 // by name once.
 #include <string>
 
-#include "battle/mng_bonus.h"
+#include "core/battle_events.h"
 #include "engine/engine.h"
 #include "ui/mng_popup.h"
 #include "ui/popup_views.h"
@@ -17,10 +17,7 @@ void MNG_POPUP::OPEN_POPUP_REWARD(int _diamond) {
     if (!popup) return;
     popup->set_active(true);
     int tripled = 3 * _diamond;
-    if (MNG_BONUS* bonus = MNG_BONUS::H()) {
-        bonus->_BONUS_DIAMOND = 3 * bonus->_BONUS_DIAMOND;
-        tripled = bonus->_BONUS_DIAMOND;
-    }
+    if (GiftBonus* bonus = GiftBonus::H()) tripled = bonus->triple_bonus();
     if (RewardPopupView* view = view_of<RewardPopupView>(POPUP_REWARD))
         if (engine::Label* amount = view->amount.get()) amount->text = "x " + std::to_string(tripled);
 }

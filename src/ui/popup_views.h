@@ -1,7 +1,8 @@
-// Typed views of the result popup "POPUP_RESULT" and the gift box's bonus popup "POPUP_REWARD":
-// the scene that builds a popup attaches its view to the popup's node and fills in the parts, so
-// the code that writes into the popup names what it writes (`view.tickets.gain`) instead of
-// counting children. Any part may be missing; writers skip what is not there.
+// Typed views of the result popup "POPUP_RESULT", the gift box's bonus popup "POPUP_REWARD", the
+// three notices and the round banner: the scene that builds a popup attaches its view to the
+// popup's node and fills in the parts, so the code that writes into the popup names what it
+// writes (`view.tickets.gain`) instead of counting children. Any part may be missing; writers
+// skip what is not there.
 // - wait_while_open: the result sequence's step, "wait in game time, then go on only while this
 //   popup is open".
 #pragma once
@@ -11,7 +12,8 @@
 #include "core/mng_enum.h"
 #include "engine/node.h"
 #include "engine/routine.h"
-#include "engine/ui/widgets.h"
+#include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
 
 namespace rimguard {
 
@@ -42,6 +44,20 @@ class ResultPopupView : public engine::Component {
 class RewardPopupView : public engine::Component {
   public:
     engine::Ref<engine::Label> amount;  // "x 21"
+};
+
+// A notice ("POPUP_NOTICE_TOWER", "POPUP_NOTICE_GOLD", "POPUP_NOTICE_MISSION"; the snapshot's
+// notices use the mission notice's panel).
+class NoticeView : public engine::Component {
+  public:
+    engine::Ref<engine::Sprite> picture;     // the tower, the gold or the mission icon
+    engine::Ref<engine::Label> title, text;  // "60 레벨 특성 보상", "[D527B7]물총 타워[-] 획득!"
+};
+
+// The round banner "POPUP_ROUND".
+class RoundBannerView : public engine::Component {
+  public:
+    engine::Ref<engine::Label> round;  // "3 라운드"
 };
 
 // The view on a popup node; null when there is no popup or it carries no view.

@@ -18,7 +18,6 @@
 #include "core/tower_table.h"
 #include "core/value_ranges.h"
 #include "platform/profile_store.h"
-#include "ui/mng_popup.h"
 
 namespace rimguard {
 
@@ -202,8 +201,8 @@ void TOWER_MISSION::CHECK_MISSION(const std::string& _mission) {
     if (BattleEvents* game = BattleEvents::H()) game->SET_MONEY(ranges::gold_plus(o->_MONEY, reward));
     BattleTally::earned("mission", reward);
     if (!m->hidden) mark_completed(m->index);
-    if (MNG_POPUP* popup = MNG_POPUP::H())
-        start_routine(popup->OPEN_POPUP_NOTICE_MISSION(std::string(m->tag)));
+    if (MissionNotice* notice = MissionNotice::H())
+        start_routine(notice->OPEN_POPUP_NOTICE_MISSION(std::string(m->tag)));
 }
 
 // [SECTION] resume

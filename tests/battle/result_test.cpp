@@ -8,9 +8,9 @@
 
 #include "battle/battle_fixture.h"
 #include "combat/mng_monster.h"
+#include "core/mng_exp.h"
 #include "core/profile_keys.h"
 #include "core/value_ranges.h"
-#include "lobby/mng_exp.h"
 #include "support/recording_store.h"
 #include "ui/mng_popup.h"
 

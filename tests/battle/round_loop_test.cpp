@@ -137,7 +137,8 @@ TEST_F(RoundLoop, offer_boxes_two_and_three_lose_their_covers_when_rounds_ten_an
         const int k = round == 10 ? 2 : 3;
         engine::Node* box = e.scene_root().create_child("OFFER_BOX");
         auto* offer = box->create_child("OFFER")->add<engine::Sprite>();
-        for (int i = 1; i <= 3; ++i) box->create_child("PART_" + std::to_string(i));
+        for (int i = 1; i <= 2; ++i) box->create_child("PART_" + std::to_string(i));
+        box->create_child("LOCK");  // the cover, found by its name
         o().SPRITE_ROLL[k] = offer;
         start();
         EXPECT_TRUE(box->child(3)->active_self());

@@ -13,9 +13,8 @@
 
 #include "app/runner.h"
 #include "core/mng_data.h"
+#include "core/mng_exp.h"
 #include "engine/engine.h"
-#include "engine/ui/widgets.h"
-#include "lobby/mng_exp.h"
 #include "lobby/mng_main.h"
 #include "lobby/mng_shop.h"
 #include "platform/audio.h"
@@ -25,10 +24,10 @@
 #include "platform/settings.h"
 #include "scenes/scene_flow.h"
 #include "scenes/scenes.h"
-#include "scenes/service_screens.h"
 #include "services/cloud_backup.h"
 #include "services/game_services.h"
 #include "services/rewarded_video.h"
+#include "services/service_screens.h"
 #include "support/quiet_engine.h"
 #include "support/stepping.h"
 

@@ -15,6 +15,7 @@
 
 #include "app/program.h"
 #include "battle/mng_game.h"
+#include "core/dont_destroy.h"
 #include "core/mng_data.h"
 #include "engine/engine.h"
 #include "engine/engine_fixture.h"

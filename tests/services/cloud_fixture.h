@@ -1,7 +1,8 @@
 // Cloud servers for the tests, all on 127.0.0.1 at a free port, stopped by their destructor:
 // LoopbackCloud is the real rimguard-cloud server (in this process, on a temporary database);
 // StubCloud answers every request with what a test wants, for answers the real server never gives.
-// CloudBackupTest is a headless engine with the kept service managers on a memory profile.
+// CloudBackupTest is a headless engine with the kept service managers on a memory profile, and
+// the scenes' screens for the services.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,11 +21,13 @@
 #include <thread>
 #include <vector>
 
+#include "core/dont_destroy.h"
+#include "core/scene_names.h"
 #include "engine/engine.h"
 #include "engine/engine_fixture.h"
 #include "platform/profile_store.h"
 #include "platform/service_state.h"
-#include "scenes/scene_flow.h"
+#include "scenes/service_screens.h"
 #include "server/cloud_server.h"
 #include "server/cloud_tree.h"
 #include "services/mng_gpgs.h"
@@ -221,6 +224,7 @@ struct CloudBackupTest : EngineTest {
         c.online = [] { return true; };
         c.cloud_connect_timeout_ms = 1000;
         c.cloud_request_timeout_ms = 1500;
+        scenes::install_service_screens();
         for (const char* name : {scenes::kLobbyScene, scenes::kBattleScene, scenes::kLogoScene})
             e.register_scene(name, [](engine::Node&) {});
         e.load_scene_now(scenes::kLogoScene);

@@ -3,19 +3,19 @@
 // never losing unsynced progress, the player key kept inside its path, the token.
 #include <gtest/gtest.h>
 
+#include "core/mng_exp.h"
 #include "core/profile_keys.h"
 #include "engine/reflect.h"
-#include "engine/ui/widgets.h"
-#include "lobby/mng_exp.h"
+#include "engine/ui/button.h"
 #include "platform/cloud_database.h"
 #include "platform/settings.h"
-#include "scenes/service_screens.h"
 #include "services/cloud_backup.h"
 #include "services/cloud_fixture.h"
 #include "services/game_services.h"
 #include "services/music.h"
 #include "services/rewarded_video.h"
 #include "services/service_nodes.h"
+#include "services/service_screens.h"
 
 namespace rimguard::tests {
 

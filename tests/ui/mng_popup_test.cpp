@@ -159,6 +159,34 @@ TEST_F(Popups, an_unknown_tag_shows_the_old_texts_for_the_full_time) {
     EXPECT_FALSE(tower_notice());
 }
 
+// A layout that orders a notice's or the banner's parts differently still gets every text where
+// it belongs: the writers find the parts through the popups' views, not by position.
+TEST_F(Popups, the_notices_and_the_round_banner_write_their_parts_whatever_order_the_layout_gives_them) {
+    for (const char* name :
+         {"POPUP_NOTICE_TOWER", "POPUP_NOTICE_GOLD", "POPUP_NOTICE_MISSION", "POPUP_ROUND"}) {
+        engine::Node* popup = node(name);
+        ASSERT_NE(popup, nullptr) << name;
+        const size_t count = popup->child_count();
+        for (size_t i = 0; i < count; ++i) popup->child(count - 1)->set_sibling_index(static_cast<int>(i));
+        EXPECT_EQ(popup->child(0)->name(), count == 2 ? "LABEL_ROUND" : "LABEL_TEXT") << name;
+    }
+    run(popup().OPEN_POPUP_NOTICE_TOWER("LEVEL_060", 3));
+    EXPECT_EQ(node("POPUP_NOTICE_TOWER/PICTURE")->get<engine::Sprite>()->sprite_name, "2_WATERGUN");
+    EXPECT_EQ(label("POPUP_NOTICE_TOWER/LABEL_TITLE"), "60 레벨 특성 보상");
+    EXPECT_EQ(label("POPUP_NOTICE_TOWER/LABEL_TEXT"), "[D527B7]물총 타워[-] 획득!");
+    frames(120);
+    run(popup().OPEN_POPUP_NOTICE_GOLD("LEVEL_070"));
+    EXPECT_EQ(label("POPUP_NOTICE_GOLD/LABEL_TITLE"), "70 레벨 특성 보상");
+    frames(60);
+    run(popup().OPEN_POPUP_NOTICE_MISSION("MISSION_0"));
+    EXPECT_EQ(label("POPUP_NOTICE_MISSION/LABEL_TITLE"), "타워 모아 태산!");
+    EXPECT_EQ(label("POPUP_NOTICE_MISSION/LABEL_TEXT"), "[FFC60B]50 골드 [-]획득!");
+
+    o()._ROUND = 4;
+    popup().OPEN_POPUP_ROUND();
+    EXPECT_EQ(label("POPUP_ROUND/LABEL_ROUND"), "5 라운드");
+}
+
 // [SECTION] the round banner
 
 TEST_F(Popups, the_round_banner_shows_the_round_number_for_one_second_of_game_time) {

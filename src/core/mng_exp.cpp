@@ -7,7 +7,7 @@
 // - Gains are summed in 64 bits: a damaged profile or a huge gain cannot overflow, and whatever
 //   is stored at the end fits 32 bits (it is below a requirement, or the 1 of the cap).
 // - Level and experience are written together in one profile batch, level first.
-#include "lobby/mng_exp.h"
+#include "core/mng_exp.h"
 
 #include <algorithm>
 

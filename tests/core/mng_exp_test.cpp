@@ -1,7 +1,7 @@
 // Levels and experience: level-ups with carry-over, several levels from one gain, the caps at
 // player index 99 and relic level 5 with their experience of 1, the profile writes of each, the
 // shipped curve against what battles pay, and the loader's refusal of broken tables.
-#include "lobby/mng_exp.h"
+#include "core/mng_exp.h"
 
 #include <gtest/gtest.h>
 
