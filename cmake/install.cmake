@@ -69,7 +69,8 @@ if(RIMGUARD_TESTS)
 endif()
 
 # The Debian package. Library dependencies are computed by dpkg-shlibdeps from what the
-# programs link; the fonts are read at run time, so they are named here.
+# programs link; the fonts and libcurl (loaded by the cloud client when first made) are read at
+# run time, so they are named here.
 set(CPACK_PACKAGE_NAME rimguard)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "Rimguard")
@@ -88,5 +89,5 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${RIMGUARD_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-nanum")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-nanum, libcurl4")
 include(CPack)
