@@ -13,7 +13,7 @@
 #include "core/tower_id.h"
 #include "core/value_ranges.h"
 #include "engine/engine.h"
-#include "engine/ui/widgets.h"
+#include "engine/ui/button.h"
 #include "platform/profile_store.h"
 
 namespace app {

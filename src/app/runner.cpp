@@ -8,7 +8,10 @@
 
 #include "engine/engine.h"
 #include "engine/reflect.h"
-#include "engine/ui/widgets.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/widget.h"
 #include "platform/network.h"
 #include "platform/profile_store.h"
 

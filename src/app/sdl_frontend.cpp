@@ -27,7 +27,9 @@
 #include "app/sdl_text.h"
 #include "engine/engine.h"
 #include "engine/node.h"
-#include "engine/ui/widgets.h"
+#include "engine/ui/label.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/sprite.h"
 
 namespace app {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/math.h"
-#include "engine/ui/widgets.h"
+#include "engine/ui/sprite.h"
 
 namespace app {
 

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/ui/color_tags.h"
+
 namespace app {
 
 namespace {

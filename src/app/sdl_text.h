@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/math.h"
-#include "engine/ui/widgets.h"
+#include "engine/ui/label.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;

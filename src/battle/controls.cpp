@@ -7,6 +7,7 @@
 #include "core/mng_object.h"
 #include "core/scene_names.h"
 #include "engine/engine.h"
+#include "engine/ui/button.h"
 #include "platform/audio.h"
 #include "platform/profile_store.h"
 #include "ui/battle_clock.h"

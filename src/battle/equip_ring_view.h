@@ -8,7 +8,7 @@
 
 #include "core/mng_enum.h"
 #include "engine/node.h"
-#include "engine/ui/widgets.h"
+#include "engine/ui/sprite.h"
 
 namespace rimguard {
 

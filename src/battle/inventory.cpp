@@ -14,6 +14,7 @@
 #include "core/mng_object.h"
 #include "core/value_ranges.h"
 #include "engine/engine.h"
+#include "engine/ui/button.h"
 #include "services/mng_sound.h"
 #include "ui/mng_menu.h"
 #include "ui/mng_popup.h"

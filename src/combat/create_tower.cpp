@@ -14,7 +14,7 @@
 #include "combat/tower_splash.h"
 #include "core/mng_object.h"
 #include "engine/engine.h"
-#include "engine/ui/widgets.h"
+#include "engine/ui/sprite.h"
 
 namespace rimguard {
 

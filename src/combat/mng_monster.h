@@ -11,7 +11,7 @@
 #include "engine/node.h"
 #include "engine/physics.h"
 #include "engine/routine.h"
-#include "engine/ui/widgets.h"
+#include "engine/ui/sprite.h"
 
 namespace rimguard {
 

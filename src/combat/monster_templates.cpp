@@ -11,7 +11,7 @@
 #include "core/mng_enum.h"
 #include "engine/engine.h"
 #include "engine/physics.h"
-#include "engine/ui/widgets.h"
+#include "engine/ui/sprite.h"
 
 namespace rimguard {
 namespace {

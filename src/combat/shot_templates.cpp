@@ -29,7 +29,7 @@
 #include "combat/tower_splash.h"
 #include "engine/engine.h"
 #include "engine/physics.h"
-#include "engine/ui/widgets.h"
+#include "engine/ui/sprite.h"
 
 using engine::Collider;
 using engine::Node;

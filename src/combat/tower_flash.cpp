@@ -7,7 +7,7 @@
 #include "core/mng_enum.h"
 #include "core/mng_object.h"
 #include "engine/engine.h"
-#include "engine/ui/widgets.h"
+#include "engine/ui/sprite.h"
 
 namespace rimguard {
 

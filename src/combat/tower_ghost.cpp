@@ -5,7 +5,7 @@
 #include "combat/shot_support.h"
 #include "combat/tower_penetrance.h"
 #include "engine/engine.h"
-#include "engine/ui/widgets.h"
+#include "engine/ui/sprite.h"
 
 namespace rimguard {
 

@@ -12,8 +12,9 @@
 
 #include "core/mng_enum.h"
 #include "core/singleton.h"
+#include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/tween.h"
-#include "engine/ui/widgets.h"
 
 namespace rimguard {
 

@@ -7,6 +7,7 @@
 #include "core/mng_exp.h"
 #include "core/mng_relic.h"
 #include "engine/engine.h"
+#include "engine/ui/button.h"
 #include "lobby/mng_shop.h"
 #include "platform/audio.h"
 #include "platform/browser.h"

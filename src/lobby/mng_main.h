@@ -19,7 +19,8 @@
 #include "engine/node.h"
 #include "engine/reflect.h"
 #include "engine/routine.h"
-#include "engine/ui/widgets.h"
+#include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
 
 namespace rimguard {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/ui/widgets.h"
+#include "engine/ui/label.h"
 
 using namespace engine;
 

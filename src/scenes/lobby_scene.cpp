@@ -18,6 +18,7 @@
 #include "core/mng_exp.h"
 #include "core/mng_relic.h"
 #include "engine/engine.h"
+#include "engine/ui/animated_sprite.h"
 #include "lobby/mng_main.h"
 #include "lobby/mng_shop.h"
 #include "scenes/palette.h"

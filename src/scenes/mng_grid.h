@@ -3,7 +3,8 @@
 #pragma once
 
 #include "core/singleton.h"
-#include "engine/ui/widgets.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/widget.h"
 
 namespace rimguard {
 

@@ -7,7 +7,8 @@
 #include <string>
 
 #include "engine/node.h"
-#include "engine/ui/widgets.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
 
 namespace rimguard::scenes {
 

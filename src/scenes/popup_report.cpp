@@ -9,7 +9,8 @@
 #include <cstdio>
 
 #include "engine/engine.h"
-#include "engine/ui/widgets.h"
+#include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
 #include "scenes/palette.h"
 #include "scenes/ui_build.h"
 

@@ -1,6 +1,8 @@
 // Scene layout builders.
 #include "scenes/ui_build.h"
 
+#include "engine/ui/input_blocker.h"
+
 namespace rimguard::scenes {
 
 using namespace engine;

@@ -6,7 +6,9 @@
 
 #include "engine/engine.h"
 #include "engine/node.h"
-#include "engine/ui/widgets.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
 
 namespace rimguard::scenes {
 

@@ -9,7 +9,7 @@
 #include "core/dont_destroy.h"
 #include "core/mng_data.h"
 #include "engine/reflect.h"
-#include "engine/ui/widgets.h"
+#include "engine/ui/button.h"
 #include "platform/network.h"
 #include "platform/service_state.h"
 #include "platform/settings.h"

@@ -11,7 +11,8 @@
 #include "core/singleton.h"
 #include "engine/node.h"
 #include "engine/routine.h"
-#include "engine/ui/widgets.h"
+#include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
 
 namespace rimguard {
 

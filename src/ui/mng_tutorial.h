@@ -18,7 +18,8 @@
 #include "core/singleton.h"
 #include "engine/node.h"
 #include "engine/routine.h"
-#include "engine/ui/widgets.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
 
 namespace rimguard {
 

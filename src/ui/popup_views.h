@@ -12,7 +12,8 @@
 #include "core/mng_enum.h"
 #include "engine/node.h"
 #include "engine/routine.h"
-#include "engine/ui/widgets.h"
+#include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
 
 namespace rimguard {
 

@@ -14,7 +14,8 @@
 #include "core/mng_enum.h"
 #include "core/singleton.h"
 #include "engine/node.h"
-#include "engine/ui/widgets.h"
+#include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
 
 namespace rimguard {
 

@@ -10,7 +10,7 @@
 #include "core/battle_events.h"
 #include "core/singleton.h"
 #include "engine/node.h"
-#include "engine/ui/widgets.h"
+#include "engine/ui/label.h"
 
 namespace rimguard {
 

@@ -22,7 +22,6 @@
 #include "core/mng_object.h"
 #include "core/mng_round.h"
 #include "engine/engine.h"
-#include "engine/ui/widgets.h"
 #include "platform/profile_store.h"
 #include "scenes/scene_flow.h"
 #include "scenes/scenes.h"

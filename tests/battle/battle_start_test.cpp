@@ -4,6 +4,7 @@
 
 #include "battle/battle_fixture.h"
 #include "battle/equip_ring_view.h"
+#include "engine/ui/button.h"
 #include "platform/audio.h"
 #include "upgrades/tower_upgrade.h"
 

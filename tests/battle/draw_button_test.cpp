@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "battle/battle_fixture.h"
+#include "engine/ui/button.h"
 #include "support/run_binary.h"
 
 using namespace rimguard;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/inventory_fixture.h"
+#include "engine/ui/button.h"
 
 using namespace rimguard;
 using rimguard::testing::InventoryTest;

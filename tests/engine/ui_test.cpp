@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine_fixture.h"
+#include "engine/ui/button.h"
+#include "engine/ui/color_tags.h"
+#include "engine/ui/input_blocker.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/tween.h"
-#include "engine/ui/widgets.h"
 
 using namespace engine;
 

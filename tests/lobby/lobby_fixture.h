@@ -15,7 +15,6 @@
 #include "core/mng_data.h"
 #include "core/mng_exp.h"
 #include "engine/engine.h"
-#include "engine/ui/widgets.h"
 #include "lobby/mng_main.h"
 #include "lobby/mng_shop.h"
 #include "platform/audio.h"

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/mng_relic.h"
+#include "engine/ui/button.h"
 #include "lobby/lobby_fixture.h"
 
 using namespace rimguard;

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine_fixture.h"
+#include "engine/ui/label.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/tween_fillamount.h"
-#include "engine/ui/widgets.h"
 #include "scenes/check_fps.h"
 #include "scenes/mng_grid.h"
 

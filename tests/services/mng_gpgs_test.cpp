@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
-#include "engine/ui/widgets.h"
+#include "engine/ui/label.h"
 #include "services/cloud_fixture.h"
 
 namespace rimguard::tests {

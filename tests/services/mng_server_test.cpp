@@ -6,7 +6,7 @@
 #include "core/mng_exp.h"
 #include "core/profile_keys.h"
 #include "engine/reflect.h"
-#include "engine/ui/widgets.h"
+#include "engine/ui/button.h"
 #include "platform/cloud_database.h"
 #include "platform/settings.h"
 #include "services/cloud_backup.h"

@@ -7,7 +7,7 @@
 #include "app/runner.h"
 #include "engine/engine.h"
 #include "engine/node.h"
-#include "engine/ui/widgets.h"
+#include "engine/ui/label.h"
 
 namespace rimguard::tests {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "engine/engine.h"
-#include "engine/ui/widgets.h"
+#include "engine/ui/widget.h"
 
 namespace engine {
 

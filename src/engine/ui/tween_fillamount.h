@@ -1,8 +1,8 @@
 // TweenFillamount: a tween of a sprite's fill amount (the shield and fever gauges).
 #pragma once
 
+#include "engine/ui/sprite.h"
 #include "engine/ui/tween.h"
-#include "engine/ui/widgets.h"
 
 namespace engine {
 
