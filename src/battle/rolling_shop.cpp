@@ -2,7 +2,7 @@
 // random tower of its rarity bought with the profile's tickets; a reroll (5 tickets) draws four new
 // offers and reopens the boxes closed by purchases. Tickets are written to the profile at once and
 // the profile is then offered to the cloud backup. Also the profile's ticket and diamond labels.
-// - A box's lock cover (its child 3) is not tested here: lying over the box, it takes the taps.
+// - A box's lock cover "LOCK" is not tested here: lying over the box, it takes the taps.
 #include <array>
 #include <string_view>
 

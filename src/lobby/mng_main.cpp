@@ -165,11 +165,11 @@ void MNG_MAIN::REFRESH_SHOP() {
         if (Node* p = product.get())
             if (auto* b = p->get<engine::Button>()) b->is_enabled = open;
     if (Node* video = SHOP_RELIC[0].get())
-        if (Node* caption = video->child(1))
+        if (Node* caption = video->find("LABEL_CAPTION"))
             if (auto* l = caption->get<engine::Label>()) l->text = open ? kVideoDrawCaption : "구매 불가";
     if (Node* draw = SHOP_RELIC[1].get())
-        if (Node* box = draw->child(1))
-            if (Node* price = box->child(0))
+        if (Node* box = draw->find("PRICE"))
+            if (Node* price = box->find("LABEL_PRICE"))
                 if (auto* l = price->get<engine::Label>()) {
                     if (open) {
                         l->text = std::to_string(SHOP::RELIC_PRICE_00);

@@ -148,21 +148,21 @@ bool MNG_SHOP::BUY_SET_RELIC(const std::string& _rate) {
 
     MNG_MAIN* lobby = MNG_MAIN::H();
     Node* result = lobby ? lobby->RESULT_RELIC.get() : nullptr;
-    Node* picture = result ? result->child(2) : nullptr;
+    Node* picture = result ? result->find("PICTURE") : nullptr;
     set_sprite(picture, "OBJECT_RELIC_" + std::to_string(n));
-    set_sprite(picture ? picture->child(1) : nullptr, "OBJECT_GEM_" + _rate);
+    set_sprite(picture ? picture->find("GEM") : nullptr, "OBJECT_GEM_" + _rate);
 
     if (const RelicGrade* g = find_grade(_rate)) {
         platform::ProfileStore& store = platform::profile();
         if (relic_level(n) < g->level) {  // the relic jumps to the grade; its experience starts over
             store.set_int("RELIC_LEVEL_" + std::to_string(n), g->level);
             store.set_int("RELIC_EXP_" + std::to_string(n), 1);
-            set_label(result ? result->child(3) : nullptr, g->text);
-            set_label(result ? result->child(4) : nullptr, "최고 등급 획득!");
+            set_label(result ? result->find("LABEL_GRADE") : nullptr, g->text);
+            set_label(result ? result->find("LABEL_OUTCOME") : nullptr, "최고 등급 획득!");
         } else {  // a duplicate: relic experience
             if (MNG_EXP* exp = MNG_EXP::H()) exp->SET_RELIC_EXP(_NAME_RELIC, g->reward);
-            set_label(result ? result->child(3) : nullptr, g->text);
-            set_label(result ? result->child(4) : nullptr,
+            set_label(result ? result->find("LABEL_GRADE") : nullptr, g->text);
+            set_label(result ? result->find("LABEL_OUTCOME") : nullptr,
                       "유물 경험치 +" + std::to_string(g->reward) + " 획득!");
         }
     }
@@ -182,10 +182,10 @@ engine::Routine MNG_SHOP::CO_RELIC_EFFECT() {
     engine::Ref<Node> result = lobby->RESULT_RELIC;
     Node* p = panel.get();
     if (!p) co_return;
-    engine::Ref<Node> closed(p->child(2)), effect(p->child(3));
+    engine::Ref<Node> closed(p->find("CLOSED")), effect(p->find("EFFECT"));
     if (Node* fx = effect.get()) {
         if (auto* a = fx->get<engine::AnimatedSprite>()) a->set_animation("SHOP_EFFECT_1_00", a->frame_count);
-        if (Node* inner = fx->child(0))
+        if (Node* inner = fx->find("EFFECT_2"))
             if (auto* a = inner->get<engine::AnimatedSprite>())
                 a->set_animation("SHOP_EFFECT_2_00", a->frame_count);
     }

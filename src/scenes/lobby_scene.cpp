@@ -325,7 +325,7 @@ void build_shop(Node& ui, MNG_MAIN& m) {
         m.SHOP_PRODUCT[i] = page;
     }
 
-    // Relic draws: child 0 the picture, child 1 the caption (video) or the price box (diamonds).
+    // Relic draws: the picture, the caption "LABEL_CAPTION" (video) or the price box "PRICE" (diamonds).
     Node& relic = *pages[0];
     Button* video = make_button(relic, "4_PRODUCT_0", "PRODUCT_BOARD", {0, 170}, {600, 250}, "", 32,
                                 on_shop(&MNG_SHOP::BUY_RELIC));
@@ -483,7 +483,7 @@ void build_start_panel(Node& ui, MNG_MAIN& m) {
 }
 
 void build_relic_panels(Node& ui, MNG_MAIN& m) {
-    // The reveal: child 2 the closed chest (tap to open), child 3 the burst with a second one inside.
+    // The reveal: the closed chest "CLOSED" (tap to open), the burst "EFFECT" with "EFFECT_2" inside.
     Node* fx = make_node(ui, "RESULT_RELIC_EFFECT");
     make_blocker(*fx, "DIM", kDim);
     text(*fx, "LABEL_HINT", "상자를 눌러 여세요", {0, -260}, {500, 50}, 34, kCream);
@@ -502,7 +502,7 @@ void build_relic_panels(Node& ui, MNG_MAIN& m) {
     fx->set_active(false);
     m.RESULT_RELIC_EFFECT = Ref<Node>(fx);
 
-    // The result: child 2 the relic picture (its child 1 the gem), child 3 the grade, child 4 the outcome.
+    // The result: the relic "PICTURE" (with its "GEM"), "LABEL_GRADE", "LABEL_OUTCOME", "LABEL_EFFECT".
     Node* r = make_node(ui, "RESULT_RELIC");
     make_blocker(*r, "DIM", kDim);
     make_sprite(*r, "PANEL", "UI_PANEL", {0, 0}, {560, 620});

@@ -10,9 +10,9 @@
 namespace rimguard {
 
 struct NoticeTexts {
-    std::string picture;  // sprite name of the picture (child 1); empty: the picture stays as it is
-    std::string title;    // child 2
-    std::string text;     // child 3
+    std::string picture;  // sprite name of the picture; empty: the picture stays as it is
+    std::string title;
+    std::string text;
 };
 
 // Tower notice for a level-bonus key and the index (0..5) of the tower it added; none for an

@@ -157,6 +157,21 @@ TEST_F(LobbyShopTest, a_draw_above_the_relics_level_jumps_to_it_and_one_at_or_be
     }
 }
 
+// The draw finds the result's parts by name: a layout in another order still gets every text.
+TEST_F(LobbyShopTest, the_draws_result_writes_its_parts_whatever_order_the_layout_gives_them) {
+    only_relic(4, 0, 0);
+    open_shop();
+    engine::Node* result = node("RESULT_RELIC");
+    ASSERT_NE(result, nullptr);
+    const size_t count = result->child_count();
+    for (size_t i = 0; i < count; ++i) result->child(count - 1)->set_sibling_index(static_cast<int>(i));
+    ASSERT_TRUE(shop().BUY_SET_RELIC("RARE"));
+    EXPECT_EQ(label("RESULT_RELIC/LABEL_GRADE"), find_grade("RARE")->text);
+    EXPECT_EQ(label("RESULT_RELIC/LABEL_OUTCOME"), "최고 등급 획득!");
+    EXPECT_EQ(node("RESULT_RELIC/PICTURE")->get<engine::Sprite>()->sprite_name, "OBJECT_RELIC_4");
+    EXPECT_EQ(node("RESULT_RELIC/PICTURE/GEM")->get<engine::Sprite>()->sprite_name, "OBJECT_GEM_RARE");
+}
+
 TEST_F(LobbyShopTest, with_seven_relics_at_level_five_every_draw_lands_on_the_eighth) {
     only_relic(6, 1);
     open_shop();
