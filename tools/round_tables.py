@@ -3,6 +3,7 @@
 
     python3 tools/round_tables.py            # writes data/rounds.json
     python3 tools/round_tables.py --print    # prints the table instead
+    python3 tools/round_tables.py --out DIR/rounds.json --set GROWTH_LATE=1.13   # a trial table
 
 The figures that justify the curve come from the autoplay (see data/README.md).
 """
@@ -95,12 +96,24 @@ def render(rounds, monsters):
 
 
 def main():
+    args = sys.argv[1:]
+    path = Path(__file__).resolve().parent.parent / "data" / "rounds.json"
+    while args:
+        a = args.pop(0)
+        if a == "--out" and args:
+            path = Path(args.pop(0))
+        elif a == "--set" and args and "=" in args[0]:
+            name, value = args.pop(0).split("=", 1)
+            if name not in globals() or not name.isupper():
+                sys.exit("round_tables.py: no constant named " + name)
+            globals()[name] = json.loads(value) if value != "None" else None
+        elif a != "--print":
+            sys.exit(__doc__)
     rounds, monsters = tables()
     if "--print" in sys.argv:
         for i, (r, m) in enumerate(zip(rounds, monsters)):
             print(i + 1, r["_QUANTITY"], r["_SPAWN_TIME"], m["_HP"], m["_SPEED"], m["_DAMAGE"], m["_GOLD"])
         return
-    path = Path(__file__).resolve().parent.parent / "data" / "rounds.json"
     path.write_text(render(rounds, monsters) + "\n")
 
 

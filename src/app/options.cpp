@@ -7,7 +7,7 @@
 namespace app {
 
 const char* usage_text() {
-    return "usage: rimguard [--profile FILE] [--seed N]\n"
+    return "usage: rimguard [--profile FILE] [--seed N] [--script FILE] [--record FILE]\n"
            "       rimguard --headless --script FILE [--seed N] [--profile FILE]\n"
            "       rimguard --screenshot PNG --frames N [--script FILE] [--seed N] [--profile FILE]\n"
            "       rimguard --render-bench --script FILE --frames N [--seed N] [--profile FILE]\n"

@@ -54,6 +54,20 @@ int run_window(app::Program& program) {
     sound.open(wo.asset_dir);
     std::unique_ptr<app::Recorder> recorder;
     if (!o.record.empty()) recorder = std::make_unique<app::Recorder>(e, o.seed);
+    // A script given to the played window plays first, at the game's pace and drawn frame by
+    // frame; then the player takes over. A recording holds the script's inputs and writes too.
+    if (!o.script.empty()) {
+        app::ScriptRunner runner(e, std::cout, [&] {
+            window.pump_events(e);
+            window.render(e);
+        });
+        if (recorder) runner.on_command = [&](const std::string& c) { recorder->script_command(c); };
+        if (!runner.load_file(o.script) || !runner.run()) {
+            std::fprintf(stderr, "rimguard: %s\n", runner.error().c_str());
+            return 2;
+        }
+        std::cout << std::flush;
+    }
     // Played in the window, the rating request opens the real browser (scripted runs only log it).
     std::unique_ptr<platform::Browser> browser = platform::make_desktop_browser();
     platform::set_browser(browser.get());
@@ -84,7 +98,6 @@ int run_window(app::Program& program) {
     if (recorder && !recorder->finish(o.record)) return 1;
     return 0;
 }
-
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int rimguard_window_main(app::Program& program,
