@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <unordered_map>
 #include <vector>
 
 #include "app/damage.h"
@@ -102,12 +103,17 @@ struct SdlFrontend::Impl {
     int layer_w = 0, layer_h = 0;
     DamageGrid layer_damage;
     std::vector<uint8_t> still;  // per item: drawn in the layer
+    // When a piece was last found lying over a moving one (by key): it stays out of the layer for
+    // a while, rather than going in and out as the monsters pass under the HUD.
+    std::unordered_map<uint64_t, uint64_t> last_over_moving;
+    uint64_t frame_count = 0;
     std::vector<uint8_t> moving_tiles;
     // Large images that are mostly empty (a ring around the arena) are drawn only through the
     // tiles they cover, so the empty middle costs nothing: per item, its covered tiles.
     struct TileMask {
         int c0 = 0, r0 = 0, cols = 0, rows = 0;
         std::vector<uint8_t> bits;
+        std::vector<PixelRect> rects;  // covering the covered tiles; elsewhere in them it is clear
     };
     std::vector<int> mask_of;  // per item: index into masks, or -1
     std::vector<TileMask> masks;
@@ -133,6 +139,8 @@ struct SdlFrontend::Impl {
     void set_clip(const SDL_Rect* r);
     // Draws one item, its clip narrowed to `limit` when given.
     void issue(const DrawItem& item, const SDL_Rect* limit);
+    // Counts the pixels of a draw (its bounds in the clip) for the frame's figures.
+    void count_shaded(const DrawItem& item, const SDL_Rect* clip_rect);
     // Draws item i into rectangle r (through its covered tiles only, when it has them).
     void issue_in(size_t i, const PixelRect& r);
     void build_masks();
@@ -144,6 +152,7 @@ struct SdlFrontend::Impl {
     void update_layer();
     // Draws the rectangles of `damage` (or everything) from the layer and the moving items.
     void draw_over_layer(const Damage& damage);
+    std::vector<uint64_t> draw_states() const;
     void draw_without_layer(const Damage& damage);
     void redraw_rect(const PixelRect& r, bool from_layer, int want_still);
     void pace(int fps, bool presented);
@@ -529,6 +538,9 @@ void SdlFrontend::Impl::add_triangles(const void* owner, uint32_t piece, SDL_Tex
     DrawItem item;
     item.kind = DrawItem::Kind::Geometry;
     item.tex = tex;
+    bool opaque = !tex || (coverage && coverage->opaque);
+    for (int i = 0; i < count && opaque; ++i) opaque = v[i].color.a == 255;
+    if (opaque) item.blend = SDL_BLENDMODE_NONE;  // the same pixels as a blend, at less cost
     item.first = static_cast<uint32_t>(vertices.size());
     item.count = static_cast<uint32_t>(count);
     float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
@@ -564,6 +576,8 @@ void SdlFrontend::Impl::add_rect(const void* owner, uint32_t piece, SDL_Texture*
     DrawItem item;
     item.dst = {x0, y0, x1 - x0, y1 - y0};
     item.color = a.color;
+    // Fully opaque: a plain copy gives the same pixels as a blend, at less cost.
+    if (a.color.a == 255 && (!tex || (coverage && coverage->opaque))) item.blend = SDL_BLENDMODE_NONE;
     if (!tex) {
         item.kind = DrawItem::Kind::Fill;
         return add_item(owner, piece, item, x0, y0, x1, y1);
@@ -631,6 +645,35 @@ void SdlFrontend::Impl::set_clip(const SDL_Rect* r) {
     if (r) clip_now = *r;
 }
 
+void SdlFrontend::Impl::count_shaded(const DrawItem& item, const SDL_Rect* clip_rect) {
+    float x0 = item.dst.x, y0 = item.dst.y, x1 = x0 + item.dst.w, y1 = y0 + item.dst.h;
+    if (item.kind == DrawItem::Kind::Geometry || item.kind == DrawItem::Kind::Lines) {
+        x0 = y0 = 1e30f, x1 = y1 = -1e30f;
+        auto grow = [&](float x, float y) {
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        };
+        if (item.kind == DrawItem::Kind::Geometry)
+            for (uint32_t k = 0; k < item.count; ++k)
+                grow(vertices[item.first + k].position.x, vertices[item.first + k].position.y);
+        else
+            for (uint32_t k = 0; k < item.count; ++k)
+                grow(points[item.first + k].x, points[item.first + k].y);
+    }
+    if (clip_rect) {
+        x0 = std::max(x0, static_cast<float>(clip_rect->x)),
+        y0 = std::max(y0, static_cast<float>(clip_rect->y));
+        x1 = std::min(x1, static_cast<float>(clip_rect->x + clip_rect->w));
+        y1 = std::min(y1, static_cast<float>(clip_rect->y + clip_rect->h));
+    }
+    x0 = std::max(x0, 0.0f), y0 = std::max(y0, 0.0f);
+    x1 = std::min(x1, static_cast<float>(frame_w)), y1 = std::min(y1, static_cast<float>(frame_h));
+    ++stats.draws;
+    if (x1 <= x0 || y1 <= y0) return;
+    long px = std::lround((x1 - x0) * (y1 - y0));
+    stats.shaded_px += px;
+    if (item.blend != SDL_BLENDMODE_NONE) stats.blended_px += px;
+}
+
 void SdlFrontend::Impl::issue(const DrawItem& item, const SDL_Rect* limit) {
     SDL_Rect c;
     bool has = item.clipped;
@@ -640,6 +683,7 @@ void SdlFrontend::Impl::issue(const DrawItem& item, const SDL_Rect* limit) {
         if (!has) c = *limit, has = true;
     }
     set_clip(has ? &c : nullptr);
+    count_shaded(item, has ? &c : nullptr);
     switch (item.kind) {
         case DrawItem::Kind::Fill:
             SDL_SetRenderDrawBlendMode(renderer, item.blend);
@@ -647,6 +691,7 @@ void SdlFrontend::Impl::issue(const DrawItem& item, const SDL_Rect* limit) {
             SDL_RenderFillRectF(renderer, &item.dst);
             break;
         case DrawItem::Kind::Copy:
+            SDL_SetTextureBlendMode(item.tex, item.blend);
             SDL_SetTextureColorMod(item.tex, item.color.r, item.color.g, item.color.b);
             SDL_SetTextureAlphaMod(item.tex, item.color.a);
             if (item.flip == SDL_FLIP_NONE)
@@ -657,7 +702,8 @@ void SdlFrontend::Impl::issue(const DrawItem& item, const SDL_Rect* limit) {
             break;
         case DrawItem::Kind::Geometry:
             if (item.tex)
-                SDL_SetTextureColorMod(item.tex, 255, 255, 255), SDL_SetTextureAlphaMod(item.tex, 255);
+                SDL_SetTextureBlendMode(item.tex, item.blend),
+                    SDL_SetTextureColorMod(item.tex, 255, 255, 255), SDL_SetTextureAlphaMod(item.tex, 255);
             SDL_RenderGeometry(renderer, item.tex, vertices.data() + item.first, static_cast<int>(item.count),
                                nullptr, 0);
             break;
@@ -671,6 +717,12 @@ void SdlFrontend::Impl::issue(const DrawItem& item, const SDL_Rect* limit) {
 
 constexpr long kMaskedArea = 40000;  // pixels; smaller images are drawn whole in each rectangle
 constexpr int kMaskTile = DamageGrid::kTile;
+// A draw under a clip of its own costs the software renderer about as much as this many pixels
+// (it changes the renderer's state: a draw of the same state as the last costs little).
+constexpr long kClipCostPx = 4000;
+// An item that did not change but lies over something that did is drawn whole, and what it covers
+// drawn again too, up to this size; a larger one is drawn only inside the rectangles drawn again.
+constexpr long kWholeArea = 40000;
 
 void SdlFrontend::Impl::build_masks() {
     mask_of.assign(items.size(), -1);
@@ -685,6 +737,14 @@ void SdlFrontend::Impl::build_masks() {
         for_each_tile_span(p, kMaskTile, [&](int c0, int c1, int y) {
             for (int x = c0; x <= c1; ++x) m.bits[static_cast<size_t>(y - m.r0) * m.cols + (x - m.c0)] = 1;
         });
+        m.rects = rects_of_tiles(m.bits, m.cols, m.rows, kMaskTile, p.bounds.x1 - m.c0 * kMaskTile,
+                                 p.bounds.y1 - m.r0 * kMaskTile);
+        for (PixelRect& r : m.rects)
+            r = {r.x0 + m.c0 * kMaskTile, r.y0 + m.r0 * kMaskTile, r.x1 + m.c0 * kMaskTile,
+                 r.y1 + m.r0 * kMaskTile};
+        // A rectangle reaching past the covered tiles only draws clear pixels there: merging trades
+        // those pixels against one clip more.
+        merge_close_rects(m.rects, kClipCostPx);
         mask_of[i] = static_cast<int>(masks.size());
         masks.push_back(std::move(m));
     }
@@ -719,7 +779,9 @@ void SdlFrontend::Impl::draw_all() {
     SDL_RenderClear(renderer);
     SDL_Rect area{box.x, box.y, box.w, box.h};
     SDL_RenderSetViewport(renderer, &area);
-    for (const DrawItem& item : items) issue(item, nullptr);
+    std::vector<uint32_t> order(items.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    for (uint32_t i : batch_order(order, draw_states(), pieces)) issue(items[i], nullptr);
     set_clip(nullptr);
 }
 
@@ -727,6 +789,7 @@ void SdlFrontend::Impl::draw_all() {
 
 constexpr uint32_t kStillFrames = 30;  // unchanged this long, a piece goes into the layer
 constexpr int kStillTile = 32;
+constexpr uint64_t kOutOfLayerFrames = 120;  // out of it this long after it last lay over a moving piece
 
 bool SdlFrontend::Impl::ensure_layer(int w, int h) {
     if (layer && layer_w == w && layer_h == h) return true;
@@ -773,21 +836,36 @@ void SdlFrontend::Impl::choose_still_items() {
     int cols = (frame_w + kStillTile - 1) / kStillTile, rows = (frame_h + kStillTile - 1) / kStillTile;
     moving_tiles.assign(static_cast<size_t>(cols) * rows, 0);
     still.assign(items.size(), 0);
-    PixelRect moving_box;  // bounds of everything marked so far: what lies outside needs no look
+    ++frame_count;
+    if (last_over_moving.size() > 2 * items.size() + 64)  // pieces long gone
+        std::erase_if(last_over_moving,
+                      [&](const auto& e) { return frame_count - e.second > kOutOfLayerFrames; });
+    std::vector<uint32_t> moving;  // so far, in order
+    PixelRect moving_box;          // bounds of everything marked so far: what lies outside needs no look
     for (size_t i = 0; i < items.size(); ++i) {
         const DrawnPiece& p = pieces[i];
         if (i < ages.size() && ages[i] >= kStillFrames && same_in_a_texture(i)) {
-            bool under_moving = false;
+            bool near_moving = false;
             if (p.bounds.overlaps(moving_box))
                 for_each_tile_span(p, kStillTile, [&](int c0, int c1, int y) {
-                    for (int x = c0; x <= c1 && !under_moving; ++x)
-                        under_moving = moving_tiles[static_cast<size_t>(y) * cols + x];
+                    for (int x = c0; x <= c1 && !near_moving; ++x)
+                        near_moving = moving_tiles[static_cast<size_t>(y) * cols + x];
                 });
-            if (!under_moving) {
+            // Sharing a tile is not yet lying under: look at the shapes of the moving pieces there.
+            bool over_moving = false;
+            if (near_moving)
+                for (uint32_t m : moving)
+                    if ((over_moving = touches(pieces[m], p.bounds))) break;
+            if (over_moving) {
+                last_over_moving[p.key] = frame_count;
+            } else if (auto it = last_over_moving.find(p.key);
+                       it == last_over_moving.end() || frame_count - it->second > kOutOfLayerFrames) {
+                if (it != last_over_moving.end()) last_over_moving.erase(it);
                 still[i] = 1;
                 continue;
             }
         }
+        moving.push_back(static_cast<uint32_t>(i));
         for_each_tile_span(p, kStillTile, [&](int c0, int c1, int y) {
             for (int x = c0; x <= c1; ++x) moving_tiles[static_cast<size_t>(y) * cols + x] = 1;
         });
@@ -817,18 +895,94 @@ void SdlFrontend::Impl::update_layer() {
     clip_set = false;
 }
 
+// The marked tiles, grown until every moving item that reaches them lies inside, are copied from
+// the layer; then those items are drawn whole over them, grouped by texture, with no clip but
+// their own: a few state changes a frame, where clipping each rectangle would cost one an item.
 void SdlFrontend::Impl::draw_over_layer(const Damage& d) {
     SDL_Rect area{box.x, box.y, box.w, box.h};
+    TileSet tiles(frame_w, frame_h, DamageGrid::kTile);
     if (d.full) {
         SDL_RenderSetViewport(renderer, nullptr);
         set_clip(nullptr);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
+        tiles.fill();
+    } else {
+        damage.add_marked_to(tiles);
     }
     SDL_RenderSetViewport(renderer, &area);
-    std::vector<PixelRect> rects = d.full ? std::vector<PixelRect>{{0, 0, frame_w, frame_h}} : d.rects;
-    for (const PixelRect& r : rects) redraw_rect(r, true, 0);
+    // How each moving item is drawn: whole; through the rectangles of its covered tiles (a large,
+    // mostly clear image that changed: its tiles are all marked); or, large and unchanged, only
+    // inside the rectangles drawn again.
+    enum Mode : uint8_t { Whole, Masked, Clipped };
+    const std::vector<uint32_t>& ages = damage.ages();
+    std::vector<uint8_t> mode(items.size(), Whole), whole(items.size(), 0);
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (still[i]) continue;
+        bool changed = i >= ages.size() || ages[i] == 0 || d.full;
+        if (changed && mask_of[i] >= 0)
+            mode[i] = Masked;
+        else if (!changed && pieces[i].bounds.area() > kWholeArea)
+            mode[i] = Clipped;
+        whole[i] = mode[i] == Whole;
+    }
+    std::vector<uint8_t> drawn = close_over(tiles, pieces, whole);
     set_clip(nullptr);
+    const std::vector<PixelRect> rects = tiles.rects();
+    stats.redrawn_px = 0;
+    for (const PixelRect& r : rects) {
+        SDL_Rect part{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+        SDL_RenderCopy(renderer, layer, &part, &part);
+        stats.redrawn_px += r.area();
+        stats.shaded_px += r.area();
+        ++stats.draws;
+    }
+    stats.redrawn_rects = static_cast<int>(rects.size());
+    // Per item drawn in rectangles: those rectangles.
+    std::vector<std::vector<PixelRect>> parts(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (mode[i] == Masked) {
+            parts[i] = masks[static_cast<size_t>(mask_of[i])].rects;
+            drawn[i] = 1;
+        } else if (mode[i] == Clipped) {
+            for (const PixelRect& r : rects)
+                if (touches(pieces[i], r)) parts[i].push_back(r);
+            drawn[i] = !parts[i].empty();
+        }
+    }
+    std::vector<uint64_t> states = draw_states();
+    std::vector<uint32_t> order;
+    for (uint32_t i = 0; i < items.size(); ++i)
+        if (drawn[i]) {
+            order.push_back(i);
+            if (mode[i] != Whole) states[i] = ~static_cast<uint64_t>(i);  // a clip of its own: no batch
+        }
+    for (uint32_t i : batch_order(order, states, pieces)) {
+        if (mode[i] == Whole) {
+            issue(items[i], nullptr);
+            continue;
+        }
+        for (const PixelRect& r : parts[i]) {
+            SDL_Rect limit{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+            issue(items[i], &limit);
+        }
+    }
+    set_clip(nullptr);
+}
+
+// What the renderer switches for an item: its texture (none for fills and lines), its blending
+// and its clip.
+std::vector<uint64_t> SdlFrontend::Impl::draw_states() const {
+    std::vector<uint64_t> out(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        const DrawItem& it = items[i];
+        Digest h;
+        bool textured = it.kind == DrawItem::Kind::Copy || it.kind == DrawItem::Kind::Geometry;
+        h.add(textured ? it.tex : nullptr), h.add(it.blend), h.add(it.clipped);
+        if (it.clipped) h.add(it.clip);
+        out[i] = h.h;
+    }
+    return out;
 }
 
 void SdlFrontend::Impl::draw_without_layer(const Damage& d) {
@@ -844,6 +998,8 @@ void SdlFrontend::Impl::draw_without_layer(const Damage& d) {
 void SdlFrontend::Impl::redraw_rect(const PixelRect& r, bool from_layer, int want_still) {
     SDL_Rect limit{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
     set_clip(&limit);
+    stats.shaded_px += r.area();
+    ++stats.draws;
     if (from_layer) {
         SDL_RenderCopy(renderer, layer, &limit, &limit);
     } else {
@@ -886,6 +1042,8 @@ void SdlFrontend::render(Engine& engine) {
     d.box = box;
     d.frame_w = box.w, d.frame_h = box.h;
     d.stats.sprites = d.stats.labels = 0;
+    d.stats.shaded_px = d.stats.blended_px = 0;
+    d.stats.draws = 0;
 
     d.items.clear();
     d.pieces.clear();
@@ -899,6 +1057,7 @@ void SdlFrontend::render(Engine& engine) {
         DrawItem cover;
         cover.kind = DrawItem::Kind::Fill;
         cover.color = to_sdl(engine.fade_color());
+        if (cover.color.a == 255) cover.blend = SDL_BLENDMODE_NONE;
         cover.dst = {0, 0, static_cast<float>(box.w), static_cast<float>(box.h)};
         static const int fade_owner = 0;
         d.add_item(&fade_owner, 0, cover, 0, 0, static_cast<float>(box.w), static_cast<float>(box.h));

@@ -39,6 +39,10 @@ struct FrameStats {
     bool redraws_changes_only = false;  // see WindowOptions
     long redrawn_px = 0;                // pixels of the game area drawn again this frame
     int redrawn_rects = 0;
+    // Pixels sent to the renderer this frame (clipped draws, the bounds of triangles), and of them
+    // those blended with what was under them.
+    long shaded_px = 0, blended_px = 0;
+    int draws = 0;  // draw calls sent
 };
 
 class SdlFrontend {

@@ -84,7 +84,7 @@ int run_render_bench(Program& program) {
 
     std::vector<double> wall_ms, cpu_ms;
     wall_ms.reserve(o.frames), cpu_ms.reserve(o.frames);
-    double sprites = 0, labels = 0, redrawn = 0, rects = 0;
+    double sprites = 0, labels = 0, redrawn = 0, rects = 0, shaded = 0, blended = 0, draws = 0;
     for (int i = 0; i < o.frames; ++i) {
         e.frame(kFrameSec);
         window.pump_events(e);
@@ -99,6 +99,9 @@ int run_render_bench(Program& program) {
         labels += window.stats().labels;
         redrawn += window.stats().redrawn_px;
         rects += window.stats().redrawn_rects;
+        shaded += window.stats().shaded_px;
+        blended += window.stats().blended_px;
+        draws += window.stats().draws;
     }
     double cpu_total = 0;
     for (double c : cpu_ms) cpu_total += c;
@@ -113,6 +116,9 @@ int run_render_bench(Program& program) {
         sprites / o.frames, labels / o.frames,
         100.0 * redrawn / o.frames / (static_cast<double>(s.width) * s.height), rects / o.frames,
         s.redraws_changes_only ? "" : " (every frame whole)");
+    double area = static_cast<double>(s.width) * s.height;
+    std::printf("pixels drawn a frame: %.2f times the game area, %.2f of it blended, in %.0f draws\n",
+                shaded / o.frames / area, blended / o.frames / area, draws / o.frames);
     if (!s.gl_renderer.empty()) std::printf("OpenGL renderer: %s\n", s.gl_renderer.c_str());
     std::printf("peak resident memory %.0f MB; sprite textures %zu (%.1f MB), text pieces %zu\n",
                 peak_resident_mb(), s.sprite_textures, s.sprite_bytes / 1048576.0, s.text_textures);
