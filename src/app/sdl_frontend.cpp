@@ -1148,6 +1148,7 @@ void SdlFrontend::render(Engine& engine) {
     d.stats.sprite_textures = d.sprites->texture_count();
     d.stats.sprite_bytes = d.sprites->texture_bytes();
     d.stats.text_textures = d.text->texture_count();
+    d.stats.text_bytes = d.text->texture_bytes();
     d.stats.sprites_rasterised = d.sprites->rasterised_count();
     d.stats.texts_rendered = d.text->rendered_count();
     d.pace(engine.target_frame_rate(), present);

@@ -33,7 +33,7 @@ struct FrameStats {
     int sprites = 0, labels = 0;  // drawn this frame
     int width = 0, height = 0;    // the game area in real pixels (the saved PNG's size)
     size_t sprite_textures = 0, text_textures = 0;
-    size_t sprite_bytes = 0;                            // pixels of the sprite textures
+    size_t sprite_bytes = 0, text_bytes = 0;            // pixels of the sprite and text textures
     size_t sprites_rasterised = 0, texts_rendered = 0;  // since open
     bool vsync = false;
     std::string renderer;               // SDL's name of the render driver
