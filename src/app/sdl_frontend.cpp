@@ -255,10 +255,11 @@ bool SdlFrontend::open(const WindowOptions& options) {
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // a click is not also a finger
     // Mesa's software OpenGL draws with one thread a core; the few pixels a frame redraws are not
-    // worth waking that many: four draw them about as fast at a quarter less CPU. (Set before the
-    // renderer opens; a value given from outside stays.)
+    // worth waking many more than eight: as fast, at less CPU. (Set before the renderer opens; a
+    // value given from outside stays.)
     if (options.software_threads > 0)
-        setenv("LP_NUM_THREADS", std::to_string(options.software_threads).c_str(), 0);
+        setenv("LP_NUM_THREADS",
+               std::to_string(std::min(options.software_threads, SDL_GetCPUCount())).c_str(), 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "sdl: video failed to start: %s\n", SDL_GetError());
         return false;
@@ -733,7 +734,7 @@ constexpr int kMaskTile = DamageGrid::kTile;
 constexpr long kClipCostPx = 4000;
 // An item that did not change but lies over something that did is drawn whole, and what it covers
 // drawn again too, up to this size; a larger one is drawn only inside the rectangles drawn again.
-constexpr long kWholeArea = 40000;
+constexpr long kWholeArea = 10000;
 
 void SdlFrontend::Impl::build_masks() {
     mask_of.assign(items.size(), -1);
@@ -965,7 +966,8 @@ void SdlFrontend::Impl::draw_over_layer(const Damage& d) {
             drawn[i] = 1;
         } else if (mode[i] == Clipped) {
             for (const PixelRect& r : rects)
-                if (touches(pieces[i], r)) parts[i].push_back(r);
+                if (pieces[i].bounds.overlaps(r) && spans_reach(i, r) && touches(pieces[i], r))
+                    parts[i].push_back(r);
             drawn[i] = !parts[i].empty();
         }
     }
