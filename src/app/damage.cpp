@@ -113,36 +113,35 @@ void TileSet::fill() {
     std::fill(tiles_.begin(), tiles_.end(), 1);
 }
 
-std::vector<uint8_t> close_over(TileSet& tiles, const std::vector<DrawnPiece>& pieces,
-                                const std::vector<uint8_t>& candidates) {
-    struct Span {
-        int c0, c1, row;
-    };
-    std::vector<Span> spans;
-    std::vector<uint32_t> first(pieces.size() + 1, 0);
+void PieceSpans::build(const std::vector<DrawnPiece>& pieces, int tile, int cols, int rows) {
+    spans.clear();
+    first.assign(pieces.size() + 1, 0);
     for (size_t i = 0; i < pieces.size(); ++i) {
         first[i] = static_cast<uint32_t>(spans.size());
-        if (i < candidates.size() && candidates[i])
-            for_each_tile_span(pieces[i], tiles.tile(), [&](int c0, int c1, int y) {
-                c0 = std::max(c0, 0), c1 = std::min(c1, tiles.cols() - 1);
-                if (y >= 0 && y < tiles.rows() && c0 <= c1) spans.push_back({c0, c1, y});
-            });
+        for_each_tile_span(pieces[i], tile, [&](int c0, int c1, int y) {
+            c0 = std::max(c0, 0), c1 = std::min(c1, cols - 1);
+            if (y >= 0 && y < rows && c0 <= c1) spans.push_back({c0, c1, y});
+        });
     }
     first[pieces.size()] = static_cast<uint32_t>(spans.size());
-    std::vector<uint8_t> in(pieces.size(), 0);
+}
+
+std::vector<uint8_t> close_over(TileSet& tiles, const PieceSpans& spans,
+                                const std::vector<uint8_t>& candidates) {
+    const size_t n = spans.first.empty() ? 0 : spans.first.size() - 1;
+    std::vector<uint8_t> in(n, 0);
     for (bool grew = true; grew;) {
         grew = false;
-        for (size_t i = 0; i < pieces.size(); ++i) {
-            if (in[i] || first[i] == first[i + 1]) continue;
+        for (size_t i = 0; i < n; ++i) {
+            if (in[i] || i >= candidates.size() || !candidates[i]) continue;
             bool touched = false;
-            for (uint32_t k = first[i]; k < first[i + 1] && !touched; ++k)
-                for (int x = spans[k].c0; x <= spans[k].c1 && !touched; ++x)
-                    touched = tiles.at(x, spans[k].row);
+            for (const TileSpan* s = spans.begin(i); s != spans.end(i) && !touched; ++s)
+                for (int x = s->c0; x <= s->c1 && !touched; ++x) touched = tiles.at(x, s->row);
             if (!touched) continue;
             in[i] = 1;
-            for (uint32_t k = first[i]; k < first[i + 1]; ++k)
-                for (int x = spans[k].c0; x <= spans[k].c1; ++x) {
-                    uint8_t& t = tiles.at(x, spans[k].row);
+            for (const TileSpan* s = spans.begin(i); s != spans.end(i); ++s)
+                for (int x = s->c0; x <= s->c1; ++x) {
+                    uint8_t& t = tiles.at(x, s->row);
                     if (!t) t = 1, grew = true;
                 }
         }

@@ -192,10 +192,23 @@ class TileSet {
     std::vector<uint8_t> tiles_;
 };
 
+// The rows of tiles each piece touches (for_each_tile_span, inside a cols x rows grid), gathered
+// once a frame for everything that asks which tiles a piece covers.
+struct TileSpan {
+    int c0, c1, row;  // columns c0..c1 of one row
+};
+struct PieceSpans {
+    std::vector<TileSpan> spans;
+    std::vector<uint32_t> first;  // per piece, then one past the last: spans[first[i]..first[i + 1])
+    void build(const std::vector<DrawnPiece>& pieces, int tile, int cols, int rows);
+    const TileSpan* begin(size_t i) const { return spans.data() + first[i]; }
+    const TileSpan* end(size_t i) const { return spans.data() + first[i + 1]; }
+};
+
 // Grows `tiles` until every piece flagged in `candidates` that touches them lies wholly in them
 // (so that it can be drawn whole, without a clip, over what the tiles were cleared to); returns
-// which pieces do.
-std::vector<uint8_t> close_over(TileSet& tiles, const std::vector<DrawnPiece>& pieces,
+// which pieces do. `spans` are the pieces' spans in the tiles of the set.
+std::vector<uint8_t> close_over(TileSet& tiles, const PieceSpans& spans,
                                 const std::vector<uint8_t>& candidates);
 
 // The drawing order of `draw` (indices, in order) that keeps draws of the same state (`state`, by

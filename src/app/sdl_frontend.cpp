@@ -19,6 +19,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -108,6 +110,7 @@ struct SdlFrontend::Impl {
     std::unordered_map<uint64_t, uint64_t> last_over_moving;
     uint64_t frame_count = 0;
     std::vector<uint8_t> moving_tiles;
+    PieceSpans spans;  // this frame's pieces in the damage grid's tiles
     // Large images that are mostly empty (a ring around the arena) are drawn only through the
     // tiles they cover, so the empty middle costs nothing: per item, its covered tiles.
     struct TileMask {
@@ -149,10 +152,13 @@ struct SdlFrontend::Impl {
     void drop_layer();
     void choose_still_items();
     bool same_in_a_texture(size_t i) const;
+    bool spans_reach(size_t i, const PixelRect& r) const;
     void update_layer();
     // Draws the rectangles of `damage` (or everything) from the layer and the moving items.
     void draw_over_layer(const Damage& damage);
     std::vector<uint64_t> draw_states() const;
+    void copy_from_layer(const std::vector<PixelRect>& rects);
+    std::vector<SDL_Vertex> restore;
     void draw_without_layer(const Damage& damage);
     void redraw_rect(const PixelRect& r, bool from_layer, int want_still);
     void pace(int fps, bool presented);
@@ -248,6 +254,11 @@ bool SdlFrontend::open(const WindowOptions& options) {
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // a click is not also a finger
+    // Mesa's software OpenGL draws with one thread a core; the few pixels a frame redraws are not
+    // worth waking that many: four draw them about as fast at a quarter less CPU. (Set before the
+    // renderer opens; a value given from outside stays.)
+    if (options.software_threads > 0)
+        setenv("LP_NUM_THREADS", std::to_string(options.software_threads).c_str(), 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "sdl: video failed to start: %s\n", SDL_GetError());
         return false;
@@ -734,9 +745,9 @@ void SdlFrontend::Impl::build_masks() {
         m.c0 = p.bounds.x0 / kMaskTile, m.r0 = p.bounds.y0 / kMaskTile;
         m.cols = (p.bounds.x1 - 1) / kMaskTile - m.c0 + 1, m.rows = (p.bounds.y1 - 1) / kMaskTile - m.r0 + 1;
         m.bits.assign(static_cast<size_t>(m.cols) * m.rows, 0);
-        for_each_tile_span(p, kMaskTile, [&](int c0, int c1, int y) {
-            for (int x = c0; x <= c1; ++x) m.bits[static_cast<size_t>(y - m.r0) * m.cols + (x - m.c0)] = 1;
-        });
+        for (const TileSpan* s = spans.begin(i); s != spans.end(i); ++s)
+            for (int x = s->c0; x <= s->c1; ++x)
+                m.bits[static_cast<size_t>(s->row - m.r0) * m.cols + (x - m.c0)] = 1;
         m.rects = rects_of_tiles(m.bits, m.cols, m.rows, kMaskTile, p.bounds.x1 - m.c0 * kMaskTile,
                                  p.bounds.y1 - m.r0 * kMaskTile);
         for (PixelRect& r : m.rects)
@@ -789,6 +800,8 @@ void SdlFrontend::Impl::draw_all() {
 
 constexpr uint32_t kStillFrames = 30;  // unchanged this long, a piece goes into the layer
 constexpr int kStillTile = 32;
+constexpr int kStillPer = kStillTile / DamageGrid::kTile;  // damage tiles across a still tile
+static_assert(kStillTile % DamageGrid::kTile == 0);
 constexpr uint64_t kOutOfLayerFrames = 120;  // out of it this long after it last lay over a moving piece
 
 bool SdlFrontend::Impl::ensure_layer(int w, int h) {
@@ -847,15 +860,16 @@ void SdlFrontend::Impl::choose_still_items() {
         if (i < ages.size() && ages[i] >= kStillFrames && same_in_a_texture(i)) {
             bool near_moving = false;
             if (p.bounds.overlaps(moving_box))
-                for_each_tile_span(p, kStillTile, [&](int c0, int c1, int y) {
-                    for (int x = c0; x <= c1 && !near_moving; ++x)
-                        near_moving = moving_tiles[static_cast<size_t>(y) * cols + x];
-                });
+                for (const TileSpan* s = spans.begin(i); s != spans.end(i) && !near_moving; ++s)
+                    for (int x = s->c0 / kStillPer; x <= s->c1 / kStillPer && !near_moving; ++x)
+                        near_moving = moving_tiles[static_cast<size_t>(s->row / kStillPer) * cols + x];
             // Sharing a tile is not yet lying under: look at the shapes of the moving pieces there.
             bool over_moving = false;
             if (near_moving)
                 for (uint32_t m : moving)
-                    if ((over_moving = touches(pieces[m], p.bounds))) break;
+                    if (pieces[m].bounds.overlaps(p.bounds) && spans_reach(m, p.bounds) &&
+                        (over_moving = touches(pieces[m], p.bounds)))
+                        break;
             if (over_moving) {
                 last_over_moving[p.key] = frame_count;
             } else if (auto it = last_over_moving.find(p.key);
@@ -866,15 +880,24 @@ void SdlFrontend::Impl::choose_still_items() {
             }
         }
         moving.push_back(static_cast<uint32_t>(i));
-        for_each_tile_span(p, kStillTile, [&](int c0, int c1, int y) {
-            for (int x = c0; x <= c1; ++x) moving_tiles[static_cast<size_t>(y) * cols + x] = 1;
-        });
+        for (const TileSpan* s = spans.begin(i); s != spans.end(i); ++s)
+            for (int x = s->c0 / kStillPer; x <= s->c1 / kStillPer; ++x)
+                moving_tiles[static_cast<size_t>(s->row / kStillPer) * cols + x] = 1;
         if (moving_box.empty())
             moving_box = p.bounds;
         else
             moving_box = {std::min(moving_box.x0, p.bounds.x0), std::min(moving_box.y0, p.bounds.y0),
                           std::max(moving_box.x1, p.bounds.x1), std::max(moving_box.y1, p.bounds.y1)};
     }
+}
+
+// Whether piece i's tiles reach into the tiles of `r`.
+bool SdlFrontend::Impl::spans_reach(size_t i, const PixelRect& r) const {
+    constexpr int t = DamageGrid::kTile;
+    int c0 = r.x0 / t, c1 = (r.x1 - 1) / t, r0 = r.y0 / t, r1 = (r.y1 - 1) / t;
+    for (const TileSpan* s = spans.begin(i); s != spans.end(i); ++s)
+        if (s->row >= r0 && s->row <= r1 && s->c0 <= c1 && s->c1 >= c0) return true;
+    return false;
 }
 
 // Brings the layer up to this frame's still pieces, redrawing only where they changed.
@@ -888,7 +911,9 @@ void SdlFrontend::Impl::update_layer() {
     SDL_RenderSetClipRect(renderer, nullptr);
     clip_set = false;
     std::vector<PixelRect> rects = d.full ? std::vector<PixelRect>{{0, 0, frame_w, frame_h}} : d.rects;
+    long before = stats.shaded_px;
     for (const PixelRect& r : rects) redraw_rect(r, false, 1);
+    stats.layer_px += stats.shaded_px - before;
     set_clip(nullptr);
     SDL_SetRenderTarget(renderer, nullptr);
     SDL_RenderSetClipRect(renderer, nullptr);
@@ -926,17 +951,11 @@ void SdlFrontend::Impl::draw_over_layer(const Damage& d) {
             mode[i] = Clipped;
         whole[i] = mode[i] == Whole;
     }
-    std::vector<uint8_t> drawn = close_over(tiles, pieces, whole);
+    std::vector<uint8_t> drawn = close_over(tiles, spans, whole);
     set_clip(nullptr);
     const std::vector<PixelRect> rects = tiles.rects();
     stats.redrawn_px = 0;
-    for (const PixelRect& r : rects) {
-        SDL_Rect part{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
-        SDL_RenderCopy(renderer, layer, &part, &part);
-        stats.redrawn_px += r.area();
-        stats.shaded_px += r.area();
-        ++stats.draws;
-    }
+    copy_from_layer(rects);
     stats.redrawn_rects = static_cast<int>(rects.size());
     // Per item drawn in rectangles: those rectangles.
     std::vector<std::vector<PixelRect>> parts(items.size());
@@ -968,6 +987,31 @@ void SdlFrontend::Impl::draw_over_layer(const Damage& d) {
         }
     }
     set_clip(nullptr);
+}
+
+// The layer's pixels into the window over `rects`: one draw of two triangles a rectangle, each
+// pixel taking its own texel.
+void SdlFrontend::Impl::copy_from_layer(const std::vector<PixelRect>& rects) {
+    if (rects.empty()) return;
+    set_clip(nullptr);
+    restore.clear();
+    const float iw = 1.0f / static_cast<float>(layer_w), ih = 1.0f / static_cast<float>(layer_h);
+    for (const PixelRect& r : rects) {
+        auto corner = [&](int x, int y) {
+            SDL_Vertex v;
+            v.position = {static_cast<float>(x), static_cast<float>(y)};
+            v.color = {255, 255, 255, 255};
+            v.tex_coord = {static_cast<float>(x) * iw, static_cast<float>(y) * ih};
+            return v;
+        };
+        SDL_Vertex a = corner(r.x0, r.y0), b = corner(r.x1, r.y0), c = corner(r.x1, r.y1),
+                   e = corner(r.x0, r.y1);
+        restore.insert(restore.end(), {a, b, c, a, c, e});
+        stats.redrawn_px += r.area();
+        stats.shaded_px += r.area();
+    }
+    ++stats.draws;
+    SDL_RenderGeometry(renderer, layer, restore.data(), static_cast<int>(restore.size()), nullptr, 0);
 }
 
 // What the renderer switches for an item: its texture (none for fills and lines), its blending
@@ -1044,6 +1088,7 @@ void SdlFrontend::render(Engine& engine) {
     d.stats.sprites = d.stats.labels = 0;
     d.stats.shaded_px = d.stats.blended_px = 0;
     d.stats.draws = 0;
+    d.stats.layer_px = 0;
 
     d.items.clear();
     d.pieces.clear();
@@ -1073,6 +1118,8 @@ void SdlFrontend::render(Engine& engine) {
     if (!d.kept_contents) {
         d.draw_all();
     } else if (damage.full || !damage.rects.empty()) {
+        d.spans.build(d.pieces, DamageGrid::kTile, (box.w + DamageGrid::kTile - 1) / DamageGrid::kTile,
+                      (box.h + DamageGrid::kTile - 1) / DamageGrid::kTile);
         d.choose_still_items();
         d.build_masks();
         // The layer is made once something is still (never for a one-frame screenshot).
@@ -1084,6 +1131,8 @@ void SdlFrontend::render(Engine& engine) {
             d.draw_without_layer(damage);
         }
     } else {
+        d.spans.build(d.pieces, DamageGrid::kTile, (box.w + DamageGrid::kTile - 1) / DamageGrid::kTile,
+                      (box.h + DamageGrid::kTile - 1) / DamageGrid::kTile);
         d.choose_still_items();  // the layer follows even when the window needs nothing
         d.build_masks();
         bool any_still = std::find(d.still.begin(), d.still.end(), 1) != d.still.end();

@@ -24,6 +24,8 @@ struct WindowOptions {
     // Where the renderer is a software rasteriser that keeps the window's pixels, draw again only
     // what changed since the last frame (off: every frame whole).
     bool redraw_changes_only = true;
+    // Threads of a software OpenGL renderer (Mesa's llvmpipe); 0: the driver's own choice.
+    int software_threads = 4;
 };
 
 // What the front end did in its last frame, for benchmarks and checks.
@@ -42,7 +44,8 @@ struct FrameStats {
     // Pixels sent to the renderer this frame (clipped draws, the bounds of triangles), and of them
     // those blended with what was under them.
     long shaded_px = 0, blended_px = 0;
-    int draws = 0;  // draw calls sent
+    int draws = 0;      // draw calls sent
+    long layer_px = 0;  // of the pixels, those drawn into the still layer
 };
 
 class SdlFrontend {

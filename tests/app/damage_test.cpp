@@ -169,7 +169,9 @@ TEST(TileSet, grows_over_every_candidate_that_reaches_it_and_what_those_reach_in
         piece(3, {400, 400, 420, 420}),  // far away
         piece(4, {100, 100, 600, 600}),  // reaches them, but not a candidate (drawn clipped)
     };
-    std::vector<uint8_t> in = app::close_over(t, pieces, {1, 1, 1, 0});
+    app::PieceSpans spans;
+    spans.build(pieces, t.tile(), t.cols(), t.rows());
+    std::vector<uint8_t> in = app::close_over(t, spans, {1, 1, 1, 0});
     EXPECT_EQ(in, (std::vector<uint8_t>{1, 1, 0, 0}));
     EXPECT_TRUE(t.at(255 / 16, 105 / 16));
     EXPECT_FALSE(t.at(410 / 16, 410 / 16));
