@@ -14,6 +14,15 @@ set(RIMGUARD_SHARE_DIR "${CMAKE_INSTALL_DATADIR}/rimguard")
 set(RIMGUARD_ICON_SIZES 16 22 24 32 48 64 128 256 512)
 
 install(TARGETS rimguard RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+# The window module, in the package's own library folder; the program finds it from its own
+# folder by the relative path compiled in.
+if(TARGET rimguard_window)
+  set(RIMGUARD_WINDOW_DIR "${CMAKE_INSTALL_LIBDIR}/rimguard")
+  install(TARGETS rimguard_window LIBRARY DESTINATION "${RIMGUARD_WINDOW_DIR}")
+  file(RELATIVE_PATH window_from_bin "/${CMAKE_INSTALL_BINDIR}" "/${RIMGUARD_WINDOW_DIR}")
+  set_property(SOURCE src/app/window_module.cpp TARGET_DIRECTORY rimguard_app_core APPEND PROPERTY
+    COMPILE_DEFINITIONS "RIMGUARD_WINDOW_MODULE_DIR=\"${window_from_bin}\"")
+endif()
 install(DIRECTORY data/ DESTINATION "${RIMGUARD_SHARE_DIR}/data")
 install(DIRECTORY assets/ DESTINATION "${RIMGUARD_SHARE_DIR}/assets")
 install(FILES dist/rimguard.desktop DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
@@ -69,7 +78,8 @@ if(RIMGUARD_TESTS)
 endif()
 
 # The Debian package. Library dependencies are computed by dpkg-shlibdeps from what the
-# programs link; the fonts are read at run time, so they are named here.
+# programs link; the fonts and libcurl (loaded by the cloud client when first made) are read at
+# run time, so they are named here.
 set(CPACK_PACKAGE_NAME rimguard)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "Rimguard")
@@ -88,5 +98,5 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${RIMGUARD_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-nanum")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-nanum, libcurl4")
 include(CPack)

@@ -34,6 +34,7 @@ struct Coverage {
     int cols = 0, rows = 0;
     std::vector<uint8_t> cells;  // rows x cols, row 0 at the top of the image
     bool all = true;             // every cell (nothing gained by looking closer)
+    bool opaque = false;         // every pixel fully opaque: drawn as a plain copy, no blending
     // From 32-bit pixels whose alpha is (pixel >> alpha_shift) & 0xFF.
     static Coverage of_pixels(const uint32_t* pixels, int w, int h, int pitch_px, int alpha_shift);
 };
@@ -162,6 +163,61 @@ struct Damage {
 // Merges rectangles while the union of two adds fewer than `extra_px` pixels to theirs.
 void merge_close_rects(std::vector<PixelRect>& rects, long extra_px);
 
+// Rectangles covering the marked tiles of a cols x rows grid exactly: runs of marked tiles in
+// each row, stacked runs of the same span merged; cut at width x height.
+std::vector<PixelRect> rects_of_tiles(const std::vector<uint8_t>& tiles, int cols, int rows, int tile,
+                                      int width, int height);
+
+// A set of tiles of the game area.
+class TileSet {
+  public:
+    TileSet() = default;
+    TileSet(int width, int height, int tile);
+    void add(const PixelRect& r);
+    void fill();
+    int cols() const { return cols_; }
+    int rows() const { return rows_; }
+    int tile() const { return tile_; }
+    bool same_grid(int cols, int rows, int tile) const {
+        return cols == cols_ && rows == rows_ && tile == tile_;
+    }
+    bool at(int col, int row) const { return tiles_[static_cast<size_t>(row) * cols_ + col] != 0; }
+    uint8_t& at(int col, int row) { return tiles_[static_cast<size_t>(row) * cols_ + col]; }
+    std::vector<PixelRect> rects() const {
+        return rects_of_tiles(tiles_, cols_, rows_, tile_, width_, height_);
+    }
+
+  private:
+    int width_ = 0, height_ = 0, tile_ = 16, cols_ = 0, rows_ = 0;
+    std::vector<uint8_t> tiles_;
+};
+
+// The rows of tiles each piece touches (for_each_tile_span, inside a cols x rows grid), gathered
+// once a frame for everything that asks which tiles a piece covers.
+struct TileSpan {
+    int c0, c1, row;  // columns c0..c1 of one row
+};
+struct PieceSpans {
+    std::vector<TileSpan> spans;
+    std::vector<uint32_t> first;  // per piece, then one past the last: spans[first[i]..first[i + 1])
+    void build(const std::vector<DrawnPiece>& pieces, int tile, int cols, int rows);
+    const TileSpan* begin(size_t i) const { return spans.data() + first[i]; }
+    const TileSpan* end(size_t i) const { return spans.data() + first[i + 1]; }
+};
+
+// Grows `tiles` until every piece flagged in `candidates` that touches them lies wholly in them
+// (so that it can be drawn whole, without a clip, over what the tiles were cleared to); returns
+// which pieces do. `spans` are the pieces' spans in the tiles of the set.
+std::vector<uint8_t> close_over(TileSet& tiles, const PieceSpans& spans,
+                                const std::vector<uint8_t>& candidates);
+
+// The drawing order of `draw` (indices, in order) that keeps draws of the same state (`state`, by
+// index: texture, blending, clip) together, so the renderer switches state less often. A draw moves
+// ahead only past draws whose bounds it does not overlap, so every pixel sees the same draws in
+// the same order: the picture is the same.
+std::vector<uint32_t> batch_order(const std::vector<uint32_t>& draw, const std::vector<uint64_t>& state,
+                                  const std::vector<DrawnPiece>& pieces);
+
 class DamageGrid {
   public:
     static constexpr int kTile = 16;
@@ -175,6 +231,8 @@ class DamageGrid {
     // For each piece of the last compare: for how many frames before it was unchanged, in the same
     // place and in the same order (0: new or changed this frame).
     const std::vector<uint32_t>& ages() const { return ages_; }
+    // Adds the tiles the last compare marked to `into`, a set of this grid's size and tiles.
+    void add_marked_to(TileSet& into) const;
 
   private:
     void mark(const DrawnPiece& p);

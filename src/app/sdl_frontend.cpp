@@ -19,6 +19,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/damage.h"
@@ -102,12 +105,18 @@ struct SdlFrontend::Impl {
     int layer_w = 0, layer_h = 0;
     DamageGrid layer_damage;
     std::vector<uint8_t> still;  // per item: drawn in the layer
+    // When a piece was last found lying over a moving one (by key): it stays out of the layer for
+    // a while, rather than going in and out as the monsters pass under the HUD.
+    std::unordered_map<uint64_t, uint64_t> last_over_moving;
+    uint64_t frame_count = 0;
     std::vector<uint8_t> moving_tiles;
+    PieceSpans spans;  // this frame's pieces in the damage grid's tiles
     // Large images that are mostly empty (a ring around the arena) are drawn only through the
     // tiles they cover, so the empty middle costs nothing: per item, its covered tiles.
     struct TileMask {
         int c0 = 0, r0 = 0, cols = 0, rows = 0;
         std::vector<uint8_t> bits;
+        std::vector<PixelRect> rects;  // covering the covered tiles; elsewhere in them it is clear
     };
     std::vector<int> mask_of;  // per item: index into masks, or -1
     std::vector<TileMask> masks;
@@ -133,6 +142,8 @@ struct SdlFrontend::Impl {
     void set_clip(const SDL_Rect* r);
     // Draws one item, its clip narrowed to `limit` when given.
     void issue(const DrawItem& item, const SDL_Rect* limit);
+    // Counts the pixels of a draw (its bounds in the clip) for the frame's figures.
+    void count_shaded(const DrawItem& item, const SDL_Rect* clip_rect);
     // Draws item i into rectangle r (through its covered tiles only, when it has them).
     void issue_in(size_t i, const PixelRect& r);
     void build_masks();
@@ -141,9 +152,13 @@ struct SdlFrontend::Impl {
     void drop_layer();
     void choose_still_items();
     bool same_in_a_texture(size_t i) const;
+    bool spans_reach(size_t i, const PixelRect& r) const;
     void update_layer();
     // Draws the rectangles of `damage` (or everything) from the layer and the moving items.
     void draw_over_layer(const Damage& damage);
+    std::vector<uint64_t> draw_states() const;
+    void copy_from_layer(const std::vector<PixelRect>& rects);
+    std::vector<SDL_Vertex> restore;
     void draw_without_layer(const Damage& damage);
     void redraw_rect(const PixelRect& r, bool from_layer, int want_still);
     void pace(int fps, bool presented);
@@ -239,6 +254,12 @@ bool SdlFrontend::open(const WindowOptions& options) {
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // a click is not also a finger
+    // Mesa's software OpenGL draws with one thread a core; the few pixels a frame redraws are not
+    // worth waking many more than eight: as fast, at less CPU. (Set before the renderer opens; a
+    // value given from outside stays.)
+    if (options.software_threads > 0)
+        setenv("LP_NUM_THREADS",
+               std::to_string(std::min(options.software_threads, SDL_GetCPUCount())).c_str(), 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "sdl: video failed to start: %s\n", SDL_GetError());
         return false;
@@ -529,6 +550,9 @@ void SdlFrontend::Impl::add_triangles(const void* owner, uint32_t piece, SDL_Tex
     DrawItem item;
     item.kind = DrawItem::Kind::Geometry;
     item.tex = tex;
+    bool opaque = !tex || (coverage && coverage->opaque);
+    for (int i = 0; i < count && opaque; ++i) opaque = v[i].color.a == 255;
+    if (opaque) item.blend = SDL_BLENDMODE_NONE;  // the same pixels as a blend, at less cost
     item.first = static_cast<uint32_t>(vertices.size());
     item.count = static_cast<uint32_t>(count);
     float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
@@ -564,6 +588,8 @@ void SdlFrontend::Impl::add_rect(const void* owner, uint32_t piece, SDL_Texture*
     DrawItem item;
     item.dst = {x0, y0, x1 - x0, y1 - y0};
     item.color = a.color;
+    // Fully opaque: a plain copy gives the same pixels as a blend, at less cost.
+    if (a.color.a == 255 && (!tex || (coverage && coverage->opaque))) item.blend = SDL_BLENDMODE_NONE;
     if (!tex) {
         item.kind = DrawItem::Kind::Fill;
         return add_item(owner, piece, item, x0, y0, x1, y1);
@@ -631,6 +657,35 @@ void SdlFrontend::Impl::set_clip(const SDL_Rect* r) {
     if (r) clip_now = *r;
 }
 
+void SdlFrontend::Impl::count_shaded(const DrawItem& item, const SDL_Rect* clip_rect) {
+    float x0 = item.dst.x, y0 = item.dst.y, x1 = x0 + item.dst.w, y1 = y0 + item.dst.h;
+    if (item.kind == DrawItem::Kind::Geometry || item.kind == DrawItem::Kind::Lines) {
+        x0 = y0 = 1e30f, x1 = y1 = -1e30f;
+        auto grow = [&](float x, float y) {
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        };
+        if (item.kind == DrawItem::Kind::Geometry)
+            for (uint32_t k = 0; k < item.count; ++k)
+                grow(vertices[item.first + k].position.x, vertices[item.first + k].position.y);
+        else
+            for (uint32_t k = 0; k < item.count; ++k)
+                grow(points[item.first + k].x, points[item.first + k].y);
+    }
+    if (clip_rect) {
+        x0 = std::max(x0, static_cast<float>(clip_rect->x)),
+        y0 = std::max(y0, static_cast<float>(clip_rect->y));
+        x1 = std::min(x1, static_cast<float>(clip_rect->x + clip_rect->w));
+        y1 = std::min(y1, static_cast<float>(clip_rect->y + clip_rect->h));
+    }
+    x0 = std::max(x0, 0.0f), y0 = std::max(y0, 0.0f);
+    x1 = std::min(x1, static_cast<float>(frame_w)), y1 = std::min(y1, static_cast<float>(frame_h));
+    ++stats.draws;
+    if (x1 <= x0 || y1 <= y0) return;
+    long px = std::lround((x1 - x0) * (y1 - y0));
+    stats.shaded_px += px;
+    if (item.blend != SDL_BLENDMODE_NONE) stats.blended_px += px;
+}
+
 void SdlFrontend::Impl::issue(const DrawItem& item, const SDL_Rect* limit) {
     SDL_Rect c;
     bool has = item.clipped;
@@ -640,6 +695,7 @@ void SdlFrontend::Impl::issue(const DrawItem& item, const SDL_Rect* limit) {
         if (!has) c = *limit, has = true;
     }
     set_clip(has ? &c : nullptr);
+    count_shaded(item, has ? &c : nullptr);
     switch (item.kind) {
         case DrawItem::Kind::Fill:
             SDL_SetRenderDrawBlendMode(renderer, item.blend);
@@ -647,6 +703,7 @@ void SdlFrontend::Impl::issue(const DrawItem& item, const SDL_Rect* limit) {
             SDL_RenderFillRectF(renderer, &item.dst);
             break;
         case DrawItem::Kind::Copy:
+            SDL_SetTextureBlendMode(item.tex, item.blend);
             SDL_SetTextureColorMod(item.tex, item.color.r, item.color.g, item.color.b);
             SDL_SetTextureAlphaMod(item.tex, item.color.a);
             if (item.flip == SDL_FLIP_NONE)
@@ -657,7 +714,8 @@ void SdlFrontend::Impl::issue(const DrawItem& item, const SDL_Rect* limit) {
             break;
         case DrawItem::Kind::Geometry:
             if (item.tex)
-                SDL_SetTextureColorMod(item.tex, 255, 255, 255), SDL_SetTextureAlphaMod(item.tex, 255);
+                SDL_SetTextureBlendMode(item.tex, item.blend),
+                    SDL_SetTextureColorMod(item.tex, 255, 255, 255), SDL_SetTextureAlphaMod(item.tex, 255);
             SDL_RenderGeometry(renderer, item.tex, vertices.data() + item.first, static_cast<int>(item.count),
                                nullptr, 0);
             break;
@@ -671,6 +729,12 @@ void SdlFrontend::Impl::issue(const DrawItem& item, const SDL_Rect* limit) {
 
 constexpr long kMaskedArea = 40000;  // pixels; smaller images are drawn whole in each rectangle
 constexpr int kMaskTile = DamageGrid::kTile;
+// A draw under a clip of its own costs the software renderer about as much as this many pixels
+// (it changes the renderer's state: a draw of the same state as the last costs little).
+constexpr long kClipCostPx = 4000;
+// An item that did not change but lies over something that did is drawn whole, and what it covers
+// drawn again too, up to this size; a larger one is drawn only inside the rectangles drawn again.
+constexpr long kWholeArea = 10000;
 
 void SdlFrontend::Impl::build_masks() {
     mask_of.assign(items.size(), -1);
@@ -682,9 +746,17 @@ void SdlFrontend::Impl::build_masks() {
         m.c0 = p.bounds.x0 / kMaskTile, m.r0 = p.bounds.y0 / kMaskTile;
         m.cols = (p.bounds.x1 - 1) / kMaskTile - m.c0 + 1, m.rows = (p.bounds.y1 - 1) / kMaskTile - m.r0 + 1;
         m.bits.assign(static_cast<size_t>(m.cols) * m.rows, 0);
-        for_each_tile_span(p, kMaskTile, [&](int c0, int c1, int y) {
-            for (int x = c0; x <= c1; ++x) m.bits[static_cast<size_t>(y - m.r0) * m.cols + (x - m.c0)] = 1;
-        });
+        for (const TileSpan* s = spans.begin(i); s != spans.end(i); ++s)
+            for (int x = s->c0; x <= s->c1; ++x)
+                m.bits[static_cast<size_t>(s->row - m.r0) * m.cols + (x - m.c0)] = 1;
+        m.rects = rects_of_tiles(m.bits, m.cols, m.rows, kMaskTile, p.bounds.x1 - m.c0 * kMaskTile,
+                                 p.bounds.y1 - m.r0 * kMaskTile);
+        for (PixelRect& r : m.rects)
+            r = {r.x0 + m.c0 * kMaskTile, r.y0 + m.r0 * kMaskTile, r.x1 + m.c0 * kMaskTile,
+                 r.y1 + m.r0 * kMaskTile};
+        // A rectangle reaching past the covered tiles only draws clear pixels there: merging trades
+        // those pixels against one clip more.
+        merge_close_rects(m.rects, kClipCostPx);
         mask_of[i] = static_cast<int>(masks.size());
         masks.push_back(std::move(m));
     }
@@ -719,7 +791,9 @@ void SdlFrontend::Impl::draw_all() {
     SDL_RenderClear(renderer);
     SDL_Rect area{box.x, box.y, box.w, box.h};
     SDL_RenderSetViewport(renderer, &area);
-    for (const DrawItem& item : items) issue(item, nullptr);
+    std::vector<uint32_t> order(items.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    for (uint32_t i : batch_order(order, draw_states(), pieces)) issue(items[i], nullptr);
     set_clip(nullptr);
 }
 
@@ -727,6 +801,9 @@ void SdlFrontend::Impl::draw_all() {
 
 constexpr uint32_t kStillFrames = 30;  // unchanged this long, a piece goes into the layer
 constexpr int kStillTile = 32;
+constexpr int kStillPer = kStillTile / DamageGrid::kTile;  // damage tiles across a still tile
+static_assert(kStillTile % DamageGrid::kTile == 0);
+constexpr uint64_t kOutOfLayerFrames = 120;  // out of it this long after it last lay over a moving piece
 
 bool SdlFrontend::Impl::ensure_layer(int w, int h) {
     if (layer && layer_w == w && layer_h == h) return true;
@@ -773,30 +850,55 @@ void SdlFrontend::Impl::choose_still_items() {
     int cols = (frame_w + kStillTile - 1) / kStillTile, rows = (frame_h + kStillTile - 1) / kStillTile;
     moving_tiles.assign(static_cast<size_t>(cols) * rows, 0);
     still.assign(items.size(), 0);
-    PixelRect moving_box;  // bounds of everything marked so far: what lies outside needs no look
+    ++frame_count;
+    if (last_over_moving.size() > 2 * items.size() + 64)  // pieces long gone
+        std::erase_if(last_over_moving,
+                      [&](const auto& e) { return frame_count - e.second > kOutOfLayerFrames; });
+    std::vector<uint32_t> moving;  // so far, in order
+    PixelRect moving_box;          // bounds of everything marked so far: what lies outside needs no look
     for (size_t i = 0; i < items.size(); ++i) {
         const DrawnPiece& p = pieces[i];
         if (i < ages.size() && ages[i] >= kStillFrames && same_in_a_texture(i)) {
-            bool under_moving = false;
+            bool near_moving = false;
             if (p.bounds.overlaps(moving_box))
-                for_each_tile_span(p, kStillTile, [&](int c0, int c1, int y) {
-                    for (int x = c0; x <= c1 && !under_moving; ++x)
-                        under_moving = moving_tiles[static_cast<size_t>(y) * cols + x];
-                });
-            if (!under_moving) {
+                for (const TileSpan* s = spans.begin(i); s != spans.end(i) && !near_moving; ++s)
+                    for (int x = s->c0 / kStillPer; x <= s->c1 / kStillPer && !near_moving; ++x)
+                        near_moving = moving_tiles[static_cast<size_t>(s->row / kStillPer) * cols + x];
+            // Sharing a tile is not yet lying under: look at the shapes of the moving pieces there.
+            bool over_moving = false;
+            if (near_moving)
+                for (uint32_t m : moving)
+                    if (pieces[m].bounds.overlaps(p.bounds) && spans_reach(m, p.bounds) &&
+                        (over_moving = touches(pieces[m], p.bounds)))
+                        break;
+            if (over_moving) {
+                last_over_moving[p.key] = frame_count;
+            } else if (auto it = last_over_moving.find(p.key);
+                       it == last_over_moving.end() || frame_count - it->second > kOutOfLayerFrames) {
+                if (it != last_over_moving.end()) last_over_moving.erase(it);
                 still[i] = 1;
                 continue;
             }
         }
-        for_each_tile_span(p, kStillTile, [&](int c0, int c1, int y) {
-            for (int x = c0; x <= c1; ++x) moving_tiles[static_cast<size_t>(y) * cols + x] = 1;
-        });
+        moving.push_back(static_cast<uint32_t>(i));
+        for (const TileSpan* s = spans.begin(i); s != spans.end(i); ++s)
+            for (int x = s->c0 / kStillPer; x <= s->c1 / kStillPer; ++x)
+                moving_tiles[static_cast<size_t>(s->row / kStillPer) * cols + x] = 1;
         if (moving_box.empty())
             moving_box = p.bounds;
         else
             moving_box = {std::min(moving_box.x0, p.bounds.x0), std::min(moving_box.y0, p.bounds.y0),
                           std::max(moving_box.x1, p.bounds.x1), std::max(moving_box.y1, p.bounds.y1)};
     }
+}
+
+// Whether piece i's tiles reach into the tiles of `r`.
+bool SdlFrontend::Impl::spans_reach(size_t i, const PixelRect& r) const {
+    constexpr int t = DamageGrid::kTile;
+    int c0 = r.x0 / t, c1 = (r.x1 - 1) / t, r0 = r.y0 / t, r1 = (r.y1 - 1) / t;
+    for (const TileSpan* s = spans.begin(i); s != spans.end(i); ++s)
+        if (s->row >= r0 && s->row <= r1 && s->c0 <= c1 && s->c1 >= c0) return true;
+    return false;
 }
 
 // Brings the layer up to this frame's still pieces, redrawing only where they changed.
@@ -810,25 +912,123 @@ void SdlFrontend::Impl::update_layer() {
     SDL_RenderSetClipRect(renderer, nullptr);
     clip_set = false;
     std::vector<PixelRect> rects = d.full ? std::vector<PixelRect>{{0, 0, frame_w, frame_h}} : d.rects;
+    long before = stats.shaded_px;
     for (const PixelRect& r : rects) redraw_rect(r, false, 1);
+    stats.layer_px += stats.shaded_px - before;
     set_clip(nullptr);
     SDL_SetRenderTarget(renderer, nullptr);
     SDL_RenderSetClipRect(renderer, nullptr);
     clip_set = false;
 }
 
+// The marked tiles, grown until every moving item that reaches them lies inside, are copied from
+// the layer; then those items are drawn whole over them, grouped by texture, with no clip but
+// their own: a few state changes a frame, where clipping each rectangle would cost one an item.
 void SdlFrontend::Impl::draw_over_layer(const Damage& d) {
     SDL_Rect area{box.x, box.y, box.w, box.h};
+    TileSet tiles(frame_w, frame_h, DamageGrid::kTile);
     if (d.full) {
         SDL_RenderSetViewport(renderer, nullptr);
         set_clip(nullptr);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
+        tiles.fill();
+    } else {
+        damage.add_marked_to(tiles);
     }
     SDL_RenderSetViewport(renderer, &area);
-    std::vector<PixelRect> rects = d.full ? std::vector<PixelRect>{{0, 0, frame_w, frame_h}} : d.rects;
-    for (const PixelRect& r : rects) redraw_rect(r, true, 0);
+    // How each moving item is drawn: whole; through the rectangles of its covered tiles (a large,
+    // mostly clear image that changed: its tiles are all marked); or, large and unchanged, only
+    // inside the rectangles drawn again.
+    enum Mode : uint8_t { Whole, Masked, Clipped };
+    const std::vector<uint32_t>& ages = damage.ages();
+    std::vector<uint8_t> mode(items.size(), Whole), whole(items.size(), 0);
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (still[i]) continue;
+        bool changed = i >= ages.size() || ages[i] == 0 || d.full;
+        if (changed && mask_of[i] >= 0)
+            mode[i] = Masked;
+        else if (!changed && pieces[i].bounds.area() > kWholeArea)
+            mode[i] = Clipped;
+        whole[i] = mode[i] == Whole;
+    }
+    std::vector<uint8_t> drawn = close_over(tiles, spans, whole);
     set_clip(nullptr);
+    const std::vector<PixelRect> rects = tiles.rects();
+    stats.redrawn_px = 0;
+    copy_from_layer(rects);
+    stats.redrawn_rects = static_cast<int>(rects.size());
+    // Per item drawn in rectangles: those rectangles.
+    std::vector<std::vector<PixelRect>> parts(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (mode[i] == Masked) {
+            parts[i] = masks[static_cast<size_t>(mask_of[i])].rects;
+            drawn[i] = 1;
+        } else if (mode[i] == Clipped) {
+            for (const PixelRect& r : rects)
+                if (pieces[i].bounds.overlaps(r) && spans_reach(i, r) && touches(pieces[i], r))
+                    parts[i].push_back(r);
+            drawn[i] = !parts[i].empty();
+        }
+    }
+    std::vector<uint64_t> states = draw_states();
+    std::vector<uint32_t> order;
+    for (uint32_t i = 0; i < items.size(); ++i)
+        if (drawn[i]) {
+            order.push_back(i);
+            if (mode[i] != Whole) states[i] = ~static_cast<uint64_t>(i);  // a clip of its own: no batch
+        }
+    for (uint32_t i : batch_order(order, states, pieces)) {
+        if (mode[i] == Whole) {
+            issue(items[i], nullptr);
+            continue;
+        }
+        for (const PixelRect& r : parts[i]) {
+            SDL_Rect limit{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+            issue(items[i], &limit);
+        }
+    }
+    set_clip(nullptr);
+}
+
+// The layer's pixels into the window over `rects`: one draw of two triangles a rectangle, each
+// pixel taking its own texel.
+void SdlFrontend::Impl::copy_from_layer(const std::vector<PixelRect>& rects) {
+    if (rects.empty()) return;
+    set_clip(nullptr);
+    restore.clear();
+    const float iw = 1.0f / static_cast<float>(layer_w), ih = 1.0f / static_cast<float>(layer_h);
+    for (const PixelRect& r : rects) {
+        auto corner = [&](int x, int y) {
+            SDL_Vertex v;
+            v.position = {static_cast<float>(x), static_cast<float>(y)};
+            v.color = {255, 255, 255, 255};
+            v.tex_coord = {static_cast<float>(x) * iw, static_cast<float>(y) * ih};
+            return v;
+        };
+        SDL_Vertex a = corner(r.x0, r.y0), b = corner(r.x1, r.y0), c = corner(r.x1, r.y1),
+                   e = corner(r.x0, r.y1);
+        restore.insert(restore.end(), {a, b, c, a, c, e});
+        stats.redrawn_px += r.area();
+        stats.shaded_px += r.area();
+    }
+    ++stats.draws;
+    SDL_RenderGeometry(renderer, layer, restore.data(), static_cast<int>(restore.size()), nullptr, 0);
+}
+
+// What the renderer switches for an item: its texture (none for fills and lines), its blending
+// and its clip.
+std::vector<uint64_t> SdlFrontend::Impl::draw_states() const {
+    std::vector<uint64_t> out(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        const DrawItem& it = items[i];
+        Digest h;
+        bool textured = it.kind == DrawItem::Kind::Copy || it.kind == DrawItem::Kind::Geometry;
+        h.add(textured ? it.tex : nullptr), h.add(it.blend), h.add(it.clipped);
+        if (it.clipped) h.add(it.clip);
+        out[i] = h.h;
+    }
+    return out;
 }
 
 void SdlFrontend::Impl::draw_without_layer(const Damage& d) {
@@ -844,6 +1044,8 @@ void SdlFrontend::Impl::draw_without_layer(const Damage& d) {
 void SdlFrontend::Impl::redraw_rect(const PixelRect& r, bool from_layer, int want_still) {
     SDL_Rect limit{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
     set_clip(&limit);
+    stats.shaded_px += r.area();
+    ++stats.draws;
     if (from_layer) {
         SDL_RenderCopy(renderer, layer, &limit, &limit);
     } else {
@@ -886,6 +1088,9 @@ void SdlFrontend::render(Engine& engine) {
     d.box = box;
     d.frame_w = box.w, d.frame_h = box.h;
     d.stats.sprites = d.stats.labels = 0;
+    d.stats.shaded_px = d.stats.blended_px = 0;
+    d.stats.draws = 0;
+    d.stats.layer_px = 0;
 
     d.items.clear();
     d.pieces.clear();
@@ -899,6 +1104,7 @@ void SdlFrontend::render(Engine& engine) {
         DrawItem cover;
         cover.kind = DrawItem::Kind::Fill;
         cover.color = to_sdl(engine.fade_color());
+        if (cover.color.a == 255) cover.blend = SDL_BLENDMODE_NONE;
         cover.dst = {0, 0, static_cast<float>(box.w), static_cast<float>(box.h)};
         static const int fade_owner = 0;
         d.add_item(&fade_owner, 0, cover, 0, 0, static_cast<float>(box.w), static_cast<float>(box.h));
@@ -914,6 +1120,8 @@ void SdlFrontend::render(Engine& engine) {
     if (!d.kept_contents) {
         d.draw_all();
     } else if (damage.full || !damage.rects.empty()) {
+        d.spans.build(d.pieces, DamageGrid::kTile, (box.w + DamageGrid::kTile - 1) / DamageGrid::kTile,
+                      (box.h + DamageGrid::kTile - 1) / DamageGrid::kTile);
         d.choose_still_items();
         d.build_masks();
         // The layer is made once something is still (never for a one-frame screenshot).
@@ -925,6 +1133,8 @@ void SdlFrontend::render(Engine& engine) {
             d.draw_without_layer(damage);
         }
     } else {
+        d.spans.build(d.pieces, DamageGrid::kTile, (box.w + DamageGrid::kTile - 1) / DamageGrid::kTile,
+                      (box.h + DamageGrid::kTile - 1) / DamageGrid::kTile);
         d.choose_still_items();  // the layer follows even when the window needs nothing
         d.build_masks();
         bool any_still = std::find(d.still.begin(), d.still.end(), 1) != d.still.end();
@@ -940,6 +1150,7 @@ void SdlFrontend::render(Engine& engine) {
     d.stats.sprite_textures = d.sprites->texture_count();
     d.stats.sprite_bytes = d.sprites->texture_bytes();
     d.stats.text_textures = d.text->texture_count();
+    d.stats.text_bytes = d.text->texture_bytes();
     d.stats.sprites_rasterised = d.sprites->rasterised_count();
     d.stats.texts_rendered = d.text->rendered_count();
     d.pace(engine.target_frame_rate(), present);

@@ -24,6 +24,9 @@ struct WindowOptions {
     // Where the renderer is a software rasteriser that keeps the window's pixels, draw again only
     // what changed since the last frame (off: every frame whole).
     bool redraw_changes_only = true;
+    // Threads of a software OpenGL renderer (Mesa's llvmpipe), at most one a core; 0: the
+    // driver's own choice.
+    int software_threads = 8;
 };
 
 // What the front end did in its last frame, for benchmarks and checks.
@@ -31,7 +34,7 @@ struct FrameStats {
     int sprites = 0, labels = 0;  // drawn this frame
     int width = 0, height = 0;    // the game area in real pixels (the saved PNG's size)
     size_t sprite_textures = 0, text_textures = 0;
-    size_t sprite_bytes = 0;                            // pixels of the sprite textures
+    size_t sprite_bytes = 0, text_bytes = 0;            // pixels of the sprite and text textures
     size_t sprites_rasterised = 0, texts_rendered = 0;  // since open
     bool vsync = false;
     std::string renderer;               // SDL's name of the render driver
@@ -39,6 +42,11 @@ struct FrameStats {
     bool redraws_changes_only = false;  // see WindowOptions
     long redrawn_px = 0;                // pixels of the game area drawn again this frame
     int redrawn_rects = 0;
+    // Pixels sent to the renderer this frame (clipped draws, the bounds of triangles), and of them
+    // those blended with what was under them.
+    long shaded_px = 0, blended_px = 0;
+    int draws = 0;      // draw calls sent
+    long layer_px = 0;  // of the pixels, those drawn into the still layer
 };
 
 class SdlFrontend {

@@ -24,9 +24,9 @@ namespace app {
 
 namespace {
 
-double cpu_sec() {
+double cpu_sec(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID) {
     timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    clock_gettime(clock, &ts);
     return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
 }
 
@@ -84,38 +84,57 @@ int run_render_bench(Program& program) {
 
     std::vector<double> wall_ms, cpu_ms;
     wall_ms.reserve(o.frames), cpu_ms.reserve(o.frames);
-    double sprites = 0, labels = 0, redrawn = 0, rects = 0;
+    double main_cpu = 0;
+    double sprites = 0, labels = 0, redrawn = 0, rects = 0, shaded = 0, blended = 0, draws = 0, layer = 0,
+           layer_frames = 0;
     for (int i = 0; i < o.frames; ++i) {
         e.frame(kFrameSec);
         window.pump_events(e);
-        double c0 = cpu_sec();
+        double c0 = cpu_sec(), m0 = cpu_sec(CLOCK_THREAD_CPUTIME_ID);
         auto t0 = std::chrono::steady_clock::now();
         window.render(e);
         auto t1 = std::chrono::steady_clock::now();
         double c1 = cpu_sec();
+        main_cpu += cpu_sec(CLOCK_THREAD_CPUTIME_ID) - m0;
         wall_ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         cpu_ms.push_back((c1 - c0) * 1000.0);
         sprites += window.stats().sprites;
         labels += window.stats().labels;
         redrawn += window.stats().redrawn_px;
         rects += window.stats().redrawn_rects;
+        shaded += window.stats().shaded_px;
+        blended += window.stats().blended_px;
+        draws += window.stats().draws;
+        layer += window.stats().layer_px;
+        layer_frames += window.stats().layer_px > 0;
     }
     double cpu_total = 0;
     for (double c : cpu_ms) cpu_total += c;
     const FrameStats& s = window.stats();
     std::printf("render-bench: %d frames, window %dx%d, game area %dx%d, renderer %s\n", o.frames, wo.width,
                 wo.height, s.width, s.height, s.renderer.c_str());
-    std::printf("render median %.2f ms, p99 %.2f ms, CPU %.2f ms a frame (all threads)\n",
-                percentile(wall_ms, 0.5), percentile(wall_ms, 0.99), cpu_total / o.frames);
+    std::printf(
+        "render median %.2f ms, p99 %.2f ms, CPU %.2f ms a frame (all threads; %.2f ms of it the drawing "
+        "thread's)\n",
+        percentile(wall_ms, 0.5), percentile(wall_ms, 0.99), cpu_total / o.frames,
+        main_cpu * 1000 / o.frames);
     std::printf(
         "drawn a frame: %.0f sprites, %.0f labels; drawn again: %.1f%% of the game area in %.1f "
         "rectangles%s\n",
         sprites / o.frames, labels / o.frames,
         100.0 * redrawn / o.frames / (static_cast<double>(s.width) * s.height), rects / o.frames,
         s.redraws_changes_only ? "" : " (every frame whole)");
+    double area = static_cast<double>(s.width) * s.height;
+    std::printf("pixels drawn a frame: %.2f times the game area, %.2f of it blended, in %.0f draws\n",
+                shaded / o.frames / area, blended / o.frames / area, draws / o.frames);
+    std::printf("the still layer drawn again in %.0f%% of the frames, %.2f times the game area a frame\n",
+                100.0 * layer_frames / o.frames, layer / o.frames / area);
     if (!s.gl_renderer.empty()) std::printf("OpenGL renderer: %s\n", s.gl_renderer.c_str());
-    std::printf("peak resident memory %.0f MB; sprite textures %zu (%.1f MB), text pieces %zu\n",
-                peak_resident_mb(), s.sprite_textures, s.sprite_bytes / 1048576.0, s.text_textures);
+    std::printf(
+        "peak resident memory %.0f MB; sprite textures %zu (%.1f MB), text pieces %zu (%.1f MB, %zu "
+        "rendered)\n",
+        peak_resident_mb(), s.sprite_textures, s.sprite_bytes / 1048576.0, s.text_textures,
+        s.text_bytes / 1048576.0, s.texts_rendered);
     long off = window.pixels_unlike_a_whole_redraw();
     if (off >= 0) std::printf("the window against a whole redraw: %ld pixels differ\n", off);
     return 0;

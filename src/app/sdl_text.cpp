@@ -4,7 +4,8 @@
 // - A piece is one colour run of one line; runs of a line sit side by side at their rendered widths.
 // - The outline piece of a run is the same text rendered with TTF_SetFontOutline, outline pixels
 //   larger on every side, placed so that its glyphs sit under the fill's.
-// - Pieces and fonts not used for a few seconds are freed.
+// - Pieces and fonts not used for a few seconds are freed; past a budget, the least recently used
+//   pieces first.
 #include "app/sdl_text.h"
 
 #include <SDL.h>
@@ -20,9 +21,9 @@ namespace app {
 namespace {
 
 constexpr uint64_t kUnusedFrames = 180;
-// Past this, pieces unused for half a second go too (a label counting every hit makes many).
-constexpr size_t kBudgetBytes = size_t{8} << 20;
-constexpr uint64_t kUnusedFramesOverBudget = 30;
+// Past this, the least recently used pieces go (a label counting every hit makes many), never one
+// drawn in the frame just ended.
+constexpr size_t kBudgetBytes = size_t{2} << 20;
 constexpr int kMaxPx = 400;
 
 const char* font_file(engine::Font f) {
@@ -114,8 +115,12 @@ const TextCache::Piece* TextCache::piece(const std::string& text, engine::Font f
     key += text;
     auto it = pieces_.find(key);
     if (it != pieces_.end()) {
-        it->second.last_used = frame_;
-        return &it->second;
+        Piece& p = it->second;
+        if (p.last_used != frame_) {
+            p.last_used = frame_;
+            uses_.splice(uses_.end(), uses_, p.use);
+        }
+        return &p;
     }
     TTF_Font* ttf = font(f, px, outline);
     if (!ttf) return nullptr;
@@ -131,7 +136,9 @@ const TextCache::Piece* TextCache::piece(const std::string& text, engine::Font f
     p.last_used = frame_;
     bytes_ += static_cast<size_t>(p.w) * p.h * 4;
     ++rendered_;
-    return &(pieces_[key] = p);
+    PieceEntry& entry = *pieces_.emplace(std::move(key), p).first;
+    entry.second.use = uses_.insert(uses_.end(), &entry);
+    return &entry.second;
 }
 
 TextBlock TextCache::layout(const std::string& text, engine::Font f, int px, engine::Align align,
@@ -208,17 +215,17 @@ TextBlock TextCache::layout(const std::string& text, engine::Font f, int px, eng
 
 void TextCache::end_frame() {
     ++frame_;
-    if (frame_ % 30 != 0) return;
-    const uint64_t unused = bytes_ > kBudgetBytes ? kUnusedFramesOverBudget : kUnusedFrames;
-    for (auto it = pieces_.begin(); it != pieces_.end();) {
-        if (frame_ - it->second.last_used > unused) {
-            SDL_DestroyTexture(it->second.texture);
-            bytes_ -= std::min(bytes_, static_cast<size_t>(it->second.w) * it->second.h * 4);
-            it = pieces_.erase(it);
-        } else {
-            ++it;
-        }
+    while (!uses_.empty()) {
+        const Piece& p = uses_.front()->second;
+        const bool unused = frame_ - p.last_used > kUnusedFrames;
+        const bool over = bytes_ > kBudgetBytes && p.last_used < frame_ - 1;
+        if (!unused && !over) break;
+        SDL_DestroyTexture(p.texture);
+        bytes_ -= std::min(bytes_, static_cast<size_t>(p.w) * p.h * 4);
+        pieces_.erase(pieces_.find(uses_.front()->first));
+        uses_.pop_front();
     }
+    if (frame_ % 30 != 0) return;
     for (auto it = fonts_.begin(); it != fonts_.end();) {
         if (frame_ - it->second.last_used > kUnusedFrames) {
             TTF_CloseFont(it->second.ttf);
@@ -232,6 +239,7 @@ void TextCache::end_frame() {
 void TextCache::drop_textures() {
     for (auto& [key, p] : pieces_) SDL_DestroyTexture(p.texture);
     pieces_.clear();
+    uses_.clear();
     bytes_ = 0;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -53,11 +54,19 @@ class TextCache {
     size_t texture_count() const { return pieces_.size(); }
     size_t rendered_count() const { return rendered_; }
 
+    size_t texture_bytes() const { return bytes_; }
+
   private:
+    struct Piece;
+    using PieceEntry = std::pair<const std::string, Piece>;
+    // Every live piece in the order of its last use, least recently used first: eviction takes
+    // the front and never searches.
+    using UseList = std::list<PieceEntry*>;
     struct Piece {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
         uint64_t last_used = 0;
+        UseList::iterator use;
     };
     // One open font a file and kind (fill or outline), set to the size and outline asked for:
     // a face costs tens of kilobytes, and labels tweened in scale ask for many sizes.
@@ -74,6 +83,7 @@ class TextCache {
     std::string dir_;
     std::map<std::pair<int, bool>, OpenFont> fonts_;  // (font, outlined)
     std::unordered_map<std::string, Piece> pieces_;
+    UseList uses_;
     std::map<int, bool> reported_;
     uint64_t frame_ = 1;
     size_t rendered_ = 0;

@@ -1,19 +1,82 @@
 // The HTTP cloud database client: libcurl on one worker thread.
+// libcurl (with its TLS and protocol libraries, some 6 MB) is loaded when the first client is
+// made, not at start: a game that never backs up, and every headless run, does without it.
 #include "platform/cloud_database.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "platform/cloud_path.h"
 
 namespace platform {
 namespace {
+
+// The few libcurl entry points the client calls, looked up in the shared library.
+struct Curl {
+    CURLcode (*global_init)(long flags) = nullptr;
+    CURL* (*easy_init)() = nullptr;
+    CURLcode (*easy_setopt)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*easy_perform)(CURL*) = nullptr;
+    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...) = nullptr;
+    void (*easy_cleanup)(CURL*) = nullptr;
+    const char* (*easy_strerror)(CURLcode) = nullptr;
+    curl_slist* (*slist_append)(curl_slist*, const char*) = nullptr;
+    void (*slist_free_all)(curl_slist*) = nullptr;
+};
+
+constexpr const char* kCurlLibrary = "libcurl.so.4";
+
+// Loads libcurl once for the whole program (and starts it); null with the reason when it cannot
+// be had.
+const Curl* load_curl(std::string& error) {
+    static Curl curl;
+    static std::string failure;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        void* lib = dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            const char* why = dlerror();
+            failure = std::string(kCurlLibrary) + " cannot be loaded (" + (why ? why : "not found") +
+                      "); the Debian package libcurl4 provides it";
+            return;
+        }
+        bool found = true;
+        auto bind = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+            if (!fn) {
+                if (found) failure = std::string(kCurlLibrary) + " has no " + name;
+                found = false;
+            }
+        };
+        bind(curl.global_init, "curl_global_init");
+        bind(curl.easy_init, "curl_easy_init");
+        bind(curl.easy_setopt, "curl_easy_setopt");
+        bind(curl.easy_perform, "curl_easy_perform");
+        bind(curl.easy_getinfo, "curl_easy_getinfo");
+        bind(curl.easy_cleanup, "curl_easy_cleanup");
+        bind(curl.easy_strerror, "curl_easy_strerror");
+        bind(curl.slist_append, "curl_slist_append");
+        bind(curl.slist_free_all, "curl_slist_free_all");
+        if (!found) return;  // kept loaded: a library once opened stays for the program's life
+        if (curl.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+            failure = std::string(kCurlLibrary) + " could not start";
+            curl.easy_init = nullptr;
+        }
+    });
+    if (!curl.easy_init) {
+        error = failure;
+        return nullptr;
+    }
+    return &curl;
+}
 
 struct Request {
     bool put = false;
@@ -47,9 +110,7 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 class HttpCloud final : public CloudDatabase {
   public:
-    explicit HttpCloud(CloudConfig config) : config_(std::move(config)) {
-        static std::once_flag curl_init;
-        std::call_once(curl_init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    HttpCloud(const Curl& curl, CloudConfig config) : curl_(curl), config_(std::move(config)) {
         worker_ = std::thread([this] { run(); });
     }
 
@@ -100,7 +161,7 @@ class HttpCloud final : public CloudDatabase {
             reply.error = "refused a record path outside the tree form";
             return reply;
         }
-        CURL* curl = curl_easy_init();
+        CURL* curl = curl_.easy_init();
         if (!curl) {
             reply.error = "libcurl could not start";
             return reply;
@@ -109,40 +170,40 @@ class HttpCloud final : public CloudDatabase {
         Transfer t;
         t.max = config_.reply_max;
         t.stopping = &stopping_;
-        curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-        headers = curl_slist_append(headers, "Expect:");  // no 100-continue round trip
+        curl_slist* headers = curl_.slist_append(nullptr, "Content-Type: application/json");
+        headers = curl_.slist_append(headers, "Expect:");  // no 100-continue round trip
         std::string auth;
         if (!config_.token.empty()) {
             auth = "Authorization: Bearer " + config_.token;
-            headers = curl_slist_append(headers, auth.c_str());
+            headers = curl_.slist_append(headers, auth.c_str());
         }
-        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, config_.connect_timeout_ms);
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, config_.request_timeout_ms);
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_data);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_.easy_setopt(curl, CURLOPT_URL, url.c_str());
+        curl_.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, config_.connect_timeout_ms);
+        curl_.easy_setopt(curl, CURLOPT_TIMEOUT_MS, config_.request_timeout_ms);
+        curl_.easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        curl_.easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_data);
+        curl_.easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+        curl_.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+        curl_.easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+        curl_.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
         if (r.put) {
-            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "PUT");
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, r.body.c_str());
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
+            curl_.easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "PUT");
+            curl_.easy_setopt(curl, CURLOPT_POSTFIELDS, r.body.c_str());
+            curl_.easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
         }
-        CURLcode rc = curl_easy_perform(curl);
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
-        curl_slist_free_all(headers);
-        curl_easy_cleanup(curl);
+        CURLcode rc = curl_.easy_perform(curl);
+        curl_.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+        curl_.slist_free_all(headers);
+        curl_.easy_cleanup(curl);
         if (t.too_big) {
             reply.error = "the answer was larger than " + std::to_string(config_.reply_max) + " bytes";
         } else if (rc != CURLE_OK) {
-            reply.error = curl_easy_strerror(rc);
+            reply.error = curl_.easy_strerror(rc);
         } else if (reply.status < 200 || reply.status >= 300) {
             reply.error = "the server answered " + std::to_string(reply.status);
         } else {
@@ -152,6 +213,7 @@ class HttpCloud final : public CloudDatabase {
         return reply;
     }
 
+    const Curl& curl_;
     CloudConfig config_;
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -175,7 +237,9 @@ std::unique_ptr<CloudDatabase> make_http_cloud(const CloudConfig& config, std::s
         error = "cloud_address must be a plain address without a query";
         return nullptr;
     }
-    return std::make_unique<HttpCloud>(std::move(c));
+    const Curl* curl = load_curl(error);
+    if (!curl) return nullptr;
+    return std::make_unique<HttpCloud>(*curl, std::move(c));
 }
 
 }  // namespace platform

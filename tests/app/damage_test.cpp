@@ -132,3 +132,73 @@ TEST(DamageRects, rectangles_close_together_merge_and_far_ones_stay_apart) {
     ASSERT_EQ(rects.size(), 2u);
     EXPECT_TRUE(std::find(rects.begin(), rects.end(), PixelRect{0, 0, 64, 64}) != rects.end());
 }
+
+TEST(Coverage, an_image_without_a_clear_pixel_is_opaque) {
+    std::vector<uint32_t> px(16 * 16, 0xFF102030u);
+    EXPECT_TRUE(Coverage::of_pixels(px.data(), 16, 16, 16, 24).opaque);
+    px[100] = 0xFE102030u;
+    EXPECT_FALSE(Coverage::of_pixels(px.data(), 16, 16, 16, 24).opaque);
+}
+
+TEST(TileSet, its_rectangles_cover_the_marked_tiles_exactly) {
+    app::TileSet t(100, 70, 16);  // 7 x 5 tiles, the last ones cut at the edge
+    t.add({0, 0, 20, 20});        // tiles (0..1, 0..1)
+    t.add({96, 64, 100, 70});     // the corner tile, 4 x 6 pixels
+    t.add({40, 16, 41, 47});      // tiles (2, 1..2)
+    std::vector<PixelRect> rects = t.rects();
+    long area = 0;
+    for (const PixelRect& r : rects) area += r.area();
+    EXPECT_EQ(area, 32 * 32 + 4 * 6 + 16 * 32);
+    auto inside = [&](int x, int y) {
+        return std::any_of(rects.begin(), rects.end(), [&](const PixelRect& r) {
+            return x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1;
+        });
+    };
+    EXPECT_TRUE(inside(31, 31));
+    EXPECT_TRUE(inside(99, 69));
+    EXPECT_TRUE(inside(47, 47));
+    EXPECT_FALSE(inside(40, 5));
+}
+
+TEST(TileSet, grows_over_every_candidate_that_reaches_it_and_what_those_reach_in_turn) {
+    app::TileSet t(W, H, 16);
+    t.add({100, 100, 110, 110});
+    std::vector<DrawnPiece> pieces = {
+        piece(1, {90, 90, 200, 120}),    // reaches the marked tiles: taken in whole
+        piece(2, {190, 100, 260, 110}),  // reaches only the first one's tiles: taken in too
+        piece(3, {400, 400, 420, 420}),  // far away
+        piece(4, {100, 100, 600, 600}),  // reaches them, but not a candidate (drawn clipped)
+    };
+    app::PieceSpans spans;
+    spans.build(pieces, t.tile(), t.cols(), t.rows());
+    std::vector<uint8_t> in = app::close_over(t, spans, {1, 1, 1, 0});
+    EXPECT_EQ(in, (std::vector<uint8_t>{1, 1, 0, 0}));
+    EXPECT_TRUE(t.at(255 / 16, 105 / 16));
+    EXPECT_FALSE(t.at(410 / 16, 410 / 16));
+    EXPECT_FALSE(t.at(500 / 16, 500 / 16));
+}
+
+TEST(BatchOrder, draws_of_one_texture_come_together_without_passing_a_draw_they_overlap) {
+    // Monsters (texture 1) each with a bar (texture 2) over it; the third monster lies under the
+    // second one's bar, so it must stay after that bar.
+    std::vector<DrawnPiece> pieces = {
+        piece(1, {0, 0, 50, 50}),     piece(2, {0, 40, 50, 45}),     // monster, bar
+        piece(3, {100, 0, 150, 50}),  piece(4, {100, 40, 150, 45}),  // monster, bar
+        piece(5, {120, 42, 170, 90}), piece(6, {120, 82, 170, 87}),  // monster under the last bar, bar
+        piece(7, {300, 0, 350, 50}),                                 // monster apart from all
+    };
+    std::vector<uint64_t> state = {1, 2, 1, 2, 1, 2, 1};
+    std::vector<uint32_t> order = app::batch_order({0, 1, 2, 3, 4, 5, 6}, state, pieces);
+    ASSERT_EQ(order.size(), pieces.size());
+    int switches = 0;
+    for (size_t k = 1; k < order.size(); ++k) switches += state[order[k]] != state[order[k - 1]];
+    EXPECT_EQ(switches, 3);  // monsters, bars, the monster under a bar with the one apart, its bar
+    // Every pair that overlaps is drawn in the order given.
+    auto at = [&](uint32_t i) { return std::find(order.begin(), order.end(), i) - order.begin(); };
+    for (uint32_t a = 0; a < pieces.size(); ++a)
+        for (uint32_t b = a + 1; b < pieces.size(); ++b) {
+            if (pieces[a].bounds.overlaps(pieces[b].bounds)) {
+                EXPECT_LT(at(a), at(b)) << a << " " << b;
+            }
+        }
+}

@@ -1,0 +1,107 @@
+// The window module's entry: the played window (sound, real-time pacing, the browser) and the
+// screenshot and render-benchmark runs, on the program main() has started.
+#include <SDL.h>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+#include "app/game_folders.h"
+#include "app/options.h"
+#include "app/program.h"
+#include "app/replay.h"
+#include "app/runner.h"
+#include "app/sdl_audio.h"
+#include "app/sdl_frontend.h"
+#include "app/sdl_render_bench.h"
+#include "app/window_module.h"
+#include "platform/browser.h"
+
+namespace {
+
+int run_window(app::Program& program) {
+    const app::Options& o = program.options();
+    app::SdlFrontend window;
+    app::WindowOptions wo;
+    wo.asset_dir = app::window_asset_folder(o.asset_dir);
+    if (wo.asset_dir.empty()) return 1;
+    if (!o.screenshot.empty()) {  // screenshots at the logical size, pixel for pixel
+        wo.width = 720;
+        wo.height = 1280;
+    } else if (o.window_w > 0) {
+        wo.width = o.window_w, wo.height = o.window_h;
+    }
+    wo.redraw_changes_only = !o.whole_frames;
+    if (!window.open(wo)) return 1;
+    engine::Engine& e = program.engine();
+
+    if (!o.screenshot.empty()) {
+        // Unpaced, and only the frame that is saved is drawn: the game's frames are the same
+        // fixed steps either way, so the picture is too.
+        window.set_frame_pacing(false);
+        app::ScriptRunner runner(e, std::cout, [&] { window.pump_events(e); });
+        if (!o.script.empty() && (!runner.load_file(o.script) || !runner.run())) {
+            std::fprintf(stderr, "rimguard: %s\n", runner.error().c_str());
+            return 2;
+        }
+        runner.run_frames(o.frames > 0 ? o.frames : 1);
+        window.render(e);
+        return window.save_png(o.screenshot) ? 0 : 1;
+    }
+
+    // Sound only in the played window: screenshot runs, like the headless runner, play nothing.
+    app::SdlAudio sound;
+    sound.open(wo.asset_dir);
+    std::unique_ptr<app::Recorder> recorder;
+    if (!o.record.empty()) recorder = std::make_unique<app::Recorder>(e, o.seed);
+    // A script given to the played window plays first, at the game's pace and drawn frame by
+    // frame; then the player takes over. A recording holds the script's inputs and writes too.
+    if (!o.script.empty()) {
+        app::ScriptRunner runner(e, std::cout, [&] {
+            window.pump_events(e);
+            window.render(e);
+        });
+        if (recorder) runner.on_command = [&](const std::string& c) { recorder->script_command(c); };
+        if (!runner.load_file(o.script) || !runner.run()) {
+            std::fprintf(stderr, "rimguard: %s\n", runner.error().c_str());
+            return 2;
+        }
+        std::cout << std::flush;
+    }
+    // Played in the window, the rating request opens the real browser (scripted runs only log it).
+    std::unique_ptr<platform::Browser> browser = platform::make_desktop_browser();
+    platform::set_browser(browser.get());
+    struct BrowserReset {
+        ~BrowserReset() { platform::set_browser(nullptr); }
+    } browser_reset;
+    // Fixed 1/60 s steps, as many as real time asks for (at most four a drawn frame).
+    const double step = app::kFrameSec;
+    double behind = 0;
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    bool first = true;
+    while (!e.quit_requested() && window.pump_events(e)) {
+        Uint64 now = SDL_GetPerformanceCounter();
+        if (!first) e.set_clock_frame_time((now - last) / freq);  // one drawn frame to the next
+        first = false;
+        behind += (now - last) / freq;
+        last = now;
+        int steps = 0;
+        while (behind >= step && steps < 4) {
+            e.frame(step);
+            behind -= step;
+            ++steps;
+        }
+        if (steps == 4) behind = 0;
+        window.render(e);
+    }
+    if (recorder && !recorder->finish(o.record)) return 1;
+    return 0;
+}
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int rimguard_window_main(app::Program& program,
+                                                                           app::WindowRun run) {
+    if (run == app::WindowRun::RenderBench) return app::run_render_bench(program);
+    return run_window(program);
+}
