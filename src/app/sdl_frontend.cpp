@@ -120,6 +120,9 @@ struct SdlFrontend::Impl {
     };
     std::vector<int> mask_of;  // per item: index into masks, or -1
     std::vector<TileMask> masks;
+    // The texture and blending of the last draw, for the count of state changes.
+    SDL_Texture* last_texture = nullptr;
+    SDL_BlendMode last_blend = SDL_BLENDMODE_INVALID;
     // The clip now set on the renderer.
     bool clip_set = false;
     SDL_Rect clip_now{};
@@ -694,8 +697,13 @@ void SdlFrontend::Impl::issue(const DrawItem& item, const SDL_Rect* limit) {
         if (has && !SDL_IntersectRect(&c, limit, &c)) return;
         if (!has) c = *limit, has = true;
     }
+    const bool clip_changes = has ? !clip_set || !SDL_RectEquals(&c, &clip_now) : clip_set;
     set_clip(has ? &c : nullptr);
     count_shaded(item, has ? &c : nullptr);
+    SDL_Texture* texture =
+        item.kind == DrawItem::Kind::Copy || item.kind == DrawItem::Kind::Geometry ? item.tex : nullptr;
+    if (clip_changes || texture != last_texture || item.blend != last_blend) ++stats.switches;
+    last_texture = texture, last_blend = item.blend;
     switch (item.kind) {
         case DrawItem::Kind::Fill:
             SDL_SetRenderDrawBlendMode(renderer, item.blend);
@@ -757,6 +765,11 @@ void SdlFrontend::Impl::build_masks() {
         // A rectangle reaching past the covered tiles only draws clear pixels there: merging trades
         // those pixels against one clip more.
         merge_close_rects(m.rects, kClipCostPx);
+        // Each rectangle is a draw under a clip of its own: worth it only while they cost less
+        // than the empty pixels they spare.
+        long cost = 0;
+        for (const PixelRect& r : m.rects) cost += r.area() + kClipCostPx;
+        if (cost >= p.bounds.area()) continue;
         mask_of[i] = static_cast<int>(masks.size());
         masks.push_back(std::move(m));
     }
@@ -1012,7 +1025,8 @@ void SdlFrontend::Impl::copy_from_layer(const std::vector<PixelRect>& rects) {
         stats.redrawn_px += r.area();
         stats.shaded_px += r.area();
     }
-    ++stats.draws;
+    ++stats.draws, ++stats.switches;
+    last_texture = layer, last_blend = SDL_BLENDMODE_NONE;
     SDL_RenderGeometry(renderer, layer, restore.data(), static_cast<int>(restore.size()), nullptr, 0);
 }
 
@@ -1089,7 +1103,7 @@ void SdlFrontend::render(Engine& engine) {
     d.frame_w = box.w, d.frame_h = box.h;
     d.stats.sprites = d.stats.labels = 0;
     d.stats.shaded_px = d.stats.blended_px = 0;
-    d.stats.draws = 0;
+    d.stats.draws = d.stats.switches = 0;
     d.stats.layer_px = 0;
 
     d.items.clear();

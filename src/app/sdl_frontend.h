@@ -46,6 +46,7 @@ struct FrameStats {
     // those blended with what was under them.
     long shaded_px = 0, blended_px = 0;
     int draws = 0;      // draw calls sent
+    int switches = 0;   // of them, those that change the texture, the clip or the blending
     long layer_px = 0;  // of the pixels, those drawn into the still layer
 };
 

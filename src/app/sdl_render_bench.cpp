@@ -85,8 +85,8 @@ int run_render_bench(Program& program) {
     std::vector<double> wall_ms, cpu_ms;
     wall_ms.reserve(o.frames), cpu_ms.reserve(o.frames);
     double main_cpu = 0;
-    double sprites = 0, labels = 0, redrawn = 0, rects = 0, shaded = 0, blended = 0, draws = 0, layer = 0,
-           layer_frames = 0;
+    double sprites = 0, labels = 0, redrawn = 0, rects = 0, shaded = 0, blended = 0, draws = 0, switches = 0,
+           layer = 0, layer_frames = 0;
     for (int i = 0; i < o.frames; ++i) {
         e.frame(kFrameSec);
         window.pump_events(e);
@@ -105,6 +105,7 @@ int run_render_bench(Program& program) {
         shaded += window.stats().shaded_px;
         blended += window.stats().blended_px;
         draws += window.stats().draws;
+        switches += window.stats().switches;
         layer += window.stats().layer_px;
         layer_frames += window.stats().layer_px > 0;
     }
@@ -125,8 +126,11 @@ int run_render_bench(Program& program) {
         100.0 * redrawn / o.frames / (static_cast<double>(s.width) * s.height), rects / o.frames,
         s.redraws_changes_only ? "" : " (every frame whole)");
     double area = static_cast<double>(s.width) * s.height;
-    std::printf("pixels drawn a frame: %.2f times the game area, %.2f of it blended, in %.0f draws\n",
-                shaded / o.frames / area, blended / o.frames / area, draws / o.frames);
+    std::printf(
+        "pixels drawn a frame: %.2f times the game area, %.2f of it blended, in %.0f draws (%.0f changing "
+        "the "
+        "texture, clip or blending)\n",
+        shaded / o.frames / area, blended / o.frames / area, draws / o.frames, switches / o.frames);
     std::printf("the still layer drawn again in %.0f%% of the frames, %.2f times the game area a frame\n",
                 100.0 * layer_frames / o.frames, layer / o.frames / area);
     if (!s.gl_renderer.empty()) std::printf("OpenGL renderer: %s\n", s.gl_renderer.c_str());
