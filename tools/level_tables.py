@@ -15,7 +15,9 @@ LEVELS = 100
 
 # Row i (level i + 1) needs BASE x n x GROWTH^n experience, n = i + 1, up to level KNEE; past it
 # the requirement grows by GROWTH_LATE a level instead. Rounded to three significant figures.
-BASE = 150
+# At 145 the clears of UNRANKED, IRON and BRONZE (61,416 once doubled) reach level 20 and its
+# 50 gold at the start of a battle, just before SILVER.
+BASE = 145
 GROWTH = 1.06
 KNEE = 30
 GROWTH_LATE = 1.0
