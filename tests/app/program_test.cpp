@@ -259,8 +259,8 @@ TEST(Program, a_broken_field_in_the_tower_or_level_file_stops_the_launch_naming_
     } cases[] = {
         {"towers.json", "\"_DAMAGE\": 7}", "\"_DAMAGE\": 0}",
          "towers.json: FIREBALL (0_FIREBALL)._DAMAGE: must be above 0"},
-        {"levels.json", "{\"_LEVEL\": 3, \"_MAX_EXP\": 757}", "{\"_LEVEL\": 3, \"_MAX_EXP\": 0}",
-         "levels.json: LEVEL[3]._MAX_EXP: must be at least 1, got 0"},
+        {"levels.json", "{\"_LEVEL\": 3, \"_MAX_EXP\": ", "{\"_LEVEL\": 3, \"_MAX_EXP\": -",
+         "levels.json: LEVEL[3]._MAX_EXP: must be at least 1, got -"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
