@@ -1,6 +1,6 @@
 // The campaign (autoplay.h, run_campaign): battles in a row on one profile. Between battles the
-// plain player takes the rewards home, spends diamonds on relic draws in the lobby's shop (when
-// the lobby has one) and on permanent upgrades in the battle's shop page, spends tickets on the
+// plain player takes the rewards home, spends diamonds on relic draws in the lobby's shop (while
+// it sells them) and on permanent upgrades in the battle's shop page, spends tickets on the
 // battle shop's offers, and picks its next mode: the highest unlocked one, unless its last battle
 // there fell before round 20, then the mode below it once.
 // - Everything goes through the controls, as in a single battle; the mode is chosen by the
@@ -106,11 +106,24 @@ void clear_lobby_prompts(engine::Engine& e, int& refused) {
     }
 }
 
-// Relic draws for 300 diamonds while the lobby's shop sells them and the diamonds last.
-void draw_relics(engine::Engine& e, int& refused) {
-    if (!shown(e, "BUTTON_SHOP")) return;
+// A press the screen would take now.
+bool pressable(engine::Engine& e, const std::string& path) {
+    engine::Vec2 at;
+    std::string why;
+    return ScriptRunner::tap_point(e, path, at, why);
+}
+
+// Relic draws for 300 diamonds while the lobby's shop sells them and the diamonds last. False
+// when the lobby sells none (no shop, or every relic at its highest level).
+bool draw_relics(engine::Engine& e, int& refused) {
+    if (!shown(e, "BUTTON_SHOP")) return false;
+    bool sells = true;
     for (int draws = 0; draws < 20 && platform::profile().get_int("USER_DIAMOND") >= 300; ++draws) {
-        if (!shown(e, "SHOP_RELIC/4_PRODUCT_1") && !act(e, "BUTTON_SHOP", refused)) return;
+        if (!shown(e, "SHOP_RELIC/4_PRODUCT_1") && !act(e, "BUTTON_SHOP", refused)) return false;
+        if (!pressable(e, "SHOP_RELIC/4_PRODUCT_1")) {  // sold out: every relic at its highest level
+            sells = false;
+            break;
+        }
         if (!act(e, "SHOP_RELIC/4_PRODUCT_1", refused)) break;
         if (shown(e, "RESULT_BUY/5_BUY")) act(e, "RESULT_BUY/5_BUY", refused);
         if (shown(e, "RESULT_RELIC_EFFECT/CLOSED")) act(e, "RESULT_RELIC_EFFECT/CLOSED", refused);
@@ -118,6 +131,7 @@ void draw_relics(engine::Engine& e, int& refused) {
         clear_lobby_prompts(e, refused);
     }
     if (shown(e, "POPUP_SHOP/BUTTON_CLOSE")) act(e, "POPUP_SHOP/BUTTON_CLOSE", refused);
+    return sells;
 }
 
 // The next mode: the highest unlocked one, one lower after a battle there that fell early.
@@ -194,8 +208,7 @@ int run_campaign(const Options& o, std::ostream& out) {
     for (int n = 1; n <= o.campaign; ++n) {
         settle(e);
         clear_lobby_prompts(e, refused);
-        const bool relic_shop = shown(e, "BUTTON_SHOP");
-        draw_relics(e, refused);
+        const bool relic_shop = draw_relics(e, refused);
         platform::profile().set_int("SAVED_GAME", 0);
         const int m = choose_mode(battles);
         if (shown(e, kLadder[m].button)) {

@@ -19,6 +19,7 @@
 #include "core/data_dir.h"
 #include "core/mng_data.h"
 #include "core/mng_round.h"
+#include "platform/profile_store.h"
 #include "support/run_binary.h"
 
 namespace fs = std::filesystem;
@@ -207,6 +208,32 @@ TEST(Campaign, takes_the_rewards_home_and_climbs_to_the_mode_it_opened) {
         }
     EXPECT_TRUE(climbed) << out.str();
     EXPECT_EQ(out.str().find("refused"), std::string::npos) << out.str();
+}
+
+// With every relic at its highest level the lobby sells no draw: the campaign's player stops
+// trying (no refused press) and spends all its diamonds on permanent upgrades instead of half.
+TEST(Campaign, with_every_relic_at_its_top_it_spends_the_diamonds_on_permanent_upgrades) {
+    const fs::path file = temp_file("maxed.db");
+    {
+        platform::OpenedProfile p = platform::open_sqlite_profile(file.string());
+        for (int r = 0; r < 8; ++r) p.store->set_int("RELIC_LEVEL_" + std::to_string(r), 5);
+        p.store->set_int("USER_DIAMOND", 1000);
+        p.store->set_int("USER_TUTORIAL", 1);
+    }
+    app::Options o = battle_options("UNRANKED");
+    o.profile = file.string();
+    o.campaign = 1;
+    std::ostringstream out;
+    EXPECT_EQ(app::run_campaign(o, out), 0) << out.str();
+    EXPECT_EQ(out.str().find("refused"), std::string::npos) << out.str();
+    int levels = 0;
+    {
+        platform::OpenedProfile p = platform::open_sqlite_profile(file.string());
+        for (const char* k : {"SHOP_NORMAL", "SHOP_MAGIC", "SHOP_RARE", "SHOP_UNIQUE", "SHOP_EPIC"})
+            levels += p.store->get_int(k);
+    }
+    EXPECT_EQ(levels, 40) << "1000 diamonds at 25 a level";
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file.string() + suffix);
 }
 
 // A headless script recorded with its writes of profile and state replays to the same end.
