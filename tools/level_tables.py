@@ -14,13 +14,15 @@ import table_options
 LEVELS = 100
 
 # Row i (level i + 1) needs BASE x n x GROWTH^n experience, n = i + 1, up to level KNEE; past it
-# the requirement grows by GROWTH_LATE a level instead. Rounded to three significant figures.
-# At 145 the clears of UNRANKED, IRON and BRONZE (61,416 once doubled) reach level 20 and its
-# 50 gold at the start of a battle, just before SILVER.
+# the requirement grows by GROWTH_LATE a level instead, and past level KNEE_END by GROWTH_END.
+# Rounded to three significant figures. At 145 the clears of UNRANKED, IRON and BRONZE (61,416
+# once doubled) reach level 20 and its 50 gold at the start of a battle, just before SILVER.
 BASE = 145
 GROWTH = 1.06
 KNEE = 30
 GROWTH_LATE = 1.0
+KNEE_END = 55
+GROWTH_END = 1.06
 
 # Relic experience to leave relic level 0..5 (row 5 only marks the cap).
 RELIC = [3, 5, 8, 10, 12, 150]
@@ -32,7 +34,8 @@ def three_figures(x):
 
 
 def requirement(n):
-    return BASE * n * GROWTH ** min(n, KNEE) * GROWTH_LATE ** max(0, n - KNEE)
+    return (BASE * n * GROWTH ** min(n, KNEE) * GROWTH_LATE ** max(0, min(n, KNEE_END) - KNEE) *
+            GROWTH_END ** max(0, n - KNEE_END))
 
 
 def render():

@@ -280,8 +280,9 @@ int run_campaign(const Options& o, std::ostream& out) {
     for (int m = 0; m < kModes; ++m) {
         ladder << "- " << kLadder[m].name << ": ";
         if (first_clear[m] > 0) {
-            ladder << "first cleared in battle " << first_clear[m] << " (" << first_clear[m] - before
-                   << " battles after the step before)";
+            const int step = first_clear[m] - before;
+            ladder << "first cleared in battle " << first_clear[m] << " (" << step
+                   << (step == 1 ? " battle" : " battles") << " after the step before)";
             before = first_clear[m];
         } else if (first_clear[m] < 0) {
             ladder << "cleared before the campaign";

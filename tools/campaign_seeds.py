@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""Plays the campaign on several seeds at once and prints each seed's ladder and the medians.
+
+    python3 tools/campaign_seeds.py [--bin build-test/rimguard] [--data DIR] [--seeds 1-20]
+                                    [--battles 200] [--jobs 6] [--out DIR]
+
+Each seed is one `rimguard --autoplay --campaign N --seed S` process; the reports stay in --out
+(a fresh temporary folder by default). A step is the number of battles from one mode's first
+clear to the next one's; a step is "over" when it is more than three times the step before.
+"""
+import argparse
+import json
+import statistics
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+MODES = ["UNRANKED", "IRON", "BRONZE", "SILVER", "GOLD", "PLATINUM", "DIAMOND", "MASTER", "CHALLENGER"]
+
+
+def steps_of(first_clear):
+    steps, before = [], 0
+    for f in first_clear:
+        if f <= 0:
+            break
+        steps.append(f - before)
+        before = f
+    return steps
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--bin", default="build-test/rimguard")
+    ap.add_argument("--data")
+    ap.add_argument("--seeds", default="1-20")
+    ap.add_argument("--battles", default="200")
+    ap.add_argument("--jobs", type=int, default=6)
+    ap.add_argument("--out")
+    a = ap.parse_args()
+    out = Path(a.out or tempfile.mkdtemp(prefix="campaigns-"))
+    out.mkdir(parents=True, exist_ok=True)
+    lo, hi = (int(x) for x in a.seeds.split("-"))
+    seeds = list(range(lo, hi + 1))
+    extra = ["--data", a.data] if a.data else []
+
+    running, ladders = {}, {}
+    pending = list(seeds)
+    while pending or running:
+        while pending and len(running) < a.jobs:
+            s = pending.pop(0)
+            cmd = [a.bin, "--autoplay"] + extra + ["--campaign", a.battles, "--seed", str(s),
+                                                   "--report", str(out / ("c%d" % s))]
+            running[s] = subprocess.Popen(cmd, stdout=open(out / ("c%d.log" % s), "w"), stderr=subprocess.STDOUT)
+        s, p = next(iter(running.items()))
+        if p.wait() not in (0, 1):
+            sys.exit("seed %d failed; see %s" % (s, out / ("c%d.log" % s)))
+        del running[s]
+        report = json.loads((out / ("c%d.json" % s)).read_text())
+        ladders[s] = [report["first_clear"][m] for m in MODES]
+
+    over = {m: 0 for m in MODES}
+    all_steps = []
+    for s in seeds:
+        steps = steps_of(ladders[s])
+        all_steps.append(steps)
+        bad = [MODES[k] for k in range(1, len(steps)) if steps[k] > 3 * steps[k - 1]]
+        for m in bad:
+            over[m] += 1
+        done = ladders[s][-1]
+        print("seed %2d: steps %-28s CHALLENGER %s%s" % (
+            s, ",".join(map(str, steps)), done if done > 0 else "not cleared",
+            ", over: " + " ".join(bad) if bad else ""))
+    full = [st for st in all_steps if len(st) == len(MODES)]
+    if full:
+        medians = [statistics.median(st[k] for st in full) for k in range(len(MODES))]
+        print("medians: " + ", ".join("%g" % m for m in medians))
+    broken = ", ".join("%s %d" % (m, n) for m, n in over.items() if n)
+    print("seeds with a step over three times the one before: %s (of %d)" % (broken or "none", len(seeds)))
+    print("reports in %s" % out)
+
+
+if __name__ == "__main__":
+    main()
