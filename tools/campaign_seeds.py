@@ -20,6 +20,7 @@ MODES = ["UNRANKED", "IRON", "BRONZE", "SILVER", "GOLD", "PLATINUM", "DIAMOND", 
 
 
 def steps_of(first_clear):
+    """Battles from each first clear to the next, up to the first mode never cleared."""
     steps, before = [], 0
     for f in first_clear:
         if f <= 0:
@@ -27,6 +28,11 @@ def steps_of(first_clear):
         steps.append(f - before)
         before = f
     return steps
+
+
+def over_three_times(steps):
+    """The modes whose step is more than three times the step before."""
+    return [MODES[k] for k in range(1, len(steps)) if steps[k] > 3 * steps[k - 1]]
 
 
 def main():
@@ -64,7 +70,7 @@ def main():
     for s in seeds:
         steps = steps_of(ladders[s])
         all_steps.append(steps)
-        bad = [MODES[k] for k in range(1, len(steps)) if steps[k] > 3 * steps[k - 1]]
+        bad = over_three_times(steps)
         for m in bad:
             over[m] += 1
         done = ladders[s][-1]

@@ -16,7 +16,7 @@ import sys
 import tempfile
 from pathlib import Path
 
-MODES = ["UNRANKED", "IRON", "BRONZE", "SILVER", "GOLD", "PLATINUM", "DIAMOND", "MASTER", "CHALLENGER"]
+from campaign_seeds import MODES, over_three_times, steps_of
 
 
 def run(cmd):
@@ -81,13 +81,8 @@ def main():
     run(campaign_cmd)
     campaign = json.loads((out / "campaign.json").read_text())
     first = [campaign["first_clear"][m] for m in MODES]
-    steps, before = [], 0
-    for f in first:
-        if f <= 0:
-            break
-        steps.append(f - before)
-        before = f
-    broken = [MODES[k] for k in range(1, len(steps)) if steps[k] > 3 * steps[k - 1]]
+    steps = steps_of(first)
+    broken = over_three_times(steps)
     figures["campaign"] = {"first_clear": first, "steps": steps, "over_three_times": broken}
     print("campaign   first clears %s, steps %s, more than 3x the step before: %s" %
           (first, steps, ", ".join(broken) or "none"), flush=True)
