@@ -350,7 +350,14 @@ BattleOutcome play_battle(const Options& o, uint32_t seed, const std::string& re
     const long frame_cap = 60L * 60 * 60 * 2;
     for (long f = 0; f < frame_cap; ++f) {
         if (!player.step()) break;
+        const rimguard::BattleTally* tally = rimguard::BattleTally::current();
+        const double x1_before = tally ? tally->game_sec_x1 : 0;
         e.frame(kFrameSec);
+        // The time each tower kind was equipped, so its damage can be read as a rate.
+        if (MNG_TOWER* t = MNG_TOWER::H(); t && tally && rimguard::BattleTally::current() == tally)
+            if (const double x1 = tally->game_sec_x1 - x1_before; x1 > 0)
+                for (const std::string& id : t->EQUIP_TOWER)
+                    if (!id.empty() && id != "NULL") b.tower_seconds[id] += x1;
         if (MNG_TOWER* t = MNG_TOWER::H(); t && MNG_OBJECT::H() && !MNG_OBJECT::H()->_GAME_OVER)
             if (t->_HP < b.lowest_hp) {
                 b.lowest_hp = t->_HP;
@@ -496,6 +503,9 @@ std::string outcome_json(const BattleOutcome& b) {
     j["damage"] = b.damage;
     j["slot_damage"] = b.slot_damage;
     j["tower_damage"] = b.tower_damage;
+    nlohmann::json seconds = nlohmann::json::object();
+    for (const auto& [id, sec] : b.tower_seconds) seconds[id] = std::round(sec * 10) / 10;
+    j["tower_seconds"] = seconds;
     j["unknown_damage"] = b.unknown_damage;
     j["kills"] = {{"minions", b.minion_kills}, {"bosses", b.boss_kills}};
     j["taps"] = b.taps;
@@ -523,6 +533,8 @@ bool parse_outcome_json(const std::string& text, BattleOutcome& b) {
         b.damage = j.at("damage").get<int64_t>();
         b.slot_damage = j.at("slot_damage").get<std::vector<double>>();
         b.tower_damage = j.at("tower_damage").get<std::map<std::string, double>>();
+        if (j.contains("tower_seconds"))
+            b.tower_seconds = j.at("tower_seconds").get<std::map<std::string, double>>();
         b.unknown_damage = j.at("unknown_damage").get<double>();
         b.minion_kills = j.at("kills").at("minions").get<int>();
         b.boss_kills = j.at("kills").at("bosses").get<int>();

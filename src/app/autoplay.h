@@ -38,7 +38,9 @@ struct BattleOutcome {
     int64_t damage = 0;                          // all damage dealt (the puppet's included)
     std::vector<double> slot_damage;             // by equip slot
     std::map<std::string, double> tower_damage;  // by tower id
-    double unknown_damage = 0;                   // hits no shot could be named for (must stay 0)
+    std::map<std::string, double>
+        tower_seconds;          // game seconds at x1 each tower id sat in a slot, summed over slots
+    double unknown_damage = 0;  // hits no shot could be named for (must stay 0)
     int minion_kills = 0, boss_kills = 0;
     int taps = 0;        // controls pressed
     int refused = 0;     // presses a player could not have made (must stay 0)

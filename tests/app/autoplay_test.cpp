@@ -87,6 +87,20 @@ TEST(Autoplay, damage_by_slot_and_by_tower_adds_up_to_the_damage_dealt) {
     EXPECT_GE(static_cast<double>(b.damage), hit_points);
     EXPECT_GE(b.minion_kills, minions);
     EXPECT_EQ(b.boss_kills, static_cast<int>(b.hp_after_round.size() / 10));
+
+    // The time each kind sat in a slot: every kind that hit was equipped, empty slots count for
+    // nothing, ten slots at most, and the figure survives the report the seeds hand back.
+    double equipped = 0;
+    for (const auto& [id, d] : b.tower_damage) EXPECT_GT(b.tower_seconds[id], 0.0) << id;
+    for (const auto& [id, sec] : b.tower_seconds) {
+        EXPECT_NE(id, "NULL");
+        equipped += sec;
+    }
+    EXPECT_LE(equipped, 10 * b.game_sec_x1 + 1);
+    app::BattleOutcome back;
+    ASSERT_TRUE(app::parse_outcome_json(app::outcome_json(b), back));
+    ASSERT_EQ(back.tower_seconds.size(), b.tower_seconds.size());
+    for (const auto& [id, sec] : b.tower_seconds) EXPECT_NEAR(back.tower_seconds[id], sec, 0.05) << id;
 }
 
 TEST(Autoplay, a_covered_or_hidden_control_is_refused) {

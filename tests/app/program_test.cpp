@@ -257,7 +257,7 @@ TEST(Program, a_broken_field_in_the_tower_or_level_file_stops_the_launch_naming_
         const char* to;
         const char* expected;  // the message names the file, the record and the field
     } cases[] = {
-        {"towers.json", "\"_DAMAGE\": 7}", "\"_DAMAGE\": 0}",
+        {"towers.json", "\"_DAMAGE\": ", "\"_DAMAGE\": -",  // the first record's, whatever its value
          "towers.json: FIREBALL (0_FIREBALL)._DAMAGE: must be above 0"},
         {"levels.json", "{\"_LEVEL\": 3, \"_MAX_EXP\": ", "{\"_LEVEL\": 3, \"_MAX_EXP\": -",
          "levels.json: LEVEL[3]._MAX_EXP: must be at least 1, got -"},

@@ -184,6 +184,12 @@ TEST_F(Scheduler, relic_one_cuts_the_cooldown_and_game_speed_shortens_it) {
 }
 
 TEST_F(Scheduler, a_shot_that_dooms_the_last_monster_keeps_later_slots_quiet) {
+    // Fixed hits, whatever the shipped table says.
+    tower->FIREBALL._DAMAGE = 7;
+    tower->KNIFE._DAMAGE = 5;
+    tower->BULLET._DAMAGE = 3.5f;
+    tower->BOMB._DAMAGE = 4;
+    tower->BOOMERANG._DAMAGE = 420;
     struct Case {
         const char* id;
         float hp;
