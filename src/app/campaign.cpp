@@ -324,8 +324,9 @@ int run_campaign(const Options& o, std::ostream& out) {
         for (const CampaignBattle& b : battles) {
             md << "| " << b.number << " | " << mode_name(b.mode) << " | "
                << (b.cleared ? std::string("cleared") : "lost in round " + std::to_string(b.round)) << " | "
-               << static_cast<int>(b.lowest_hp) << " (" << b.lowest_round << ") | " << b.level << " | "
-               << relic_text(b.relics) << " | ";
+               << static_cast<int>(b.lowest_hp) << " ("
+               << (b.lowest_round > 0 ? std::to_string(b.lowest_round) : std::string("-")) << ") | "
+               << b.level << " | " << relic_text(b.relics) << " | ";
             for (int r = 0; r < 5; ++r) md << (r ? "/" : "") << b.permanent[r];
             md << " | " << b.diamonds << " | " << b.tickets << " |\n";
         }
