@@ -301,7 +301,8 @@ struct Session : std::enable_shared_from_this<Session> {
         const bool unread = !parser->is_done();
         if (req.method() == http::verb::options) return send(server->preflight(req), unread);
         Path path;
-        const bool record = parse_target(req.target(), path) && area_of(path) != Area::None;
+        if (!parse_target(req.target(), path)) path.clear();
+        const bool record = !path.empty() && area_of(path) != Area::None;
         if (!record && !server->web_root.empty() &&
             (req.method() == http::verb::get || req.method() == http::verb::head)) {
             std::filesystem::path file = web_file(server->web_root, req.target());

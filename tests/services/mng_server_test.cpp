@@ -310,7 +310,7 @@ TEST_F(CloudBackupTest, a_player_key_never_leaves_its_path) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(refused.load(), 5);
     EXPECT_TRUE(stub.seen().empty());
-    // A sound key reaches exactly its two records.
+    // A sound key reaches exactly its node, the records written together.
     services_config().player_key = "Key_123-x";
     e.destroy_now(&server().node());
     e.kept_root().create_child("MNG_SERVER")->add<MNG_SERVER>();
@@ -318,8 +318,7 @@ TEST_F(CloudBackupTest, a_player_key_never_leaves_its_path) {
     connect(stub.address());
     server().SET_USER();
     settle();
-    EXPECT_EQ(stub.seen(), (std::vector<std::string>{"/USER/Key_123-x/USER_INFO.json",
-                                                     "/USER/Key_123-x/USER_RELIC.json"}));
+    EXPECT_EQ(stub.seen(), (std::vector<std::string>{"/USER/Key_123-x.json"}));
 }
 
 TEST_F(CloudBackupTest, the_token_is_sent_and_never_logged) {
