@@ -8,10 +8,10 @@
 
 #include <atomic>
 #include <cctype>
-#include <string_view>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -120,7 +120,8 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
         if (match) {
             std::string_view v = line.substr(name.size());
             while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
-            while (!v.empty() && (v.back() == '\r' || v.back() == '\n' || v.back() == ' ')) v.remove_suffix(1);
+            while (!v.empty() && (v.back() == '\r' || v.back() == '\n' || v.back() == ' '))
+                v.remove_suffix(1);
             t->etag = std::string(v);
         }
     }

@@ -36,7 +36,8 @@ class CloudDatabase {
     // Writes only while the record is the one `etag` was answered for (If-Match); an empty tag
     // writes only while there is no record (If-None-Match: *). Refused: refused() with the
     // record there in body and etag.
-    virtual void put_if(const std::string& path, std::string json, const std::string& etag, CloudDone done) = 0;
+    virtual void put_if(const std::string& path, std::string json, const std::string& etag,
+                        CloudDone done) = 0;
     virtual void get(const std::string& path, CloudDone done) = 0;
 };
 

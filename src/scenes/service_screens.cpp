@@ -170,8 +170,8 @@ void SceneServiceScreens::refresh_leaderboard_screen() {
             ->align = Align::Right;
     };
     // The top ten; a player below them takes the tenth line with their own rank.
-    auto mine =
-        std::find_if(all.begin(), all.end(), [&](const LeaderboardRow& r) { return !me.empty() && r.key == me; });
+    auto mine = std::find_if(all.begin(), all.end(),
+                             [&](const LeaderboardRow& r) { return !me.empty() && r.key == me; });
     const size_t my_rank = static_cast<size_t>(mine - all.begin());
     const size_t lines = std::min<size_t>(all.size(), 10);
     for (size_t i = 0; i < lines; ++i) {

@@ -4,8 +4,8 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+// Before Asio, whose headers use std::exchange without it.
 #include <atomic>
-#include <utility>  // before Asio, whose headers need it
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -15,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "platform/cloud_path.h"
 #include "server/cloud_tree.h"
@@ -74,7 +75,8 @@ enum class Area { None, Records, Board, BoardRow };
 
 Area area_of(const Path& p) {
     if (p.size() >= 2 && p[0] == "USER") return Area::Records;
-    if (p.size() >= 2 && p[0] == kBoard[0] && p[1] == kBoard[1]) return p.size() == 2 ? Area::Board : Area::BoardRow;
+    if (p.size() >= 2 && p[0] == kBoard[0] && p[1] == kBoard[1])
+        return p.size() == 2 ? Area::Board : Area::BoardRow;
     return Area::None;
 }
 
@@ -113,8 +115,8 @@ std::filesystem::path web_file(const std::filesystem::path& root, std::string_vi
         std::string_view seg = rest.substr(0, slash);
         if (seg.empty() || seg.front() == '.') return {};
         for (char c : seg) {
-            bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                      c == '_' || c == '.';
+            bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '-' || c == '_' || c == '.';
             if (!ok) return {};
         }
         file /= std::string(seg);
@@ -216,7 +218,8 @@ struct CloudServer::Impl : std::enable_shared_from_this<CloudServer::Impl> {
                 moved[is_public_id(it.key()) ? it.key() : public_id(it.key())] = *it;
             }
             if (!changed) return true;
-            PutOutcome out = tree.put(kBoard, moved, Condition{Condition::Kind::IfMatch, etag}, current, etag, error);
+            PutOutcome out =
+                tree.put(kBoard, moved, Condition{Condition::Kind::IfMatch, etag}, current, etag, error);
             if (out == PutOutcome::Stored) return true;
             if (out == PutOutcome::Failed) return false;
         }
@@ -266,7 +269,9 @@ struct Session : std::enable_shared_from_this<Session> {
         server->connections.fetch_sub(1);
     }
 
-    void start() { net::dispatch(stream.get_executor(), [self = shared_from_this()] { self->wait(); }); }
+    void start() {
+        net::dispatch(stream.get_executor(), [self = shared_from_this()] { self->wait(); });
+    }
 
     // Waits for the first bytes of the next request, for at most the idle time.
     void wait() {
@@ -274,12 +279,13 @@ struct Session : std::enable_shared_from_this<Session> {
         if (buffer.size() > 0) return read_header();  // a pipelined request is already here
         idle = true;
         stream.expires_after(std::chrono::milliseconds(server->options.idle_timeout_ms));
-        stream.async_read_some(buffer.prepare(4096), [self = shared_from_this()](beast::error_code ec, size_t n) {
-            self->idle = false;
-            if (ec) return self->close();
-            self->buffer.commit(n);
-            self->read_header();
-        });
+        stream.async_read_some(buffer.prepare(4096),
+                               [self = shared_from_this()](beast::error_code ec, size_t n) {
+                                   self->idle = false;
+                                   if (ec) return self->close();
+                                   self->buffer.commit(n);
+                                   self->read_header();
+                               });
     }
 
     void read_header() {
@@ -288,9 +294,9 @@ struct Session : std::enable_shared_from_this<Session> {
         parser.emplace();
         parser->header_limit(static_cast<std::uint32_t>(o.header_max));
         parser->body_limit(o.body_max);
-        http::async_read_header(stream, buffer, *parser, [self = shared_from_this()](beast::error_code ec, size_t) {
-            self->on_header(ec);
-        });
+        http::async_read_header(
+            stream, buffer, *parser,
+            [self = shared_from_this()](beast::error_code ec, size_t) { self->on_header(ec); });
     }
 
     void on_header(beast::error_code ec) {
@@ -313,24 +319,27 @@ struct Session : std::enable_shared_from_this<Session> {
             return send(server->error(req, http::status::not_found, "no such file"), unread);
         }
         if (auto refused = server->check(req, path)) return send(std::move(*refused), unread);
-        http::async_read(stream, buffer, *parser, [self = shared_from_this(), path](beast::error_code ec2, size_t) {
-            if (ec2) return self->refuse(ec2);
-            Request full = self->parser->release();
-            self->send(self->server->api(full, path), false);
-        });
+        http::async_read(stream, buffer, *parser,
+                         [self = shared_from_this(), path](beast::error_code ec2, size_t) {
+                             if (ec2) return self->refuse(ec2);
+                             Request full = self->parser->release();
+                             self->send(self->server->api(full, path), false);
+                         });
     }
 
     // A request that could not be read: a status when one fits, then the connection closes.
     void refuse(beast::error_code ec) {
-        if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == net::error::operation_aborted ||
-            ec == net::error::connection_reset || ec == net::error::eof)
+        if (ec == http::error::end_of_stream || ec == beast::error::timeout ||
+            ec == net::error::operation_aborted || ec == net::error::connection_reset ||
+            ec == net::error::eof)
             return close();
         http::status status = http::status::bad_request;
         if (ec == http::error::header_limit) status = http::status::request_header_fields_too_large;
         if (ec == http::error::body_limit) status = http::status::payload_too_large;
         Request none;
         none.version(11);
-        Response res = server->error(none, status, ec == http::error::body_limit ? "body over the bound" : ec.message());
+        Response res =
+            server->error(none, status, ec == http::error::body_limit ? "body over the bound" : ec.message());
         server->log("- - " + std::to_string(static_cast<int>(status)));
         send(std::move(res), true);
     }
@@ -362,18 +371,19 @@ struct Session : std::enable_shared_from_this<Session> {
 };
 
 void CloudServer::Impl::accept() {
-    acceptor.async_accept(net::make_strand(ioc), [self = shared_from_this()](beast::error_code ec, tcp::socket s) {
-        if (ec == net::error::operation_aborted || !self->acceptor.is_open()) return;
-        if (!ec) {
-            if (self->connections.load() >= self->options.connections_max) {
-                beast::error_code ignored;
-                s.close(ignored);  // over the bound: the others keep their service
-            } else {
-                std::make_shared<Session>(self, std::move(s))->start();
-            }
-        }
-        self->accept();
-    });
+    acceptor.async_accept(net::make_strand(ioc),
+                          [self = shared_from_this()](beast::error_code ec, tcp::socket s) {
+                              if (ec == net::error::operation_aborted || !self->acceptor.is_open()) return;
+                              if (!ec) {
+                                  if (self->connections.load() >= self->options.connections_max) {
+                                      beast::error_code ignored;
+                                      s.close(ignored);  // over the bound: the others keep their service
+                                  } else {
+                                      std::make_shared<Session>(self, std::move(s))->start();
+                                  }
+                              }
+                              self->accept();
+                          });
 }
 
 void CloudServer::Impl::begin_stop() {
@@ -419,7 +429,8 @@ Response CloudServer::Impl::preflight(const Request& req) const {
     Response res{http::status::no_content, req.version()};
     cors(res);
     res.set(http::field::access_control_allow_methods, "GET, PUT, DELETE, OPTIONS");
-    res.set(http::field::access_control_allow_headers, "Authorization, Content-Type, If-Match, If-None-Match");
+    res.set(http::field::access_control_allow_headers,
+            "Authorization, Content-Type, If-Match, If-None-Match");
     res.set(http::field::access_control_max_age, "600");
     res.keep_alive(req.keep_alive());
     res.prepare_payload();
@@ -455,7 +466,8 @@ std::optional<Response> CloudServer::Impl::check(const Request& req, const Path&
     }
     if (path.empty()) return error(req, http::status::not_found, "not a record path");
     const Area area = area_of(path);
-    if (area == Area::None) return error(req, http::status::forbidden, "only a player's own records are reachable");
+    if (area == Area::None)
+        return error(req, http::status::forbidden, "only a player's own records are reachable");
     const http::verb m = req.method();
     const bool allowed = m == http::verb::get || (m == http::verb::put && area != Area::Board) ||
                          (m == http::verb::delete_ && area != Area::Board);
@@ -472,7 +484,8 @@ Response CloudServer::Impl::api(const Request& req, const Path& asked) {
     std::string why, etag;
     json value, current;
     if (req.method() == http::verb::get) {
-        if (!tree.get(path, value, etag, why)) return error(req, http::status::internal_server_error, "storage failed");
+        if (!tree.get(path, value, etag, why))
+            return error(req, http::status::internal_server_error, "storage failed");
         Response res = reply(req, http::status::ok, value);
         res.set(http::field::etag, etag);
         return res;
@@ -493,9 +506,10 @@ Response CloudServer::Impl::api(const Request& req, const Path& asked) {
         if (area == Area::BoardRow && !value.is_null()) {
             auto name = value.is_object() ? value.find("name") : value.end();
             auto score = value.is_object() ? value.find("score") : value.end();
-            if (value.size() != 2 || name == value.end() || !name->is_string() || name->get<std::string>().size() > 64 ||
-                score == value.end() || !score->is_number_integer())
-                return error(req, http::status::bad_request, "a row is {\"name\": text, \"score\": a whole number}");
+            if (value.size() != 2 || name == value.end() || !name->is_string() ||
+                name->get<std::string>().size() > 64 || score == value.end() || !score->is_number_integer())
+                return error(req, http::status::bad_request,
+                             "a row is {\"name\": text, \"score\": a whole number}");
         }
     }
     Condition condition;
@@ -506,7 +520,8 @@ Response CloudServer::Impl::api(const Request& req, const Path& asked) {
     PutOutcome out = tree.put(path, value, condition, current, etag, why);
     if (out == PutOutcome::Failed) return error(req, http::status::internal_server_error, "storage failed");
     if (area == Area::BoardRow && current.is_object()) current["id"] = path[2];
-    Response res = reply(req, out == PutOutcome::Stored ? http::status::ok : http::status::precondition_failed, current);
+    Response res =
+        reply(req, out == PutOutcome::Stored ? http::status::ok : http::status::precondition_failed, current);
     res.set(http::field::etag, etag);
     return res;
 }
@@ -542,7 +557,8 @@ int CloudServer::bind(std::string& error) {
     if (!ec) s.acceptor.bind(at, ec);
     if (!ec) s.acceptor.listen(net::socket_base::max_listen_connections, ec);
     if (ec) {
-        error = "cannot listen on " + s.options.host + ":" + std::to_string(s.options.port) + ": " + ec.message();
+        error =
+            "cannot listen on " + s.options.host + ":" + std::to_string(s.options.port) + ": " + ec.message();
         s.acceptor.close(ec);
         return s.port = -1;
     }

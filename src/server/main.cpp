@@ -109,7 +109,8 @@ int main(int argc, char** argv) {
         setrlimit(RLIMIT_NOFILE, &files);
     }
     if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
-        options.connections_max = std::min<long>(options.connections_max, static_cast<long>(files.rlim_cur) - 64);
+        options.connections_max =
+            std::min<long>(options.connections_max, static_cast<long>(files.rlim_cur) - 64);
     bool open_to_all = options.host != "127.0.0.1" && options.host != "localhost" && options.host != "::1";
     cloud::CloudServer server(*tree, options);
     int port = server.bind(error);
@@ -119,8 +120,8 @@ int main(int argc, char** argv) {
     }
     if (open_to_all && options.token.empty())
         std::fprintf(stderr, "rimguard-cloud: warning: listening beyond this machine without a token\n");
-    std::printf("rimguard-cloud: serving %s on http://%s:%d%s\n", shown(db).c_str(), options.host.c_str(), port,
-                options.token.empty() ? "" : " (token required)");
+    std::printf("rimguard-cloud: serving %s on http://%s:%d%s\n", shown(db).c_str(), options.host.c_str(),
+                port, options.token.empty() ? "" : " (token required)");
     std::fflush(stdout);
     server.serve();
     return 0;

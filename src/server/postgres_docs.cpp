@@ -77,8 +77,8 @@ class PostgresDocs final : public DocStore {
 
   private:
     // Runs a prepared statement; with `keep`, the result is handed over when it succeeded.
-    bool call(const char* name, const std::vector<std::string>& params, ExecStatusType want, std::string& error,
-              PGresult** keep = nullptr) {
+    bool call(const char* name, const std::vector<std::string>& params, ExecStatusType want,
+              std::string& error, PGresult** keep = nullptr) {
         std::vector<const char*> values;
         for (const std::string& p : params) values.push_back(p.c_str());
         PGresult* r =

@@ -42,19 +42,23 @@ class SqliteDocs final : public DocStore {
         auto prep = [&](const char* sql, sqlite3_stmt*& s) {
             return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) == SQLITE_OK;
         };
-        bool ok = prep("SELECT path, body FROM cloud_docs WHERE path IN (SELECT value FROM json_each(?1)) "
-                       "UNION ALL SELECT path, body FROM cloud_docs WHERE path > ?2 AND path < ?3",
-                       load_) &&
+        bool ok = prep(
+                      "SELECT path, body FROM cloud_docs WHERE path IN (SELECT value FROM json_each(?1)) "
+                      "UNION ALL SELECT path, body FROM cloud_docs WHERE path > ?2 AND path < ?3",
+                      load_) &&
                   prep("DELETE FROM cloud_docs WHERE path = ?1", erase_one_) &&
                   prep("DELETE FROM cloud_docs WHERE path = ?1 OR (path > ?2 AND path < ?3)", erase_tree_) &&
-                  prep("INSERT INTO cloud_docs(path, body) VALUES(?1, ?2) ON CONFLICT(path) DO UPDATE SET "
-                       "body = excluded.body",
-                       upsert_);
+                  prep(
+                      "INSERT INTO cloud_docs(path, body) VALUES(?1, ?2) ON CONFLICT(path) DO UPDATE SET "
+                      "body = excluded.body",
+                      upsert_);
         if (!ok) error = sqlite3_errmsg(db_);
         return ok;
     }
 
-    bool begin(const std::string&, std::string& error) override { return exec(db_, "BEGIN IMMEDIATE", error); }
+    bool begin(const std::string&, std::string& error) override {
+        return exec(db_, "BEGIN IMMEDIATE", error);
+    }
     bool commit(std::string& error) override { return exec(db_, "COMMIT", error); }
     void rollback() override {
         std::string ignored;
@@ -131,8 +135,8 @@ bool check_ours(sqlite3* db, const std::string& file, std::string& error) {
     std::string why;
     if (!query_int(db, "PRAGMA application_id", app, why) ||
         !query_int(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table'", tables, why) ||
-        !query_int(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'cloud_docs'", ours,
-                   why)) {
+        !query_int(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'cloud_docs'",
+                   ours, why)) {
         error = file + " is not a cloud database: " + why;
         return false;
     }
@@ -158,7 +162,8 @@ std::unique_ptr<DocStore> open_sqlite_docs(const std::string& file, bool create,
         std::string why;
         const std::string mark = "PRAGMA application_id = " + std::to_string(kApplicationId);
         if (!exec(db, "PRAGMA journal_mode=WAL", why) || !exec(db, mark.c_str(), why) ||
-            !exec(db, "CREATE TABLE IF NOT EXISTS cloud_docs(path TEXT PRIMARY KEY, body TEXT NOT NULL)", why)) {
+            !exec(db, "CREATE TABLE IF NOT EXISTS cloud_docs(path TEXT PRIMARY KEY, body TEXT NOT NULL)",
+                  why)) {
             error = file + " is not a usable cloud database: " + why;
             return nullptr;
         }

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
 #include <limits>
+#include <string_view>
 
 #include "core/mng_exp.h"
 #include "core/profile_keys.h"
@@ -236,7 +236,8 @@ bool read_user_achievement(const json& doc, USER_ACHIEVEMENT& out, std::string& 
     }
     if (auto best = doc.find("_BEST_SCORE"); best != doc.end()) {
         int32_t v = 0;
-        if (!whole(*best, 0, kBestScoreMax, v)) return why = "_BEST_SCORE is not a whole number in its range", false;
+        if (!whole(*best, 0, kBestScoreMax, v))
+            return why = "_BEST_SCORE is not a whole number in its range", false;
         r._BEST_SCORE = v;
     }
     out = r;
@@ -255,10 +256,12 @@ bool read_user_node(const std::string& text, const ExpTables& tables, CloudRecor
     CloudRecord r;
     auto part = [&](const char* name) { return doc.contains(name) ? doc[name].dump() : std::string("null"); };
     std::string part_why;
-    if (!read_user_info(part("USER_INFO"), tables, r.info, part_why)) return why = "USER_INFO: " + part_why, false;
+    if (!read_user_info(part("USER_INFO"), tables, r.info, part_why))
+        return why = "USER_INFO: " + part_why, false;
     if (!read_user_relic(part("USER_RELIC"), tables, r.relic, part_why))
         return why = "USER_RELIC: " + part_why, false;
-    if (auto a = doc.find("USER_ACHIEVEMENT"); a != doc.end() && !read_user_achievement(*a, r.achievement, part_why))
+    if (auto a = doc.find("USER_ACHIEVEMENT");
+        a != doc.end() && !read_user_achievement(*a, r.achievement, part_why))
         return why = "USER_ACHIEVEMENT: " + part_why, false;
     out = r;
     had = true;
@@ -283,8 +286,8 @@ void apply_achievement(const USER_ACHIEVEMENT& a) {
     if (a._BEST_SCORE != now._BEST_SCORE) state.set(kBestScoreKey, std::to_string(a._BEST_SCORE));
 }
 
-std::vector<RecordDifference> record_differences(const USER_INFO& li, const USER_RELIC& lr, const USER_INFO& ci,
-                                                 const USER_RELIC& cr) {
+std::vector<RecordDifference> record_differences(const USER_INFO& li, const USER_RELIC& lr,
+                                                 const USER_INFO& ci, const USER_RELIC& cr) {
     std::vector<RecordDifference> out;
     auto num = [](int64_t v) { return std::to_string(v); };
     auto add = [&](std::string what, int64_t a, int64_t b) {

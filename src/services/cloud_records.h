@@ -102,8 +102,8 @@ struct RecordDifference {
 };
 // The differences in the prompt's order (level and experience, diamonds, tickets, the best
 // damage, permanent upgrades, relics, clears); empty when the two are equal (the name aside).
-std::vector<RecordDifference> record_differences(const USER_INFO& li, const USER_RELIC& lr, const USER_INFO& ci,
-                                                 const USER_RELIC& cr);
+std::vector<RecordDifference> record_differences(const USER_INFO& li, const USER_RELIC& lr,
+                                                 const USER_INFO& ci, const USER_RELIC& cr);
 
 // Writes the record's values to the profile store in the restore's order (one durable batch).
 void apply_records(const USER_INFO& info, const USER_RELIC& relic);

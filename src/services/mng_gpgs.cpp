@@ -133,7 +133,9 @@ void MNG_GPGS::LEADERBOARD_SAVE(long long _score) {
     // The server keeps the row under this player's public id and answers it.
     std::shared_ptr<LeaderboardHandOff> h = handoff_;
     server->database()->put("LEADERBOARD/RANK_DAMAGE/" + key, row.dump(), [h](const platform::CloudReply& r) {
-        if (!r.ok) return (void)std::fprintf(stderr, "rimguard: leaderboard score not written: %s\n", r.error.c_str());
+        if (!r.ok)
+            return (void)std::fprintf(stderr, "rimguard: leaderboard score not written: %s\n",
+                                      r.error.c_str());
         nlohmann::json answer = nlohmann::json::parse(r.body, nullptr, false);
         auto id = answer.is_object() ? answer.find("id") : answer.end();
         if (id != answer.end() && id->is_string() && platform::is_cloud_segment(id->get<std::string>())) {

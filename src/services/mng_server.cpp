@@ -212,7 +212,8 @@ void MNG_SERVER::take_handoff() {
         h.uploaded.store(false, std::memory_order_release);
         uploading_ = false;
         const char* word = outcome == U::Stored ? "ok " : outcome == U::Refused ? "refused " : "failed ";
-        platform::service_state().set(kSyncLastUpload, word + (error.empty() ? "" : error + " ") + now_text());
+        platform::service_state().set(kSyncLastUpload,
+                                      word + (error.empty() ? "" : error + " ") + now_text());
         if (outcome == U::Stored) {
             confirm(digest, etag);
             refusals_ = 0;

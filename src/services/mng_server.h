@@ -107,10 +107,10 @@ class MNG_SERVER : public SingleTon<MNG_SERVER> {
     std::shared_ptr<CloudHandOff> handoff_;
     std::unique_ptr<platform::CloudDatabase> cloud_;
     RestoreKind restore_kind_ = RestoreKind::Automatic;
-    bool warned_ = false;  // a settings fault is logged once
-    bool uploading_ = false;      // an upload is under way (main loop only)
-    bool upload_again_ = false;   // the profile changed while it was
-    int refusals_ = 0;            // refused uploads in a row
+    bool warned_ = false;        // a settings fault is logged once
+    bool uploading_ = false;     // an upload is under way (main loop only)
+    bool upload_again_ = false;  // the profile changed while it was
+    int refusals_ = 0;           // refused uploads in a row
     // A cloud record waiting for the player's choice (main loop only), with its tag.
     bool choice_pending_ = false;
     CloudRecord choice_;

@@ -75,7 +75,8 @@ TEST_F(GameServicesTest, players_sharing_a_server_see_each_other_on_the_leaderbo
     // skipped.
     cloud.put("LEADERBOARD/RANK_DAMAGE/player-two", R"({"name":"[FF0000]둘째","score":8000})");
     std::string error;
-    ASSERT_TRUE(cloud.tree->put({"LEADERBOARD", "RANK_DAMAGE", "Pbroken"}, {{"name", "x"}, {"score", "lots"}}, error));
+    ASSERT_TRUE(cloud.tree->put({"LEADERBOARD", "RANK_DAMAGE", "Pbroken"}, {{"name", "x"}, {"score", "lots"}},
+                                error));
     for (int i = 0; i < 2000 && cloud.get("LEADERBOARD/RANK_DAMAGE/player-one") == "null"; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(cloud.get("LEADERBOARD/RANK_DAMAGE/player-one"), R"({"name":"하나","score":5000})");

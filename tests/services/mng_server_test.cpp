@@ -208,24 +208,24 @@ INSTANTIATE_TEST_SUITE_P(
         stored("negative_diamonds", replaced(kInfo, R"("_DIAMOND":900)", R"("_DIAMOND":-5)"), kRelic),
         stored("beyond_32_bits", replaced(kInfo, R"("_DIAMOND":900)", R"("_DIAMOND":4294967296)"), kRelic),
         stored("a_permanent_level_no_diamonds_buy",
-                      replaced(kInfo, R"("_UPGRADE_RARE":3)", R"("_UPGRADE_RARE":2147483647)"), kRelic),
+               replaced(kInfo, R"("_UPGRADE_RARE":3)", R"("_UPGRADE_RARE":2147483647)"), kRelic),
         stored("a_relic_level_of_6", kInfo, replaced(kRelic, "[1,2,3,4,5,0,1,2]", "[1,2,3,4,6,0,1,2]")),
         stored("seven_relics", kInfo, replaced(kRelic, "[1,2,3,4,5,0,1,2]", "[1,2,3,4,5,0,1]")),
-        stored("relics_missing", kInfo, "null"),
-        stored("a_record_that_is_an_array", "[1,2,3]", kRelic)),
+        stored("relics_missing", kInfo, "null"), stored("a_record_that_is_an_array", "[1,2,3]", kRelic)),
     [](const auto& info) { return std::string(info.param.what); });
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, CloudBackupHostile,
-    ::testing::Values(
-        answered("http_500", 500, node(kInfo, kRelic)),
-        answered("malformed_json", 200, R"({"USER_INFO":{"_NAME":"x","_LEVEL":)"),
-        answered("a_huge_body", 200, std::string(400 * 1024, ' ') + node(kInfo, kRelic)),
-        answered("a_timeout", 200, node(kInfo, kRelic), 2500),
-        answered("a_bad_achievement_date", 200,
-                      replaced(node(kInfo, kRelic), "}}", R"(},"USER_ACHIEVEMENT":{"_DATE":{"CLEAR_IRON":"soon"}}})")),
-        answered("a_negative_best_score", 200,
-                      replaced(node(kInfo, kRelic), "}}", R"(},"USER_ACHIEVEMENT":{"_BEST_SCORE":-1}})"))),
+    ::testing::Values(answered("http_500", 500, node(kInfo, kRelic)),
+                      answered("malformed_json", 200, R"({"USER_INFO":{"_NAME":"x","_LEVEL":)"),
+                      answered("a_huge_body", 200, std::string(400 * 1024, ' ') + node(kInfo, kRelic)),
+                      answered("a_timeout", 200, node(kInfo, kRelic), 2500),
+                      answered("a_bad_achievement_date", 200,
+                               replaced(node(kInfo, kRelic), "}}",
+                                        R"(},"USER_ACHIEVEMENT":{"_DATE":{"CLEAR_IRON":"soon"}}})")),
+                      answered("a_negative_best_score", 200,
+                               replaced(node(kInfo, kRelic), "}}",
+                                        R"(},"USER_ACHIEVEMENT":{"_BEST_SCORE":-1}})"))),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(CloudBackupTest, a_refused_connection_changes_nothing_and_a_sound_record_is_applied) {
@@ -592,9 +592,10 @@ TEST_F(CloudBackupTest, achievements_and_the_best_score_travel_and_merge_without
     EXPECT_EQ(MNG_GPGS::H()->best_score(), 7000);
     EXPECT_EQ(platform::profile().get_int("CLEAR_CHALLENGER"), 1);
     // The cloud lacked what only B had: it went up.
-    EXPECT_EQ(cloud.get("USER/player-one/USER_ACHIEVEMENT"),
-              R"({"_DATE":{"CLEAR_IRON":"2026-11-01","CLEAR_GOLD":"2026-12-01","CLEAR_CHALLENGER":"2026-12-24"},)"
-              R"("_BEST_SCORE":7000})");
+    EXPECT_EQ(
+        cloud.get("USER/player-one/USER_ACHIEVEMENT"),
+        R"({"_DATE":{"CLEAR_IRON":"2026-11-01","CLEAR_GOLD":"2026-12-01","CLEAR_CHALLENGER":"2026-12-24"},)"
+        R"("_BEST_SCORE":7000})");
 
     platform::set_profile(store.get());
     platform::set_service_state(state.get());
