@@ -4,7 +4,6 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
-// Before Asio, whose headers use std::exchange without it.
 #include <atomic>
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
@@ -15,7 +14,6 @@
 #include <optional>
 #include <set>
 #include <thread>
-#include <utility>
 
 #include "platform/cloud_path.h"
 #include "server/cloud_tree.h"

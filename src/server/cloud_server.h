@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>  // Asio, included after this header, needs std::exchange
 
 namespace cloud {
 
