@@ -9,6 +9,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <filesystem>
+#include <limits>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -31,7 +32,9 @@ using Response = http::response<http::string_body>;
 namespace {
 
 constexpr size_t kJsonDepthMax = 16;
-constexpr int kGraceMs = 5000;  // requests under way at a stop get this long to finish
+constexpr int kGraceMs = 5000;   // requests under way at a stop get this long to finish
+constexpr int kLingerMs = 1000;  // a refused body is read and dropped for this long at most
+constexpr size_t kLingerBytes = 1 << 20;
 const Path kBoard = {"LEADERBOARD", "RANK_DAMAGE"};
 const Path kSalt = {"SERVER", "SALT"};
 
@@ -291,7 +294,7 @@ struct Session : std::enable_shared_from_this<Session> {
         stream.expires_after(std::chrono::milliseconds(o.request_timeout_ms));  // the whole request
         parser.emplace();
         parser->header_limit(static_cast<std::uint32_t>(o.header_max));
-        parser->body_limit(o.body_max);
+        parser->body_limit(std::numeric_limits<std::uint64_t>::max());  // a length is judged after the token
         http::async_read_header(
             stream, buffer, *parser,
             [self = shared_from_this()](beast::error_code ec, size_t) { self->on_header(ec); });
@@ -317,6 +320,9 @@ struct Session : std::enable_shared_from_this<Session> {
             return send(server->error(req, http::status::not_found, "no such file"), unread);
         }
         if (auto refused = server->check(req, path)) return send(std::move(*refused), unread);
+        if (auto len = parser->content_length(); len && *len > server->options.body_max)
+            return send(server->error(req, http::status::payload_too_large, "body over the bound"), true);
+        parser->body_limit(server->options.body_max);  // chunked bodies are counted as they come
         http::async_read(stream, buffer, *parser,
                          [self = shared_from_this(), path](beast::error_code ec2, size_t) {
                              if (ec2) return self->refuse(ec2);
@@ -350,10 +356,31 @@ struct Session : std::enable_shared_from_this<Session> {
         response = held;
         http::async_write(stream, *held, [self = shared_from_this()](beast::error_code ec, size_t) {
             self->response.reset();
-            if (ec || self->closing) return self->close();
+            if (ec) return self->close();
+            if (self->closing) return self->linger();
             self->wait();
         });
     }
+
+    // After an answer that ends the connection: no more sending, and what the client still
+    // sends (a body the server refused) is read and dropped for a moment, so the answer is not
+    // lost to a reset.
+    void linger() {
+        beast::error_code ignored;
+        stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        stream.expires_after(std::chrono::milliseconds(kLingerMs));
+        drop();
+    }
+    void drop() {
+        buffer.consume(buffer.size());
+        stream.async_read_some(buffer.prepare(16 * 1024),
+                               [self = shared_from_this()](beast::error_code ec, size_t n) {
+                                   self->dropped += n;
+                                   if (ec || self->dropped > kLingerBytes) return self->stream.close();
+                                   self->drop();
+                               });
+    }
+    size_t dropped = 0;
 
     void close() {
         beast::error_code ignored;
@@ -470,8 +497,6 @@ std::optional<Response> CloudServer::Impl::check(const Request& req, const Path&
     const bool allowed = m == http::verb::get || (m == http::verb::put && area != Area::Board) ||
                          (m == http::verb::delete_ && area != Area::Board);
     if (!allowed) return error(req, http::status::method_not_allowed, "not a method for this path");
-    if (auto len = req.payload_size(); len && *len > options.body_max)
-        return error(req, http::status::payload_too_large, "body over the bound");
     return std::nullopt;
 }
 
@@ -489,15 +514,18 @@ Response CloudServer::Impl::api(const Request& req, const Path& asked) {
         return res;
     }
     if (req.method() == http::verb::put) {
+        // The callback drops values a level past the bound, so a deep body is never built whole.
         int depth_seen = 0;
+        const int keep = static_cast<int>(kJsonDepthMax) + 1;
         json::parser_callback_t limit = [&](int depth, json::parse_event_t, json&) {
             depth_seen = std::max(depth_seen, depth);
-            return depth <= static_cast<int>(kJsonDepthMax);
+            return depth <= keep;
         };
-        // A depth over the bound makes the callback drop values; catch it by the depth seen.
         value = json::parse(req.body(), limit, false);
-        if (depth_seen > static_cast<int>(kJsonDepthMax))
-            return error(req, http::status::bad_request, "body nests deeper than 16 levels");
+        const bool deep =
+            depth_seen > keep || (!value.is_discarded() && !is_tree_json(value, kJsonDepthMax) &&
+                                  is_tree_json(value, kJsonDepthMax + 2));
+        if (deep) return error(req, http::status::bad_request, "body nests deeper than 16 levels");
         if (value.is_discarded()) return error(req, http::status::bad_request, "body is not JSON");
         if (!is_tree_json(value, kJsonDepthMax))
             return error(req, http::status::bad_request, "member names must be letters, digits, - or _");
