@@ -218,7 +218,9 @@ TEST(Translations, every_message_of_the_template_is_translated_in_each_language)
                 if (form.empty())
                     problems += at + "not translated";
                 else if (kept_marks(form) != kept_marks(e.id))
-                    problems += at + "\"" + form + "\" does not keep the placeholders and colour tags";
+                    problems.append(at)
+                        .append("\"" + form)
+                        .append("\" does not keep the placeholders and colour tags");
             }
         }
         EXPECT_EQ(problems, "") << po.filename().string()
