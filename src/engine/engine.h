@@ -175,6 +175,8 @@ class Engine {
     enum class FadePhase { None, Out, In };
 
     void run_starts();
+    void refresh_update_list();
+    void list_component(Component& c);
     void run_updates();
     void tick_routines();
     void flush_destruction();
@@ -226,7 +228,10 @@ class Engine {
     std::vector<std::string> log_;
     std::mt19937 rng_;
 
-    std::vector<std::pair<Component*, std::shared_ptr<LifeToken>>> update_list_;
+    // The components that count (enabled, on a node active in the world) in tree order, as they
+    // were at this frame's start pass; those that came since wait in listed_since_ for the next.
+    using Listed = std::pair<Component*, std::shared_ptr<LifeToken>>;
+    std::vector<Listed> update_list_, listed_since_, merged_;
     std::vector<ContactEvent> contacts_;
 };
 
