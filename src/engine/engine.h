@@ -129,7 +129,8 @@ class Engine {
     bool back_pressed() const { return back_now_; }
     // The topmost input target (button or blocker) under a screen point, or null.
     Node* hit_test(Vec2 screen_px);
-    // Delivers a tap at once; returns the node whose button took it, or null.
+    // Delivers a tap at once; returns the node whose button took it, or null. The handler may
+    // have destroyed that node: the pointer is for comparing, not for use.
     Node* tap_now(Vec2 screen_px);
     // Sees every tap and back key as it is queued, with the frame that will deliver it (the
     // recorder of replays). Empty by default.
