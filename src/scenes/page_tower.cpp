@@ -5,13 +5,15 @@
 //   y -520 and y 550, the full width. The menu frame keeps the strips above and below.
 // - Names the rules rely on: slots "EQUIP_SLOTS/2_SELL_i" (first child "3_SPRITE"); cells
 //   "3_LABEL_<RARITY>/CELLS/2_SELL_i" (first child "3_TOWER_i", then "NEON", then the count's
-//   chip "COUNT_CHIP" holding the count label "LABEL_COUNT"); offer boxes "3_BOX_k" (the offer
-//   "SPRITE_ROLL", its name "LABEL_ROLL", its price "PRICE", the lock cover "LOCK").
+//   chip "COUNT_CHIP" holding the count label "LABEL_COUNT", then the merge mark "MERGE_MARK");
+//   offer boxes "3_BOX_k" (the offer "SPRITE_ROLL", its name "LABEL_ROLL", its price "PRICE", the
+//   lock cover "LOCK").
 // - MNG_OBJECT is found among the descendants of the page's root ancestor (the battle scene builds
 //   its managers before its menu).
 #include <array>
 #include <string>
 
+#include "battle/inventory_support.h"
 #include "battle/mng_game.h"
 #include "core/mng_object.h"
 #include "core/tower_id.h"
@@ -39,7 +41,8 @@ constexpr Color rarity_colour(int32_t r) {
 }
 
 // Mirrors what the page shows outside the rules: the gold and the ticket total of the HUD (which
-// the menu covers), and dims the cells of towers the player holds none of.
+// the menu covers), dims the cells of towers the player holds none of, and marks the cells whose
+// tower can merge now (inventory and equipped copies together; the rules refresh them too).
 class TowerPageView : public Component {
   public:
     Ref<Label> gold, tickets;
@@ -53,6 +56,7 @@ class TowerPageView : public Component {
         for (int r = 0; r < 5; ++r)
             for (int i = 0; i < 6; ++i)
                 if (Sprite* s = pictures[r][i].get()) s->color.a = o->tower_counts(r)[i] > 0 ? 1.0f : 0.35f;
+        if (MNG_TOWER* t = MNG_TOWER::H()) inventory::show_merge_marks(*o, *t);
     }
 };
 
@@ -135,6 +139,11 @@ void build_inventory(Node& page, MNG_OBJECT& o, TowerPageView& view) {
             Sprite* picture = make_sprite(cell->node(), "3_TOWER_" + std::to_string(i), id, {0, 4}, {70, 70});
             Sprite* neon = make_sprite(cell->node(), "NEON", "NEON", {0, 0}, {104, 104});
             neon->node().set_active(false);
+            // A green frame with an arrow badge in the upper left corner, clear of the
+            // highlight's star and of the count.
+            make_sprite(cell->node(), "MERGE_MARK", "MERGE_MARK", {0, 0}, {100, 100})
+                ->node()
+                .set_active(false);
             // On a dark chip in the cell's lower right corner, inside its border.
             Sprite* chip = make_sprite(cell->node(), "COUNT_CHIP", "HUD_BOX", {24, -27}, {42, 28});
             Label* count = make_label(chip->node(), "LABEL_COUNT", "0", {0, 0}, {40, 26}, 22, kCream,
