@@ -8,7 +8,7 @@ packages=(
   libboost-dev libboost-system-dev libpq-dev libssl-dev postgresql wrk
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
   fonts-nanum xvfb xauth
-  dpkg-dev librsvg2-bin desktop-file-utils clang-format
+  dpkg-dev librsvg2-bin desktop-file-utils clang-format gettext
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -9,6 +9,7 @@
 
 #include "core/mng_exp.h"
 #include "core/profile_keys.h"
+#include "platform/i18n.h"
 #include "platform/profile_store.h"
 #include "platform/service_state.h"
 #include "services/mng_gpgs.h"
@@ -293,24 +294,26 @@ std::vector<RecordDifference> record_differences(const USER_INFO& li, const USER
     auto add = [&](std::string what, int64_t a, int64_t b) {
         if (a != b) out.push_back({std::move(what), num(a), num(b)});
     };
-    add("레벨", li._LEVEL + 1, ci._LEVEL + 1);
-    add("경험치", li._EXP, ci._EXP);
-    add("다이아", li._DIAMOND, ci._DIAMOND);
-    add("티켓", li._TICKET, ci._TICKET);
-    add("최고 데미지", li._DAMAGE, ci._DAMAGE);
+    using platform::tr;
+    using platform::trf;
+    add(tr("레벨"), li._LEVEL + 1, ci._LEVEL + 1);
+    add(tr("경험치"), li._EXP, ci._EXP);
+    add(tr("다이아"), li._DIAMOND, ci._DIAMOND);
+    add(tr("티켓"), li._TICKET, ci._TICKET);
+    add(tr("최고 데미지"), li._DAMAGE, ci._DAMAGE);
     const char* rarities[] = {"NORMAL", "MAGIC", "RARE", "UNIQUE", "EPIC"};
     const int32_t* lu[] = {&li._UPGRADE_NORMAL, &li._UPGRADE_MAGIC, &li._UPGRADE_RARE, &li._UPGRADE_UNIQUE,
                            &li._UPGRADE_EPIC};
     const int32_t* cu[] = {&ci._UPGRADE_NORMAL, &ci._UPGRADE_MAGIC, &ci._UPGRADE_RARE, &ci._UPGRADE_UNIQUE,
                            &ci._UPGRADE_EPIC};
-    for (int i = 0; i < 5; ++i) add(std::string("영구 강화 ") + rarities[i], *lu[i], *cu[i]);
+    for (int i = 0; i < 5; ++i) add(trf("영구 강화 {rarity}", {{"rarity", rarities[i]}}), *lu[i], *cu[i]);
     for (int n = 0; n < LENGTH::QUANTITY_RELIC; ++n) {
-        add("유물 " + num(n + 1) + " 레벨", lr._RELIC_LEVEL[n], cr._RELIC_LEVEL[n]);
-        add("유물 " + num(n + 1) + " 경험치", lr._RELIC_EXP[n], cr._RELIC_EXP[n]);
+        add(trf("유물 {n} 레벨", {{"n", n + 1}}), lr._RELIC_LEVEL[n], cr._RELIC_LEVEL[n]);
+        add(trf("유물 {n} 경험치", {{"n", n + 1}}), lr._RELIC_EXP[n], cr._RELIC_EXP[n]);
     }
     for (size_t m = 0; m < li._CLEAR.size(); ++m) {
         std::string mode(achievement_names[m].substr(6));  // "CLEAR_IRON" -> "IRON"
-        add(mode + " 클리어", li._CLEAR[m], ci._CLEAR[m]);
+        add(trf("{mode} 클리어", {{"mode", mode}}), li._CLEAR[m], ci._CLEAR[m]);
     }
     return out;
 }
