@@ -16,11 +16,11 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <set>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -530,10 +530,12 @@ void SdlFrontend::Impl::collect_label(engine::Label& label, const Affine2& m) {
                 const float edge = label.outline ? 2.0f * static_cast<float>(TextCache::outline_px(s)) : 0.0f;
                 const std::string& lines = text->wrap(label.text, label.font, s, fit_w - edge);
                 if (lines == label.text) continue;
-                TextBlock wrapped = text->layout(lines, label.font, s, label.align, label.color, label.outline);
+                TextBlock wrapped =
+                    text->layout(lines, label.font, s, label.align, label.color, label.outline);
                 if (wrapped.quads.empty()) continue;
                 const bool done = fits(wrapped);
-                if (done || shown_px(wrapped, s) > shown_px(block, size_px)) block = std::move(wrapped), size_px = s;
+                if (done || shown_px(wrapped, s) > shown_px(block, size_px))
+                    block = std::move(wrapped), size_px = s;
                 if (done) break;
             }
         }

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/mng_exp.h"
-#include "core/scene_names.h"
 #include "core/mng_relic.h"
+#include "core/scene_names.h"
 #include "engine/engine.h"
 #include "engine/ui/button.h"
 #include "lobby/mng_shop.h"
@@ -306,7 +306,8 @@ void MNG_MAIN::SET_LANGUAGE() {
 }
 
 void MNG_MAIN::REFRESH_LANGUAGE() {
-    set_text(LABEL_LANGUAGE, trf("언어 (Language): {language}", {{"language", platform::language_name(platform::current_language())}}));
+    set_text(LABEL_LANGUAGE, trf("언어 (Language): {language}",
+                                 {{"language", platform::language_name(platform::current_language())}}));
 }
 
 void MNG_MAIN::ARCHIVE_LABEL_PRESS() {

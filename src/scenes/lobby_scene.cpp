@@ -448,7 +448,8 @@ void build_setting(Node& ui, MNG_MAIN& m) {
         gold_button(*p, "BUTTON_LANGUAGE", {0, 130}, {420, 96}, "", on_main(&MNG_MAIN::SET_LANGUAGE));
     m.LABEL_LANGUAGE = text(language->node(), "LABEL_LANGUAGE", "", {0, 0}, {380, 60}, 36, kInk);
     m.LABEL_LANGUAGE.get()->outline = false;
-    gold_button(*p, "BUTTON_CLOUD_SAVE", {0, 10}, {420, 96}, tr("클라우드 저장"), on_main(&MNG_MAIN::DATA_SAVE));
+    gold_button(*p, "BUTTON_CLOUD_SAVE", {0, 10}, {420, 96}, tr("클라우드 저장"),
+                on_main(&MNG_MAIN::DATA_SAVE));
     gold_button(*p, "BUTTON_CLOUD_LOAD", {0, -110}, {420, 96}, tr("클라우드 불러오기"),
                 on_main(&MNG_MAIN::DATA_LOAD));
     gold_button(*p, "1_TUTORIAL", {0, -230}, {420, 96}, tr("튜토리얼 다시 하기"),
