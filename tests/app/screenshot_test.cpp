@@ -89,6 +89,27 @@ TEST(Screenshot, the_logo_a_battle_in_full_swing_and_a_tutorial_step_are_drawn_t
     }
 }
 
+// The tutorial steps whose screen once contradicted their text: after the merge the upgrade page
+// button is framed in the menu's top row, and so is the row with the MAGIC tower the merge made;
+// in the heal step the frames round the hit points lie inside the screen's left edge.
+TEST(Screenshot,
+     the_tutorial_frames_the_top_page_button_the_merged_tower_and_the_hurt_base_inside_the_screen) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test command runs this under xvfb-run)";
+    const Shot merged = screenshot("tutorial_merged_tower.txt", "tutorial_merged");
+    const Shot heal = screenshot("tutorial_heal_step.txt", "tutorial_heal");
+    if (portrait_screen(merged.image)) {
+        EXPECT_GT(gold_pixels(merged.image, 140, 80, 292, 96), 400) << "the frame's top edge, near the top";
+        EXPECT_EQ(gold_pixels(merged.image, 140, 1160, 292, 1280), 0) << "nothing framed at the bottom";
+        EXPECT_GT(gold_pixels(merged.image, 110, 620, 130, 720), 300) << "the MAGIC row's frame";
+    }
+    if (portrait_screen(heal.image)) {
+        const Rgba edge = heal.image.at(2, 207);
+        EXPECT_TRUE(edge.r > 230 && edge.g > 60 && edge.g < 120 && edge.b < 110)
+            << "the red frame round the hit points starts inside the screen";
+        EXPECT_TRUE(gold(heal.image.at(7, 207))) << "and the gold one within it";
+    }
+}
+
 TEST(Screenshot,
      the_lobby_fresh_and_grown_its_start_panel_a_relic_draw_and_the_ticket_page_are_drawn_to_png) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test command runs this under xvfb-run)";
