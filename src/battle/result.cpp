@@ -46,6 +46,8 @@ constexpr int kCountGoods = 11;     // tickets and diamonds
 constexpr int kCountLarge = 12345;  // experience and damage
 constexpr int kCountDoubled = 1;    // the doubling of tickets and diamonds
 constexpr float kAchievementScore = 100;
+constexpr engine::Color kWonColour{1, 198 / 255.0f, 11 / 255.0f, 1};  // gold
+constexpr engine::Color kLostColour{1, 90 / 255.0f, 74 / 255.0f, 1};  // red
 
 struct ClearKey {
     int32_t mode;
@@ -165,7 +167,16 @@ Routine MNG_GAME::INIT_RESULT(float _time) {
 
     // Steps 2 .. 10, each after kStepSec of game time while the popup is open and the battle there.
     const std::array<std::function<void()>, 9> steps = {
-        [&] { show(v->title); },  // Step 2
+        // Step 2: the heading says whether the battle was won or lost
+        [&] {
+            show(v->title);
+            const int32_t round = o->_ROUND_CLEARED ? o->_ROUND : o->_ROUND + 1;
+            set_text(v->outcome, o->_ROUND_CLEARED ? std::string("승리!") : std::string("패배"));
+            set_text(v->outcome_detail, o->_ROUND_CLEARED
+                                            ? std::to_string(round) + " 라운드를 모두 막아냈습니다"
+                                            : std::to_string(round) + " 라운드에서 기지가 무너졌습니다");
+            if (Label* l = v->outcome.get()) l->color = o->_ROUND_CLEARED ? kWonColour : kLostColour;
+        },
         // Step 3: the round reached (the round the base fell in, or 50)
         [&] {
             show(v->round);
@@ -211,9 +222,8 @@ Routine MNG_GAME::INIT_RESULT(float _time) {
                 set_text(v->damage_dealt, "-");
             }
         },
-        // Step 8: the record badge goes, the tickets come
+        // Step 8: the tickets (a record badge stays until the player leaves)
         [&] {
-            show(badge, false);
             show(v->tickets.row);
             set_text(v->tickets.total, std::to_string(platform::profile().get_int("USER_TICKET")));
             count(v->tickets.gain, "+", 0, o->_TICKET, kCountGoods);
@@ -228,10 +238,11 @@ Routine MNG_GAME::INIT_RESULT(float _time) {
             count(v->exp_gain, "+", o->_EXP, exp, kCountLarge);
             count(v->tickets.gain, "+", o->_TICKET, tickets, kCountDoubled);
             count(v->diamonds.gain, "+", o->_DIAMOND, diamonds, kCountDoubled);
+            // The sticker, with what doubled the gains, only when there was something to double.
+            show(v->doubled, exp > o->_EXP || tickets > o->_TICKET || diamonds > o->_DIAMOND);
             o->_EXP = exp;
             o->_TICKET = tickets;
             o->_DIAMOND = diamonds;
-            show(v->doubled);  // the "doubled" badge, when the popup has one
         },
         [&] { show(v->home); },  // Step 10
     };

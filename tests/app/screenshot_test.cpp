@@ -110,6 +110,23 @@ TEST(Screenshot,
     }
 }
 
+// A lost battle's result: its heading is red (it says "패배" and where the base fell) and the
+// reason for the x2 sticker stands in gold under the diamond row.
+TEST(Screenshot, the_result_of_a_lost_battle_says_so_in_red_and_why_its_gains_were_doubled) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test command runs this under xvfb-run)";
+    const Shot lost = screenshot("result_lost_heading.txt", "result_lost");
+    if (!portrait_screen(lost.image)) return;
+    int red = 0;
+    for (int y = 96; y < 156; ++y)
+        for (int x = 300; x < 420; ++x) {
+            const Rgba p = lost.image.at(x, y);
+            red += p.r > 220 && p.g > 60 && p.g < 120 && p.b < 110;
+        }
+    EXPECT_GT(red, 600) << "the red heading";
+    EXPECT_EQ(gold_pixels(lost.image, 300, 96, 420, 156), 0) << "not the gold of a win";
+    EXPECT_GT(gold_pixels(lost.image, 480, 1036, 650, 1072), 300) << "what doubled the gains";
+}
+
 TEST(Screenshot,
      the_lobby_fresh_and_grown_its_start_panel_a_relic_draw_and_the_ticket_page_are_drawn_to_png) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test command runs this under xvfb-run)";
