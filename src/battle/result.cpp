@@ -23,6 +23,7 @@
 #include "core/profile_keys.h"
 #include "core/value_ranges.h"
 #include "engine/engine.h"
+#include "platform/i18n.h"
 #include "platform/profile_store.h"
 #include "services/cloud_hooks.h"
 #include "services/game_services_hooks.h"
@@ -49,27 +50,11 @@ constexpr float kAchievementScore = 100;
 constexpr engine::Color kWonColour{1, 198 / 255.0f, 11 / 255.0f, 1};  // gold
 constexpr engine::Color kLostColour{1, 90 / 255.0f, 74 / 255.0f, 1};  // red
 
-struct ClearKey {
-    int32_t mode;
-    const char* key;  // the clear counter, also the achievement's name
-};
-
-constexpr std::array<ClearKey, 9> clear_keys = {{
-    {BALANCE::MODE_UNRANKED, "CLEAR_UNRANKED"},
-    {BALANCE::MODE_IRON, "CLEAR_IRON"},
-    {BALANCE::MODE_BRONZE, "CLEAR_BRONZE"},
-    {BALANCE::MODE_SILVER, "CLEAR_SILVER"},
-    {BALANCE::MODE_GOLD, "CLEAR_GOLD"},
-    {BALANCE::MODE_PLATINUM, "CLEAR_PLATINUM"},
-    {BALANCE::MODE_DIAMOND, "CLEAR_DIAMOND"},
-    {BALANCE::MODE_MASTER, "CLEAR_MASTER"},
-    {BALANCE::MODE_CHALLENGER, "CLEAR_CHALLENGER"},
-}};
-
-const char* clear_key(int32_t mode) {
-    for (const ClearKey& c : clear_keys)
-        if (c.mode == mode) return c.key;
-    return nullptr;
+// The clear counter of a mode, also the achievement's name: "CLEAR_" + the mode's name; empty for
+// a value that is no mode.
+std::string clear_key(int32_t mode) {
+    const GameMode* m = find_game_mode(mode);
+    return m ? "CLEAR_" + std::string(m->name) : std::string();
 }
 
 // [SECTION] writing into the popup's parts (any may be missing)
@@ -171,10 +156,11 @@ Routine MNG_GAME::INIT_RESULT(float _time) {
         [&] {
             show(v->title);
             const int32_t round = o->_ROUND_CLEARED ? o->_ROUND : o->_ROUND + 1;
-            set_text(v->outcome, o->_ROUND_CLEARED ? std::string("승리!") : std::string("패배"));
-            set_text(v->outcome_detail, o->_ROUND_CLEARED
-                                            ? std::to_string(round) + " 라운드를 모두 막아냈습니다"
-                                            : std::to_string(round) + " 라운드에서 기지가 무너졌습니다");
+            set_text(v->outcome, o->_ROUND_CLEARED ? platform::tr("승리!") : platform::tr("패배"));
+            set_text(v->outcome_detail,
+                     o->_ROUND_CLEARED
+                         ? platform::trf("{round} 라운드를 모두 막아냈습니다", {{"round", round}})
+                         : platform::trf("{round} 라운드에서 기지가 무너졌습니다", {{"round", round}}));
             if (Label* l = v->outcome.get()) l->color = o->_ROUND_CLEARED ? kWonColour : kLostColour;
         },
         // Step 3: the round reached (the round the base fell in, or 50)
@@ -261,8 +247,8 @@ void MNG_GAME::open_result() {
     if (MNG_POPUP* popups = MNG_POPUP::H()) popups->OPEN_POPUP_RESULT();
     play_effect("RESULT");
     if (!o->_ROUND_CLEARED) return;
-    if (const char* key = clear_key(game_mode())) {  // any other mode records nothing
-        add_to_profile(key, 1);
+    if (const std::string key = clear_key(game_mode()); !key.empty()) {  // any other mode records nothing
+        add_to_profile(key.c_str(), 1);
         unlock_achievement(key, kAchievementScore);
     }
 }

@@ -13,6 +13,7 @@
 #include "core/battle_tally.h"
 #include "core/mng_exp.h"
 #include "engine/engine.h"
+#include "platform/i18n.h"
 #include "scenes/battle_pages.h"
 #include "scenes/palette.h"
 #include "scenes/popup_report.h"
@@ -148,7 +149,8 @@ void build_result_popup(Node& popups) {
     Sprite* sticker = make_sprite(*doubled, "STICKER", "UI_CIRCLE", {0, 0}, {86, 86}, rgb(0xE8283C));
     sticker->node().local_rotation.z = -12;
     text(sticker->node(), "LABEL", "x2", {0, 2}, {68, 46}, 36, rgb(0xFFFFFF));
-    text(*doubled, "LABEL_WHY", "결과 보상 2배", {-112, -114}, {200, 32}, 26, kGold, Align::Right);
+    text(*doubled, "LABEL_WHY", platform::tr("결과 보상 2배"), {-112, -114}, {200, 32}, 26, kGold,
+         Align::Right);
     doubled->set_active(false);
     view->doubled = doubled;
 

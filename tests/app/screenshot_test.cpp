@@ -162,8 +162,9 @@ TEST(Screenshot, the_cells_that_can_merge_are_marked_on_the_tower_page) {
     ASSERT_GT(shot.bytes, 20000);
     ASSERT_EQ(shot.image.width, 720);
     ASSERT_EQ(shot.image.height, 1280);
-    // The first NORMAL row's cells stand at x 165 + 98 i, y 472, each 92 pixels wide.
-    auto cell = [&](int i) { return green_pixels(shot.image, 115 + 98 * i, 422, 215 + 98 * i, 522); };
+    // The first NORMAL row's cells stand at x 165 + 98 i, y 572 (under the page buttons), each 92
+    // pixels wide.
+    auto cell = [&](int i) { return green_pixels(shot.image, 115 + 98 * i, 522, 215 + 98 * i, 622); };
     EXPECT_GT(cell(0), 400) << "the fireball, two held and one equipped";
     EXPECT_GT(cell(2), 400) << "the knife, three held";
     EXPECT_LT(cell(4), 40) << "the spear, two in all";

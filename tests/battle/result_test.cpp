@@ -114,9 +114,10 @@ TEST_F(Result, the_heading_says_won_or_lost_and_the_x2_sticker_shows_only_on_dou
         bool sticker;
     };
     const Case cases[] = {
+        // (the won battle first: the lost ones make the monsters inert)
+        {true, 0, 0, 1, "승리!", "50 라운드를 모두 막아냈습니다", true},
         {false, 57, 3, 2, "패배", "12 라운드에서 기지가 무너졌습니다", true},
         {false, 0, 0, 0, "패배", "12 라운드에서 기지가 무너졌습니다", false},
-        {true, 0, 0, 1, "승리!", "50 라운드를 모두 막아냈습니다", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.heading + std::to_string(c.exp + c.tickets + c.diamonds));
