@@ -81,7 +81,9 @@ std::optional<NoticeTexts> tower_notice_texts(std::string_view rate, int random)
 
 std::optional<NoticeTexts> gold_notice_texts(std::string_view level) {
     for (const GoldNoticeRow& row : gold_notices)
-        if (row.level == level) return NoticeTexts{"", std::string(row.title), std::string(row.text)};
+        // The gold picture again: a refusal may have shown another in the same notice.
+        if (row.level == level)
+            return NoticeTexts{"ICON_GOLD", std::string(row.title), std::string(row.text)};
     return std::nullopt;
 }
 
