@@ -12,6 +12,7 @@
 #include "core/mng_round.h"
 #include "core/scene_names.h"
 #include "engine/reflect.h"
+#include "platform/i18n.h"
 #include "platform/network.h"
 #include "platform/settings.h"
 #include "scenes/check_fps.h"
@@ -98,10 +99,28 @@ void Program::load_settings() {
         std::fprintf(stderr, "rimguard: settings: network is auto, on or off, not '%s'; using %s\n",
                      loaded.settings.get("network").c_str(), platform::network_mode_name(mode));
     platform::set_network_mode(mode);
+    choose_language(loaded.settings, scripted);
     // MNG_DATA's start duties reach the game services through the current client.
     rimguard::game_services_hooks().init_gpgs = [] { rimguard::services::game_services().init(); };
     rimguard::game_services_hooks().sign_in_gpgs = [] { rimguard::services::game_services().sign_in(); };
     rimguard::install_services(scripted);
+}
+
+void Program::choose_language(const platform::Settings& s, bool scripted) {
+    platform::set_locale_dirs(locale_folders());
+    // Scripted runs are Korean unless told: by --language, or by a settings file given to them.
+    std::string asked = options_.language;
+    if (asked.empty()) asked = scripted && options_.settings.empty() ? "ko" : s.get("language");
+    const std::vector<std::string> have = platform::available_languages();
+    std::string code = platform::resolve_language(asked, have);
+    if (asked != "auto" && code != asked)
+        std::fprintf(stderr, "rimguard: language '%s' has no catalogue here (%s); the texts are Korean\n",
+                     asked.c_str(), platform::locale_dirs().back().c_str());
+    std::string error;
+    if (!platform::set_language(code, &error)) {
+        std::fprintf(stderr, "rimguard: %s; the texts are Korean\n", error.c_str());
+        platform::set_language("ko");
+    }
 }
 
 void Program::start() {

@@ -126,16 +126,15 @@ class MNG_MAIN : public SingleTon<MNG_MAIN> {
 
 // The milestone texts: shown level + " 레벨 달성", and the bonus while pressed.
 std::string archive_level_text(int i);
-std::string_view archive_bonus_text(int i);
+std::string archive_bonus_text(int i);
 // Is milestone i (0..9) reached at the level index?
 bool archive_reached(int i, int32_t level_index);
 
-// One row of the mode table: button node, mode value, the mode it needs cleared, start-panel text.
+// One row of the mode table: button node, mode value, the mode's name.
 struct ModeRow {
-    const char* button;      // "3_UNRANKD" .. "3_CHALLENGER"
-    int mode_index;          // into game_modes
-    const char* difficulty;  // "(난이도 : 아이언 - 몬스터 체력 "
-    const char* title;       // the mode's Korean name on its button
+    const char* button;  // "3_UNRANKD" .. "3_CHALLENGER"
+    int mode_index;      // into game_modes
+    const char* title;   // the mode's name on its button (Korean; tr() shows it)
 };
 extern const std::array<ModeRow, 9> mode_rows;
 // Null for a name outside the table.

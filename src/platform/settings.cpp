@@ -15,6 +15,7 @@ const std::map<std::string, std::string>& defaults() {
     static const std::map<std::string, std::string> table = {
         {"network", "auto"},    // auto | on | off
         {"fps", "false"},       // true: the frame-time overlay over every screen
+        {"language", "auto"},   // ko | en | auto: the texts' language (auto: the environment's)
         {"store_page", ""},     // the address the rating request opens; empty opens nothing
         {"cloud_address", ""},  // the cloud backup's server, "http://host:8765"; empty: no backup
         {"cloud_token", ""},    // optional access token of that server; never logged

@@ -23,6 +23,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
+#include "platform/i18n.h"
 #include "scenes/battle_pages.h"
 #include "scenes/palette.h"
 #include "scenes/refusal.h"
@@ -32,6 +33,8 @@
 #include "ui/popup_views.h"
 
 using namespace engine;
+using platform::tr;
+using platform::trf;
 
 namespace rimguard::scenes {
 
@@ -218,13 +221,12 @@ void build_equip_popup(Node& layer, MNG_POPUP& popup, MNG_OBJECT& o) {
 // What a merge of the tower on show would do: which equipped copies it takes with it, or why it
 // cannot go ahead (MNG_MENU.STATE_RATE and STATE_TOWER name the tower).
 std::string merge_text(MNG_OBJECT& o, const MNG_TOWER& t, int32_t rarity, int32_t index) {
-    if (rarity == RATE::EPIC) return "에픽 타워는 합성할 수 없어요";
+    if (rarity == RATE::EPIC) return tr("에픽 타워는 합성할 수 없어요");
     if (!inventory::can_merge(o, t, rarity, index))
-        return "합성하려면 같은 타워 3개가 필요해요 (지금 " +
-               std::to_string(o.tower_counts(rarity)[index] + inventory::equipped_copies(t, rarity, index)) +
-               "개)";
+        return trf("합성하려면 같은 타워 3개가 필요해요 (지금 {count}개)",
+                   {{"count", o.tower_counts(rarity)[index] + inventory::equipped_copies(t, rarity, index)}});
     const int32_t taken = inventory::merge_takes_equipped(o, t, rarity, index);
-    if (taken == 0) return "합성하면 보유한 3개를 사용해요";
+    if (taken == 0) return tr("합성하면 보유한 3개를 사용해요");
     // The lowest slots give up their copies first, as the merge takes them.
     const std::string_view id = tower_id(rarity, index);
     std::string slots;
@@ -233,7 +235,8 @@ std::string merge_text(MNG_OBJECT& o, const MNG_TOWER& t, int32_t rarity, int32_
         slots += (slots.empty() ? "" : ", ") + std::to_string(slot + 1);
         --left;
     }
-    return "합성하면 장착된 타워 " + std::to_string(taken) + "개도 사용해요 (슬롯 " + slots + ")";
+    return trf("합성하면 장착된 타워 {count}개도 사용해요 (슬롯 {slots})",
+               {{"count", taken}, {"slots", slots}});
 }
 
 // Why the tower popup's buttons cannot act on the tower on show (MNG_MENU.STATE_RATE, STATE_TOWER).
@@ -242,24 +245,26 @@ using TowerWhyNot = std::optional<NoticeTexts> (*)(MNG_OBJECT&, const MNG_TOWER&
 std::optional<NoticeTexts> why_no_equip(MNG_OBJECT& o, const MNG_TOWER& t, int32_t rarity, int32_t index) {
     const std::string picture(tower_id(rarity, index));
     if (o.tower_counts(rarity)[index] < 1)
-        return refusal("보유한 타워가 없어요", "장착하려면 이 타워가 1개 있어야 해요", picture);
+        return refusal(tr("보유한 타워가 없어요"), tr("장착하려면 이 타워가 1개 있어야 해요"), picture);
     for (int slot = 0; slot < LENGTH::QUANTITY_EQUIP && o.EQUIP[slot]; ++slot)
         if (t.EQUIP_TOWER[slot] == empty_tower_id) return std::nullopt;
-    return refusal("빈 장착 슬롯이 없어요", "슬롯을 사거나 장착된 타워를 해제하세요", picture);
+    return refusal(tr("빈 장착 슬롯이 없어요"), tr("슬롯을 사거나 장착된 타워를 해제하세요"), picture);
 }
 
 std::optional<NoticeTexts> why_no_merge(MNG_OBJECT& o, const MNG_TOWER& t, int32_t rarity, int32_t index) {
     const std::string picture(tower_id(rarity, index));
-    if (rarity == RATE::EPIC) return refusal("합성할 수 없어요", "에픽 타워는 합성할 수 없어요", picture);
+    if (rarity == RATE::EPIC)
+        return refusal(tr("합성할 수 없어요"), tr("에픽 타워는 합성할 수 없어요"), picture);
     if (!inventory::can_merge(o, t, rarity, index))
-        return refusal("합성할 수 없어요", "합성하려면 같은 타워 3개가 필요해요", picture);
+        return refusal(tr("합성할 수 없어요"), tr("합성하려면 같은 타워 3개가 필요해요"), picture);
     return std::nullopt;
 }
 
 std::optional<NoticeTexts> why_no_sale(MNG_OBJECT& o, const MNG_TOWER& t, int32_t rarity, int32_t index) {
     if (o.tower_counts(rarity)[index] > 0) return std::nullopt;
     const bool equipped = inventory::equipped_copies(t, rarity, index) > 0;
-    return refusal("판매할 타워가 없어요", equipped ? "장착된 타워는 팔 수 없어요" : "보유한 타워가 없어요",
+    return refusal(tr("판매할 타워가 없어요"),
+                   equipped ? tr("장착된 타워는 팔 수 없어요") : tr("보유한 타워가 없어요"),
                    std::string(tower_id(rarity, index)));
 }
 

@@ -25,6 +25,7 @@
 #include "engine/engine.h"
 #include "engine/physics.h"
 #include "engine/ui/tween.h"
+#include "platform/i18n.h"
 #include "scenes/battle_menu_layout.h"
 #include "scenes/battle_pages.h"
 #include "scenes/palette.h"
@@ -39,6 +40,8 @@
 #include "upgrades/tower_upgrade.h"
 
 using namespace engine;
+using platform::tr;
+using platform::trf;
 
 namespace rimguard::scenes {
 
@@ -199,7 +202,7 @@ std::optional<NoticeTexts> why_no_heal() {
     if (std::optional<NoticeTexts> gold = short_of_gold(kHealGoldNeeded)) return gold;
     const MNG_TOWER* t = MNG_TOWER::H();
     if (t && t->_HP >= t->_HP_MAX)
-        return refusal("기지 체력이 가득 찼어요", "회복은 체력이 줄었을 때 써요", "ICON_HEART");
+        return refusal(tr("기지 체력이 가득 찼어요"), tr("회복은 체력이 줄었을 때 써요"), "ICON_HEART");
     return std::nullopt;
 }
 
@@ -208,14 +211,15 @@ std::optional<NoticeTexts> why_no_fever() {
     const MNG_OBJECT* o = MNG_OBJECT::H();
     if (!o) return std::nullopt;
     if (o->_FEVER_STARTED)
-        return refusal("피버 진행 중", "피버는 라운드마다 한 번 쓸 수 있어요", "ICON_FEVER");
+        return refusal(tr("피버 진행 중"), tr("피버는 라운드마다 한 번 쓸 수 있어요"), "ICON_FEVER");
     if (o->_FEVER_COUNT < BALANCE::FEVER_COUNT)
-        return refusal("피버 게이지가 아직 차지 않았어요",
-                       "[FFC60B]" + std::to_string(o->_FEVER_COUNT) + " / " +
-                           std::to_string(BALANCE::FEVER_COUNT) + "[-] 처치",
+        return refusal(tr("피버 게이지가 아직 차지 않았어요"),
+                       trf("[FFC60B]{count} / {full}[-] 처치",
+                           {{"count", o->_FEVER_COUNT}, {"full", BALANCE::FEVER_COUNT}}),
                        "ICON_FEVER");
     if (!o->_ROUND_STARTED || !(o->_CURRENT_KILL > 0))
-        return refusal("지금은 피버를 쓸 수 없어요", "몬스터가 나오는 동안 쓸 수 있어요", "ICON_FEVER");
+        return refusal(tr("지금은 피버를 쓸 수 없어요"), tr("몬스터가 나오는 동안 쓸 수 있어요"),
+                       "ICON_FEVER");
     return std::nullopt;
 }
 

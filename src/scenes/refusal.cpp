@@ -7,10 +7,12 @@
 
 #include "core/mng_object.h"
 #include "engine/ui/sprite.h"
+#include "platform/i18n.h"
 #include "platform/profile_store.h"
 #include "ui/mng_popup.h"
 
 using namespace engine;
+using platform::tr_mark;
 
 namespace rimguard::scenes {
 
@@ -45,12 +47,11 @@ class RefusalView : public Component {
     Color colour_{};
 };
 
-std::optional<NoticeTexts> shortage(int32_t price, int32_t have, const char* goods, const char* title,
-                                    const char* particle, const char* picture) {
+// `text` holds the amount still missing as {amount}.
+std::optional<NoticeTexts> shortage(int32_t price, int32_t have, const char* title, const char* text,
+                                    const char* picture) {
     if (have >= price) return std::nullopt;
-    return NoticeTexts{
-        picture, title,
-        "[FFC60B]" + std::to_string(price - have) + " " + goods + "[-]" + particle + " 더 필요해요"};
+    return NoticeTexts{picture, platform::tr(title), platform::trf(text, {{"amount", price - have}})};
 }
 
 }  // namespace
@@ -67,17 +68,18 @@ void make_refusable(Button& button, WhyNot why_not) {
 
 std::optional<NoticeTexts> short_of_gold(int32_t price) {
     const MNG_OBJECT* o = MNG_OBJECT::H();
-    return shortage(price, o ? o->_MONEY : 0, "골드", "골드가 부족해요", "가", "ICON_GOLD");
+    return shortage(price, o ? o->_MONEY : 0, tr_mark("골드가 부족해요"),
+                    tr_mark("[FFC60B]{amount} 골드[-]가 더 필요해요"), "ICON_GOLD");
 }
 
 std::optional<NoticeTexts> short_of_tickets(int32_t price) {
-    return shortage(price, platform::profile().get_int("USER_TICKET"), "티켓", "티켓이 부족해요", "이",
-                    "ICON_TICKET");
+    return shortage(price, platform::profile().get_int("USER_TICKET"), tr_mark("티켓이 부족해요"),
+                    tr_mark("[FFC60B]{amount} 티켓[-]이 더 필요해요"), "ICON_TICKET");
 }
 
 std::optional<NoticeTexts> short_of_diamonds(int32_t price) {
-    return shortage(price, platform::profile().get_int("USER_DIAMOND"), "다이아", "다이아가 부족해요", "가",
-                    "ICON_DIAMOND");
+    return shortage(price, platform::profile().get_int("USER_DIAMOND"), tr_mark("다이아가 부족해요"),
+                    tr_mark("[FFC60B]{amount} 다이아[-]가 더 필요해요"), "ICON_DIAMOND");
 }
 
 NoticeTexts refusal(std::string title, std::string text, std::string picture) {
