@@ -93,6 +93,10 @@ void Program::load_settings() {
     platform::set_settings(loaded.settings);
     // Scripted runs (headless, screenshots) are the same on every machine: offline unless told.
     const bool scripted = options_.headless || !options_.screenshot.empty();
+    // The player's language choice is written back to a file that was read cleanly (or is not
+    // there yet); a scripted run writes only to a file it was given.
+    const bool writable = loaded.message.empty() && (!scripted || !options_.settings.empty());
+    platform::set_settings_file(writable ? path : "");
     platform::NetworkMode mode = scripted ? platform::NetworkMode::Off : platform::NetworkMode::Auto;
     if (loaded.settings.in_file("network") &&
         !platform::parse_network_mode(loaded.settings.get("network"), mode))

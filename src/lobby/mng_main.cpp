@@ -2,10 +2,12 @@
 // buttons, the rating request and quit.
 #include "lobby/mng_main.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/mng_exp.h"
 #include "core/mng_relic.h"
+#include "core/scene_names.h"
 #include "engine/engine.h"
 #include "engine/ui/button.h"
 #include "lobby/mng_shop.h"
@@ -24,6 +26,9 @@ using engine::Node;
 namespace rimguard {
 
 namespace {
+
+// The next lobby start follows a language switch (the scene was built anew for it).
+bool rebuilt_for_language = false;
 
 constexpr engine::Color kArchiveAhead{1.0f, 100 / 255.0f, 100 / 255.0f, 1.0f};
 constexpr engine::Color kArchiveReached{100 / 255.0f, 1.0f, 100 / 255.0f, 1.0f};
@@ -87,6 +92,13 @@ void MNG_MAIN::START_SETTING() {
     if (Node* first = SHOP_PRODUCT[0].get()) OPEN_PRODUCT(*first);
     redraw_profile();
     REFRESH_MUTE();
+    REFRESH_LANGUAGE();
+    if (rebuilt_for_language) {
+        rebuilt_for_language = false;
+        saved_answered_ = true;  // answered before the switch, or the player would not be here
+        if (Node* settings = POPUP_SETTING.get()) OPEN_POPUP(*settings);
+        return;
+    }
     open_saved_prompt();
     OPEN_TUTORIAL();
     OPEN_PLEASE();
@@ -277,6 +289,25 @@ void MNG_MAIN::SET_MUTE() {
     else if (volume == SOUND::SOUND_OFF)
         a.set_master_volume(SOUND::SOUND_ON);
     REFRESH_MUTE();
+}
+
+void MNG_MAIN::SET_LANGUAGE() {
+    const std::vector<std::string> have = platform::available_languages();
+    auto at = std::find(have.begin(), have.end(), platform::current_language());
+    const std::string next = at == have.end() || at + 1 == have.end() ? have.front() : *(at + 1);
+    std::string error;
+    if (!platform::set_language(next, &error)) {
+        engine::log("language: " + error);
+        return;
+    }
+    if (!platform::store_setting("language", next, error)) engine::log("language: " + error);
+    rebuilt_for_language = true;
+    engine::eng().load_scene(scenes::kLobbyScene);
+}
+
+void MNG_MAIN::REFRESH_LANGUAGE() {
+    set_text(LABEL_LANGUAGE, trf("언어 (Language): {language}",
+                                 {{"language", platform::language_name(platform::current_language())}}));
 }
 
 void MNG_MAIN::ARCHIVE_LABEL_PRESS() {

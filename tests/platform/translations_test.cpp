@@ -12,7 +12,11 @@
 #include <set>
 #include <sstream>
 
+#include "support/hangul.h"
+
 namespace fs = std::filesystem;
+
+using rimguard::tests::has_hangul;
 
 namespace {
 
@@ -99,15 +103,6 @@ std::vector<std::string> kept_marks(const std::string& text) {
         out.push_back(it->str());
     std::sort(out.begin(), out.end());
     return out;
-}
-
-bool has_hangul(const std::string& s) {
-    // U+AC00..U+D7A3 in UTF-8: EA B0 80 .. ED 9E A3.
-    for (size_t i = 0; i + 2 < s.size(); ++i) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        if (b >= 0xEA && b <= 0xED && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) return true;
-    }
-    return false;
 }
 
 struct Literal {
