@@ -35,6 +35,7 @@ struct LocalCloudBackup final : services::CloudBackup {
     void restore() override {  // the lobby's load button: asks before replacing unsynced progress
         if (MNG_SERVER* s = MNG_SERVER::H()) s->LOAD_USER();
     }
+    bool configured() const override { return !services_config().cloud_address.empty(); }
 };
 
 struct LocalGameServices final : services::GameServices {
@@ -126,7 +127,11 @@ void install_services(bool scripted) {
     services::set_game_services(&games);
     services::set_rewarded_video(&video);
     services::set_music(&music);
-    engine::Button::on_any_click = [](engine::Node&) { play_effect("TAP"); };
+    // A control that cannot act answers with a refusal sound of its own.
+    engine::Button::on_any_click = [](engine::Node& pressed) {
+        const engine::Button* b = pressed.get<engine::Button>();
+        play_effect(b && b->refusing() ? "REFUSE" : "TAP");
+    };
 
     const platform::Settings& s = platform::settings();
     ServicesConfig& c = services_config();
