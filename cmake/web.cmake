@@ -53,6 +53,7 @@ function(rimguard_web_programs)
   target_link_libraries(rimguard-node PRIVATE rimguard_app_core)
   target_link_options(rimguard-node PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sSINGLE_FILE=1
     "--pre-js=${CMAKE_CURRENT_SOURCE_DIR}/src/app/web/node_env.js")
+  add_dependencies(rimguard-node rimguard_translations)
   set_target_properties(rimguard-node PROPERTIES OUTPUT_NAME rimguard
     RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/web-node")
 
@@ -73,7 +74,10 @@ function(rimguard_web_programs)
     "--pre-js=${CMAKE_CURRENT_SOURCE_DIR}/src/app/web/page_pre.js"
     "--exclude-file=*.md" "--preload-file=${CMAKE_CURRENT_SOURCE_DIR}/data@/rimguard/data"
     "--preload-file=${CMAKE_CURRENT_SOURCE_DIR}/assets@/rimguard/assets"
+    # The catalogues at the place compiled into the program, where it looks for them.
+    "--preload-file=${RIMGUARD_LOCALE_BUILD_DIR}@${RIMGUARD_LOCALE_BUILD_DIR}"
     ${font_files})
+  add_dependencies(rimguard-page rimguard_translations)
   set_target_properties(rimguard-page PROPERTIES OUTPUT_NAME rimguard
     RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/web")
 endfunction()

@@ -30,12 +30,15 @@ FolderFound find_data_folder(const FolderSearch& search);
 // The asset folder: must hold sprites/.
 FolderFound find_asset_folder(const FolderSearch& search);
 
-// The folder of the running executable (from /proc/self/exe), or empty.
+// The folder of the running executable (from /proc/self/exe), or empty (always in the browser build).
 std::string executable_dir();
 // A search filled from the environment, the executable's place and the built-in folders; `given`
 // is the option's value.
 FolderSearch data_search(const std::string& given);
 FolderSearch asset_search(const std::string& given);
+// The folders of the compiled catalogues (LANG/LC_MESSAGES/rimguard.mo): ../share/locale beside
+// the executable (the installed layout), then the build's own.
+std::vector<std::string> locale_folders();
 // The asset folder a window draws from (`given` is --assets), or empty after telling on stderr
 // where the program looked.
 std::string window_asset_folder(const std::string& given);
