@@ -24,12 +24,18 @@
 #include "app/sdl_audio.h"
 #include "app/sdl_frontend.h"
 #include "platform/browser.h"
+#include "platform/i18n.h"
 
 namespace {
 
+using platform::tr_mark;
+
 constexpr const char* kProfileFolder = "/profile";
-const char* const kNoticeOtherTab = "다른 탭에서 게임이 열려 있어 이번에는 진행 상황이 저장되지 않습니다.";
-const char* const kNoticeNoStorage = "브라우저 저장소를 쓸 수 없어 이번에는 진행 상황이 저장되지 않습니다.";
+// Shown on the logo screen (translated there).
+const char* const kNoticeOtherTab =
+    tr_mark("다른 탭에서 게임이 열려 있어 이번에는 진행 상황이 저장되지 않습니다.");
+const char* const kNoticeNoStorage =
+    tr_mark("브라우저 저장소를 쓸 수 없어 이번에는 진행 상황이 저장되지 않습니다.");
 
 struct Page {
     std::unique_ptr<app::Program> program;

@@ -4,7 +4,8 @@ the test):
 - a script played through the page (?script=) ends on the lobby, and the page's screenshot shows
   what the native program's screenshot of the same script shows (coarsely: fonts and scaling may
   differ a little, an empty or black page may not);
-- a profile value written in one page load is there after a reload.
+- a profile value written in one page load is there after a reload;
+- a stored profile that is not a database is kept aside, and the logo screen says so.
     python3 tests/web/page_test.py WEB_DIR NATIVE_PNG SCRIPT_DIR
 NATIVE_PNG is the native program's --screenshot of SCRIPT_DIR/lobby_fresh.txt at 720 x 1280."""
 import os
@@ -43,6 +44,8 @@ def main():
         f.write("set profile WEB_CHECK 4242\nframes 2\n")
     with open(os.path.join(scripts, "read.txt"), "w") as f:
         f.write("print profile WEB_CHECK\n")
+    with open(os.path.join(scripts, "logo.txt"), "w") as f:
+        f.write("wait 1.8\nprint visible NOTICE_PROFILE\n")
     server, port = serve(site)
     base = "http://127.0.0.1:%d/index.html" % port
     failures, passed = [], 0
@@ -74,6 +77,23 @@ def main():
         print("reload: " + output.strip())
         if output.strip() != "profile WEB_CHECK = 4242":
             failures.append("the profile value written before the reload is gone: " + output.strip())
+        else:
+            passed += 1
+
+        # The stored profile damaged behind the game's back, then a new visit.
+        page.evaluate("new Promise(function (done) {"
+                      "  ['profile.db-wal', 'profile.db-shm'].forEach(function (f) {"
+                      "    try { FS.unlink('/profile/' + f); } catch (e) {} });"
+                      "  FS.writeFile('/profile/profile.db', 'not a database');"
+                      "  Module.rimguardFlush(function () { done(true); }); })")
+        page.open(base + "?script=scripts/logo.txt")
+        output = page.wait_for("document.body.dataset.script === 'done' && "
+                               "document.getElementById('output').textContent")
+        kept = page.evaluate("FS.readdir('/profile').filter(function (n) { return n.indexOf('profile.db.damaged-') === 0"
+                             " && FS.readFile('/profile/' + n, {encoding: 'utf8'}) === 'not a database'; })")
+        print("damaged: %s; kept aside as %s" % (output.strip(), kept))
+        if output.strip() != "visible NOTICE_PROFILE = true" or not kept:
+            failures.append("a damaged stored profile was not kept aside with the notice")
         else:
             passed += 1
     finally:

@@ -13,6 +13,26 @@
 
 Module['preRun'] = (Module['preRun'] || []).concat([function () {
   var args = Module['arguments'];
+  // The deployment settings (the cloud address, ...) are the served folder's settings.json, when
+  // it has one; the last copy fetched is kept with the profile for a start without network. Read
+  // once the stored profile folder is in (reading it in replaces the folder's contents).
+  args.push('--settings', '/profile/settings.json');
+  addRunDependency('settings');
+  var fetchSettings = function () {
+    fetch('settings.json', {cache: 'no-store'}).then(function (r) {
+      if (r.status === 404) return null;
+      if (!r.ok) throw new Error('status ' + r.status);
+      return r.text();
+    }).then(function (text) {
+      if (text === null) {
+        if (FS.analyzePath('/profile/settings.json').exists) FS.unlink('/profile/settings.json');
+      } else {
+        FS.writeFile('/profile/settings.json', text);
+      }
+    }).catch(function (e) {
+      console.warn('rimguard: settings.json not fetched (' + e + '); the last copy is used');
+    }).then(function () { removeRunDependency('settings'); });
+  };
   FS.mkdir('/profile');
   // Without IndexedDB (some private windows) the game still plays; the logo screen says that
   // nothing is saved.
@@ -26,11 +46,13 @@ Module['preRun'] = (Module['preRun'] || []).concat([function () {
   }
   if (!storage) {
     Module['rimguardStorageError'] = 'no IndexedDB';
+    fetchSettings();
   } else {
     addRunDependency('profile');
     FS.syncfs(true, function (err) {
       if (err) Module['rimguardStorageError'] = String(err);
       removeRunDependency('profile');
+      fetchSettings();
     });
   }
 
