@@ -3,10 +3,12 @@
 // type yields the fallback. profile() is the store the game uses: a memory store until the
 // program sets the SQLite one (open_sqlite_profile) with set_profile.
 // Reads come from memory. A set is visible at once; it returns false when the value could not be
-// stored (a file store that could not write it): the running game still sees the value, but it
-// will not be there at the next launch.
+// stored (a file store that could not write it, a full disk): the value is then left as it was, in
+// memory too, so that the running game never counts on what the next launch will not find, and
+// the store calls the unsaved-write handler (the game tells the player).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,9 +25,10 @@ class ProfileStore {
     virtual std::string get_string(const std::string& key, const std::string& fallback = "") = 0;
     virtual bool set_string(const std::string& key, const std::string& value) = 0;
     virtual bool delete_key(const std::string& key) = 0;
-    // Many sets as one durable write (the battle snapshot); nesting allowed; sets inside are still
-    // visible at once. The outermost commit returns false when any set of the batch or the commit
-    // itself could not be stored (an inner commit returns true).
+    // Many sets as one durable write (a purchase, the battle snapshot); nesting allowed; sets inside
+    // are still visible at once. The outermost commit returns false when any set of the batch or
+    // the commit itself could not be stored (an inner commit returns true): then none of the
+    // batch's sets is kept, in memory either, and the unsaved-write handler is called once.
     virtual void begin_batch() {}
     virtual bool commit_batch() { return true; }
 };
@@ -52,6 +55,10 @@ std::string
 default_profile_path();   // $XDG_DATA_HOME/rimguard/profile.db, else ~/.local/share/rimguard/profile.db
 ProfileStore& profile();  // the current store; a memory store until set
 void set_profile(ProfileStore* store);  // not owned; null returns to the built-in memory store
+
+// Called (on the main loop) each time a store could not keep a write or a batch; none by default.
+void set_unsaved_write_handler(std::function<void()> handler);
+void report_unsaved_write();  // for stores: calls the handler, if any
 
 // Runs begin_batch now and commit_batch at commit() or when it goes out of scope.
 class ProfileBatch {

@@ -1,6 +1,7 @@
 // The profile store on SQLite: one file, one table of typed values, every set durable on return.
 // - In memory: all values are read at open; reads never query. Every set writes through to the
-//   file before it returns, and returns false (with a line on stderr) when the file refused it.
+//   file before it returns, and returns false (with a line on stderr) when the file refused it;
+//   what the file refused is not kept in memory either (a batch is kept whole or not at all).
 // - Durable: WAL journal with synchronous=FULL, so each set outside a batch is one fsynced commit;
 //   a batch is one transaction (BEGIN IMMEDIATE .. COMMIT), nested batches join the outer one.
 // - Writable: at open one page is written and committed; a profile that refuses it (a read-only
@@ -25,6 +26,7 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -180,33 +182,32 @@ class SqliteProfileStore final : public ProfileStore {
     }
 
     bool set_int(const std::string& key, int value) override {
-        values_.set(key, value);
-        return write(key, KIND_INT, [&](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 3, value); });
+        return change(key, value, KIND_INT, [&](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 3, value); });
     }
     bool set_float(const std::string& key, float value) override {
-        values_.set(key, value);
-        return write(key, KIND_FLOAT,
-                     [&](sqlite3_stmt* s) { return sqlite3_bind_double(s, 3, static_cast<double>(value)); });
+        return change(key, value, KIND_FLOAT,
+                      [&](sqlite3_stmt* s) { return sqlite3_bind_double(s, 3, static_cast<double>(value)); });
     }
     bool set_string(const std::string& key, const std::string& value) override {
-        values_.set(key, value);
-        return write(key, KIND_TEXT, [&](sqlite3_stmt* s) {
+        return change(key, value, KIND_TEXT, [&](sqlite3_stmt* s) {
             return sqlite3_bind_text64(s, 3, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
         });
     }
 
     bool delete_key(const std::string& key) override {
+        const std::optional<ProfileValues::Value> before = value_of(key);
         values_.erase(key);
         if (batch_depth_ > 0 && !batch_ok_) return false;
         sqlite3_stmt* s = del_.get();
         int rc = bind_key(s, key);
         if (rc == SQLITE_OK) rc = sqlite3_step(s);
         del_.clear();
-        return stored(rc == SQLITE_DONE, "could not delete '" + key + "'");
+        return kept(stored(rc == SQLITE_DONE, "could not delete '" + key + "'"), key, before);
     }
 
     void begin_batch() override {
         if (batch_depth_++ > 0) return;
+        before_batch_ = values_;
         batch_ok_ = exec(db_, "BEGIN IMMEDIATE");
         if (!batch_ok_) report("could not start a batch");
     }
@@ -217,10 +218,41 @@ class SqliteProfileStore final : public ProfileStore {
         // A failed write inside the batch may have rolled it back already (disk full, I/O error).
         const bool open = !sqlite3_get_autocommit(db_);
         const bool committed = open && finish_transaction();
-        return committed && batch_ok_;
+        if (committed && batch_ok_) {
+            before_batch_ = ProfileValues();
+            return true;
+        }
+        values_ = std::move(before_batch_);  // none of it was stored: none of it is kept
+        before_batch_ = ProfileValues();
+        report_unsaved_write();
+        return false;
     }
 
   private:
+    std::optional<ProfileValues::Value> value_of(const std::string& key) const {
+        const ProfileValues::Value* v = values_.find(key);
+        return v ? std::optional<ProfileValues::Value>(*v) : std::nullopt;
+    }
+
+    // Sets the value in memory and writes it through; a write the file refused outside a batch
+    // puts the value back as it was (a batch puts all of its values back at its commit).
+    template <class Bind>
+    bool change(const std::string& key, ProfileValues::Value value, Kind kind, Bind&& bind_value) {
+        const std::optional<ProfileValues::Value> before = value_of(key);
+        values_.set(key, std::move(value));
+        return kept(write(key, kind, std::forward<Bind>(bind_value)), key, before);
+    }
+
+    bool kept(bool ok, const std::string& key, const std::optional<ProfileValues::Value>& before) {
+        if (ok || batch_depth_ > 0) return ok;
+        if (before)
+            values_.set(key, *before);
+        else
+            values_.erase(key);
+        report_unsaved_write();
+        return false;
+    }
+
     template <class Bind>
     bool write(const std::string& key, Kind kind, Bind&& bind_value) {
         // After a failure the batch's transaction may be gone: the rest of it must not reach the
@@ -268,6 +300,7 @@ class SqliteProfileStore final : public ProfileStore {
     std::string path_;
     Statement set_, del_;
     ProfileValues values_;
+    ProfileValues before_batch_;  // the values when the outermost batch began
     int batch_depth_ = 0;
     bool batch_ok_ = true;
     int reports_ = 0;

@@ -439,11 +439,14 @@ TEST(SqliteProfile, a_profile_that_cannot_be_written_is_played_from_a_copy_and_l
     }
 }
 
-TEST(SqliteProfile, a_write_the_file_refuses_returns_false_and_the_game_keeps_the_value_in_memory) {
+TEST(SqliteProfile, a_write_the_file_refuses_is_not_kept_in_memory_either_and_is_reported) {
     TempDir dir;
     const std::string path = dir.file("profile.db");
     OpenedProfile p = platform::open_sqlite_profile(path);
     ASSERT_TRUE(p.store->set_int("USER_DIAMOND", 100));
+    ASSERT_TRUE(p.store->set_int("RELIC_LEVEL_0", 1));
+    int reported = 0;
+    platform::set_unsaved_write_handler([&] { ++reported; });
 
     // No file of this process may grow from now on: the next commit cannot reach the disk.
     rlimit saved{};
@@ -453,17 +456,28 @@ TEST(SqliteProfile, a_write_the_file_refuses_returns_false_and_the_game_keeps_th
     tiny.rlim_cur = 1;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
     const bool single = p.store->set_int("USER_DIAMOND", 50);
+    const bool new_key = p.store->set_int("USER_TICKET", 9);
+    p.store->begin_batch();  // a purchase: the price and what it buys
+    p.store->set_int("USER_DIAMOND", 0);
     p.store->begin_batch();
-    p.store->set_int("_ROUND", 7);
+    p.store->set_int("RELIC_LEVEL_0", 5);
+    p.store->delete_key("RELIC_LEVEL_0");
     p.store->set_int("SAVED_GAME", 1);
+    p.store->commit_batch();
     const bool batch = p.store->commit_batch();
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, old_handler);
+    platform::set_unsaved_write_handler(nullptr);
 
     EXPECT_FALSE(single);
+    EXPECT_FALSE(new_key);
     EXPECT_FALSE(batch);
-    EXPECT_EQ(p.store->get_int("USER_DIAMOND"), 50);  // the running game stays consistent
-    EXPECT_EQ(p.store->get_int("SAVED_GAME"), 1);
+    EXPECT_EQ(reported, 3);  // each refused set, and the batch once
+    // The running game sees what the next launch will find, not what it could not store.
+    EXPECT_EQ(p.store->get_int("USER_DIAMOND"), 100);
+    EXPECT_FALSE(p.store->has_key("USER_TICKET"));
+    EXPECT_EQ(p.store->get_int("RELIC_LEVEL_0"), 1);
+    EXPECT_FALSE(p.store->has_key("SAVED_GAME"));
     // The file holds only what was stored, and the store works again once the disk does.
     EXPECT_EQ(query_int(path, "SELECT value FROM profile WHERE key = 'USER_DIAMOND'"), 100);
     EXPECT_EQ(query_int(path, "SELECT value FROM profile WHERE key = 'SAVED_GAME'"), -1);

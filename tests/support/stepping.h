@@ -23,9 +23,11 @@ inline void step_seconds(engine::Engine& e, double seconds) {
     step_frames(e, frames_in(seconds));
 }
 
-// The node at a path of the loaded scene; with active_only, only through active nodes.
+// The node at a path of the loaded scene, else of the kept nodes, as the runner finds it; with
+// active_only, only through active nodes.
 inline engine::Node* node_at(engine::Engine& e, const std::string& path, bool active_only = false) {
-    return engine::find_path(e.scene_root(), path, active_only);
+    if (engine::Node* n = engine::find_path(e.scene_root(), path, active_only)) return n;
+    return engine::find_path(e.kept_root(), path, active_only);
 }
 // The text of the label at a path, or "<no label PATH>".
 inline std::string label_at(engine::Engine& e, const std::string& path) {
