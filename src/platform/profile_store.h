@@ -42,6 +42,7 @@ struct OpenedProfile {
     std::string notice;    // empty, or a plain-words message for the player (Korean) about what happened
     std::string detail;    // the same for the log/stderr in English, with paths
     std::string moved_to;  // where a damaged file was moved, if it was
+    bool on_file = false;  // the store writes to the file (else it keeps the values in memory)
 };
 
 // Opens (or creates, with its parent folders) the profile file at `path` and reads all its values
@@ -49,6 +50,8 @@ struct OpenedProfile {
 // and a fresh profile is created; when no file can be used the store is a memory store and the
 // notice says progress is not saved. A profile that can be read but not written (a read-only
 // file or folder, a full disk) is left untouched and played from a memory copy of its values.
+// One game a profile: a profile that another running copy of the game holds is left alone, and
+// this copy plays on an empty memory store with a notice saying so.
 OpenedProfile open_sqlite_profile(const std::string& path);
 
 std::string

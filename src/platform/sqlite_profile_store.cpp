@@ -16,7 +16,10 @@
 // - Text quoted from the file (its format mark, SQLite's messages about it) is escaped for the
 //   terminal.
 // - Keys are always bound as parameters; the statements are prepared once and kept.
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cmath>
@@ -29,6 +32,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "platform/printable.h"
 #include "platform/profile_store.h"
@@ -54,6 +58,8 @@ const char* const notice_read_only = "저장 파일에 쓸 수 없어 이번에�
 const char* const notice_folder = "저장 폴더에 쓸 수 없어 이번에는 진행 상황이 저장되지 않습니다.";
 const char* const notice_newer =
     "더 새로운 버전의 게임이 만든 저장 파일이라 열지 않았습니다. 이번에는 진행 상황이 저장되지 않습니다.";
+const char* const notice_in_use =
+    "다른 곳에서 실행 중인 게임이 이 저장 파일을 쓰고 있어 이번에는 진행 상황이 저장되지 않습니다.";
 const char* const notice_moved_not_saved =
     "저장 파일이 손상되어 따로 보관했습니다. 새 저장 파일을 만들 수 없어 이번에는 진행 상황이 저장되지 "
     "않습니다.";
@@ -94,6 +100,36 @@ class Statement {
 
   private:
     sqlite3_stmt* stmt_ = nullptr;
+};
+
+// One game a profile: an exclusive lock on PATH.lock, held while the store lives and let go by the
+// system when the process ends, however it ends. The lock file is never removed (a removed one
+// would let two processes each lock a file of that name).
+class ProfileLock {
+  public:
+    enum class Outcome { Held, InUse, NoLockFile };
+    ProfileLock() = default;
+    ProfileLock(const ProfileLock&) = delete;
+    ProfileLock& operator=(const ProfileLock&) = delete;
+    ProfileLock(ProfileLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    ProfileLock& operator=(ProfileLock&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+    ~ProfileLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Outcome take(const std::string& path) {
+        fd_ = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd_ < 0) return Outcome::NoLockFile;  // a folder we cannot write to: nothing is written anyway
+        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return Outcome::Held;
+        ::close(fd_);
+        fd_ = -1;
+        return Outcome::InUse;
+    }
+
+  private:
+    int fd_ = -1;
 };
 
 // Owns the connection; declared before the statements so that it closes after they are finalized.
@@ -171,6 +207,7 @@ class SqliteProfileStore final : public ProfileStore {
     }
 
     ProfileValues take_values() { return std::move(values_); }
+    void keep_lock(ProfileLock lock) { lock_ = std::move(lock); }
 
     bool has_key(const std::string& key) override { return values_.has(key); }
     int get_int(const std::string& key, int fallback) override { return values_.get<int>(key, fallback); }
@@ -229,6 +266,7 @@ class SqliteProfileStore final : public ProfileStore {
     }
 
   private:
+    ProfileLock lock_;  // first: let go after the connection has closed
     std::optional<ProfileValues::Value> value_of(const std::string& key) const {
         const ProfileValues::Value* v = values_.find(key);
         return v ? std::optional<ProfileValues::Value>(*v) : std::nullopt;
@@ -520,9 +558,8 @@ OpenedProfile read_only_copy(const std::string& path, const std::string& why, co
     return out;
 }
 
-}  // namespace
-
-OpenedProfile open_sqlite_profile(const std::string& path) {
+// open_sqlite_profile, once the lock is held (or cannot be made).
+OpenedProfile open_locked(const std::string& path) {
     std::error_code ec;
     const fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) {
@@ -607,6 +644,25 @@ OpenedProfile open_sqlite_profile(const std::string& path) {
         fs::remove(path + "-wal", ec);
         fs::remove(path + "-shm", ec);
         return fb;
+    }
+    return out;
+}
+
+}  // namespace
+
+OpenedProfile open_sqlite_profile(const std::string& path) {
+    std::error_code ec;
+    const fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, ec);  // for the lock file; errors come below
+    ProfileLock lock;
+    if (lock.take(path) == ProfileLock::Outcome::InUse)
+        return memory_fallback(notice_in_use, "the profile " + path +
+                                                  " is in use by another copy of the game (" + path +
+                                                  ".lock is locked); left it alone");
+    OpenedProfile out = open_locked(path);
+    if (auto* store = dynamic_cast<SqliteProfileStore*>(out.store.get())) {
+        store->keep_lock(std::move(lock));
+        out.on_file = true;
     }
     return out;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -381,6 +382,55 @@ TEST(SqliteProfile, a_profile_from_a_newer_version_is_left_untouched) {
     p.store->set_int("USER_LEVEL", 1);  // a memory store
     p.store.reset();
     EXPECT_EQ(read_file(path), before);
+}
+
+TEST(SqliteProfile, a_profile_another_copy_of_the_game_holds_is_left_alone_until_it_lets_go) {
+    TempDir dir;
+    const std::string path = dir.file("profile.db");
+    OpenedProfile first = platform::open_sqlite_profile(path);
+    ASSERT_TRUE(first.on_file);
+    first.store->set_int("USER_DIAMOND", 300);
+    {
+        OpenedProfile second = platform::open_sqlite_profile(path);
+        EXPECT_FALSE(second.on_file);
+        EXPECT_NE(second.notice.find("다른 곳에서 실행 중인 게임"), std::string::npos) << second.notice;
+        EXPECT_NE(second.detail.find("in use"), std::string::npos) << second.detail;
+        EXPECT_FALSE(second.store->has_key("USER_DIAMOND")) << "it plays on nothing";
+        second.store->set_int("USER_DIAMOND", 0);  // its spending never reaches the file
+    }
+    first.store->set_int("USER_DIAMOND", 0);  // the first copy's own purchase
+    EXPECT_EQ(query_int(path, "SELECT value FROM profile WHERE key = 'USER_DIAMOND'"), 0);
+    first.store.reset();
+    OpenedProfile next = platform::open_sqlite_profile(path);
+    EXPECT_TRUE(next.on_file);
+    EXPECT_EQ(next.notice, "");
+    EXPECT_EQ(next.store->get_int("USER_DIAMOND"), 0);
+}
+
+TEST(SqliteProfile, two_first_launches_at_once_never_lose_the_profile_one_of_them_wrote) {
+    TempDir dir;
+    for (int round = 0; round < 20; ++round) {
+        const std::string path = dir.file("race" + std::to_string(round) + ".db");
+        pid_t children[2];
+        for (pid_t& child : children) {
+            child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {  // a launch: open, write, exit 0 when the write went to the file
+                OpenedProfile p = platform::open_sqlite_profile(path);
+                const bool written = p.on_file && p.store->set_int("WHO", static_cast<int>(::getpid()));
+                p.store.reset();
+                ::_exit(written ? 0 : 1);
+            }
+        }
+        int wrote = 0;
+        for (pid_t child : children) {
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 0) wrote = static_cast<int>(child);
+        }
+        ASSERT_NE(wrote, 0) << "one of the two launches writes";
+        EXPECT_EQ(query_int(path, "SELECT value FROM profile WHERE key = 'WHO'"), wrote) << round;
+    }
 }
 
 TEST(SqliteProfile, an_unusable_folder_falls_back_to_memory_and_says_progress_is_not_saved) {
