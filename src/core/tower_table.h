@@ -1,7 +1,8 @@
 // The tower table: the thirty towers, one row a tower, in the fixed order (six per rarity,
 // NORMAL .. EPIC) that every tower table of the battle follows, and the five rarities. Ids,
 // record fields and types, behaviour kinds, names, shop names, the sheet's target tags and the
-// rarity colours are all read from here; nothing else spells the roster out.
+// rarity colours are all read from here. The shot templates (combat/shot_templates.cpp) add what
+// only a shot needs, its size, sprite and collider, by record field.
 // - RIMGUARD_TOWER_ROSTER(ROW) calls ROW(id, record field, kind, sheet name, shop name, tag) once
 //   a tower. The record field is also the shot's node name; the kind names the record type
 //   (`_SHOOTING` .. `_SATELLITE`, see combat/tower_records.h) and so the behaviour; the shop name
@@ -54,13 +55,6 @@ namespace rimguard {
 
 // The behaviour kinds; a tower's record type decides its kind.
 enum class ShotKind { SHOOTING, SPLASH, PENETRANCE, FLASH, GHOST, BOOMERANG, SATELLITE };
-
-// The kind text passed to CREATE_TOWER ("SHOOTING" .. "SATELLITE").
-constexpr std::string_view shot_kind_name(ShotKind k) {
-    constexpr std::array<std::string_view, 7> names = {"SHOOTING", "SPLASH",    "PENETRANCE", "FLASH",
-                                                       "GHOST",    "BOOMERANG", "SATELLITE"};
-    return names[static_cast<size_t>(k)];
-}
 
 // The tower sheet's target kind: one monster, all it passes through, or an area.
 enum class TargetTag { Single, Pierce, Splash };

@@ -120,6 +120,17 @@ engine::Routine MNG_SHOP::CO_RELIC() {
     co_await engine::next_frame();
 }
 
+void MNG_SHOP::awake() {
+    services::set_video_reward_handler([](const std::string& reward_tag) {
+        if (reward_tag != "REWARD_RELIC") return;
+        if (MNG_SHOP* shop = MNG_SHOP::H(); shop && any_relic_below_max()) shop->VIDEO_DRAW();
+    });
+}
+
+void MNG_SHOP::on_destroy() {
+    services::set_video_reward_handler({});
+}
+
 void MNG_SHOP::VIDEO_DRAW() {
     draw({});
     after_draw();
@@ -240,12 +251,3 @@ engine::Routine MNG_SHOP::CO_TICKET(std::string _product) {
 }
 
 }  // namespace rimguard
-
-namespace rimguard::services {
-
-void grant_video_reward(const std::string& reward_tag) {
-    if (reward_tag != "REWARD_RELIC") return;
-    if (MNG_SHOP* shop = MNG_SHOP::H(); shop && any_relic_below_max()) shop->VIDEO_DRAW();
-}
-
-}  // namespace rimguard::services

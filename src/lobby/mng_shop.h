@@ -46,6 +46,10 @@ class MNG_SHOP : public SingleTon<MNG_SHOP> {
     std::string _NAME_RELIC;  // "3_RELIC_BOARD_" + the drawn relic's index
     int32_t _BUY_STATE = SHOP::BUY_STAY;
 
+    // While the shop lives it grants the rewards of watched videos ("REWARD_RELIC": VIDEO_DRAW).
+    void awake() override;
+    void on_destroy() override;
+
     void BUY_RELIC(engine::Node& _product);
     // One draw of a grade; false when no relic is below level 5 (nothing drawn, nothing shown).
     bool BUY_SET_RELIC(const std::string& _rate);
