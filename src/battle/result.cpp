@@ -260,11 +260,11 @@ Routine MNG_GAME::COUNT_NUMBER(Ref<Label> _target, float _duration, std::string 
     for (;;) {
         Label* l = _target.get();
         if (!l || generation != count_generation) co_return;
-        if (n >= _destination || _increase <= 0) {  // a step that never arrives jumps to the end
-            l->text = _notice_before + std::to_string(_destination) + _notice_after;
-            co_return;
-        }
-        l->text = _notice_before + std::to_string(n) + _notice_after;
+        const bool done = n >= _destination || _increase <= 0;  // a step that never arrives jumps to the end
+        l->text = _notice_before;
+        l->text += std::to_string(done ? static_cast<int64_t>(_destination) : n);
+        l->text += _notice_after;
+        if (done) co_return;
         co_await engine::wait(_duration);
         n += _increase;
     }

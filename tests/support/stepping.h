@@ -2,6 +2,7 @@
 // reading and tapping the widgets of its loaded scene by node path, as the scene fixtures do.
 #pragma once
 
+#include <cmath>
 #include <string>
 
 #include "app/runner.h"
@@ -17,7 +18,7 @@ inline void step_frames(engine::Engine& e, int n, double frame_sec = app::kFrame
 }
 // Seconds as whole frames of 1/60 second, to the nearest frame.
 inline int frames_in(double seconds) {
-    return static_cast<int>(seconds * 60 + 0.5);
+    return static_cast<int>(std::lround(seconds * 60));
 }
 inline void step_seconds(engine::Engine& e, double seconds) {
     step_frames(e, frames_in(seconds));
