@@ -19,7 +19,8 @@ void Component::set_enabled(bool on) {
 }
 
 bool Component::is_active_and_enabled() const {
-    return alive() && enabled_ && node_ && node_->in_world() && node_->active_in_hierarchy();
+    // A live component is on a live node (a node's death is its components' too).
+    return alive() && enabled_ && node_ && node_->in_world_ && node_->active_in_hierarchy_;
 }
 
 RoutineId Component::start_routine(Routine routine) {
@@ -147,7 +148,10 @@ void Node::set_sibling_index(int index) {
     std::unique_ptr<Node> self = std::move(*it);
     sib.erase(it);
     sib.insert(sib.begin() + static_cast<std::ptrdiff_t>(to), std::move(self));
-    parent_->renumber_children(std::min(from, to));
+    if (to + 1 == sib.size())
+        order_ = ++g_order;  // last: the others keep their order
+    else
+        parent_->renumber_children(std::min(from, to));
     relist();
 }
 

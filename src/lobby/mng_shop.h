@@ -13,11 +13,12 @@
 #include "core/singleton.h"
 #include "engine/node.h"
 #include "engine/routine.h"
+#include "platform/i18n.h"
 
 namespace rimguard {
 
 // The video product's caption while the shop is open.
-inline constexpr const char* kVideoDrawCaption = "광고 보고 무료 뽑기";
+inline constexpr const char* kVideoDrawCaption = tr_mark("광고 보고 무료 뽑기");
 
 // One grade of the relic draw.
 struct RelicGrade {

@@ -15,6 +15,7 @@
 #include "core/mng_enum.h"
 #include "core/mng_object.h"
 #include "engine/engine.h"
+#include "platform/i18n.h"
 #include "ui/mng_menu.h"
 #include "ui/notice_texts.h"
 #include "ui/popup_views.h"
@@ -151,7 +152,7 @@ void MNG_POPUP::OPEN_POPUP_ROUND() {
     banner->set_active(true);
     if (MNG_OBJECT* o = MNG_OBJECT::H())
         if (RoundBannerView* view = view_of<RoundBannerView>(POPUP_ROUND))
-            set_label(view->round, std::to_string(o->_ROUND + 1) + " 라운드");
+            set_label(view->round, trf("{round} 라운드", {{"round", o->_ROUND + 1}}));
     start_routine(CLOSE_POPUP_ROUND());
 }
 
