@@ -61,8 +61,8 @@ const char* const notice_read_only =
 const char* const notice_folder = tr_mark("저장 폴더에 쓸 수 없어 이번에는 진행 상황이 저장되지 않습니다.");
 const char* const notice_newer = tr_mark(
     "더 새로운 버전의 게임이 만든 저장 파일이라 열지 않았습니다. 이번에는 진행 상황이 저장되지 않습니다.");
-const char* const notice_in_use = tr_mark(
-    "다른 곳에서 실행 중인 게임이 이 저장 파일을 쓰고 있어 이번에는 진행 상황이 저장되지 않습니다.");
+const char* const notice_in_use =
+    tr_mark("다른 곳에서 실행 중인 게임이 이 저장 파일을 쓰고 있어 이번에는 진행 상황이 저장되지 않습니다.");
 const char* const notice_moved_not_saved = tr_mark(
     "저장 파일이 손상되어 따로 보관했습니다. 새 저장 파일을 만들 수 없어 이번에는 진행 상황이 저장되지 "
     "않습니다.");

@@ -94,9 +94,10 @@ Node* build_notice_panel(Node& ui, const std::string& name, const std::string& t
     for (size_t at = lines.find(". "); at != std::string::npos; at = lines.find(". ", at + 2))
         lines.replace(at, 2, ".\n");
     make_label(*notice, "LABEL_NOTICE", lines, {0, 30}, {560, 170}, 32, rgb(0xF4E7C5), Font::NanumGothic);
-    make_button(*notice, "BUTTON_CLOSE", "UI_BUTTON", {0, -130}, {260, 90}, tr("확인"), 36, [](Node& pressed) {
-        if (Node* n = pressed.parent()) eng().destroy_now(n);
-    });
+    make_button(*notice, "BUTTON_CLOSE", "UI_BUTTON", {0, -130}, {260, 90}, tr("확인"), 36,
+                [](Node& pressed) {
+                    if (Node* n = pressed.parent()) eng().destroy_now(n);
+                });
     return notice;
 }
 
