@@ -34,6 +34,15 @@ RUSH_SPAWN = 0.3
 RUSH_GOLD = None      # None: the round's gold
 RUSH_DAMAGE = 1       # None: the round's damage to the base; a number: that much an arrival
 RUSH_FROM = 20        # the blitz from this round index on; plain rushes before
+# The plain rushes of rounds 5 and 15: EARLY_RUSH_QUANTITY x the minions at EARLY_RUSH_HP x the
+# hit points, EARLY_RUSH_SPEED faster, EARLY_RUSH_SPAWN x as far apart.
+EARLY_RUSH_QUANTITY = 1.5
+EARLY_RUSH_HP = 0.6
+EARLY_RUSH_SPEED = 0.15
+EARLY_RUSH_SPAWN = 0.6
+# Damage to the base an arrival: DAMAGE_START + DAMAGE_BAND x the band (0..4).
+DAMAGE_START = 1
+DAMAGE_BAND = 1
 # Kills in the first rounds pay EARLY_GOLD more, so that the towers bought early hold the first
 # boss without a leak.
 EARLY_GOLD = 2
@@ -63,10 +72,11 @@ def tables():
         spawn = 1.5 - 0.7 * i / (ROUNDS - 1)
         hp = hit_points(i)
         speed = 0.9 + 0.5 * i / (ROUNDS - 1)
-        damage = 1 + band
+        damage = DAMAGE_START + DAMAGE_BAND * band
         gold = math.ceil(number / 5) + (EARLY_GOLD if number <= EARLY_ROUNDS else 0)
         if digit == 5 and i < RUSH_FROM:  # rush
-            quantity, hp, speed, spawn = round(quantity * 1.5), hp * 0.6, speed + 0.15, spawn * 0.6
+            quantity, hp = round(quantity * EARLY_RUSH_QUANTITY), hp * EARLY_RUSH_HP
+            speed, spawn = speed + EARLY_RUSH_SPEED, spawn * EARLY_RUSH_SPAWN
         elif digit == 5:  # blitz
             quantity, speed, spawn = round(quantity * RUSH_QUANTITY), speed + RUSH_SPEED, spawn * RUSH_SPAWN
             hp = hp * RUSH_HP_SHARE if RUSH_HP is None else RUSH_HP
@@ -86,7 +96,8 @@ def tables():
         else:
             pre = 5
         rounds.append({"_PRE_TIME": pre, "_BOSS": digit == 0, "_QUANTITY": quantity,
-                       "_SPAWN_TIME": round(max(spawn, 0.1) * 20) / 20, "_ANGLE": LANE_STEP[i % 10] + 7 * band})
+                       "_SPAWN_TIME": round(max(spawn, 0.1) * 20) / 20, "_ANGLE": LANE_STEP[i % 10] + 7 * band,
+                       "_BLITZ": digit == 5 and i >= RUSH_FROM})
         monsters.append({"_HP": half(hp), "_SPEED": round(speed, 2), "_DAMAGE": damage, "_GOLD": gold})
     return rounds, monsters
 

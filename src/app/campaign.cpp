@@ -225,7 +225,7 @@ int run_campaign(const Options& o, std::ostream& out) {
             return 1;
         }
 
-        AutoPlayer player(e);
+        AutoPlayer player(e, player_named(o.player));
         player.wanted_speed = std::clamp(o.speed, 1, 4);
         // Half the diamonds go to permanent upgrades while the lobby sells relic draws, else all.
         player.diamonds_for_permanent = platform::profile().get_int("USER_DIAMOND") / (relic_shop ? 2 : 1);
