@@ -8,6 +8,7 @@
 //   they go on only while the result popup is open. They write through the popup's view.
 // - The home button pays once; count-ups still running when it is pressed stop, so the popup
 //   keeps the paid values.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include "core/mng_exp.h"
 #include "core/mng_object.h"
 #include "core/mng_relic.h"
+#include "core/mng_round.h"
 #include "core/profile_keys.h"
 #include "core/value_ranges.h"
 #include "engine/engine.h"
@@ -68,6 +70,16 @@ const char* clear_key(int32_t mode) {
     for (const ClearKey& c : clear_keys)
         if (c.mode == mode) return c.key;
     return nullptr;
+}
+
+// The best round the mode's battles reached: the round the base fell in, or 50 for a clear.
+void record_best_round(const MNG_OBJECT& o, int32_t mode) {
+    for (const GameMode& m : game_modes) {
+        if (m.value != mode) continue;
+        const int32_t reached = std::clamp(o._ROUND_CLEARED ? round_count : o._ROUND + 1, 1, round_count);
+        const std::string key = best_round_key(m.name);
+        if (platform::profile().get_int(key) < reached) platform::profile().set_int(key, reached);
+    }
 }
 
 // [SECTION] writing into the popup's parts (any may be missing)
@@ -249,6 +261,7 @@ void MNG_GAME::open_result() {
     platform::profile().set_int("SAVED_GAME", SAVED::NULL_);
     if (MNG_POPUP* popups = MNG_POPUP::H()) popups->OPEN_POPUP_RESULT();
     play_effect("RESULT");
+    record_best_round(*o, game_mode());
     if (!o->_ROUND_CLEARED) return;
     if (const char* key = clear_key(game_mode())) {  // any other mode records nothing
         add_to_profile(key, 1);
