@@ -1,6 +1,7 @@
 // Cost of one engine frame with 500 walking monsters, each with a trigger collider whose contacts
-// a component counts; the same sensors moved and stepped in Box2D alone (SetTransform + Step); the
-// frame with layered or no colliders. Laid out like the battle: a container scaled 0.01, a pivot per
+// a component counts; the same sensors moved in Box2D alone and put through its collision half
+// (SetTransform + FindNewContacts + Collide: sensors have nothing to solve); the frame with layered
+// or no colliders. Laid out like the battle: a container scaled 0.01, a pivot per
 // monster turned to its lane, the body walking in from 420 pivot units and re-entering at the base.
 // Run: taskset -c 2 ./engine_frame_bench (medians of repetitions that take turns).
 #include <benchmark/benchmark.h>
@@ -101,9 +102,10 @@ struct BeginCounter : b2ContactListener {
     void EndContact(b2Contact*) override { --touching; }
 };
 
-// The same sensors as the engine makes them (dynamic, no gravity, never asleep), placed in world
-// units times the physics scale and moved with SetTransform before each Step.
-void BM_Box2DAlone(benchmark::State& state) {
+// The same sensors as Box2D would make them (dynamic, no gravity, never asleep), placed in world
+// units times the physics scale, moved with SetTransform and put through the collision half of a
+// step: new pairs, then contact updates.
+void BM_Box2DCollisionHalf(benchmark::State& state) {
     const float k = engine::EngineConfig{}.physics_scale * kContainerScale;  // pivot units to Box2D
     b2World world(b2Vec2(0, 0));
     world.SetAllowSleeping(false);
@@ -149,7 +151,9 @@ void BM_Box2DAlone(benchmark::State& state) {
             s.walk.advance(static_cast<float>(kFrameSec));
             place(s);
         }
-        world.Step(static_cast<float>(kFrameSec), 8, 3);
+        auto& contacts = const_cast<b2ContactManager&>(world.GetContactManager());
+        contacts.FindNewContacts();
+        contacts.Collide();
     };
     for (int i = 0; i < 120; ++i) frame();
     listener.begins = 0;
@@ -166,7 +170,7 @@ BENCHMARK(BM_EngineFrame)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_Box2DAlone)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Box2DCollisionHalf)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // The console table, then the two goals read off the medians.
 class GoalReporter : public benchmark::ConsoleReporter {
@@ -179,10 +183,13 @@ class GoalReporter : public benchmark::ConsoleReporter {
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        auto engine = median_us_.find("BM_EngineFramecolliders:1"), alone = median_us_.find("BM_Box2DAlone");
+        auto engine = median_us_.find("BM_EngineFramecolliders:1");
+        auto alone = median_us_.find("BM_Box2DCollisionHalf");
         if (engine == median_us_.end() || alone == median_us_.end()) return;
-        std::printf("engine frame median %.0f us (goal 500), %.2f x Box2D alone (goal 1.5)\n", engine->second,
-                    engine->second / alone->second);
+        std::printf(
+            "engine frame, 500 trigger bodies all meeting: median %.0f us (goal at most 500), %.2f x "
+            "Box2D's collision half in the same run (goal at most 1.0)\n",
+            engine->second, engine->second / alone->second);
     }
 
   private:

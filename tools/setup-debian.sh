@@ -7,7 +7,7 @@ packages=(
   libbox2d-dev libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
   fonts-nanum xvfb xauth
-  dpkg-dev librsvg2-bin desktop-file-utils clang-format
+  dpkg-dev librsvg2-bin desktop-file-utils clang-format gettext
 )
 missing=()
 for p in "${packages[@]}"; do

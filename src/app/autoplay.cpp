@@ -249,9 +249,9 @@ std::string AutoPlayer::novice_turn() {
     return "BUTTON_MENU";
 }
 
-// Whether the screen marks the inventory cell as mergeable.
+// Whether the screen marks the inventory cell as mergeable: its merge mark is shown.
 bool AutoPlayer::marked_mergeable(int rarity, int index) const {
-    return can_merge(*MNG_OBJECT::H(), *MNG_TOWER::H(), rarity, index);
+    return visible(cell_path(rarity, index) + "/MERGE_MARK");
 }
 
 // In the menu, one press at a time: merge one cell the screen marks, equip the best inventory

@@ -12,6 +12,9 @@
 #ifndef RIMGUARD_ASSET_DIR
 #define RIMGUARD_ASSET_DIR "assets"
 #endif
+#ifndef RIMGUARD_LOCALE_DIR
+#define RIMGUARD_LOCALE_DIR "locale"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -107,6 +110,14 @@ FolderSearch asset_search(const std::string& given) {
     s.exe_dir = executable_dir();
     s.built_in = RIMGUARD_ASSET_DIR;
     return s;
+}
+
+std::vector<std::string> locale_folders() {
+    std::vector<std::string> dirs;
+    if (std::string exe = executable_dir(); !exe.empty())
+        dirs.push_back((fs::path(exe) / "../share/locale").lexically_normal().string());
+    dirs.push_back(RIMGUARD_LOCALE_DIR);
+    return dirs;
 }
 
 std::string window_asset_folder(const std::string& given) {

@@ -36,6 +36,9 @@ std::string executable_dir();
 // is the option's value.
 FolderSearch data_search(const std::string& given);
 FolderSearch asset_search(const std::string& given);
+// The folders of the compiled catalogues (LANG/LC_MESSAGES/rimguard.mo): ../share/locale beside
+// the executable (the installed layout), then the build's own.
+std::vector<std::string> locale_folders();
 // The asset folder a window draws from (`given` is --assets), or empty after telling on stderr
 // where the program looked.
 std::string window_asset_folder(const std::string& given);

@@ -19,6 +19,7 @@ const char* usage_text() {
            "given)\n"
            "options: --settings FILE (deployment settings), --data DIR (authored data), --assets DIR "
            "(sprites),\n"
+           "         --language ko|en|auto (the texts' language; the settings file's otherwise),\n"
            "         --fps (frame-time overlay), --window WxH (window size), --whole-frames (no partial "
            "redraws),\n"
            "         --record FILE (window too),\n"
@@ -69,6 +70,8 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
             if (!value(out.profile)) return false;
         } else if (a == "--settings") {
             if (!value(out.settings)) return false;
+        } else if (a == "--language") {
+            if (!value(out.language)) return false;
         } else if (a == "--screenshot") {
             if (!value(out.screenshot)) return false;
         } else if (a == "--data") {

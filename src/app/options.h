@@ -13,6 +13,7 @@ struct Options {
     uint32_t seed = 1;       // random seed of the battle rules
     std::string profile;     // profile store file; empty: the user's data folder
     std::string settings;    // settings file; empty: the user's config folder
+    std::string language;    // --language ko|en|auto; empty: the settings file's (Korean in scripted runs)
     std::string screenshot;  // PNG to write after the script and `frames` more frames
     int frames = 0;
     bool render_bench = false;  // play the script unpaced, then time `frames` drawn frames

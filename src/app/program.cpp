@@ -12,6 +12,7 @@
 #include "core/mng_round.h"
 #include "core/scene_names.h"
 #include "engine/reflect.h"
+#include "platform/i18n.h"
 #include "platform/network.h"
 #include "platform/settings.h"
 #include "scenes/check_fps.h"
@@ -92,16 +93,38 @@ void Program::load_settings() {
     platform::set_settings(loaded.settings);
     // Scripted runs (headless, screenshots) are the same on every machine: offline unless told.
     const bool scripted = options_.headless || !options_.screenshot.empty();
+    // The player's language choice is written back to a file that was read cleanly (or is not
+    // there yet); a scripted run writes only to a file it was given.
+    const bool writable = loaded.message.empty() && (!scripted || !options_.settings.empty());
+    platform::set_settings_file(writable ? path : "");
     platform::NetworkMode mode = scripted ? platform::NetworkMode::Off : platform::NetworkMode::Auto;
     if (loaded.settings.in_file("network") &&
         !platform::parse_network_mode(loaded.settings.get("network"), mode))
         std::fprintf(stderr, "rimguard: settings: network is auto, on or off, not '%s'; using %s\n",
                      loaded.settings.get("network").c_str(), platform::network_mode_name(mode));
     platform::set_network_mode(mode);
+    choose_language(loaded.settings, scripted);
     // MNG_DATA's start duties reach the game services through the current client.
     rimguard::game_services_hooks().init_gpgs = [] { rimguard::services::game_services().init(); };
     rimguard::game_services_hooks().sign_in_gpgs = [] { rimguard::services::game_services().sign_in(); };
     rimguard::install_services(scripted);
+}
+
+void Program::choose_language(const platform::Settings& s, bool scripted) {
+    platform::set_locale_dirs(locale_folders());
+    // Scripted runs are Korean unless told: by --language, or by a settings file given to them.
+    std::string asked = options_.language;
+    if (asked.empty()) asked = scripted && options_.settings.empty() ? "ko" : s.get("language");
+    const std::vector<std::string> have = platform::available_languages();
+    std::string code = platform::resolve_language(asked, have);
+    if (asked != "auto" && code != asked)
+        std::fprintf(stderr, "rimguard: language '%s' has no catalogue here (%s); the texts are Korean\n",
+                     asked.c_str(), platform::locale_dirs().back().c_str());
+    std::string error;
+    if (!platform::set_language(code, &error)) {
+        std::fprintf(stderr, "rimguard: %s; the texts are Korean\n", error.c_str());
+        platform::set_language("ko");
+    }
 }
 
 void Program::start() {

@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "platform/profile_store.h"
 #include "platform/service_state.h"
+#include "platform/settings.h"
 
 namespace app {
 
@@ -34,6 +35,9 @@ class Program {
   private:
     // The settings file, the network mode it names, and the game services' start hooks.
     void load_settings();
+    // The texts' language: --language, else the settings file's `language` (Korean in a scripted
+    // run without a settings file of its own).
+    void choose_language(const platform::Settings& s, bool scripted);
 
     Options options_;
     std::unique_ptr<platform::ProfileStore> store_;

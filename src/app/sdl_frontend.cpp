@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -89,6 +90,7 @@ struct SdlFrontend::Impl {
     bool clipping = false;
     std::unique_ptr<SpriteCache> sprites;
     std::unique_ptr<TextCache> text;
+    std::set<std::string> cramped_reported;  // label texts told on stderr as too long for their box
     FrameStats stats;
     std::vector<FillVertex> fill;
     std::vector<SDL_Vertex> quad;
@@ -185,6 +187,9 @@ struct Digest {
 // Below this many pixels a piece is taken whole: looking at the covered cells of a small image
 // costs more than the few pixels it saves.
 constexpr long kCoverageArea = 20000;
+// A label shrinks to fit its box down to this share of its size; below it, its text is broken
+// into lines (and only what still does not fit is drawn smaller).
+constexpr float kShrinkFloor = 0.75f;
 
 uint64_t piece_key(const void* owner, uint32_t piece) {
     return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(owner)) * 0x9E3779B97F4A7C15ull + piece;
@@ -502,18 +507,45 @@ void SdlFrontend::Impl::collect_label(engine::Label& label, const Affine2& m) {
     TextBlock block = text->layout(label.text, label.font, size_px, label.align, label.color, label.outline);
     if (block.quads.empty()) return;
 
-    // Shrink to fit: render again at the size that fits (crisp), scale what is left over.
+    // Shrink to fit: render again at the size that fits (crisp), down to a floor of the asked size;
+    // below it, break the text at spaces into lines at the largest size from the asked one to the
+    // floor whose lines fit; what still does not fit is scaled down (never cut off).
     float fit_w = std::fabs(label.size.x) * sx, fit_h = std::fabs(label.size.y) * sy;
     float k = 1;
     if (label.shrink_to_fit && fit_w > 0 && fit_h > 0) {
-        for (int tries = 0; tries < 4; ++tries) {
+        auto fits = [&](const TextBlock& b) { return b.width <= fit_w + 0.5f && b.height <= fit_h + 0.5f; };
+        const int floor_px = std::max(4, static_cast<int>(std::ceil(size_px * kShrinkFloor)));
+        const int asked_px = size_px;
+        for (int tries = 0; tries < 4 && !fits(block) && size_px > floor_px; ++tries) {
             float f = std::min(fit_w / block.width, fit_h / block.height);
-            if (f >= 1 || size_px <= 4) break;
-            size_px = std::max(4, std::min(size_px - 1, static_cast<int>(std::floor(size_px * f))));
+            size_px = std::max(floor_px, std::min(size_px - 1, static_cast<int>(std::floor(size_px * f))));
             block = text->layout(label.text, label.font, size_px, label.align, label.color, label.outline);
             if (block.quads.empty()) return;
         }
+        auto shown_px = [&](const TextBlock& b, int px) {
+            return std::min(1.0f, std::min(fit_w / b.width, fit_h / b.height)) * static_cast<float>(px);
+        };
+        if (!fits(block) && label.text.find(' ') != std::string::npos) {
+            for (int s = asked_px; s >= floor_px; s = s > floor_px ? std::max(floor_px, s * 9 / 10) : s - 1) {
+                const float edge = label.outline ? 2.0f * static_cast<float>(TextCache::outline_px(s)) : 0.0f;
+                const std::string& lines = text->wrap(label.text, label.font, s, fit_w - edge);
+                if (lines == label.text) continue;
+                TextBlock wrapped =
+                    text->layout(lines, label.font, s, label.align, label.color, label.outline);
+                if (wrapped.quads.empty()) continue;
+                const bool done = fits(wrapped);
+                if (done || shown_px(wrapped, s) > shown_px(block, size_px))
+                    block = std::move(wrapped), size_px = s;
+                if (done) break;
+            }
+        }
         k = std::min(1.0f, std::min(fit_w / block.width, fit_h / block.height));
+        if (k * static_cast<float>(size_px) < static_cast<float>(floor_px) - 0.5f) {
+            ++stats.cramped_labels;
+            if (cramped_reported.insert(label.text).second)
+                std::fprintf(stderr, "text: \"%s\" fits its %.0fx%.0f box only at %.0f px (asked %d)\n",
+                             label.text.c_str(), fit_w, fit_h, k * static_cast<float>(size_px), asked_px);
+        }
     }
 
     // The block in local units: aligned across the rectangle, centred up and down.
@@ -1101,7 +1133,7 @@ void SdlFrontend::render(Engine& engine) {
     if (box.x != d.box.x || box.y != d.box.y || box.w != d.box.w || box.h != d.box.h) d.damage.invalidate();
     d.box = box;
     d.frame_w = box.w, d.frame_h = box.h;
-    d.stats.sprites = d.stats.labels = 0;
+    d.stats.sprites = d.stats.labels = d.stats.cramped_labels = 0;
     d.stats.shaded_px = d.stats.blended_px = 0;
     d.stats.draws = d.stats.switches = 0;
     d.stats.layer_px = 0;

@@ -32,7 +32,9 @@ struct WindowOptions {
 // What the front end did in its last frame, for benchmarks and checks.
 struct FrameStats {
     int sprites = 0, labels = 0;  // drawn this frame
-    int width = 0, height = 0;    // the game area in real pixels (the saved PNG's size)
+    // Labels whose text fits its box only below the smallest size it may shrink to this frame.
+    int cramped_labels = 0;
+    int width = 0, height = 0;  // the game area in real pixels (the saved PNG's size)
     size_t sprite_textures = 0, text_textures = 0;
     size_t sprite_bytes = 0, text_bytes = 0;            // pixels of the sprite and text textures
     size_t sprites_rasterised = 0, texts_rendered = 0;  // since open

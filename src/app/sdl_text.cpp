@@ -213,6 +213,41 @@ TextBlock TextCache::layout(const std::string& text, engine::Font f, int px, eng
     return block;
 }
 
+const std::string& TextCache::wrap(const std::string& text, engine::Font f, int px, float max_px) {
+    std::string key = std::to_string(static_cast<int>(f)) + "/" + std::to_string(px) + "/" +
+                      std::to_string(static_cast<int>(max_px)) + "|" + text;
+    if (auto it = wraps_.find(key); it != wraps_.end()) return it->second;
+    if (wraps_.size() > 512) wraps_.clear();
+    TTF_Font* ttf = font(f, px, 0);
+    auto width = [&](const std::string& raw) {
+        std::string plain;
+        for (const engine::TextRun& run : engine::parse_color_tags(raw)) plain += run.text;
+        int w = 0, h = 0;
+        if (!ttf || TTF_SizeUTF8(ttf, plain.c_str(), &w, &h) != 0) return 0;
+        return w;
+    };
+    std::string out;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t nl = std::min(text.find('\n', start), text.size());
+        std::string line;
+        for (size_t at = start; at < nl;) {
+            size_t space = std::min(text.find(' ', at), nl);
+            std::string word = text.substr(at, space - at);
+            if (line.empty() || static_cast<float>(width(line + " " + word)) <= max_px)
+                line += (line.empty() ? "" : " ") + word;
+            else
+                out += line + "\n", line = word;
+            at = space + 1;
+        }
+        out += line;
+        if (nl >= text.size()) break;
+        out += '\n';
+        start = nl + 1;
+    }
+    return wraps_.emplace(std::move(key), std::move(out)).first->second;
+}
+
 void TextCache::end_frame() {
     ++frame_;
     while (!uses_.empty()) {

@@ -47,6 +47,10 @@ class TextCache {
     // within the block. An empty block when no font can be had.
     TextBlock layout(const std::string& text, engine::Font font, int px, engine::Align align,
                      engine::Color color, bool outline);
+    // `text` with line breaks put at spaces so that each line is at most `max_px` wide at `px`
+    // (colour tags kept; a word longer than the width stays whole on its line). Remembered for
+    // the labels that ask again each frame.
+    const std::string& wrap(const std::string& text, engine::Font font, int px, float max_px);
     // Outline width in real pixels for a size.
     static int outline_px(int px);
     void end_frame();
@@ -84,6 +88,7 @@ class TextCache {
     std::map<std::pair<int, bool>, OpenFont> fonts_;  // (font, outlined)
     std::unordered_map<std::string, Piece> pieces_;
     UseList uses_;
+    std::unordered_map<std::string, std::string> wraps_;
     std::map<int, bool> reported_;
     uint64_t frame_ = 1;
     size_t rendered_ = 0;

@@ -25,7 +25,7 @@ int run_window(app::Program& program) {
     app::WindowOptions wo;
     wo.asset_dir = app::window_asset_folder(o.asset_dir);
     if (wo.asset_dir.empty()) return 1;
-    if (!o.screenshot.empty()) {  // screenshots at the logical size, pixel for pixel
+    if (!o.screenshot.empty() && o.window_w <= 0) {  // screenshots at the logical size, pixel for pixel
         wo.width = 720;
         wo.height = 1280;
     } else if (o.window_w > 0) {

@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "engine/ui/button.h"
 #include "platform/audio.h"
+#include "platform/i18n.h"
 #include "platform/profile_store.h"
 #include "ui/battle_clock.h"
 #include "ui/mng_menu.h"
@@ -97,8 +98,8 @@ void MNG_GAME::REFRESH_MUTE() {
     engine::Label* label = o ? o->LABEL_SOUND.get() : nullptr;
     if (!label) return;
     const int volume = static_cast<int>(std::trunc(platform::audio().master_volume()));
-    if (volume == SOUND::SOUND_ON) label->text = "사운드 ON";
-    if (volume == SOUND::SOUND_OFF) label->text = "사운드 OFF";
+    if (volume == SOUND::SOUND_ON) label->text = tr("사운드 ON");
+    if (volume == SOUND::SOUND_OFF) label->text = tr("사운드 OFF");
 }
 
 // [SECTION] back key

@@ -206,6 +206,7 @@ void MNG_GAME::SET_TOWER() {
         for (size_t i = 0; i < counts.size(); ++i)
             if (engine::Label* l = labels[i].get()) l->text = std::to_string(counts[i]);
     }
+    if (MNG_TOWER* t = MNG_TOWER::H()) inventory::show_merge_marks(*o, *t);
     if (TOWER_MISSION* mission = TOWER_MISSION::H()) {
         mission->CHECK_MISSION("MISSION_0");
         mission->CHECK_MISSION("MISSION_1");

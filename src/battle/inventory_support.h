@@ -1,11 +1,13 @@
 // Small helpers shared by the inventory, merge and rolling-shop rules of MNG_GAME: the widgets of
-// one equip slot and one inventory cell, the highlights, and closing a popup of MNG_POPUP when the
-// scene has it. They hold no state.
+// one equip slot and one inventory cell, the highlights and merge marks, what a merge can use, and
+// closing a popup of MNG_POPUP when the scene has it. They hold no state.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
+#include "combat/mng_tower.h"
 #include "core/mng_object.h"
 #include "core/tower_id.h"
 #include "engine/node.h"
@@ -53,6 +55,44 @@ inline int sell_index(const std::string& name, int count) {
 inline void set_neon(MNG_OBJECT& o, int32_t rarity, int32_t index, bool lit) {
     if (rarity < RATE::NORMAL || rarity > RATE::EPIC || index < 0 || index >= LENGTH::QUANTITY_TOWER) return;
     if (engine::Node* n = o.tower_neons(rarity)[index].get()) n->set_active(lit);
+}
+
+// [SECTION] what a merge can use
+
+// Copies of (rarity, index) standing in the slots.
+inline int32_t equipped_copies(const MNG_TOWER& t, int32_t rarity, int32_t index) {
+    const std::string_view id = tower_id(rarity, index);
+    if (id == empty_tower_id) return 0;
+    int32_t n = 0;
+    for (const std::string& slot : t.EQUIP_TOWER) n += slot == id;
+    return n;
+}
+
+// True when a merge of (rarity, index) would go ahead now: below EPIC, with three copies in the
+// inventory and the slots together.
+inline bool can_merge(MNG_OBJECT& o, const MNG_TOWER& t, int32_t rarity, int32_t index) {
+    if (rarity < RATE::NORMAL || rarity >= RATE::EPIC || index < 0 || index >= LENGTH::QUANTITY_TOWER)
+        return false;
+    return o.tower_counts(rarity)[index] + equipped_copies(t, rarity, index) >= LENGTH::QUANTITY_MERGE;
+}
+
+// Equipped copies a merge of (rarity, index) takes out of the slots: what the inventory lacks of
+// three; 0 when the merge cannot go ahead.
+inline int32_t merge_takes_equipped(MNG_OBJECT& o, const MNG_TOWER& t, int32_t rarity, int32_t index) {
+    if (!can_merge(o, t, rarity, index)) return 0;
+    return std::max(0, LENGTH::QUANTITY_MERGE - o.tower_counts(rarity)[index]);
+}
+
+// The child "MERGE_MARK" of each inventory cell (the highlight's parent) is shown exactly while
+// that cell's tower can merge.
+inline void show_merge_marks(MNG_OBJECT& o, const MNG_TOWER& t) {
+    for (int32_t r = RATE::NORMAL; r <= RATE::EPIC; ++r)
+        for (int32_t i = 0; i < LENGTH::QUANTITY_TOWER; ++i) {
+            engine::Node* neon = o.tower_neons(r)[i].get();
+            engine::Node* cell = neon ? neon->parent() : nullptr;
+            if (engine::Node* mark = cell ? cell->find("MERGE_MARK") : nullptr)
+                mark->set_active(can_merge(o, t, r, i));
+        }
 }
 
 // MNG_POPUP.CLOSE_POPUP on one of its popups, when the scene has them.

@@ -38,18 +38,13 @@ void MNG_GAME::MERGE_TOWER() {
         SET_TOWER();
         return;
     }
-    o->_EQUIP_TOWER_QUANTITY = 0;
-    for (const std::string& slot : t->EQUIP_TOWER)
-        if (slot == id) ++o->_EQUIP_TOWER_QUANTITY;
-
-    const int32_t in_inventory = o->tower_counts(rarity)[index];
-    if (in_inventory < LENGTH::QUANTITY_MERGE) {
-        const int32_t missing = LENGTH::QUANTITY_MERGE - in_inventory;
-        if (o->_EQUIP_TOWER_QUANTITY < missing) {
-            inventory::close_popup(&MNG_POPUP::POPUP_TOWER);
-            SET_TOWER();
-            return;
-        }
+    o->_EQUIP_TOWER_QUANTITY = inventory::equipped_copies(*t, rarity, index);
+    if (!inventory::can_merge(*o, *t, rarity, index)) {
+        inventory::close_popup(&MNG_POPUP::POPUP_TOWER);
+        SET_TOWER();
+        return;
+    }
+    if (const int32_t missing = inventory::merge_takes_equipped(*o, *t, rarity, index); missing > 0) {
         // The lowest slots give up their copies first; higher copies stay equipped.
         o->_EQUIP_TOWER_QUANTITY = missing;
         for (int slot = 0; slot < LENGTH::QUANTITY_EQUIP && o->_EQUIP_TOWER_QUANTITY > 0; ++slot) {

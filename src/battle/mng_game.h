@@ -1,8 +1,13 @@
-// MNG_GAME: the controller of one battle. One class; its member functions live in several files
+// MNG_GAME: the controller of one battle. One class; its member functions live in fourteen files
 // named after their concern: battle_start.cpp (the start sequence and its steps), round_loop.cpp
 // (lead-in, spawn phase, round clear, regeneration), controls.cpp (pause, speed, sound, back key,
 // leaving), waves.cpp (minions, bosses, the puppet, info panels), money.cpp (gold and the gain
-// labels), result.cpp (final countdown and result), battle_log.cpp (the log entries).
+// labels), inventory.cpp (the gold draw, the slots and the moves between inventory and slots),
+// merge.cpp (merging and selling), rolling_shop.cpp (the ticket shop's offers), fever.cpp,
+// bonus.cpp (the gift box's payout), level_bonus.cpp (relic and level perks), snapshot.cpp (saving
+// and resuming a battle), result.cpp (final countdown and result), battle_log.cpp (the log
+// entries). Beside it in this folder: MNG_BONUS (mng_bonus.cpp), the battle's state fields
+// (battle_state.cpp) and the equip ring's refresh (equip_ring_view.cpp).
 #pragma once
 
 #include <string>

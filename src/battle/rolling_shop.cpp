@@ -12,6 +12,7 @@
 #include "core/tower_table.h"
 #include "core/value_ranges.h"
 #include "engine/engine.h"
+#include "platform/i18n.h"
 #include "platform/profile_store.h"
 #include "services/cloud_hooks.h"
 
@@ -36,7 +37,7 @@ void draw_offer(MNG_OBJECT& o, int k) {
     o._RANDOM = engine::eng().random_range(0, LENGTH::QUANTITY_TOWER);
     if (engine::Sprite* s = o.SPRITE_ROLL[k].get()) s->sprite_name = std::string(tower_id(k, o._RANDOM));
     if (engine::Label* l = o.LABEL_ROLL[k].get())
-        l->text = std::string(tower_table[k * towers_per_rarity + o._RANDOM].shop_name);
+        l->text = tr(tower_table[k * towers_per_rarity + o._RANDOM].shop_name);
 }
 
 // k for "3_BOX_0" .. "3_BOX_3", -1 otherwise.

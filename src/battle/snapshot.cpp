@@ -23,6 +23,7 @@
 #include "core/value_ranges.h"
 #include "engine/engine.h"
 #include "engine/ui/tween_fillamount.h"
+#include "platform/i18n.h"
 #include "platform/profile_store.h"
 #include "ui/mng_popup.h"
 #include "ui/popup_views.h"
@@ -47,12 +48,20 @@ constexpr engine::Color kFeverCharging{1, 0.92f, 0.016f, 1};  // yellow below a 
 constexpr engine::Color kFeverReady{1, 0, 0, 1};              // red from 200 on
 
 // The player's notices, sized for the notice panel (title and text, 470 pixels each).
-constexpr const char* kBrokenTitle = "저장된 전투를 불러올 수 없어요";
-constexpr const char* kBrokenText = "새 전투를 시작합니다.";
-constexpr const char* kRefusedTitle = "지금은 저장할 수 없어요";
-constexpr const char* kRefusedText = "끝난 전투는 저장되지 않아요.";
-constexpr const char* kFailedTitle = "저장하지 못했어요";
-constexpr const char* kFailedText = "저장 공간을 확인해 주세요.";
+constexpr const char* kBrokenTitle = tr_mark("저장된 전투를 불러올 수 없어요");
+constexpr const char* kBrokenText = tr_mark("새 전투를 시작합니다.");
+constexpr const char* kRefusedTitle = tr_mark("지금은 저장할 수 없어요");
+constexpr const char* kRefusedText = tr_mark("끝난 전투는 저장되지 않아요.");
+constexpr const char* kFailedTitle = tr_mark("저장하지 못했어요");
+constexpr const char* kFailedText = tr_mark("저장 공간을 확인해 주세요.");
+
+// A shop offer's label as the snapshot keeps it: the tower's Korean shop name whatever the language
+// shows (an unknown text as it is).
+std::string saved_shop_name(const std::string& shown) {
+    for (const TowerRow& row : tower_table)
+        if (!row.shop_name.empty() && shown == tr(row.shop_name)) return std::string(row.shop_name);
+    return shown;
+}
 
 // [SECTION] key names: a number is appended in decimal without leading zeros
 std::string numbered(const char* head, int i) {
@@ -240,13 +249,16 @@ Snapshot capture(const MNG_OBJECT& o, const MNG_TOWER& t, const TOWER_UPGRADE* u
         for (size_t u = 0; u < upgrade_keys.size(); ++u) s.upgrades[u] = up->*upgrade_keys[u].level;
     for (int k = 0; k < kOffers; ++k) {
         if (const engine::Sprite* sprite = o.SPRITE_ROLL[k].get()) s.roll_sprite[k] = sprite->sprite_name;
-        if (const engine::Label* label = o.LABEL_ROLL[k].get()) s.roll_label[k] = label->text;
+        if (const engine::Label* label = o.LABEL_ROLL[k].get())
+            s.roll_label[k] = saved_shop_name(label->text);
     }
     if (mission) {
         s.clear_mission = mission->_CLEAR_MISSION;
         const engine::Label* notice = mission->ORIGINAL_NOTICE[0].get();
-        s.mission_notice_0 =
-            notice ? notice->text : std::string(mission_zero_description(mission->_RANDOM_MISSION));
+        const int32_t i = mission->_RANDOM_MISSION;
+        s.mission_notice_0 = !notice || notice->text == mission_zero_description(i)
+                                 ? mission_zero_saved_text(i)
+                                 : notice->text;
     }
     return s;
 }
@@ -289,8 +301,8 @@ engine::Routine snapshot_notice(engine::Ref<engine::Node> tower, engine::Ref<eng
     engine::Node* node = panel.get();
     if (!node) co_return;
     if (NoticeView* view = node->get<NoticeView>()) {
-        if (engine::Label* l = view->title.get()) l->text = title;
-        if (engine::Label* l = view->text.get()) l->text = text;
+        if (engine::Label* l = view->title.get()) l->text = tr(title);
+        if (engine::Label* l = view->text.get()) l->text = tr(text);
     }
     node->set_active(true);
     co_await engine::wait(LOG::NOTICE_MISSION_DESTROY);
@@ -398,7 +410,7 @@ void MNG_GAME::LOAD_SAVE() {
         for (size_t u = 0; u < upgrade_keys.size(); ++u) up->*upgrade_keys[u].level = s.upgrades[u];
     for (int k = 0; k < kOffers; ++k) {
         if (engine::Sprite* sprite = o->SPRITE_ROLL[k].get()) sprite->sprite_name = s.roll_sprite[k];
-        if (engine::Label* label = o->LABEL_ROLL[k].get()) label->text = s.roll_label[k];
+        if (engine::Label* label = o->LABEL_ROLL[k].get()) label->text = tr(s.roll_label[k]);
     }
     // Mission 0's tower follows its restored description before the counters are checked.
     if (mission) {

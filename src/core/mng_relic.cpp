@@ -2,26 +2,27 @@
 #include "core/mng_relic.h"
 
 #include "core/mng_enum.h"
+#include "platform/i18n.h"
 #include "platform/profile_store.h"
 
 namespace rimguard {
 namespace {
 
 struct RelicRow {
-    std::string_view text;  // lobby description, followed by the number
-    int32_t step;           // BALANCE::RELIC_STAT_n
-    bool percent;           // the stat is a percentage: divided by 100, shown with "%"
+    const char* text;  // lobby description, {value} the number (with its "%")
+    int32_t step;      // BALANCE::RELIC_STAT_n
+    bool percent;      // the stat is a percentage: divided by 100, shown with "%"
 };
 
 constexpr std::array<RelicRow, LENGTH::QUANTITY_RELIC> relic_rows = {{
-    {"총 데미지 증가 +", BALANCE::RELIC_STAT_0, true},
-    {"타워 공격 시간 감소 +", BALANCE::RELIC_STAT_1, true},
-    {"타워 기본 업그레이드 증가 +", BALANCE::RELIC_STAT_2, false},
-    {"기본 체력 증가 +", BALANCE::RELIC_STAT_3, false},
-    {"경험치 획득량 증가 +", BALANCE::RELIC_STAT_4, true},
-    {"타워 보호막 추가 +", BALANCE::RELIC_STAT_5, false},
-    {"투사체 크기 증가 +", BALANCE::RELIC_STAT_6, true},
-    {"시작시 골드 +", BALANCE::RELIC_STAT_7, false},
+    {tr_mark("총 데미지 증가 +{value}%"), BALANCE::RELIC_STAT_0, true},
+    {tr_mark("타워 공격 시간 감소 +{value}%"), BALANCE::RELIC_STAT_1, true},
+    {tr_mark("타워 기본 업그레이드 증가 +{value}"), BALANCE::RELIC_STAT_2, false},
+    {tr_mark("기본 체력 증가 +{value}"), BALANCE::RELIC_STAT_3, false},
+    {tr_mark("경험치 획득량 증가 +{value}%"), BALANCE::RELIC_STAT_4, true},
+    {tr_mark("타워 보호막 추가 +{value}"), BALANCE::RELIC_STAT_5, false},
+    {tr_mark("투사체 크기 증가 +{value}%"), BALANCE::RELIC_STAT_6, true},
+    {tr_mark("시작시 골드 +{value}"), BALANCE::RELIC_STAT_7, false},
 }};
 
 // The relic number of "RELIC_LEVEL_0" .. "RELIC_LEVEL_6"; -1 for any other name. Relic 7 is
@@ -53,15 +54,10 @@ float MNG_RELIC::GET_RELIC_STAT_NOTICE(const std::string& _name) {
     return n < 0 ? 0 : bonus(n, _name);
 }
 
-std::string_view relic_description_text(int32_t n) {
-    if (n < 0 || n >= static_cast<int32_t>(relic_rows.size())) return {};
-    return relic_rows[n].text;
-}
-
 std::string relic_description(int32_t n, int32_t level) {
     if (n < 0 || n >= static_cast<int32_t>(relic_rows.size())) return {};
     const RelicRow& row = relic_rows[n];
-    return std::string(row.text) + std::to_string(level * row.step) + (row.percent ? "%" : "");
+    return trf(row.text, {{"value", level * row.step}});
 }
 
 }  // namespace rimguard

@@ -23,9 +23,7 @@ class MNG_RELIC : public SingleTon<MNG_RELIC> {
 };
 
 // The board text of relic n (0..7) at a level: its description, the level times the relic's
-// step as an integer, and "%" for relics 0, 1, 4 and 6 ("총 데미지 증가 +30%"). Empty for other n.
+// step as an integer, and "%" for relics 0, 1, 4 and 6 ("총 데미지 증가 +30%"), in the current
+// language. Empty for other n.
 std::string relic_description(int32_t n, int32_t level);
-// The description alone, without the number ("총 데미지 증가 +"); empty for other n.
-std::string_view relic_description_text(int32_t n);
-
 }  // namespace rimguard

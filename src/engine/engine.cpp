@@ -26,6 +26,7 @@ Engine::Engine(EngineConfig config)
       rng_(config.seed) {
     scene_root_->in_world_ = true;
     kept_root_->in_world_ = true;
+    kept_root_->order_ = UINT64_MAX;  // after the scene in tree order
     make_current();
 }
 
@@ -112,16 +113,62 @@ void walk_tree(Node& n, bool active_only, F& f) {
 }
 }  // namespace
 
+void Engine::list_component(Component& c) {
+    if (c.listed_ & Component::kPending) return;
+    if ((c.listed_ & Component::kListed) && !(c.listed_ & Component::kMoved)) return;
+    c.listed_ |= Component::kPending;
+    listed_since_.emplace_back(&c, c.life());
+}
+
+// The list as a walk of the tree would gather it now: what no longer counts or moved goes, what
+// came since is sorted in and merged.
+void Engine::refresh_update_list() {
+    std::erase_if(update_list_, [](const Listed& e) {
+        if (!e.second->alive) return true;
+        Component* c = e.first;
+        if (!(c->listed_ & Component::kMoved) && c->is_active_and_enabled()) return false;
+        c->listed_ &= static_cast<uint8_t>(~(Component::kListed | Component::kMoved));
+        return true;
+    });
+    if (listed_since_.empty()) return;
+    std::erase_if(listed_since_, [](const Listed& e) {
+        if (!e.second->alive) return true;
+        Component* c = e.first;
+        c->listed_ &= static_cast<uint8_t>(~Component::kPending);
+        if (!c->is_active_and_enabled()) return true;
+        c->listed_ |= Component::kListed;
+        return false;
+    });
+    // Tree order: depth first, a node before its children, the components of a node in the order
+    // they were attached, the scene before the kept nodes.
+    auto before = [](const Listed& p, const Listed& q) {
+        const Node* a = &p.first->node();
+        const Node* b = &q.first->node();
+        if (a == b) return p.first->order_ < q.first->order_;
+        int da = 0, db = 0;
+        for (const Node* n = a; n->parent(); n = n->parent()) ++da;
+        for (const Node* n = b; n->parent(); n = n->parent()) ++db;
+        for (; da > db; --da) a = a->parent();
+        for (; db > da; --db) b = b->parent();
+        if (a == b) return &p.first->node() == a;  // one is an ancestor of the other: it comes first
+        while (a->parent() != b->parent()) a = a->parent(), b = b->parent();
+        return a->order_ < b->order_;
+    };
+    std::sort(listed_since_.begin(), listed_since_.end(), before);
+    merged_.clear();
+    merged_.reserve(update_list_.size() + listed_since_.size());
+    std::merge(std::make_move_iterator(update_list_.begin()), std::make_move_iterator(update_list_.end()),
+               std::make_move_iterator(listed_since_.begin()), std::make_move_iterator(listed_since_.end()),
+               std::back_inserter(merged_), before);
+    update_list_.swap(merged_);
+    merged_.clear();
+    listed_since_.clear();
+}
+
 void Engine::run_starts() {
     // Every component that is new this frame starts before physics and before any update, so
     // nothing meets an object whose start has not run yet.
-    update_list_.clear();
-    auto gather = [this](Node& n) {
-        for (auto& c : n.components())
-            if (c->alive() && c->enabled()) update_list_.emplace_back(c.get(), c->life());
-    };
-    walk_tree(*scene_root_, true, gather);
-    walk_tree(*kept_root_, true, gather);
+    refresh_update_list();
     // The list only changes here, so its entries (and the tokens they hold) stay put meanwhile.
     for (size_t i = 0; i < update_list_.size(); ++i) {
         const auto& [c, life] = update_list_[i];

@@ -129,7 +129,8 @@ class Engine {
     bool back_pressed() const { return back_now_; }
     // The topmost input target (button or blocker) under a screen point, or null.
     Node* hit_test(Vec2 screen_px);
-    // Delivers a tap at once; returns the node whose button took it, or null.
+    // Delivers a tap at once; returns the node whose button took it, or null. The handler may
+    // have destroyed that node: the pointer is for comparing, not for use.
     Node* tap_now(Vec2 screen_px);
     // Sees every tap and back key as it is queued, with the frame that will deliver it (the
     // recorder of replays). Empty by default.
@@ -175,6 +176,8 @@ class Engine {
     enum class FadePhase { None, Out, In };
 
     void run_starts();
+    void refresh_update_list();
+    void list_component(Component& c);
     void run_updates();
     void tick_routines();
     void flush_destruction();
@@ -226,7 +229,10 @@ class Engine {
     std::vector<std::string> log_;
     std::mt19937 rng_;
 
-    std::vector<std::pair<Component*, std::shared_ptr<LifeToken>>> update_list_;
+    // The components that count (enabled, on a node active in the world) in tree order, as they
+    // were at this frame's start pass; those that came since wait in listed_since_ for the next.
+    using Listed = std::pair<Component*, std::shared_ptr<LifeToken>>;
+    std::vector<Listed> update_list_, listed_since_, merged_;
     std::vector<ContactEvent> contacts_;
 };
 

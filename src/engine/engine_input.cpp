@@ -74,11 +74,10 @@ Node* Engine::tap_now(Vec2 screen_px) {
     if (!top) return nullptr;
     Button* b = top->get<Button>();
     if (!b || !b->enabled() || !b->is_enabled || !b->on_click) return nullptr;
-    Ref<Node> keep(top);
-    auto handler = b->on_click;  // the handler may destroy its own button
+    auto handler = b->on_click;  // a copy: the handler may destroy its own button
     if (Button::on_any_click) Button::on_any_click(*top);
     handler(*top);
-    return keep.get() ? top : top;
+    return top;  // the node that took the tap, to compare with: it may be gone by now
 }
 
 Vec2 Engine::world_to_screen(Vec2 w) const {

@@ -52,7 +52,6 @@ struct Affine2 {
         float ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
         return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
     }
-    float rotation_deg() const { return std::atan2(b, a) / kDegToRad; }
     Vec2 scale() const { return {std::sqrt(a * a + b * b), std::sqrt(c * c + d * d)}; }
 };
 

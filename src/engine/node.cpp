@@ -19,7 +19,8 @@ void Component::set_enabled(bool on) {
 }
 
 bool Component::is_active_and_enabled() const {
-    return alive() && enabled_ && node_ && node_->in_world() && node_->active_in_hierarchy();
+    // A live component is on a live node (a node's death is its components' too).
+    return alive() && enabled_ && node_ && node_->in_world_ && node_->active_in_hierarchy_;
 }
 
 RoutineId Component::start_routine(Routine routine) {
@@ -41,6 +42,7 @@ Node::~Node() {
 }
 
 bool Node::active_in_hierarchy() const {
+    if (alive()) return active_in_hierarchy_;
     for (const Node* n = this; n; n = n->parent_)
         if (!n->active_) return false;
     return true;
@@ -78,16 +80,43 @@ Node* Node::create_child(std::string name) {
     return add_child(std::make_unique<Node>(std::move(name)));
 }
 
+namespace {
+uint64_t g_order = 0;  // order keys of nodes among their siblings and of components on their node
+}  // namespace
+
+void Node::list_if_live(Component& c) const {
+    if (!c.alive() || !c.enabled_ || !in_world_ || !active_in_hierarchy_) return;
+    if (Engine* e = Engine::current_or_null()) e->list_component(c);
+}
+
 Node* Node::add_child(std::unique_ptr<Node> child, int index) {
     Node* raw = child.get();
+    const bool moved_in_world = raw->in_world_;  // set_parent, keep_across_scenes
     raw->parent_ = this;
-    if (index < 0 || index >= static_cast<int>(children_.size()))
+    if (index < 0 || index >= static_cast<int>(children_.size())) {
         children_.push_back(std::move(child));
-    else
+        raw->order_ = ++g_order;
+    } else {
         children_.insert(children_.begin() + index, std::move(child));
+        renumber_children(static_cast<size_t>(index));
+    }
     if (raw->in_world_ != in_world_) raw->set_in_world(in_world_);
     raw->refresh_activation();
+    if (moved_in_world && raw->alive()) raw->relist();
     return raw;
+}
+
+void Node::renumber_children(size_t from) {
+    for (size_t i = from; i < children_.size(); ++i) children_[i]->order_ = ++g_order;
+}
+
+void Node::relist() {
+    for (auto& c : components_) {
+        if (!c->alive()) continue;
+        if (c->listed_ & Component::kListed) c->listed_ |= Component::kMoved;
+        list_if_live(*c);
+    }
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->relist();
 }
 
 std::unique_ptr<Node> Node::detach() {
@@ -113,10 +142,17 @@ void Node::set_sibling_index(int index) {
     if (!parent_) return;
     auto& sib = parent_->children_;
     auto it = std::find_if(sib.begin(), sib.end(), [this](auto& p) { return p.get() == this; });
+    const auto from = static_cast<size_t>(it - sib.begin());
+    const auto to = static_cast<size_t>(std::clamp(index, 0, static_cast<int>(sib.size()) - 1));
+    if (from == to) return;
     std::unique_ptr<Node> self = std::move(*it);
     sib.erase(it);
-    index = std::clamp(index, 0, static_cast<int>(sib.size()));
-    sib.insert(sib.begin() + index, std::move(self));
+    sib.insert(sib.begin() + static_cast<std::ptrdiff_t>(to), std::move(self));
+    if (to + 1 == sib.size())
+        order_ = ++g_order;  // last: the others keep their order
+    else
+        parent_->renumber_children(std::min(from, to));
+    relist();
 }
 
 namespace {
@@ -188,6 +224,7 @@ void Node::set_world_position(Vec3 p) {
 
 void Node::attach_component(std::unique_ptr<Component> c) {
     c->node_ = this;
+    c->order_ = ++g_order;
     components_.push_back(std::move(c));
     refresh_activation();
 }
@@ -199,7 +236,8 @@ void Node::set_in_world(bool on) {
 
 void Node::refresh_activation() {
     if (!alive()) return;
-    bool live = in_world_ && active_in_hierarchy();
+    active_in_hierarchy_ = active_ && (!parent_ || parent_->active_in_hierarchy_);
+    bool live = in_world_ && active_in_hierarchy_;
     // Index loops: a hook may add components or children.
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
@@ -218,6 +256,8 @@ void Node::refresh_activation() {
                 c->on_disable();
             if (!alive()) return;
         }
+        // From the state now: a hook may have changed it.
+        list_if_live(*c);
     }
     for (size_t i = 0; i < children_.size(); ++i) {
         Node* ch = children_[i].get();

@@ -83,6 +83,10 @@ class Component {
     bool awoken_ = false;
     bool started_ = false;
     bool live_enabled_ = false;  // on_enable was called last (not on_disable)
+    // Where the engine's update list has this component (Engine::run_starts keeps the list).
+    static constexpr uint8_t kListed = 1, kPending = 2, kMoved = 4;
+    uint8_t listed_ = 0;
+    uint64_t order_ = 0;  // grows with each component attached: the order on its node
     std::shared_ptr<LifeToken> life_;
 };
 
@@ -173,6 +177,12 @@ class Node {
     // on_disable as needed, over the whole subtree.
     void refresh_activation();
     void kill();  // marks the subtree dead, calls on_destroy
+    // Gives children from `from` on new order keys, still growing along the children.
+    void renumber_children(size_t from);
+    // The listed components of the subtree moved in tree order: they take a new place in the list.
+    void relist();
+    // Hands a component that now counts to the engine's list, unless it has its place there.
+    void list_if_live(Component& c) const;
 
     // The transform cache: the local values it was made from, and a stamp that changes whenever
     // the world matrix does (children compare it with the one they last built on).
@@ -190,7 +200,10 @@ class Node {
 
     std::string name_;
     bool active_ = true;
+    bool active_in_hierarchy_ = true;  // kept by refresh_activation
     bool in_world_ = false;
+    // Grows along the children of a node: with it the engine sorts its list in tree order.
+    uint64_t order_ = 0;
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::unique_ptr<Component>> components_;

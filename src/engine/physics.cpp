@@ -1,27 +1,24 @@
-// The physics world: one Box2D sensor body a collider, kept on its node, and the contact-begin
+// The physics world: each registered collider's shape placed on its node, and the contact-begin
 // events of each step.
-// - Every body is dynamic (Box2D pairs need one), without gravity, never asleep, and only holds
-//   sensor fixtures, so nothing is ever pushed. Its transform is the node's world position and
-//   turn times the physics scale; the rest of the node's world matrix (scale, mirroring, skew) is
-//   baked into the shape, which is rebuilt in place when that part or the fields change.
-// - Bodies are made at the first step after a collider is enabled, so the shape fields set after
-//   `add<Collider>()` count. Bodies move by SetTransform only when their node moved.
-// - A step is the collision half of b2World::Step (new pairs, then contact updates): sensors have
-//   nothing to solve, and the island solver is a third of a full step with 500 bodies.
-// - Box2D pads each broad-phase box by only 0.1 of its units, less than a walker's step in a
-//   frame at the usual scale, and SetTransform pads no further, so every walker would re-enter
-//   the tree and look for its pairs again each frame. A moving proxy is first moved with its
-//   frame's displacement, which stretches the box ahead of it the way Box2D's own solver does.
-// - Layers go through Box2D's filter (category = layer, mask = mask), so a filtered pair never
-//   gets past the broad phase.
-// - Sweeping colliders: a step first places every sweeping collider that moved at evenly spaced
-//   points of its path from its last place (turn interpolated too) and runs the contact update at
-//   each, then at the final places. The number of sub-steps is the most any one of them needs so
-//   that no sub-step carries it further than its own length along the path; the others stay where
-//   they are in the sub-steps, so a walker that moves less than its own size a step is still met.
-//   Contact-begin counts across sub-steps like across steps: once per touch.
-// - Contact-begin callbacks only record the pair; the events are handed out after the step. Removing
-//   a collider destroys its body, which ends its contacts without an event.
+// - Shapes are Box2D's (circle and convex polygon, in Box2D units: world units times the physics
+//   scale) and so is the overlap test (b2TestOverlap, what Box2D's sensors touch by); the pairs are
+//   our own. A shape stands where its node's world position and turn put it; the rest of the
+//   node's world matrix (scale, mirroring, skew) is baked into the shape, which is made again when
+//   that part or the fields change.
+// - Shapes are made at the first step after a collider is enabled, so the shape fields set after
+//   `add<Collider>()` count.
+// - Colliders of one layer and mask share a group with its own Box2D tree of boxes. Two groups meet
+//   only when each one's layer is in the other's mask, and then the members of the smaller one look
+//   into the tree of the larger: monsters, whose layer ignores itself, never look at each other, so
+//   a crowd costs as much as the shots that look into it.
+// - A walker's box in the tree is stretched ahead by its frame's displacement (as Box2D's solver
+//   does), so it re-enters the tree only every few frames.
+// - Sweeping colliders: the box of one that moved covers its whole path from its last place (turn
+//   interpolated too); a partner the box meets is tested at evenly spaced places of the path, so
+//   many that no place is further from the next than the collider's own length along the path,
+//   and at the final place. Contact-begin counts across the path like across steps: once per touch.
+// - The events of a step go out in the order the colliders were made (the earlier one first, then
+//   by the other), whatever order the trees find them in.
 #include "engine/physics.h"
 
 #include <box2d/box2d.h>
@@ -131,30 +128,53 @@ bool convex_hull(const b2Vec2* in, int count, std::array<b2Vec2, b2_maxPolygonVe
 
 }  // namespace
 
+struct Group;
+
 // The physics world's record of one registered collider (Collider::body_ points here).
 struct ColliderRecord {
     PhysicsWorld* world = nullptr;
     Collider* collider = nullptr;
     size_t index = 0;  // in Impl::records
-    b2Body* body = nullptr;
-    b2Fixture* fixture = nullptr;  // null while the shape is unusable
-    int32 proxy = -1;              // the fixture's broad-phase proxy
-    bool dirty = true;             // rebuild the shape at the next step
-    Affine2 placed;                // the node's world matrix at the last sync
-    Linear linear;                 // the scale part the shape was built with
+    uint64_t id = 0;   // grows with each record: the order of events
+    bool placed_ever = false;
+    bool dirty = true;  // rebuild the shape at the next step
+    Affine2 placed;     // the node's world matrix at the last sync
+    Linear linear;      // the scale part the shape was built with
+    b2Transform xf;     // where the shape stands (Box2D units)
+    float angle = 0;
+    // The shape, when it is usable.
+    bool has_shape = false;
+    b2CircleShape circle;
+    b2PolygonShape polygon;
     // The fields the shape was built from.
     ShapeKind kind = ShapeKind::Box;
     Vec2 offset, size;
     float radius = 0;
     std::vector<Vec2> points;
     uint16_t layer = 0, mask = 0;
-    // Partners that touched the old fixture when a change of kind replaced it: their contact
-    // goes on, so its new begin is not reported (this step only).
-    std::vector<const ColliderRecord*> still_touching;
-    // A sweeping collider that moved in this step: where its body stood before (Box2D units).
-    b2Vec2 swept_from{0, 0};
-    float swept_from_angle = 0;
+    // Its group and its box there (the whole path of a sweep).
+    Group* group = nullptr;
+    size_t group_index = 0;
+    int32 proxy = -1;
+    b2AABB box;
+    // A sweeping collider that moved in this step: where it stood before, how far it turned (the
+    // short way) and how many places of its path count.
+    bool swept = false;
+    b2Vec2 from{0, 0};
+    float from_angle = 0, turn = 0;
+    int places = 1;
+    b2Vec2 lead{0, 0};  // its displacement for the tree
+    // Partners touching at the end of the last step, and those found in this one.
+    std::vector<ColliderRecord*> partners, found;
 
+    const b2Shape& shape() const {
+        return kind == ShapeKind::Circle ? static_cast<const b2Shape&>(circle) : polygon;
+    }
+    // Where it stood at `t` of its path (0 the last place, 1 this one).
+    b2Transform at(float t) const {
+        if (!swept) return xf;
+        return {from + t * (xf.p - from), b2Rot(from_angle + t * turn)};
+    }
     bool fields_differ(const Collider& c) const {
         if (c.shape != kind) return true;
         switch (kind) {
@@ -169,160 +189,206 @@ struct ColliderRecord {
     }
 };
 
-namespace {
-ColliderRecord* record_of(b2Fixture* f) {
-    return reinterpret_cast<ColliderRecord*>(f->GetUserData().pointer);
-}
+// Colliders of one layer and mask, and their tree of boxes.
+struct Group {
+    uint16_t layer = 0, mask = 0;
+    b2DynamicTree tree;
+    std::vector<ColliderRecord*> members;
+    bool meets(const Group& o) const { return (layer & o.mask) != 0 && (o.layer & mask) != 0; }
+};
 
-// How far the fixture reaches along the unit direction `u` (Box2D units), at the body's turn.
-float length_along(const b2Fixture& f, const b2Rot& turn, b2Vec2 u) {
-    const b2Shape* shape = f.GetShape();
-    if (shape->GetType() == b2Shape::e_circle) return 2 * shape->m_radius;
-    const auto* poly = static_cast<const b2PolygonShape*>(shape);
+namespace {
+// How far the shape reaches along the unit direction `u` (Box2D units), at the turn `q`.
+float length_along(const b2Shape& shape, const b2Rot& q, b2Vec2 u) {
+    if (shape.GetType() == b2Shape::e_circle) return 2 * shape.m_radius;
+    const auto& poly = static_cast<const b2PolygonShape&>(shape);
     float lo = INFINITY, hi = -INFINITY;
-    for (int i = 0; i < poly->m_count; ++i) {
-        const float d = b2Dot(b2Mul(turn, poly->m_vertices[i]), u);
+    for (int i = 0; i < poly.m_count; ++i) {
+        const float d = b2Dot(b2Mul(q, poly.m_vertices[i]), u);
         lo = std::min(lo, d), hi = std::max(hi, d);
     }
-    return hi - lo + 2 * poly->m_radius;
+    return hi - lo + 2 * poly.m_radius;
+}
+
+bool contains(const std::vector<ColliderRecord*>& v, const ColliderRecord* r) {
+    return std::find(v.begin(), v.end(), r) != v.end();
+}
+
+void erase_one(std::vector<ColliderRecord*>& v, const ColliderRecord* r) {
+    if (auto it = std::find(v.begin(), v.end(), r); it != v.end()) {
+        *it = v.back();
+        v.pop_back();
+    }
 }
 }  // namespace
 
-struct PhysicsWorld::Impl : b2ContactListener {
-    explicit Impl(float scale) : scale(scale > 0 ? scale : 1.0f), world(b2Vec2(0, 0)) {
-        world.SetAllowSleeping(false);
-        world.SetContinuousPhysics(false);  // sensors take no time-of-impact steps
-        world.SetContactListener(this);
-    }
-
-    void BeginContact(b2Contact* contact) override {
-        ++touching;
-        ColliderRecord* a = record_of(contact->GetFixtureA());
-        ColliderRecord* b = record_of(contact->GetFixtureB());
-        auto kept = [](const ColliderRecord* x, const ColliderRecord* y) {
-            const auto& v = x->still_touching;
-            return std::find(v.begin(), v.end(), y) != v.end();
-        };
-        if (!a->still_touching.empty() && kept(a, b)) return;
-        if (!b->still_touching.empty() && kept(b, a)) return;
-        began.emplace_back(a->collider, b->collider);
-    }
-    void EndContact(b2Contact*) override { --touching; }
+struct PhysicsWorld::Impl {
+    explicit Impl(float scale) : scale(scale > 0 ? scale : 1.0f) {}
 
     void sync(ColliderRecord& r);
-    int sub_steps_needed() const;
-    void run_sub_steps(int count);
     void build_shape(ColliderRecord& r, bool fields_changed);
-    void set_fixture(ColliderRecord& r, const b2Shape& shape);
-    void drop_fixture(ColliderRecord& r);
+    void drop_shape(ColliderRecord& r);
+    void place_in_tree(ColliderRecord& r, b2Vec2 displacement);
+    static int places_needed(const ColliderRecord& r);
+    void leave_group(ColliderRecord& r);
+    void end_contacts(ColliderRecord& r);
+    void meet(ColliderRecord& a, ColliderRecord& b);
+    void find_pairs();
 
     float scale;
-    b2World world;
-    b2BroadPhase& broad_phase = const_cast<b2ContactManager&>(world.GetContactManager()).m_broadPhase;
+    uint64_t next_id = 0;
     std::vector<std::unique_ptr<ColliderRecord>> records;
-    std::vector<std::pair<Collider*, Collider*>> began;  // during Step
-    std::vector<ColliderRecord*> with_still_touching;
-    std::vector<ColliderRecord*> swept;  // sweeping colliders that moved in this step
+    std::vector<std::unique_ptr<Group>> groups;
+    std::vector<std::pair<ColliderRecord*, ColliderRecord*>> began;  // during a step
+    std::vector<ColliderRecord*> sweeping;                           // swept in this step
     size_t touching = 0;
 };
 
 void PhysicsWorld::Impl::sync(ColliderRecord& r) {
     Collider& c = *r.collider;
+    r.swept = false;
     const Affine2 m = world_matrix_of(c.node());
     bool moved = !same(m, r.placed);
     if (moved && !usable(m)) return;  // a node sent to infinity or NaN: its collider stays put
     bool fields_changed = r.dirty || r.fields_differ(c);
     bool reshape = fields_changed;
-    float angle = r.body ? r.body->GetAngle() : 0;
-    b2Rot turn = r.body ? r.body->GetTransform().q : b2Rot(0);
-    bool turned = !r.body || m.a != r.placed.a || m.b != r.placed.b || m.c != r.placed.c || m.d != r.placed.d;
+    float angle = r.angle;
+    b2Rot turn = r.xf.q;
+    bool turned =
+        !r.placed_ever || m.a != r.placed.a || m.b != r.placed.b || m.c != r.placed.c || m.d != r.placed.d;
     if (turned) {  // a walker that only slides keeps its angle and shape, with no trigonometry
         angle = std::atan2(m.b, m.a);
         float cs = std::cos(angle), sn = std::sin(angle);
         turn.c = cs, turn.s = sn;
-        // R(-angle) * M: the scale, mirroring and skew left once the turn is in the body.
+        // R(-angle) * M: the scale, mirroring and skew left once the turn is in the shape.
         Linear lin{cs * m.a + sn * m.b, -sn * m.a + cs * m.b, cs * m.c + sn * m.d, -sn * m.c + cs * m.d};
-        if (!lin.near(r.linear) || !r.body) r.linear = lin, reshape = true;
+        if (!lin.near(r.linear) || !r.placed_ever) r.linear = lin, reshape = true;
     }
     r.placed = m;
-    b2Vec2 pos(m.tx * scale, m.ty * scale);
-    if (!r.body) {
-        b2BodyDef def;
-        def.type = b2_dynamicBody;
-        def.position = pos;
-        def.angle = angle;
-        def.allowSleep = false;
-        def.gravityScale = 0;
-        def.userData.pointer = reinterpret_cast<uintptr_t>(&r);
-        r.body = world.CreateBody(&def);
-        build_shape(r, true);
+    const b2Vec2 pos(m.tx * scale, m.ty * scale);
+    const b2Vec2 last = r.xf.p;
+    const bool first = !r.placed_ever;
+    if (moved && c.sweep && r.has_shape && !first) {
+        r.swept = true;
+        r.from = r.xf.p;
+        r.from_angle = r.angle;
+        r.turn = std::remainder(angle - r.angle, 2 * b2_pi);  // the short way
+    }
+    r.placed_ever = true;
+    r.xf.p = pos;
+    r.xf.q = turn;
+    r.angle = angle;
+    if (reshape) build_shape(r, fields_changed || first);
+    if (r.has_shape && (c.layer != r.layer || c.mask != r.mask)) leave_group(r);
+    if (!r.has_shape) return;
+    b2Vec2 lead = first ? b2Vec2(0, 0) : pos - last;
+    if (float len = lead.Length(); len > kMaxLead) lead *= kMaxLead / len;
+    if (r.swept) {
+        r.lead = lead;
+        sweeping.push_back(&r);  // placed once the step knows how many places the sweeps take
+    } else if (moved || reshape || !r.group || r.places > 1) {
+        r.places = 1;
+        place_in_tree(r, lead);
+    }
+}
+
+// Places of its path a sweep needs so that none is further from the next than its own length.
+int PhysicsWorld::Impl::places_needed(const ColliderRecord& r) {
+    b2Vec2 way = r.xf.p - r.from;
+    const float length = way.Normalize();
+    if (length <= 0) return 1;
+    const float own = length_along(r.shape(), r.xf.q, way);
+    const float steps = own > 0 ? std::ceil(length / own) : static_cast<float>(kMaxSubSteps);
+    return static_cast<int>(std::min(steps, static_cast<float>(kMaxSubSteps)));
+}
+
+// The collider's box (over its whole path when it sweeps) into its group's tree.
+void PhysicsWorld::Impl::place_in_tree(ColliderRecord& r, b2Vec2 displacement) {
+    r.shape().ComputeAABB(&r.box, r.xf, 0);
+    for (int k = 0; r.swept && k < r.places; ++k) {
+        b2AABB b;
+        r.shape().ComputeAABB(&b, r.at(static_cast<float>(k) / static_cast<float>(r.places)), 0);
+        r.box.Combine(b);
+    }
+    if (!r.group) {
+        r.layer = r.collider->layer, r.mask = r.collider->mask;
+        auto it = std::find_if(groups.begin(), groups.end(),
+                               [&](auto& g) { return g->layer == r.layer && g->mask == r.mask; });
+        if (it == groups.end()) {
+            groups.push_back(std::make_unique<Group>());
+            groups.back()->layer = r.layer, groups.back()->mask = r.mask;
+            it = groups.end() - 1;
+        }
+        r.group = it->get();
+        r.group_index = r.group->members.size();
+        r.group->members.push_back(&r);
+        r.proxy = r.group->tree.CreateProxy(r.box, &r);
         return;
     }
-    if (moved && c.sweep && r.fixture) {
-        r.swept_from = r.body->GetPosition();
-        r.swept_from_angle = r.body->GetAngle();
-        swept.push_back(&r);
-    }
-    if (reshape) build_shape(r, fields_changed);
-    bool refilter = r.fixture && (c.layer != r.layer || c.mask != r.mask);
-    if (refilter) {
-        r.layer = c.layer, r.mask = c.mask;
-        b2Filter f;
-        f.categoryBits = r.layer;
-        f.maskBits = r.mask;
-        r.fixture->SetFilterData(f);
-    }
-    if (moved && r.proxy >= 0) {
-        b2AABB box;
-        r.fixture->GetShape()->ComputeAABB(&box, b2Transform(pos, turn), 0);
-        b2Vec2 lead = pos - r.body->GetPosition();
-        if (float len = lead.Length(); len > kMaxLead) lead *= kMaxLead / len;
-        broad_phase.MoveProxy(r.proxy, box, lead);
-    }
-    // Also without a move: it refits the broad-phase box to a new shape, and makes this step look
-    // for the pairs that a new shape or filter opens (SetFilterData alone waits a step).
-    if (moved || reshape || refilter) r.body->SetTransform(pos, angle);
+    r.group->tree.MoveProxy(r.proxy, r.box, displacement);
 }
 
-int PhysicsWorld::Impl::sub_steps_needed() const {
-    int needed = 1;
-    for (const ColliderRecord* r : swept) {
-        if (!r->fixture) continue;  // its shape became unusable in this step: it touches nothing
-        b2Vec2 way = r->body->GetPosition() - r->swept_from;
-        const float length = way.Normalize();
-        if (length <= 0) continue;
-        const float own = length_along(*r->fixture, r->body->GetTransform().q, way);
-        const float steps = own > 0 ? std::ceil(length / own) : static_cast<float>(kMaxSubSteps);
-        needed = std::max(needed, static_cast<int>(std::min(steps, static_cast<float>(kMaxSubSteps))));
-    }
-    return needed;
+void PhysicsWorld::Impl::leave_group(ColliderRecord& r) {
+    if (!r.group) return;
+    auto& members = r.group->members;
+    members[r.group_index] = members.back();
+    members[r.group_index]->group_index = r.group_index;
+    members.pop_back();
+    r.group->tree.DestroyProxy(r.proxy);
+    r.group = nullptr;
+    r.proxy = -1;
 }
 
-// The contact updates at the evenly spaced places 1/count .. (count-1)/count of every sweep; the
-// bodies are back at their final places afterwards.
-void PhysicsWorld::Impl::run_sub_steps(int count) {
-    auto& contacts = const_cast<b2ContactManager&>(world.GetContactManager());
-    struct Move {
-        ColliderRecord* r;
-        b2Vec2 to;
-        float to_angle, turn;
-    };
-    std::vector<Move> moves;
-    moves.reserve(swept.size());
-    for (ColliderRecord* r : swept) {
-        const float to_angle = r->body->GetAngle();
-        const float turn = std::remainder(to_angle - r->swept_from_angle, 2 * b2_pi);  // the short way
-        moves.push_back({r, r->body->GetPosition(), to_angle, turn});
+// Its contacts end without an event.
+void PhysicsWorld::Impl::end_contacts(ColliderRecord& r) {
+    for (ColliderRecord* p : r.partners) erase_one(p->partners, &r);
+    touching -= r.partners.size();
+    r.partners.clear();
+}
+
+void PhysicsWorld::Impl::meet(ColliderRecord& a, ColliderRecord& b) {
+    bool now = b2TestOverlap(&a.shape(), 0, &b.shape(), 0, a.xf, b.xf);
+    bool met = now;
+    if (!met && (a.swept || b.swept)) {
+        const int places = std::max(a.places, b.places);
+        for (int k = 1; k < places && !met; ++k) {
+            const float t = static_cast<float>(k) / static_cast<float>(places);
+            met = b2TestOverlap(&a.shape(), 0, &b.shape(), 0, a.at(t), b.at(t));
+        }
     }
-    for (int k = 1; k < count; ++k) {
-        const float t = static_cast<float>(k) / static_cast<float>(count);
-        for (const Move& m : moves)
-            m.r->body->SetTransform(m.r->swept_from + t * (m.to - m.r->swept_from),
-                                    m.r->swept_from_angle + t * m.turn);
-        contacts.FindNewContacts();
-        contacts.Collide();
+    if (now) a.found.push_back(&b), b.found.push_back(&a);
+    if (!met) return;
+    const bool was =
+        a.partners.size() <= b.partners.size() ? contains(a.partners, &b) : contains(b.partners, &a);
+    if (!was) began.emplace_back(a.id < b.id ? &a : &b, a.id < b.id ? &b : &a);
+}
+
+void PhysicsWorld::Impl::find_pairs() {
+    for (size_t i = 0; i < groups.size(); ++i) {
+        for (size_t j = i; j < groups.size(); ++j) {
+            Group& gi = *groups[i];
+            Group& gj = *groups[j];
+            if (!gi.meets(gj) || gi.members.empty() || gj.members.empty()) continue;
+            Group& looking = gi.members.size() <= gj.members.size() ? gi : gj;
+            Group& looked = &looking == &gi ? gj : gi;
+            struct Query {
+                Impl& w;
+                const b2DynamicTree& tree;
+                ColliderRecord* from;
+                bool same_group;
+                bool QueryCallback(int32 id) {
+                    auto* other = static_cast<ColliderRecord*>(tree.GetUserData(id));
+                    if (same_group && other->id <= from->id) return true;  // each pair once
+                    w.meet(*from, *other);
+                    return true;
+                }
+            };
+            for (ColliderRecord* r : looking.members) {
+                Query q{*this, looked.tree, r, i == j};
+                looked.tree.Query(&q, r->box);
+            }
+        }
     }
-    for (const Move& m : moves) m.r->body->SetTransform(m.to, m.to_angle);
 }
 
 void PhysicsWorld::Impl::build_shape(ColliderRecord& r, bool fields_changed) {
@@ -340,12 +406,13 @@ void PhysicsWorld::Impl::build_shape(ColliderRecord& r, bool fields_changed) {
     const float k = scale;
 
     if (c.shape == ShapeKind::Circle) {
-        b2CircleShape circle;
-        circle.m_p = lin.apply(c.offset, k);
-        circle.m_radius = std::fabs(c.radius) * lin.max_axis() * k;  // a stretched circle stays round
-        if (!std::isfinite(circle.m_radius) || !std::isfinite(circle.m_p.x) || !std::isfinite(circle.m_p.y))
-            return drop_fixture(r);
-        return set_fixture(r, circle);
+        r.circle.m_p = lin.apply(c.offset, k);
+        r.circle.m_radius = std::fabs(c.radius) * lin.max_axis() * k;  // a stretched circle stays round
+        if (!std::isfinite(r.circle.m_radius) || !std::isfinite(r.circle.m_p.x) ||
+            !std::isfinite(r.circle.m_p.y))
+            return drop_shape(r);
+        r.has_shape = true;
+        return;
     }
 
     std::array<b2Vec2, b2_maxPolygonVertices> in;
@@ -359,7 +426,7 @@ void PhysicsWorld::Impl::build_shape(ColliderRecord& r, bool fields_changed) {
             if (fields_changed)
                 eng().log("Collider on " + c.node().name() + ": a polygon needs 3 to 8 points, it has " +
                           std::to_string(c.points.size()));
-            return drop_fixture(r);
+            return drop_shape(r);
         }
         for (Vec2 p : c.points) in[count++] = lin.apply(c.offset + p, k);
     }
@@ -369,59 +436,17 @@ void PhysicsWorld::Impl::build_shape(ColliderRecord& r, bool fields_changed) {
         // A node scaled to nothing simply touches nothing; a shape without area is reported.
         if (fields_changed && std::fabs(lin.a * lin.d - lin.b * lin.c) > 1e-12f)
             eng().log("Collider on " + c.node().name() + ": the shape has no area");
-        return drop_fixture(r);
+        return drop_shape(r);
     }
-    b2PolygonShape poly;
-    poly.Set(hull.data(), hull_count);
-    set_fixture(r, poly);
+    r.polygon.Set(hull.data(), hull_count);
+    r.has_shape = true;
 }
 
-void PhysicsWorld::Impl::set_fixture(ColliderRecord& r, const b2Shape& shape) {
-    if (r.fixture && r.fixture->GetType() == shape.GetType()) {
-        // In place: the fixture and its contacts live on; the caller's SetTransform refits it.
-        if (shape.GetType() == b2Shape::e_circle)
-            *static_cast<b2CircleShape*>(r.fixture->GetShape()) = static_cast<const b2CircleShape&>(shape);
-        else
-            *static_cast<b2PolygonShape*>(r.fixture->GetShape()) = static_cast<const b2PolygonShape&>(shape);
-        return;
-    }
-    if (r.fixture) {
-        if (r.still_touching.empty()) with_still_touching.push_back(&r);
-        for (b2ContactEdge* e = r.body->GetContactList(); e; e = e->next)
-            if (b2Contact* k = e->contact; k->IsTouching())
-                r.still_touching.push_back(
-                    record_of(k->GetFixtureA() == r.fixture ? k->GetFixtureB() : k->GetFixtureA()));
-        drop_fixture(r);
-    }
-    b2FixtureDef def;
-    def.shape = &shape;
-    def.isSensor = true;
-    def.density = 0;
-    r.layer = r.collider->layer, r.mask = r.collider->mask;
-    def.filter.categoryBits = r.layer;
-    def.filter.maskBits = r.mask;
-    def.userData.pointer = reinterpret_cast<uintptr_t>(&r);
-    r.fixture = r.body->CreateFixture(&def);
-    // Box2D keeps the proxy id to itself; the new proxy is the one of this fixture under its box.
-    struct Finder {
-        const b2BroadPhase& bp;
-        const b2Fixture* fixture;
-        int32 found = -1;
-        bool QueryCallback(int32 id) {
-            if (static_cast<const b2FixtureProxy*>(bp.GetUserData(id))->fixture != fixture) return true;
-            found = id;
-            return false;
-        }
-    } finder{broad_phase, r.fixture};
-    broad_phase.Query(&finder, r.fixture->GetAABB(0));
-    r.proxy = finder.found;
-}
-
-void PhysicsWorld::Impl::drop_fixture(ColliderRecord& r) {
-    if (!r.fixture) return;
-    r.body->DestroyFixture(r.fixture);  // ends its contacts
-    r.fixture = nullptr;
-    r.proxy = -1;
+// An unusable shape touches nothing: out of its group, its contacts ended.
+void PhysicsWorld::Impl::drop_shape(ColliderRecord& r) {
+    r.has_shape = false;
+    leave_group(r);
+    end_contacts(r);
 }
 
 // [SECTION] PhysicsWorld
@@ -435,7 +460,8 @@ void PhysicsWorld::add(Collider& c) {
     r->world = this;
     r->collider = &c;
     r->index = impl_->records.size();
-    r->placed.a = NAN;  // never equal: the first step places the body
+    r->id = ++impl_->next_id;
+    r->placed.a = NAN;  // never equal: the first step places the shape
     c.body_ = r.get();
     impl_->records.push_back(std::move(r));
 }
@@ -444,7 +470,8 @@ void PhysicsWorld::remove(Collider& c) {
     auto* r = static_cast<ColliderRecord*>(c.body_);
     if (!r || r->world != this) return;
     c.body_ = nullptr;
-    if (r->body) impl_->world.DestroyBody(r->body);  // ends its contacts, with no event
+    impl_->leave_group(*r);
+    impl_->end_contacts(*r);  // with no event
     auto& records = impl_->records;
     size_t i = r->index;
     if (i + 1 != records.size()) {
@@ -457,19 +484,29 @@ void PhysicsWorld::remove(Collider& c) {
 void PhysicsWorld::step(std::vector<ContactEvent>& began) {
     Impl& w = *impl_;
     w.began.clear();
-    w.swept.clear();
+    w.sweeping.clear();
     for (auto& r : w.records) w.sync(*r);
-    auto& contacts = const_cast<b2ContactManager&>(w.world.GetContactManager());
-    if (!w.swept.empty())
-        if (int n = w.sub_steps_needed(); n > 1) w.run_sub_steps(n);
-    w.swept.clear();
-    contacts.FindNewContacts();
-    contacts.Collide();
+    // Every sweep takes as many places as the one that needs the most.
+    int places = 1;
+    for (const ColliderRecord* r : w.sweeping) places = std::max(places, Impl::places_needed(*r));
+    for (ColliderRecord* r : w.sweeping) {
+        r->places = places;
+        w.place_in_tree(*r, r->lead);
+    }
+    w.find_pairs();
+    w.touching = 0;
+    for (auto& r : w.records) {
+        r->partners.swap(r->found);
+        r->found.clear();
+        w.touching += r->partners.size();
+    }
+    w.touching /= 2;
+    std::sort(w.began.begin(), w.began.end(), [](const auto& x, const auto& y) {
+        return x.first->id != y.first->id ? x.first->id < y.first->id : x.second->id < y.second->id;
+    });
     began.reserve(began.size() + w.began.size());
-    for (auto [a, b] : w.began) began.push_back({a, b});
+    for (auto [a, b] : w.began) began.push_back({a->collider, b->collider});
     w.began.clear();
-    for (ColliderRecord* r : w.with_still_touching) r->still_touching.clear();
-    w.with_still_touching.clear();
 }
 
 size_t PhysicsWorld::contact_count() const {

@@ -1,10 +1,13 @@
-// 2D trigger colliders (box, circle, polygon) with contact-begin events, backed by Box2D.
+// 2D trigger colliders (box, circle, polygon) with contact-begin events, on Box2D's shapes, trees
+// and overlap test.
 // - Every collider is a trigger: it reports when it begins to touch another one and never pushes.
 // - A collider counts while it is enabled and its node is active in a loaded scene; it follows
 //   its node's world transform at each physics step.
 // - Contact-begin fires once when two colliders start to touch (also when one was created already
 //   overlapping the other) and again only after they have separated.
-// - Layers: a pair is tested only when each one's layer is in the other's mask.
+// - Layers: a pair is tested only when each one's layer is in the other's mask; colliders on a
+//   layer that ignores itself (the monsters) never cost each other anything.
+// - The contact-begin events of a step come in the order the colliders were registered.
 // - Sweeping colliders (`sweep`) touch what their path between two steps crosses, not only what
 //   they overlap where each step leaves them.
 // - The shape fields are read at each physics step, so a collider added with `n.add<Collider>()`
@@ -47,8 +50,7 @@ class Collider : public Component {
     // Registered with the physics world (enabled and active in a scene).
     bool registered() const { return body_ != nullptr; }
     // Rebuilds the shape from the fields at the next step even when they look unchanged. Contacts
-    // that still overlap go on without a new contact-begin (changing the kind between circle and
-    // box or polygon restarts them).
+    // that still overlap go on without a new contact-begin.
     void refresh();
 
     void on_enable() override;

@@ -2,15 +2,18 @@
 // buttons, the rating request and quit.
 #include "lobby/mng_main.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/mng_exp.h"
 #include "core/mng_relic.h"
+#include "core/scene_names.h"
 #include "engine/engine.h"
 #include "engine/ui/button.h"
 #include "lobby/mng_shop.h"
 #include "platform/audio.h"
 #include "platform/browser.h"
+#include "platform/i18n.h"
 #include "platform/network.h"
 #include "platform/profile_store.h"
 #include "platform/settings.h"
@@ -24,16 +27,20 @@ namespace rimguard {
 
 namespace {
 
+// The next lobby start follows a language switch (the scene was built anew for it).
+bool rebuilt_for_language = false;
+
 constexpr engine::Color kArchiveAhead{1.0f, 100 / 255.0f, 100 / 255.0f, 1.0f};
 constexpr engine::Color kArchiveReached{100 / 255.0f, 1.0f, 100 / 255.0f, 1.0f};
 constexpr engine::Color kOwned{1, 1, 1, 1};
 constexpr engine::Color kNotOwned{0.45f, 0.42f, 0.5f, 0.45f};
 
-constexpr std::array<std::string_view, kArchiveCount> archive_bonus = {
-    "게임 시작시 장착 슬롯 +2",       "게임 시작시 +50 골드 지급",       "매 라운드 종료 후 +2 골드",
-    "게임 시작시 모든 타워 강화 +3",  "매 라운드 종료 후 +3 골드",       "20 라운드 마다 레어 타워 지급",
-    "매 라운드 종료 후 +5 골드",      "30 라운드 마다 유니크 타워 지급", "게임 시작시 모든 타워 강화 +7",
-    "50 라운드 마다 +10 다이아 지급",
+constexpr std::array<const char*, kArchiveCount> archive_bonus = {
+    tr_mark("게임 시작시 장착 슬롯 +2"),      tr_mark("게임 시작시 +50 골드 지급"),
+    tr_mark("매 라운드 종료 후 +2 골드"),     tr_mark("게임 시작시 모든 타워 강화 +3"),
+    tr_mark("매 라운드 종료 후 +3 골드"),     tr_mark("20 라운드 마다 레어 타워 지급"),
+    tr_mark("매 라운드 종료 후 +5 골드"),     tr_mark("30 라운드 마다 유니크 타워 지급"),
+    tr_mark("게임 시작시 모든 타워 강화 +7"), tr_mark("50 라운드 마다 +10 다이아 지급"),
 };
 
 constexpr std::array<const char*, 6> gem_by_level = {"OBJECT_GEM_NORMAL", "OBJECT_GEM_NORMAL",
@@ -64,10 +71,10 @@ int32_t profile_int(const std::string& key) {
 }  // namespace
 
 std::string archive_level_text(int i) {
-    return std::to_string(10 * (i + 1)) + " 레벨 달성";
+    return trf("{level} 레벨 달성", {{"level", 10 * (i + 1)}});
 }
-std::string_view archive_bonus_text(int i) {
-    return i >= 0 && i < kArchiveCount ? archive_bonus[i] : "";
+std::string archive_bonus_text(int i) {
+    return i >= 0 && i < kArchiveCount ? tr(archive_bonus[i]) : "";
 }
 bool archive_reached(int i, int32_t level_index) {
     return level_index >= 10 * i + 9;
@@ -85,6 +92,13 @@ void MNG_MAIN::START_SETTING() {
     if (Node* first = SHOP_PRODUCT[0].get()) OPEN_PRODUCT(*first);
     redraw_profile();
     REFRESH_MUTE();
+    REFRESH_LANGUAGE();
+    if (rebuilt_for_language) {
+        rebuilt_for_language = false;
+        saved_answered_ = true;  // answered before the switch, or the player would not be here
+        if (Node* settings = POPUP_SETTING.get()) OPEN_POPUP(*settings);
+        return;
+    }
     open_saved_prompt();
     OPEN_TUTORIAL();
     OPEN_PLEASE();
@@ -120,7 +134,7 @@ void MNG_MAIN::REFRESH_ARCHIVE() {
         const bool reached = archive_reached(i, level);
         if (engine::Sprite* board = SPRITE_ARCHIVE_BOARD[i].get())
             board->color = reached ? kArchiveReached : kArchiveAhead;
-        set_text(LABEL_ARCHIVE_ENABLE[i], reached ? "적용" : "미적용");
+        set_text(LABEL_ARCHIVE_ENABLE[i], reached ? tr("적용") : tr("미적용"));
     }
 }
 
@@ -166,7 +180,8 @@ void MNG_MAIN::REFRESH_SHOP() {
             if (auto* b = p->get<engine::Button>()) b->is_enabled = open;
     if (Node* video = SHOP_RELIC[0].get())
         if (Node* caption = video->find("LABEL_CAPTION"))
-            if (auto* l = caption->get<engine::Label>()) l->text = open ? kVideoDrawCaption : "구매 불가";
+            if (auto* l = caption->get<engine::Label>())
+                l->text = open ? tr(kVideoDrawCaption) : tr("구매 불가");
     if (Node* draw = SHOP_RELIC[1].get())
         if (Node* box = draw->find("PRICE"))
             if (Node* price = box->find("LABEL_PRICE"))
@@ -186,8 +201,8 @@ void MNG_MAIN::REFRESH_SHOP() {
 
 void MNG_MAIN::REFRESH_MUTE() {
     const int volume = static_cast<int>(platform::audio().master_volume());
-    if (volume == SOUND::SOUND_ON) set_text(LABEL_MUTE, "사운드 ON");
-    if (volume == SOUND::SOUND_OFF) set_text(LABEL_MUTE, "사운드 OFF");
+    if (volume == SOUND::SOUND_ON) set_text(LABEL_MUTE, tr("사운드 ON"));
+    if (volume == SOUND::SOUND_OFF) set_text(LABEL_MUTE, tr("사운드 OFF"));
 }
 
 void MNG_MAIN::refresh_modes() {
@@ -196,7 +211,7 @@ void MNG_MAIN::refresh_modes() {
         const bool open = mode_unlocked(row);
         show(mode_locks[i], !open);
         const std::string key = "CLEAR_" + std::string(game_modes[row.mode_index].name);
-        set_text(mode_clears[i], open ? "클리어 " + std::to_string(profile_int(key)) + "회" : "잠김");
+        set_text(mode_clears[i], open ? trn("클리어 {n}회", profile_int(key)) : tr("잠김"));
     }
 }
 
@@ -276,8 +291,27 @@ void MNG_MAIN::SET_MUTE() {
     REFRESH_MUTE();
 }
 
+void MNG_MAIN::SET_LANGUAGE() {
+    const std::vector<std::string> have = platform::available_languages();
+    auto at = std::find(have.begin(), have.end(), platform::current_language());
+    const std::string next = at == have.end() || at + 1 == have.end() ? have.front() : *(at + 1);
+    std::string error;
+    if (!platform::set_language(next, &error)) {
+        engine::log("language: " + error);
+        return;
+    }
+    if (!platform::store_setting("language", next, error)) engine::log("language: " + error);
+    rebuilt_for_language = true;
+    engine::eng().load_scene(scenes::kLobbyScene);
+}
+
+void MNG_MAIN::REFRESH_LANGUAGE() {
+    set_text(LABEL_LANGUAGE, trf("언어 (Language): {language}",
+                                 {{"language", platform::language_name(platform::current_language())}}));
+}
+
 void MNG_MAIN::ARCHIVE_LABEL_PRESS() {
-    for (int i = 0; i < kArchiveCount; ++i) set_text(LABEL_ARCHIVE[i], std::string(archive_bonus_text(i)));
+    for (int i = 0; i < kArchiveCount; ++i) set_text(LABEL_ARCHIVE[i], archive_bonus_text(i));
 }
 
 void MNG_MAIN::ARCHIVE_LABEL_RELEASE() {

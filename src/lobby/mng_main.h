@@ -40,7 +40,8 @@ class MNG_MAIN : public SingleTon<MNG_MAIN> {
     Ref<Node> POPUP_REPORT;  // the kept battle reports (not a popup of the lobby's own rules)
 
     Ref<engine::Sprite> SPRITE_EXP_BAR;
-    Ref<engine::Label> LABEL_LEVEL, LABEL_EXP, LABEL_TICKET, LABEL_DIAMOND, LABEL_ID, LABEL_NAME, LABEL_MUTE;
+    Ref<engine::Label> LABEL_LEVEL, LABEL_EXP, LABEL_TICKET, LABEL_DIAMOND, LABEL_ID, LABEL_NAME, LABEL_MUTE,
+        LABEL_LANGUAGE;
     std::array<Ref<Node>, kShopPages> SHOP_PRODUCT;
     std::array<Ref<Node>, 2> SHOP_RELIC;   // "4_PRODUCT_0" video draw, "4_PRODUCT_1" diamond draw
     std::array<Ref<Node>, 4> SHOP_TICKET;  // the four ticket packs
@@ -97,6 +98,10 @@ class MNG_MAIN : public SingleTon<MNG_MAIN> {
     void DATA_LOAD();
     void SERVE_DATA();
     void SET_MUTE();
+    // The next language with a catalogue: kept in the settings file, and the lobby is built anew
+    // in it with the settings popup open (no prompt of the lobby's start shows again).
+    void SET_LANGUAGE();
+    void REFRESH_LANGUAGE();
     void ARCHIVE_LABEL_PRESS();
     void ARCHIVE_LABEL_RELEASE();
     void RELIC_LABEL_PRESS();
@@ -127,16 +132,15 @@ class MNG_MAIN : public SingleTon<MNG_MAIN> {
 
 // The milestone texts: shown level + " 레벨 달성", and the bonus while pressed.
 std::string archive_level_text(int i);
-std::string_view archive_bonus_text(int i);
+std::string archive_bonus_text(int i);
 // Is milestone i (0..9) reached at the level index?
 bool archive_reached(int i, int32_t level_index);
 
-// One row of the mode table: button node, mode value, the mode it needs cleared, start-panel text.
+// One row of the mode table: button node, mode value, the mode's name.
 struct ModeRow {
-    const char* button;      // "3_UNRANKD" .. "3_CHALLENGER"
-    int mode_index;          // into game_modes
-    const char* difficulty;  // "(난이도 : 아이언 - 몬스터 체력 "
-    const char* title;       // the mode's Korean name on its button
+    const char* button;  // "3_UNRANKD" .. "3_CHALLENGER"
+    int mode_index;      // into game_modes
+    const char* title;   // the mode's name on its button (Korean; tr() shows it)
 };
 extern const std::array<ModeRow, 9> mode_rows;
 // Null for a name outside the table.

@@ -11,6 +11,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "lobby/mng_main.h"
+#include "platform/i18n.h"
 #include "platform/network.h"
 #include "platform/profile_store.h"
 #include "services/rewarded_video.h"
@@ -20,14 +21,14 @@ using engine::Node;
 namespace rimguard {
 
 const std::array<RelicGrade, 5> relic_grades = {{
-    {"NORMAL", SHOP::RELIC_PER_00, SHOP::RELIC_RATE_NORMAL, SHOP::RELIC_REWARD_NORMAL, "노말 등급"},
+    {"NORMAL", SHOP::RELIC_PER_00, SHOP::RELIC_RATE_NORMAL, SHOP::RELIC_REWARD_NORMAL, tr_mark("노말 등급")},
     {"MAGIC", SHOP::RELIC_PER_00 + SHOP::RELIC_PER_01, SHOP::RELIC_RATE_MAGIC, SHOP::RELIC_REWARD_MAGIC,
-     "매직 등급"},
+     tr_mark("매직 등급")},
     {"RARE", SHOP::RELIC_PER_00 + SHOP::RELIC_PER_01 + SHOP::RELIC_PER_02, SHOP::RELIC_RATE_RARE,
-     SHOP::RELIC_REWARD_RARE, "레어 등급"},
+     SHOP::RELIC_REWARD_RARE, tr_mark("레어 등급")},
     {"UNIQUE", SHOP::RELIC_PER_MAX - SHOP::RELIC_PER_04, SHOP::RELIC_RATE_UNIQUE, SHOP::RELIC_REWARD_UNIQUE,
-     "유니크 등급"},
-    {"EPIC", SHOP::RELIC_PER_MAX, SHOP::RELIC_RATE_EPIC, SHOP::RELIC_REWARD_EPIC, "에픽 등급"},
+     tr_mark("유니크 등급")},
+    {"EPIC", SHOP::RELIC_PER_MAX, SHOP::RELIC_RATE_EPIC, SHOP::RELIC_REWARD_EPIC, tr_mark("에픽 등급")},
 }};
 
 const std::array<TicketPack, 4> ticket_packs = {{
@@ -106,7 +107,7 @@ void MNG_SHOP::open_prompt(const std::string& what) {
 }
 
 engine::Routine MNG_SHOP::CO_RELIC() {
-    open_prompt("다이아 " + std::to_string(SHOP::RELIC_PRICE_00) + "개로 유물을 뽑을까요?");
+    open_prompt(trn("다이아 {n}개로 유물을 뽑을까요?", SHOP::RELIC_PRICE_00));
     while (_BUY_STATE == SHOP::BUY_STAY) co_await engine::next_frame();
     if (_BUY_STATE != SHOP::BUY_SUCCESS) co_return;  // cancelled: nothing paid
     platform::ProfileStore& store = platform::profile();
@@ -121,6 +122,17 @@ engine::Routine MNG_SHOP::CO_RELIC() {
     }
     after_draw();
     co_await engine::next_frame();
+}
+
+void MNG_SHOP::awake() {
+    services::set_video_reward_handler([](const std::string& reward_tag) {
+        if (reward_tag != "REWARD_RELIC") return;
+        if (MNG_SHOP* shop = MNG_SHOP::H(); shop && any_relic_below_max()) shop->VIDEO_DRAW();
+    });
+}
+
+void MNG_SHOP::on_destroy() {
+    services::set_video_reward_handler({});
 }
 
 void MNG_SHOP::VIDEO_DRAW() {
@@ -157,13 +169,13 @@ bool MNG_SHOP::BUY_SET_RELIC(const std::string& _rate) {
         if (relic_level(n) < g->level) {  // the relic jumps to the grade; its experience starts over
             store.set_int("RELIC_LEVEL_" + std::to_string(n), g->level);
             store.set_int("RELIC_EXP_" + std::to_string(n), 1);
-            set_label(result ? result->find("LABEL_GRADE") : nullptr, g->text);
-            set_label(result ? result->find("LABEL_OUTCOME") : nullptr, "최고 등급 획득!");
+            set_label(result ? result->find("LABEL_GRADE") : nullptr, tr(g->text));
+            set_label(result ? result->find("LABEL_OUTCOME") : nullptr, tr("최고 등급 획득!"));
         } else {  // a duplicate: relic experience
             if (MNG_EXP* exp = MNG_EXP::H()) exp->SET_RELIC_EXP(_NAME_RELIC, g->reward);
-            set_label(result ? result->find("LABEL_GRADE") : nullptr, g->text);
+            set_label(result ? result->find("LABEL_GRADE") : nullptr, tr(g->text));
             set_label(result ? result->find("LABEL_OUTCOME") : nullptr,
-                      "유물 경험치 +" + std::to_string(g->reward) + " 획득!");
+                      trf("유물 경험치 +{exp} 획득!", {{"exp", g->reward}}));
         }
     }
     if (result) set_label(result->find("LABEL_EFFECT"), relic_description(n, relic_level(n)));
@@ -216,9 +228,9 @@ engine::Routine MNG_SHOP::CO_TICKET(std::string _product) {
     const TicketPack* pack = nullptr;
     for (const TicketPack& p : ticket_packs)
         if (_product == p.node) pack = &p;
-    open_prompt(pack ? "다이아 " + std::to_string(pack->price) + "개로 티켓 " +
-                           std::to_string(pack->tickets) + "장을 살까요?"
-                     : std::string("구매하시겠습니까?"));
+    open_prompt(pack ? trf("다이아 {price}개로 티켓 {tickets}장을 살까요?",
+                           {{"price", pack->price}, {"tickets", pack->tickets}})
+                     : tr("구매하시겠습니까?"));
     while (_BUY_STATE == SHOP::BUY_STAY) co_await engine::next_frame();
     if (_BUY_STATE != SHOP::BUY_SUCCESS) co_return;  // cancelled: nothing paid, nothing redrawn
     MNG_MAIN* lobby = MNG_MAIN::H();
@@ -242,12 +254,3 @@ engine::Routine MNG_SHOP::CO_TICKET(std::string _product) {
 }
 
 }  // namespace rimguard
-
-namespace rimguard::services {
-
-void grant_video_reward(const std::string& reward_tag) {
-    if (reward_tag != "REWARD_RELIC") return;
-    if (MNG_SHOP* shop = MNG_SHOP::H(); shop && any_relic_below_max()) shop->VIDEO_DRAW();
-}
-
-}  // namespace rimguard::services

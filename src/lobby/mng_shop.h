@@ -12,11 +12,12 @@
 #include "core/singleton.h"
 #include "engine/node.h"
 #include "engine/routine.h"
+#include "platform/i18n.h"
 
 namespace rimguard {
 
 // The video product's caption while the shop is open.
-inline constexpr const char* kVideoDrawCaption = "광고 보고 무료 뽑기";
+inline constexpr const char* kVideoDrawCaption = tr_mark("광고 보고 무료 뽑기");
 
 // One grade of the relic draw.
 struct RelicGrade {
@@ -44,6 +45,10 @@ class MNG_SHOP : public SingleTon<MNG_SHOP> {
     int32_t _RANDOM = 0;      // the grade roll, then the drawn relic's index
     std::string _NAME_RELIC;  // "3_RELIC_BOARD_" + the drawn relic's index
     int32_t _BUY_STATE = SHOP::BUY_STAY;
+
+    // While the shop lives it grants the rewards of watched videos ("REWARD_RELIC": VIDEO_DRAW).
+    void awake() override;
+    void on_destroy() override;
 
     void BUY_RELIC(engine::Node& _product);
     // One draw of a grade; false when no relic is below level 5 (nothing drawn, nothing shown).

@@ -15,6 +15,7 @@ const std::map<std::string, std::string>& defaults() {
     static const std::map<std::string, std::string> table = {
         {"network", "auto"},    // auto | on | off
         {"fps", "false"},       // true: the frame-time overlay over every screen
+        {"language", "auto"},   // ko | en | auto: the texts' language (auto: the environment's)
         {"store_page", ""},     // the address the rating request opens; empty opens nothing
         {"cloud_address", ""},  // the cloud backup's server, "http://host:8765"; empty: no backup
         {"cloud_token", ""},    // optional access token of that server; never logged
@@ -27,6 +28,7 @@ const std::map<std::string, std::string>& defaults() {
 }
 
 Settings g_settings;
+std::string g_file;
 
 }  // namespace
 
@@ -94,6 +96,45 @@ const Settings& settings() {
 }
 void set_settings(const Settings& s) {
     g_settings = s;
+}
+
+void set_settings_file(const std::string& path) {
+    g_file = path;
+}
+
+bool store_setting(const std::string& key, const std::string& value, std::string& error) {
+    namespace fs = std::filesystem;
+    g_settings.set(key, value);
+    if (g_file.empty()) return true;
+    nlohmann::json doc = nlohmann::json::object();
+    std::error_code ec;
+    if (fs::exists(g_file, ec)) {
+        std::ifstream in(g_file, std::ios::binary);
+        doc = nlohmann::json::parse(in, nullptr, false);
+        if (!doc.is_object()) {
+            error = "settings file " + g_file + " is no longer one JSON object; it is left as it is";
+            return false;
+        }
+    }
+    doc[key] = value;
+    const fs::path path(g_file), tmp(g_file + ".tmp");
+    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << doc.dump(2) << "\n";
+        if (!out.flush()) {
+            error = "settings file " + tmp.string() + " cannot be written";
+            fs::remove(tmp, ec);
+            return false;
+        }
+    }
+    fs::rename(tmp, path, ec);
+    if (ec) {
+        error = "settings file " + g_file + " cannot be replaced (" + ec.message() + ")";
+        fs::remove(tmp, ec);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace platform

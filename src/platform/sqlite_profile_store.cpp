@@ -28,6 +28,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/i18n.h"
 #include "platform/printable.h"
 #include "platform/profile_store.h"
 #include "platform/profile_values.h"
@@ -44,17 +45,19 @@ constexpr const char* format_name = "rimguard-profile";
 
 enum Kind : int { KIND_INT = 0, KIND_FLOAT = 1, KIND_TEXT = 2 };
 
-const char* const notice_damaged = "저장 파일이 손상되어 따로 보관했습니다. 새 프로필로 시작합니다.";
+const char* const notice_damaged = tr_mark("저장 파일이 손상되어 따로 보관했습니다. 새 프로필로 시작합니다.");
 const char* const notice_foreign =
-    "저장 파일이 이 게임의 파일이 아니어서 따로 보관했습니다. 새 프로필로 시작합니다.";
-const char* const notice_not_saved = "저장 파일을 열 수 없어 이번에는 진행 상황이 저장되지 않습니다.";
-const char* const notice_read_only = "저장 파일에 쓸 수 없어 이번에는 진행 상황이 저장되지 않습니다.";
-const char* const notice_folder = "저장 폴더에 쓸 수 없어 이번에는 진행 상황이 저장되지 않습니다.";
-const char* const notice_newer =
-    "더 새로운 버전의 게임이 만든 저장 파일이라 열지 않았습니다. 이번에는 진행 상황이 저장되지 않습니다.";
-const char* const notice_moved_not_saved =
+    tr_mark("저장 파일이 이 게임의 파일이 아니어서 따로 보관했습니다. 새 프로필로 시작합니다.");
+const char* const notice_not_saved =
+    tr_mark("저장 파일을 열 수 없어 이번에는 진행 상황이 저장되지 않습니다.");
+const char* const notice_read_only =
+    tr_mark("저장 파일에 쓸 수 없어 이번에는 진행 상황이 저장되지 않습니다.");
+const char* const notice_folder = tr_mark("저장 폴더에 쓸 수 없어 이번에는 진행 상황이 저장되지 않습니다.");
+const char* const notice_newer = tr_mark(
+    "더 새로운 버전의 게임이 만든 저장 파일이라 열지 않았습니다. 이번에는 진행 상황이 저장되지 않습니다.");
+const char* const notice_moved_not_saved = tr_mark(
     "저장 파일이 손상되어 따로 보관했습니다. 새 저장 파일을 만들 수 없어 이번에는 진행 상황이 저장되지 "
-    "않습니다.";
+    "않습니다.");
 
 std::string errmsg(sqlite3* db) {
     return db ? sqlite3_errmsg(db) : "out of memory";

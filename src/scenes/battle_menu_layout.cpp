@@ -14,6 +14,7 @@
 #include <array>
 #include <string>
 
+#include "battle/inventory_support.h"
 #include "battle/mng_game.h"
 #include "core/mng_enum.h"
 #include "core/mng_object.h"
@@ -208,6 +209,40 @@ void build_equip_popup(Node& layer, MNG_POPUP& popup, MNG_OBJECT& o) {
     popup.POPUP_EQUIP = p;
 }
 
+// What a merge of the tower on show would do: which equipped copies it takes with it, or why it
+// cannot go ahead (MNG_MENU.STATE_RATE and STATE_TOWER name the tower).
+std::string merge_text(MNG_OBJECT& o, const MNG_TOWER& t, int32_t rarity, int32_t index) {
+    if (rarity == RATE::EPIC) return "에픽 타워는 합성할 수 없어요";
+    if (!inventory::can_merge(o, t, rarity, index))
+        return "합성하려면 같은 타워 3개가 필요해요 (지금 " +
+               std::to_string(o.tower_counts(rarity)[index] + inventory::equipped_copies(t, rarity, index)) +
+               "개)";
+    const int32_t taken = inventory::merge_takes_equipped(o, t, rarity, index);
+    if (taken == 0) return "합성하면 보유한 3개를 사용해요";
+    // The lowest slots give up their copies first, as the merge takes them.
+    const std::string_view id = tower_id(rarity, index);
+    std::string slots;
+    for (int slot = 0, left = taken; slot < LENGTH::QUANTITY_EQUIP && left > 0; ++slot) {
+        if (t.EQUIP_TOWER[slot] != id) continue;
+        slots += (slots.empty() ? "" : ", ") + std::to_string(slot + 1);
+        --left;
+    }
+    return "합성하면 장착된 타워 " + std::to_string(taken) + "개도 사용해요 (슬롯 " + slots + ")";
+}
+
+class TowerPopupView : public Component {
+  public:
+    Ref<Label> merge;
+
+    void update() override {
+        MNG_OBJECT* o = MNG_OBJECT::H();
+        MNG_TOWER* t = MNG_TOWER::H();
+        MNG_MENU* menu = MNG_MENU::H();
+        if (!o || !t || !menu || tower_id(menu->STATE_RATE, menu->STATE_TOWER) == empty_tower_id) return;
+        if (Label* l = merge.get()) l->text = merge_text(*o, *t, menu->STATE_RATE, menu->STATE_TOWER);
+    }
+};
+
 void build_tower_popup(Node& layer, MNG_POPUP& popup) {
     Node* p = make_popup(layer, "POPUP_TOWER", {620, 760});
     Sheet s = build_sheet(*p);
@@ -217,8 +252,10 @@ void build_tower_popup(Node& layer, MNG_POPUP& popup) {
     popup.POPUP_TOWER_DAMAGE = s.damage;
     popup.POPUP_TOWER_DISTANCE = s.distance;
     popup.POPUP_TOWER_COOLTIME = s.cooltime;
-    make_label(*p, "LABEL_HINT", "같은 타워 3개를 합성하면 다음 등급 타워!", {0, -142}, {560, 40}, 26,
+    make_label(*p, "LABEL_HINT", "같은 타워 3개를 합성하면 다음 등급 타워!", {0, -96}, {560, 36}, 24,
                kCaption);
+    auto* view = p->add<TowerPopupView>();
+    view->merge = make_label(*p, "LABEL_MERGE", "", {0, -140}, {580, 40}, 26, kGold, Font::NanumSquareBold);
     popup_button(*p, "BUTTON_EQUIP", {-190, -230}, {170, 90}, "장착",
                  [](Node&) { with_game(&MNG_GAME::EQUIP_TOWER_BUTTON); });
     popup_button(*p, "BUTTON_MERGE", {0, -230}, {170, 90}, "합성",

@@ -261,8 +261,8 @@ Node* build_round_banner(Node& ui) {
     // The blitz line under the banner, on a strip of its own.
     Node* blitz = make_node(*banner, "BLITZ", {0, -98});
     make_sprite(*blitz, "STRIP", "UI_PANEL", {0, 0}, {600, 70});
-    make_label(*blitz, "LABEL_BLITZ", "블리츠! 빠른 몬스터 떼가 몰려옵니다", {0, 0}, {560, 56}, 34, kBlitzRed,
-               Font::NanumSquareBold);
+    make_label(*blitz, "LABEL_BLITZ", tr("블리츠! 빠른 몬스터 떼가 몰려옵니다"), {0, 0}, {560, 56}, 34,
+               kBlitzRed, Font::NanumSquareBold);
     blitz->set_active(false);
     view->blitz = Ref<Node>(blitz);
     banner->set_active(false);

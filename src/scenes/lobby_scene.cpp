@@ -21,6 +21,7 @@
 #include "engine/ui/animated_sprite.h"
 #include "lobby/mng_main.h"
 #include "lobby/mng_shop.h"
+#include "platform/i18n.h"
 #include "scenes/palette.h"
 #include "scenes/popup_report.h"
 #include "scenes/scene_flow.h"
@@ -102,7 +103,7 @@ Node* notice(Node& ui, const std::string& name, const std::string& title, const 
     Node* p = panel(ui, name, {560, 320}, "NOTICE_PANEL");
     text(*p, "LABEL_TITLE", title, {0, 95}, {500, 56}, 38, kGold);
     text(*p, "LABEL_NOTICE", body, {0, 15}, {500, 90}, 30, kCream, Font::NanumGothicBold);
-    gold_button(*p, "BUTTON_OK", {0, -95}, {220, 84}, "확인", close_this(*p));
+    gold_button(*p, "BUTTON_OK", {0, -95}, {220, 84}, tr("확인"), close_this(*p));
     return p;
 }
 
@@ -169,8 +170,8 @@ void build_player_card(Node& ui, MNG_MAIN& m) {
 }
 
 void build_archive(Node& ui, MNG_MAIN& m) {
-    text(ui, "LABEL_ARCHIVE_TITLE", "레벨 달성 보상  [C9C0B2](길게 눌러 보너스 보기)[-]", {0, 383}, {680, 34},
-         26, kGold);
+    text(ui, "LABEL_ARCHIVE_TITLE", tr("레벨 달성 보상  [C9C0B2](길게 눌러 보너스 보기)[-]"), {0, 383},
+         {680, 34}, 26, kGold);
     // Press and hold anywhere on the milestones: the area behind the ten boards, a board, or one
     // of its labels (each is a hold area of its own, so a finger on a label is not taken by the
     // board under it).
@@ -191,7 +192,7 @@ void build_archive(Node& ui, MNG_MAIN& m) {
                         Font::NanumSquareBold, Align::Left);
         l->outline = false;
         m.LABEL_ARCHIVE[i] = l;
-        Label* on = text(board->node(), "LABEL_ARCHIVE_ENABLE", "미적용", {125, 0}, {80, 30}, 22, kInk);
+        Label* on = text(board->node(), "LABEL_ARCHIVE_ENABLE", tr("미적용"), {125, 0}, {80, 30}, 22, kInk);
         on->outline = false;
         m.LABEL_ARCHIVE_ENABLE[i] = on;
         for (Node* n : {&board->node(), &l->node(), &on->node()}) hold_area(*n);
@@ -199,7 +200,7 @@ void build_archive(Node& ui, MNG_MAIN& m) {
 }
 
 void build_modes(Node& ui, MNG_MAIN& m) {
-    text(ui, "LABEL_MODE_TITLE", "난이도 선택", {0, 126}, {400, 36}, 30, kGold);
+    text(ui, "LABEL_MODE_TITLE", tr("난이도 선택"), {0, 126}, {400, 36}, 30, kGold);
     for (size_t i = 0; i < mode_rows.size(); ++i) {
         const ModeRow& row = mode_rows[i];
         const float x = -232.0f + 232.0f * static_cast<float>(i % 3);
@@ -214,9 +215,9 @@ void build_modes(Node& ui, MNG_MAIN& m) {
         make_sprite(*lock, "COVER", "MODE_BOARD", {0, 0}, {220, 150}, kLockCover);
         make_sprite(*lock, "ICON_LOCK", "ICON_LOCK", {0, 28}, {56, 56});
         m.mode_locks[i] = Ref<Node>(lock);
-        text(n, "LABEL_MODE", row.title, {0, -28}, {200, 36}, 28, kCream);
-        m.mode_clears[i] = text(n, "LABEL_MODE_CLEAR", "클리어 0회", {0, -56}, {200, 26}, 20, kCaption,
-                                Font::NanumGothicBold);
+        text(n, "LABEL_MODE", tr(row.title), {0, -28}, {200, 36}, 28, kCream);
+        m.mode_clears[i] = text(n, "LABEL_MODE_CLEAR", trn("클리어 {n}회", 0), {0, -56}, {200, 26}, 20,
+                                kCaption, Font::NanumGothicBold);
     }
 }
 
@@ -226,7 +227,7 @@ void build_relic_strip(Node& ui, MNG_MAIN& m) {
         if (MNG_MAIN* lobby = MNG_MAIN::H())
             if (Node* n = lobby->POPUP_RELIC.get()) lobby->OPEN_POPUP(*n);
     });
-    text(strip->node(), "LABEL", "유물", {-305, 0}, {70, 36}, 26, kGold);
+    text(strip->node(), "LABEL", tr("유물"), {-305, 0}, {70, 36}, 26, kGold);
     for (int n = 0; n < LENGTH::QUANTITY_RELIC; ++n) {
         Sprite* icon =
             make_sprite(strip->node(), "RELIC_ICON_" + std::to_string(n), "OBJECT_RELIC_" + std::to_string(n),
@@ -250,18 +251,18 @@ void build_lobby_buttons(Node& ui, MNG_MAIN& m) {
         };
     };
     const std::array<Entry, 6> entries = {{
-        {"BUTTON_SHOP", "ICON_SHOP", "상점",
+        {"BUTTON_SHOP", "ICON_SHOP", tr_mark("상점"),
          [](Node&) {
              if (MNG_MAIN* lobby = MNG_MAIN::H()) {
                  if (Node* page = lobby->SHOP_PRODUCT[0].get()) lobby->OPEN_PRODUCT(*page);
                  if (Node* n = lobby->POPUP_SHOP.get()) lobby->OPEN_POPUP(*n);
              }
          }},
-        {"BUTTON_RELIC", "ICON_RELIC", "유물", open(&MNG_MAIN::POPUP_RELIC)},
-        {"BUTTON_ABILITY", "ICON_ABILITY", "능력치", open(&MNG_MAIN::POPUP_ABILITY)},
-        {"BUTTON_SETTING", "2_ICON_SETTING", "설정", open(&MNG_MAIN::POPUP_SETTING)},
-        {"BUTTON_ACHIEVEMENT", "2_ICON_ACHIEVEMENT", "업적", on_main(&MNG_MAIN::OPEN_ACHIEVEMENT)},
-        {"BUTTON_LEADERBOARD", "ICON_LEADERBOARD", "순위", on_main(&MNG_MAIN::OPEN_LEADERBOARD)},
+        {"BUTTON_RELIC", "ICON_RELIC", tr_mark("유물"), open(&MNG_MAIN::POPUP_RELIC)},
+        {"BUTTON_ABILITY", "ICON_ABILITY", tr_mark("능력치"), open(&MNG_MAIN::POPUP_ABILITY)},
+        {"BUTTON_SETTING", "2_ICON_SETTING", tr_mark("설정"), open(&MNG_MAIN::POPUP_SETTING)},
+        {"BUTTON_ACHIEVEMENT", "2_ICON_ACHIEVEMENT", tr_mark("업적"), on_main(&MNG_MAIN::OPEN_ACHIEVEMENT)},
+        {"BUTTON_LEADERBOARD", "ICON_LEADERBOARD", tr_mark("순위"), on_main(&MNG_MAIN::OPEN_LEADERBOARD)},
     }};
     make_sprite(ui, "BOTTOM_BAR", "HUD_BOX", {0, -540}, {710, 170});
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -269,7 +270,7 @@ void build_lobby_buttons(Node& ui, MNG_MAIN& m) {
         Button* b =
             make_button(ui, entries[i].name, "LOBBY_TAB", {x, -540}, {108, 140}, "", 32, entries[i].handler);
         make_sprite(b->node(), "ICON", entries[i].icon, {0, 16}, {70, 70});
-        text(b->node(), "LABEL", entries[i].caption, {0, -44}, {104, 30}, 24, kCream);
+        text(b->node(), "LABEL", tr(entries[i].caption), {0, -44}, {104, 30}, 24, kCream);
     }
 }
 
@@ -283,44 +284,45 @@ Node* popup(Node& ui, const std::string& name, const std::string& title, Vec2 si
 }
 
 void build_grade_table(Node& parent, float top) {
-    text(parent, "HEAD_GRADE", "등급", {-200, top}, {140, 30}, 24, kCaption);
-    text(parent, "HEAD_SHARE", "확률", {-40, top}, {120, 30}, 24, kCaption);
-    text(parent, "HEAD_LEVEL", "첫 획득", {90, top}, {120, 30}, 24, kCaption);
-    text(parent, "HEAD_EXP", "중복 시", {210, top}, {120, 30}, 24, kCaption);
+    text(parent, "HEAD_GRADE", tr("등급"), {-200, top}, {140, 30}, 24, kCaption);
+    text(parent, "HEAD_SHARE", tr("확률"), {-40, top}, {120, 30}, 24, kCaption);
+    text(parent, "HEAD_LEVEL", tr("첫 획득"), {90, top}, {120, 30}, 24, kCaption);
+    text(parent, "HEAD_EXP", tr("중복 시"), {210, top}, {120, 30}, 24, kCaption);
     const std::array<int32_t, 5> shares = {SHOP::RELIC_PER_00, SHOP::RELIC_PER_01, SHOP::RELIC_PER_02,
                                            SHOP::RELIC_PER_03, SHOP::RELIC_PER_04};
     for (size_t g = 0; g < relic_grades.size(); ++g) {
         const float y = top - 56.0f - 56.0f * static_cast<float>(g);
         Node* row = make_node(parent, "GRADE_" + std::string(relic_grades[g].name), {0, y});
         make_sprite(*row, "GEM", "OBJECT_GEM_" + std::string(relic_grades[g].name), {-260, 0}, {40, 40});
-        text(*row, "LABEL_GRADE", relic_grades[g].text, {-180, 0}, {140, 34}, 24, kCream);
+        text(*row, "LABEL_GRADE", tr(relic_grades[g].text), {-180, 0}, {140, 34}, 24, kCream);
         const int32_t s = shares[g];
         text(*row, "LABEL_SHARE", std::to_string(s / 10) + "." + std::to_string(s % 10) + "%", {-40, 0},
              {120, 34}, 26, kGold);
         text(*row, "LABEL_LEVEL", "Lv " + std::to_string(relic_grades[g].level), {90, 0}, {120, 34}, 24,
              kCream);
-        text(*row, "LABEL_EXP", "+" + std::to_string(relic_grades[g].reward) + " 경험치", {210, 0}, {130, 34},
+        text(*row, "LABEL_EXP", trf("+{exp} 경험치", {{"exp", relic_grades[g].reward}}), {210, 0}, {130, 34},
              22, kGreen);
     }
 }
 
 void build_shop(Node& ui, MNG_MAIN& m) {
-    Node* p = popup(ui, "POPUP_SHOP", "상점", {690, 1040});
+    Node* p = popup(ui, "POPUP_SHOP", tr("상점"), {690, 1040});
     m.POPUP_SHOP = Ref<Node>(p);
     static constexpr std::array<const char*, kShopPages> page_names = {"SHOP_RELIC", "SHOP_ODDS",
                                                                        "SHOP_REWARD", "SHOP_TICKET"};
-    static constexpr std::array<const char*, kShopPages> tab_captions = {"유물 뽑기", "등급 확률",
-                                                                         "전투 보상", "티켓"};
+    static constexpr std::array<const char*, kShopPages> tab_captions = {
+        tr_mark("유물 뽑기"), tr_mark("등급 확률"), tr_mark("전투 보상"), tr_mark("티켓")};
     std::array<Node*, kShopPages> pages{};
     for (int i = 0; i < kShopPages; ++i) pages[i] = make_node(*p, page_names[i]);
     auto* tabs = p->add<ShopTabsView>();
     for (int i = 0; i < kShopPages; ++i) {
         Ref<Node> page(pages[i]);
-        Button* tab = make_button(*p, std::string("TAB_") + page_names[i], "MENU_TAB",
-                                  {-240.0f + 160.0f * i, 400}, {150, 70}, tab_captions[i], 26, [page](Node&) {
-                                      if (MNG_MAIN* lobby = MNG_MAIN::H())
-                                          if (Node* n = page.get()) lobby->OPEN_PRODUCT(*n);
-                                  });
+        Button* tab =
+            make_button(*p, std::string("TAB_") + page_names[i], "MENU_TAB", {-240.0f + 160.0f * i, 400},
+                        {150, 70}, tr(tab_captions[i]), 26, [page](Node&) {
+                            if (MNG_MAIN* lobby = MNG_MAIN::H())
+                                if (Node* n = page.get()) lobby->OPEN_PRODUCT(*n);
+                        });
         tabs->tabs[i] = tab->node().get<Sprite>();
         m.SHOP_PRODUCT[i] = page;
     }
@@ -330,43 +332,44 @@ void build_shop(Node& ui, MNG_MAIN& m) {
     Button* video = make_button(relic, "4_PRODUCT_0", "PRODUCT_BOARD", {0, 170}, {600, 250}, "", 32,
                                 on_shop(&MNG_SHOP::BUY_RELIC));
     make_sprite(video->node(), "PICTURE", "ICON_VIDEO", {-190, 10}, {150, 150});
-    text(video->node(), "LABEL_CAPTION", kVideoDrawCaption, {80, -40}, {380, 50}, 32, kInk)->outline = false;
-    text(video->node(), "LABEL_NAME", "무료 유물 뽑기", {80, 40}, {380, 56}, 40, kInk)->outline = false;
+    text(video->node(), "LABEL_CAPTION", tr(kVideoDrawCaption), {80, -40}, {380, 50}, 32, kInk)->outline =
+        false;
+    text(video->node(), "LABEL_NAME", tr("무료 유물 뽑기"), {80, 40}, {380, 56}, 40, kInk)->outline = false;
     Button* draw = make_button(relic, "4_PRODUCT_1", "PRODUCT_BOARD", {0, -110}, {600, 250}, "", 32,
                                on_shop(&MNG_SHOP::BUY_RELIC));
     make_sprite(draw->node(), "PICTURE", "RELIC_CHEST", {-190, 10}, {160, 160});
     Sprite* price = make_sprite(draw->node(), "PRICE", "HUD_BOX", {80, -45}, {240, 64});
     text(price->node(), "LABEL_PRICE", std::to_string(SHOP::RELIC_PRICE_00), {20, 0}, {150, 46}, 34, kCream);
     make_sprite(price->node(), "ICON_DIAMOND", "ICON_DIAMOND", {-85, 0}, {44, 44});
-    text(draw->node(), "LABEL_NAME", "유물 뽑기", {80, 40}, {380, 56}, 40, kInk)->outline = false;
+    text(draw->node(), "LABEL_NAME", tr("유물 뽑기"), {80, 40}, {380, 56}, 40, kInk)->outline = false;
     m.SHOP_RELIC = {Ref<Node>(&video->node()), Ref<Node>(&draw->node())};
     text(relic, "LABEL_HINT",
-         "뽑힌 유물이 없던 것이면 그 등급으로 획득,\n이미 그 등급 이상이면 유물 경험치를 얻습니다.",
+         tr("뽑힌 유물이 없던 것이면 그 등급으로 획득,\n이미 그 등급 이상이면 유물 경험치를 얻습니다."),
          {0, -330}, {620, 90}, 24, kCaption, Font::NanumGothic);
 
     build_grade_table(*pages[1], 300);
-    text(*pages[1], "LABEL_HINT", "모든 유물이 5레벨이 되면 뽑기가 닫힙니다.", {0, -120}, {600, 40}, 24,
+    text(*pages[1], "LABEL_HINT", tr("모든 유물이 5레벨이 되면 뽑기가 닫힙니다."), {0, -120}, {600, 40}, 24,
          kCaption, Font::NanumGothic);
 
     Node& rewards = *pages[2];
-    text(rewards, "HEAD_MODE", "난이도", {-200, 300}, {180, 30}, 24, kCaption);
-    text(rewards, "HEAD_EXP", "경험치 배율", {-20, 300}, {140, 30}, 24, kCaption);
-    text(rewards, "HEAD_TICKET", "티켓", {110, 300}, {120, 30}, 24, kCaption);
-    text(rewards, "HEAD_DIAMOND", "다이아", {230, 300}, {120, 30}, 24, kCaption);
+    text(rewards, "HEAD_MODE", tr("난이도"), {-200, 300}, {180, 30}, 24, kCaption);
+    text(rewards, "HEAD_EXP", tr("경험치 배율"), {-20, 300}, {140, 30}, 24, kCaption);
+    text(rewards, "HEAD_TICKET", tr("티켓"), {110, 300}, {120, 30}, 24, kCaption);
+    text(rewards, "HEAD_DIAMOND", tr("다이아"), {230, 300}, {120, 30}, 24, kCaption);
     for (size_t i = 0; i < mode_rows.size(); ++i) {
         const GameMode& mode = game_modes[mode_rows[i].mode_index];
         Node* row = make_node(rewards, "REWARD_" + std::string(mode.name),
                               {0, 250.0f - 52.0f * static_cast<float>(i)});
-        text(*row, "LABEL_MODE", mode_rows[i].title, {-200, 0}, {180, 34}, 26, kCream);
+        text(*row, "LABEL_MODE", tr(mode_rows[i].title), {-200, 0}, {180, 34}, 26, kCream);
         text(*row, "LABEL_EXP", "x" + std::to_string(mode.reward_exp), {-20, 0}, {140, 34}, 26, kCream);
         text(*row, "LABEL_TICKET", std::to_string(mode.reward_ticket), {110, 0}, {120, 34}, 26, kGold);
         text(*row, "LABEL_DIAMOND", std::to_string(mode.reward_diamond), {230, 0}, {120, 34}, 26,
              rgb(0x7FD8FF));
     }
-    text(
-        rewards, "LABEL_HINT",
-        "티켓과 다이아는 50 라운드를 클리어하면 받는 보상,\n경험치는 몬스터 처치 경험치에 곱하는 배율입니다.",
-        {0, -260}, {620, 80}, 22, kCaption, Font::NanumGothic);
+    text(rewards, "LABEL_HINT",
+         tr("티켓과 다이아는 50 라운드를 클리어하면 받는 보상,\n경험치는 몬스터 처치 경험치에 곱하는 "
+            "배율입니다."),
+         {0, -260}, {620, 80}, 22, kCaption, Font::NanumGothic);
 
     Node& tickets = *pages[3];
     for (size_t i = 0; i < ticket_packs.size(); ++i) {
@@ -375,8 +378,8 @@ void build_shop(Node& ui, MNG_MAIN& m) {
         Button* b = make_button(tickets, ticket_packs[i].node, "PRODUCT_BOARD", {x, y}, {290, 320}, "", 32,
                                 on_shop(&MNG_SHOP::BUY_TICKET));
         make_sprite(b->node(), "PICTURE", "ICON_TICKET", {0, 60}, {120, 120});
-        text(b->node(), "LABEL_NAME", "티켓 " + std::to_string(ticket_packs[i].tickets) + "장", {0, -30},
-             {260, 50}, 36, kInk)
+        text(b->node(), "LABEL_NAME", trn("티켓 {n}장", ticket_packs[i].tickets), {0, -30}, {260, 50}, 36,
+             kInk)
             ->outline = false;
         Sprite* box = make_sprite(b->node(), "PRICE", "HUD_BOX", {0, -105}, {220, 62});
         make_sprite(box->node(), "ICON_DIAMOND", "ICON_DIAMOND", {-70, 0}, {42, 42});
@@ -387,13 +390,13 @@ void build_shop(Node& ui, MNG_MAIN& m) {
 }
 
 void build_relics(Node& ui, MNG_MAIN& m) {
-    Node* p = popup(ui, "POPUP_RELIC", "유물", {690, 1040});
+    Node* p = popup(ui, "POPUP_RELIC", tr("유물"), {690, 1040});
     m.POPUP_RELIC = Ref<Node>(p);
     Sprite* hint = make_sprite(*p, "RELIC_LABEL", "HUD_BOX", {0, 410}, {520, 56});
     Button* hold = hint->node().add<Button>();
     hold->on_press = on_main(&MNG_MAIN::RELIC_LABEL_PRESS);
     hold->on_release = on_main(&MNG_MAIN::RELIC_LABEL_RELEASE);
-    text(hint->node(), "LABEL", "등급 확률 보기 [C9C0B2](길게 누르기)[-]", {0, 0}, {500, 40}, 26, kCream);
+    text(hint->node(), "LABEL", tr("등급 확률 보기 [C9C0B2](길게 누르기)[-]"), {0, 0}, {500, 40}, 26, kCream);
     for (int n = 0; n < LENGTH::QUANTITY_RELIC; ++n) {
         const float x = n % 2 == 0 ? -166.0f : 166.0f;
         const float y = 268.0f - 205.0f * static_cast<float>(n / 2);
@@ -412,47 +415,53 @@ void build_relics(Node& ui, MNG_MAIN& m) {
         m.SPRITE_RELIC_EXP_BAR[n] = bar;
         m.LABEL_RELIC_EXP[n] = text(b, "LABEL_RELIC_EXP", "0 / 0", {0, -60}, {270, 26}, 20, kCream);
         Sprite* cover = make_sprite(b, "SPRITE_RELIC_COVER", "RELIC_BOARD", {0, 0}, {322, 192}, kCover);
-        text(cover->node(), "LABEL_COVER", "미보유", {55, 45}, {190, 48}, 34, kCaption);
+        text(cover->node(), "LABEL_COVER", tr("미보유"), {55, 45}, {190, 48}, 34, kCaption);
         m.SPRITE_RELIC_COVER[n] = cover;
     }
 }
 
 void build_ability(Node& ui, MNG_MAIN& m) {
-    Node* p = popup(ui, "POPUP_ABILITY", "능력치", {640, 640});
+    Node* p = popup(ui, "POPUP_ABILITY", tr("능력치"), {640, 640});
     m.POPUP_ABILITY = Ref<Node>(p);
-    static constexpr std::array<const char*, 5> names = {"노말", "매직", "레어", "유니크", "에픽"};
+    static constexpr std::array<const char*, 5> names = {tr_mark("노말"), tr_mark("매직"), tr_mark("레어"),
+                                                         tr_mark("유니크"), tr_mark("에픽")};
     static constexpr std::array<const char*, 5> frames = {"RATE_NORMAL", "RATE_MAGIC", "RATE_RARE",
                                                           "RATE_UNIQUE", "RATE_EPIC"};
-    text(*p, "LABEL_HINT", "타워 데미지 영구 강화 (전투의 상점에서 다이아로 강화)", {0, 190}, {560, 36}, 24,
-         kCaption, Font::NanumGothic);
+    text(*p, "LABEL_HINT", tr("타워 데미지 영구 강화 (전투의 상점에서 다이아로 강화)"), {0, 190}, {560, 36},
+         24, kCaption, Font::NanumGothic);
     for (int i = 0; i < 5; ++i) {
         Node* row = make_node(*p, "ABILITY_" + std::to_string(i), {0, 120.0f - 70.0f * i});
         make_sprite(*row, "FRAME", frames[i], {-220, 0}, {56, 56});
-        text(*row, "LABEL_RATE", std::string(names[i]) + " 영구 강화", {-40, 0}, {300, 40}, 30, kCream,
-             Font::NanumSquareBold, Align::Left);
+        text(*row, "LABEL_RATE", trf("{rarity} 영구 강화", {{"rarity", tr(names[i])}}), {-40, 0}, {300, 40},
+             30, kCream, Font::NanumSquareBold, Align::Left);
         m.ability_levels[i] = text(*row, "LABEL_ABILITY", "+0%", {210, 0}, {120, 40}, 32, kGold);
     }
 }
 
 void build_setting(Node& ui, MNG_MAIN& m) {
-    Node* p = popup(ui, "POPUP_SETTING", "설정", {600, 720});
+    Node* p = popup(ui, "POPUP_SETTING", tr("설정"), {600, 840});
     m.POPUP_SETTING = Ref<Node>(p);
-    Button* sound = gold_button(*p, "BUTTON_SOUND", {0, 180}, {420, 96}, "", on_main(&MNG_MAIN::SET_MUTE));
-    m.LABEL_MUTE = text(sound->node(), "LABEL_MUTE", "사운드 ON", {0, 0}, {380, 60}, 36, kInk);
+    Button* sound = gold_button(*p, "BUTTON_SOUND", {0, 250}, {420, 96}, "", on_main(&MNG_MAIN::SET_MUTE));
+    m.LABEL_MUTE = text(sound->node(), "LABEL_MUTE", tr("사운드 ON"), {0, 0}, {380, 60}, 36, kInk);
     m.LABEL_MUTE.get()->outline = false;
-    gold_button(*p, "BUTTON_CLOUD_SAVE", {0, 60}, {420, 96}, "클라우드 저장", on_main(&MNG_MAIN::DATA_SAVE));
-    gold_button(*p, "BUTTON_CLOUD_LOAD", {0, -60}, {420, 96}, "클라우드 불러오기",
+    Button* language =
+        gold_button(*p, "BUTTON_LANGUAGE", {0, 130}, {420, 96}, "", on_main(&MNG_MAIN::SET_LANGUAGE));
+    m.LABEL_LANGUAGE = text(language->node(), "LABEL_LANGUAGE", "", {0, 0}, {380, 60}, 36, kInk);
+    m.LABEL_LANGUAGE.get()->outline = false;
+    gold_button(*p, "BUTTON_CLOUD_SAVE", {0, 10}, {420, 96}, tr("클라우드 저장"),
+                on_main(&MNG_MAIN::DATA_SAVE));
+    gold_button(*p, "BUTTON_CLOUD_LOAD", {0, -110}, {420, 96}, tr("클라우드 불러오기"),
                 on_main(&MNG_MAIN::DATA_LOAD));
-    gold_button(*p, "1_TUTORIAL", {0, -180}, {420, 96}, "튜토리얼 다시 하기",
+    gold_button(*p, "1_TUTORIAL", {0, -230}, {420, 96}, tr("튜토리얼 다시 하기"),
                 on_main(&MNG_MAIN::TUTORIAL_SELECT));
-    text(*p, "LABEL_HINT", "뒤로 가기 키로 닫고, 로비에서 한 번 더 누르면 종료합니다.", {0, -285}, {540, 34},
-         20, kCaption, Font::NanumGothic);
+    text(*p, "LABEL_HINT", tr("뒤로 가기 키로 닫고, 로비에서 한 번 더 누르면 종료합니다."), {0, -335},
+         {540, 34}, 20, kCaption, Font::NanumGothic);
 }
 
 void build_percent(Node& ui, MNG_MAIN& m) {
     Node* p = make_node(ui, "POPUP_PERCENT");
     make_sprite(*p, "PANEL", "UI_PANEL", {0, 45}, {660, 470});
-    text(*p, "LABEL_TITLE", "유물 등급 확률", {0, 230}, {500, 50}, 36, kGold);
+    text(*p, "LABEL_TITLE", tr("유물 등급 확률"), {0, 230}, {500, 50}, 36, kGold);
     Node* table = make_node(*p, "TABLE", {0, 0});
     build_grade_table(*table, 175);
     p->set_active(false);
@@ -464,23 +473,23 @@ void build_percent(Node& ui, MNG_MAIN& m) {
 void build_start_panel(Node& ui, MNG_MAIN& m) {
     Node* p = panel(ui, "RESULT_START", {640, 640});
     m.RESULT_START = Ref<Node>(p);
-    text(*p, "LABEL_TITLE", "전투 준비", {0, 255}, {500, 60}, 44, kGold);
+    text(*p, "LABEL_TITLE", tr("전투 준비"), {0, 255}, {500, 60}, 44, kGold);
     m.LABEL_DIFFICULTY = text(*p, "LABEL_DIFFICULTY", "", {0, 175}, {590, 50}, 30, kCream);
     make_sprite(*p, "CLEAR_BOX", "HUD_BOX", {0, 100}, {520, 76});
-    text(*p, "CAPTION_CLEAR", "클리어 횟수", {-140, 100}, {200, 40}, 28, kCaption);
-    m.LABEL_CLEAR = text(*p, "LABEL_CLEAR", "0 회", {120, 100}, {240, 50}, 36, kGold);
+    text(*p, "CAPTION_CLEAR", tr("클리어 횟수"), {-140, 100}, {200, 40}, 28, kCaption);
+    m.LABEL_CLEAR = text(*p, "LABEL_CLEAR", trn("{n} 회", 0), {120, 100}, {240, 50}, 36, kGold);
     make_sprite(*p, "BEST_ROUND_BOX", "HUD_BOX", {0, 18}, {520, 76});
-    text(*p, "CAPTION_BEST_ROUND", "최고 라운드", {-140, 18}, {200, 40}, 28, kCaption);
+    text(*p, "CAPTION_BEST_ROUND", tr("최고 라운드"), {-140, 18}, {200, 40}, 28, kCaption);
     m.LABEL_BEST_ROUND = text(*p, "LABEL_BEST_ROUND", "-", {120, 18}, {240, 50}, 36, kGold);
     make_sprite(*p, "DAMAGE_BOX", "HUD_BOX", {0, -64}, {520, 76});
     make_sprite(*p, "ICON_SWORD", "ICON_SWORD", {-225, -64}, {44, 44});
-    text(*p, "CAPTION_DAMAGE", "최고 데미지", {-110, -64}, {200, 40}, 28, kCaption);
+    text(*p, "CAPTION_DAMAGE", tr("최고 데미지"), {-110, -64}, {200, 40}, 28, kCaption);
     m.LABEL_DAMAGE = text(*p, "LABEL_DAMAGE", "0", {120, -64}, {240, 50}, 36, kGold);
     Node* offline = make_node(*p, "OFFLINE", {0, -128});
-    text(*offline, "LABEL_OFFLINE", "오프라인 - 클라우드에 저장되지 않습니다", {0, 0}, {560, 40}, 26,
+    text(*offline, "LABEL_OFFLINE", tr("오프라인 - 클라우드에 저장되지 않습니다"), {0, 0}, {560, 40}, 26,
          kWarning);
     m.OFFLINE = Ref<Node>(offline);
-    gold_button(*p, "BUTTON_START", {0, -220}, {360, 100}, "전투 시작",
+    gold_button(*p, "BUTTON_START", {0, -220}, {360, 100}, tr("전투 시작"),
                 on_main(&MNG_MAIN::CHANGE_TO_GAME_SCENE), 44);
     close_button(*p, {270, 270}, close_this(*p));
 }
@@ -489,7 +498,7 @@ void build_relic_panels(Node& ui, MNG_MAIN& m) {
     // The reveal: the closed chest "CLOSED" (tap to open), the burst "EFFECT" with "EFFECT_2" inside.
     Node* fx = make_node(ui, "RESULT_RELIC_EFFECT");
     make_blocker(*fx, "DIM", kDim);
-    text(*fx, "LABEL_HINT", "상자를 눌러 여세요", {0, -260}, {500, 50}, 34, kCream);
+    text(*fx, "LABEL_HINT", tr("상자를 눌러 여세요"), {0, -260}, {500, 50}, 34, kCream);
     make_button(*fx, "CLOSED", "RELIC_CHEST", {0, 40}, {300, 300}, "", 32, [](Node&) {
         if (MNG_SHOP* s = MNG_SHOP::H()) s->BUY_RELIC_EFFECT();
     });
@@ -516,7 +525,7 @@ void build_relic_panels(Node& ui, MNG_MAIN& m) {
     text(*r, "LABEL_OUTCOME", "", {0, -92}, {500, 48}, 32, kGreen);
     text(*r, "LABEL_EFFECT", "", {0, -148}, {500, 40}, 26, kCream,
          Font::NanumGothicBold);  // the relic's effect now
-    gold_button(*r, "BUTTON_OK", {0, -235}, {240, 90}, "확인", close_this(*r));
+    gold_button(*r, "BUTTON_OK", {0, -235}, {240, 90}, tr("확인"), close_this(*r));
     r->set_active(false);
     m.RESULT_RELIC = Ref<Node>(r);
 }
@@ -536,7 +545,7 @@ void build_lobby(Node& root) {
     build_modes(*ui, m);
     // The kept battle reports, newest first, beside the mode heading; every popup draws above it.
     Button* report_button =
-        make_button(*ui, "BUTTON_REPORT", "UI_BUTTON", {255, 126}, {170, 48}, "전투 기록", 24);
+        make_button(*ui, "BUTTON_REPORT", "UI_BUTTON", {255, 126}, {170, 48}, tr("전투 기록"), 24);
     build_relic_strip(*ui, m);
     build_lobby_buttons(*ui, m);
 
@@ -550,35 +559,39 @@ void build_lobby(Node& root) {
     report_button->on_click = [reports](Node&) { reports->open_kept(0); };
 
     build_start_panel(*ui, m);
-    m.RESULT_TUTORIAL = Ref<Node>(prompt(
-        *ui, "RESULT_TUTORIAL", "튜토리얼", "처음이신가요?\n튜토리얼을 진행하시겠습니까?", "5_OK", "진행",
-        "5_CANCEL", "건너뛰기", on_main(&MNG_MAIN::TUTORIAL_SELECT), on_main(&MNG_MAIN::TUTORIAL_SELECT)));
-    m.RESULT_SAVED =
-        Ref<Node>(prompt(*ui, "RESULT_SAVED", "저장된 게임", "저장된 게임이 있습니다.\n이어서 하시겠습니까?",
-                         "5_KEEP", "이어 하기", "5_CANCEL", "새로 하기", on_main(&MNG_MAIN::SAVED_SELECT),
-                         on_main(&MNG_MAIN::SAVED_SELECT)));
-    Node* buy = prompt(*ui, "RESULT_BUY", "구매 확인", "구매하시겠습니까?", "5_BUY", "구매", "5_CANCEL",
-                       "취소", on_shop(&MNG_SHOP::BUY_SELECT), on_shop(&MNG_SHOP::BUY_SELECT));
+    m.RESULT_TUTORIAL = Ref<Node>(
+        prompt(*ui, "RESULT_TUTORIAL", tr("튜토리얼"), tr("처음이신가요?\n튜토리얼을 진행하시겠습니까?"),
+               "5_OK", tr("진행"), "5_CANCEL", tr("건너뛰기"), on_main(&MNG_MAIN::TUTORIAL_SELECT),
+               on_main(&MNG_MAIN::TUTORIAL_SELECT)));
+    m.RESULT_SAVED = Ref<Node>(prompt(*ui, "RESULT_SAVED", tr("저장된 게임"),
+                                      tr("저장된 게임이 있습니다.\n이어서 하시겠습니까?"), "5_KEEP",
+                                      tr("이어 하기"), "5_CANCEL", tr("새로 하기"),
+                                      on_main(&MNG_MAIN::SAVED_SELECT), on_main(&MNG_MAIN::SAVED_SELECT)));
+    Node* buy =
+        prompt(*ui, "RESULT_BUY", tr("구매 확인"), tr("구매하시겠습니까?"), "5_BUY", tr("구매"), "5_CANCEL",
+               tr("취소"), on_shop(&MNG_SHOP::BUY_SELECT), on_shop(&MNG_SHOP::BUY_SELECT));
     buy->find("LABEL_NOTICE")->set_name("LABEL_BUY");
     m.RESULT_BUY = Ref<Node>(buy);
     build_relic_panels(*ui, m);
 
     m.RESULT_NOT_YET =
-        Ref<Node>(notice(*ui, "RESULT_NOT_YET", "잠긴 난이도", "이전 난이도를 먼저 클리어하세요."));
-    m.RESULT_SUCCESS = Ref<Node>(notice(*ui, "RESULT_SUCCESS", "구매 완료", "구매가 완료되었습니다."));
-    m.RESULT_FAIL = Ref<Node>(notice(*ui, "RESULT_FAIL", "구매 실패", "다이아가 부족합니다."));
+        Ref<Node>(notice(*ui, "RESULT_NOT_YET", tr("잠긴 난이도"), tr("이전 난이도를 먼저 클리어하세요.")));
+    m.RESULT_SUCCESS =
+        Ref<Node>(notice(*ui, "RESULT_SUCCESS", tr("구매 완료"), tr("구매가 완료되었습니다.")));
+    m.RESULT_FAIL = Ref<Node>(notice(*ui, "RESULT_FAIL", tr("구매 실패"), tr("다이아가 부족합니다.")));
     m.RESULT_INTERNET =
-        Ref<Node>(notice(*ui, "RESULT_INTERNET", "연결 없음", "인터넷 연결을 확인해 주세요."));
-    m.RESULT_SAVE = Ref<Node>(notice(*ui, "RESULT_SAVE", "클라우드 저장", "클라우드 저장을 요청했습니다."));
-    m.RESULT_LOAD =
-        Ref<Node>(notice(*ui, "RESULT_LOAD", "클라우드 불러오기", "클라우드 불러오기를 요청했습니다."));
-    Node* please =
-        prompt(*ui, "RESULT_PLEASE", "평가하기", "게임이 마음에 드셨나요?\n평가를 남겨 주세요!",
-               "BUTTON_RATE", "평가하기", "BUTTON_LATER", "나중에", on_main(&MNG_MAIN::GO_TO_GOOGLE), {});
+        Ref<Node>(notice(*ui, "RESULT_INTERNET", tr("연결 없음"), tr("인터넷 연결을 확인해 주세요.")));
+    m.RESULT_SAVE =
+        Ref<Node>(notice(*ui, "RESULT_SAVE", tr("클라우드 저장"), tr("클라우드 저장을 요청했습니다.")));
+    m.RESULT_LOAD = Ref<Node>(
+        notice(*ui, "RESULT_LOAD", tr("클라우드 불러오기"), tr("클라우드 불러오기를 요청했습니다.")));
+    Node* please = prompt(*ui, "RESULT_PLEASE", tr("평가하기"),
+                          tr("게임이 마음에 드셨나요?\n평가를 남겨 주세요!"), "BUTTON_RATE", tr("평가하기"),
+                          "BUTTON_LATER", tr("나중에"), on_main(&MNG_MAIN::GO_TO_GOOGLE), {});
     please->find("BUTTON_LATER")->get<Button>()->on_click = close_this(*please);
     m.RESULT_PLEASE = Ref<Node>(please);
-    Node* quit = prompt(*ui, "RESULT_QUIT", "게임 종료", "게임을 종료하시겠습니까?", "BUTTON_QUIT", "종료",
-                        "BUTTON_CANCEL", "취소", on_main(&MNG_MAIN::QUIT_GAME), {});
+    Node* quit = prompt(*ui, "RESULT_QUIT", tr("게임 종료"), tr("게임을 종료하시겠습니까?"), "BUTTON_QUIT",
+                        tr("종료"), "BUTTON_CANCEL", tr("취소"), on_main(&MNG_MAIN::QUIT_GAME), {});
     quit->find("BUTTON_CANCEL")->get<Button>()->on_click = close_this(*quit);
     m.RESULT_QUIT = Ref<Node>(quit);
 }

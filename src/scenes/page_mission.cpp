@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/mng_enum.h"
+#include "platform/i18n.h"
 #include "scenes/battle_pages.h"
 #include "scenes/page_rows.h"
 #include "scenes/ui_build.h"
@@ -39,18 +40,17 @@ Label* board_label(Node& board, const std::string& name, const std::string& text
 
 void build_mission_page(Node& page) {
     TOWER_MISSION* mission = find_scene_manager<TOWER_MISSION>(page);
-    make_page_heading(page, "달성하는 순간 골드를 받습니다");
+    make_page_heading(page, tr("달성하는 순간 골드를 받습니다"));
 
     for (int32_t i = 0; i < LENGTH::QUANTITY_MISSION; ++i) {
         const std::string n = std::to_string(i);
         Sprite* board = make_sprite(page, "ORIGINAL_BOARD_" + n, "MISSION_BOARD",
                                     {0, kFirstBoardY - kBoardPitch * static_cast<float>(i)}, {640, 150});
         const std::string tag = "MISSION_" + n;
-        board_label(board->node(), "LABEL_TITLE", std::string(mission_notice_title(tag)), {-70, 30},
-                    {460, 42}, 30, kTitle, Align::Left);
-        Label* notice =
-            board_label(board->node(), "ORIGINAL_NOTICE_" + n, std::string(original_mission_description(i)),
-                        {-70, -24}, {460, 44}, 32, kText, Align::Left);
+        board_label(board->node(), "LABEL_TITLE", mission_notice_title(tag), {-70, 30}, {460, 42}, 30, kTitle,
+                    Align::Left);
+        Label* notice = board_label(board->node(), "ORIGINAL_NOTICE_" + n, original_mission_description(i),
+                                    {-70, -24}, {460, 44}, 32, kText, Align::Left);
         Label* reward = board_label(board->node(), "ORIGINAL_REWARD_" + n, "+" + std::to_string(kRewards[i]),
                                     {240, -2}, {108, 56}, 38, kReward, Align::Center);
         reward->font = Font::NanumGothicBold;
@@ -60,7 +60,7 @@ void build_mission_page(Node& page) {
             mission->ORIGINAL_REWARD[i] = reward;
         }
     }
-    make_label(page, "LABEL_HIDDEN_HELP", "[FF0000][히든][-] 미션은 달성하는 순간 공개됩니다",
+    make_label(page, "LABEL_HIDDEN_HELP", tr("[FF0000][히든][-] 미션은 달성하는 순간 공개됩니다"),
                {0, kFirstBoardY - kBoardPitch * 5 + 20}, {620, 40}, 26, rgb(0xC9C0B2), Font::NanumGothicBold);
 }
 

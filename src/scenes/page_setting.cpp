@@ -10,6 +10,7 @@
 #include "engine/node.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
+#include "platform/i18n.h"
 #include "scenes/battle_pages.h"
 #include "scenes/palette.h"
 #include "scenes/ui_build.h"
@@ -46,15 +47,16 @@ Button* setting_button(Node& page, const std::string& name, float y, const std::
 }  // namespace
 
 void build_setting_page(Node& page) {
-    Button* sound = setting_button(page, "BUTTON_SOUND", 330, "사운드 ON", &MNG_GAME::SET_MUTE);
+    Button* sound = setting_button(page, "BUTTON_SOUND", 330, tr("사운드 ON"), &MNG_GAME::SET_MUTE);
     sound->node().find("LABEL")->add<SoundLabelMirror>();
-    setting_button(page, "BUTTON_SAVE", 170, "저장 후 로비로", &MNG_GAME::SAVE_GAME);
-    make_label(page, "LABEL_SAVE", "저장한 전투는 다음에 이어서 할 수 있어요", {0, 90}, {600, 40}, 26,
+    setting_button(page, "BUTTON_SAVE", 170, tr("저장 후 로비로"), &MNG_GAME::SAVE_GAME);
+    make_label(page, "LABEL_SAVE", tr("저장한 전투는 다음에 이어서 할 수 있어요"), {0, 90}, {600, 40}, 26,
                kCaption);
-    setting_button(page, "BUTTON_RESTART", -30, "다시 시작", &MNG_GAME::REFRESH_GAME);
-    setting_button(page, "BUTTON_LOBBY", -190, "로비로 나가기", &MNG_GAME::CHANGE_SCENE);
-    make_label(page, "LABEL_LOBBY", "저장하지 않은 진행은 사라져요", {0, -270}, {600, 40}, 26, kCaption);
-    make_label(page, "LABEL_BACK", "뒤로 가기 키로 메뉴를 닫을 수 있어요", {0, -440}, {600, 40}, 26, kCream);
+    setting_button(page, "BUTTON_RESTART", -30, tr("다시 시작"), &MNG_GAME::REFRESH_GAME);
+    setting_button(page, "BUTTON_LOBBY", -190, tr("로비로 나가기"), &MNG_GAME::CHANGE_SCENE);
+    make_label(page, "LABEL_LOBBY", tr("저장하지 않은 진행은 사라져요"), {0, -270}, {600, 40}, 26, kCaption);
+    make_label(page, "LABEL_BACK", tr("뒤로 가기 키로 메뉴를 닫을 수 있어요"), {0, -440}, {600, 40}, 26,
+               kCream);
 }
 
 }  // namespace rimguard::scenes

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "core/mng_enum.h"
+#include "platform/i18n.h"
 #include "platform/profile_store.h"
 #include "scenes/battle_pages.h"
 #include "scenes/page_rows.h"
@@ -25,11 +26,11 @@ struct ShopRow {
 };
 
 const std::array<ShopRow, 5> kRows = {{
-    {"NORMAL", "RATE_NORMAL", "노말 영구 강화", &TOWER_UPGRADE::NOTICE_INFINITY_NORMAL},
-    {"MAGIC", "RATE_MAGIC", "매직 영구 강화", &TOWER_UPGRADE::NOTICE_INFINITY_MAGIC},
-    {"RARE", "RATE_RARE", "레어 영구 강화", &TOWER_UPGRADE::NOTICE_INFINITY_RARE},
-    {"UNIQUE", "RATE_UNIQUE", "유니크 영구 강화", &TOWER_UPGRADE::NOTICE_INFINITY_UNIQUE},
-    {"EPIC", "RATE_EPIC", "에픽 영구 강화", &TOWER_UPGRADE::NOTICE_INFINITY_EPIC},
+    {"NORMAL", "RATE_NORMAL", tr_mark("노말 영구 강화"), &TOWER_UPGRADE::NOTICE_INFINITY_NORMAL},
+    {"MAGIC", "RATE_MAGIC", tr_mark("매직 영구 강화"), &TOWER_UPGRADE::NOTICE_INFINITY_MAGIC},
+    {"RARE", "RATE_RARE", tr_mark("레어 영구 강화"), &TOWER_UPGRADE::NOTICE_INFINITY_RARE},
+    {"UNIQUE", "RATE_UNIQUE", tr_mark("유니크 영구 강화"), &TOWER_UPGRADE::NOTICE_INFINITY_UNIQUE},
+    {"EPIC", "RATE_EPIC", tr_mark("에픽 영구 강화"), &TOWER_UPGRADE::NOTICE_INFINITY_EPIC},
 }};
 
 constexpr float kFirstRowY = 376;
@@ -39,14 +40,14 @@ constexpr float kRowPitch = 130;
 
 void build_shop_page(Node& page) {
     TOWER_UPGRADE* upgrade = find_scene_manager<TOWER_UPGRADE>(page);
-    make_page_heading(page, "다이아몬드로 영원히 강해집니다", "ICON_DIAMOND",
+    make_page_heading(page, tr_mark("다이아몬드로 영원히 강해집니다"), "ICON_DIAMOND",
                       [] { return platform::profile().get_int("USER_DIAMOND"); });
     for (size_t i = 0; i < kRows.size(); ++i) {
         const ShopRow& r = kRows[i];
         PurchaseRow row = make_purchase_row(page, std::string("3_LABEL_") + r.rarity,
-                                            kFirstRowY - kRowPitch * static_cast<float>(i), r.badge, r.title,
-                                            std::string("NOTICE_INFINITY_") + r.rarity, "PRICE_INFINITY",
-                                            "ICON_DIAMOND", [](Node& pressed) {
+                                            kFirstRowY - kRowPitch * static_cast<float>(i), r.badge,
+                                            tr(r.title), std::string("NOTICE_INFINITY_") + r.rarity,
+                                            "PRICE_INFINITY", "ICON_DIAMOND", [](Node& pressed) {
                                                 if (TOWER_UPGRADE* u = TOWER_UPGRADE::H())
                                                     u->UPGRADE_INFINITY(pressed);
                                             });
@@ -54,7 +55,7 @@ void build_shop_page(Node& page) {
         if (upgrade) upgrade->*r.notice = row.notice;
     }
     make_label(page, "LABEL_SHOP_HELP",
-               "레벨마다 해당 등급 타워의 기본 공격력 +1%\n다음 전투에도 계속 적용됩니다",
+               tr("레벨마다 해당 등급 타워의 기본 공격력 +1%\n다음 전투에도 계속 적용됩니다"),
                {0, kFirstRowY - kRowPitch * 5 - 10}, {620, 84}, 26, rgb(0xC9C0B2), Font::NanumGothicBold);
     if (upgrade) upgrade->SET_INFINITY_UPGRADE();
 }

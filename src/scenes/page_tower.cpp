@@ -5,13 +5,15 @@
 //   y -520 and y 550, the full width. The menu frame keeps the strips above and below.
 // - Names the rules rely on: slots "EQUIP_SLOTS/2_SELL_i" (first child "3_SPRITE"); cells
 //   "3_LABEL_<RARITY>/CELLS/2_SELL_i" (first child "3_TOWER_i", then "NEON", then the count's
-//   chip "COUNT_CHIP" holding the count label "LABEL_COUNT"); offer boxes "3_BOX_k" (the offer
-//   "SPRITE_ROLL", its name "LABEL_ROLL", its price "PRICE", the lock cover "LOCK").
+//   chip "COUNT_CHIP" holding the count label "LABEL_COUNT", then the merge mark "MERGE_MARK");
+//   offer boxes "3_BOX_k" (the offer "SPRITE_ROLL", its name "LABEL_ROLL", its price "PRICE", the
+//   lock cover "LOCK").
 // - MNG_OBJECT is found among the descendants of the page's root ancestor (the battle scene builds
 //   its managers before its menu).
 #include <array>
 #include <string>
 
+#include "battle/inventory_support.h"
 #include "battle/mng_game.h"
 #include "core/mng_object.h"
 #include "core/tower_id.h"
@@ -21,6 +23,7 @@
 #include "engine/ui/input_blocker.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
+#include "platform/i18n.h"
 #include "scenes/battle_pages.h"
 #include "scenes/palette.h"
 #include "scenes/ui_build.h"
@@ -38,7 +41,8 @@ constexpr Color rarity_colour(int32_t r) {
 }
 
 // Mirrors what the page shows outside the rules: the gold and the ticket total of the HUD (which
-// the menu covers), and dims the cells of towers the player holds none of.
+// the menu covers), dims the cells of towers the player holds none of, and marks the cells whose
+// tower can merge now (inventory and equipped copies together; the rules refresh them too).
 class TowerPageView : public Component {
   public:
     Ref<Label> gold, tickets;
@@ -52,6 +56,7 @@ class TowerPageView : public Component {
         for (int r = 0; r < 5; ++r)
             for (int i = 0; i < 6; ++i)
                 if (Sprite* s = pictures[r][i].get()) s->color.a = o->tower_counts(r)[i] > 0 ? 1.0f : 0.35f;
+        if (MNG_TOWER* t = MNG_TOWER::H()) inventory::show_merge_marks(*o, *t);
     }
 };
 
@@ -112,14 +117,14 @@ void build_slots(Node& page, MNG_OBJECT& o) {
 void build_inventory(Node& page, MNG_OBJECT& o, TowerPageView& view) {
     Node* inventory = make_node(page, "INVENTORY", {0, 0});
     // In the gap between the lower slot row (bottom at y 253) and the first inventory row (top at 214).
-    make_label(*inventory, "LABEL_INVENTORY", "보유 타워 (터치: 정보, 합성, 판매)", {-60, 233}, {460, 34}, 24,
-               kCaption)
+    make_label(*inventory, "LABEL_INVENTORY", tr("보유 타워 (터치: 정보, 합성, 판매)"), {-60, 233}, {460, 34},
+               24, kCaption)
         ->align = Align::Left;
     for (int r = RATE::NORMAL; r <= RATE::EPIC; ++r) {
         const std::string rarity(rarity_name(r));
         const float y = 168.0f - 102.0f * static_cast<float>(r);
-        Label* row = make_label(*inventory, "3_LABEL_" + rarity, std::string(rarity_table[r].caption),
-                                {-305, y}, {96, 40}, 28, rarity_colour(r), Font::NanumSquareBold);
+        Label* row = make_label(*inventory, "3_LABEL_" + rarity, tr(rarity_table[r].caption), {-305, y},
+                                {96, 40}, 28, rarity_colour(r), Font::NanumSquareBold);
         Node* cells = make_node(row->node(), "CELLS", {110, 0});
         auto& labels = o.tower_labels(r);
         auto& neons = o.tower_neons(r);
@@ -134,6 +139,11 @@ void build_inventory(Node& page, MNG_OBJECT& o, TowerPageView& view) {
             Sprite* picture = make_sprite(cell->node(), "3_TOWER_" + std::to_string(i), id, {0, 4}, {70, 70});
             Sprite* neon = make_sprite(cell->node(), "NEON", "NEON", {0, 0}, {104, 104});
             neon->node().set_active(false);
+            // A green frame with an arrow badge in the upper left corner, clear of the
+            // highlight's star and of the count.
+            make_sprite(cell->node(), "MERGE_MARK", "MERGE_MARK", {0, 0}, {100, 100})
+                ->node()
+                .set_active(false);
             // On a dark chip in the cell's lower right corner, inside its border.
             Sprite* chip = make_sprite(cell->node(), "COUNT_CHIP", "HUD_BOX", {24, -27}, {42, 28});
             Label* count = make_label(chip->node(), "LABEL_COUNT", "0", {0, 0}, {40, 26}, 22, kCream,
@@ -150,19 +160,20 @@ void build_inventory(Node& page, MNG_OBJECT& o, TowerPageView& view) {
 
 void build_shop(Node& page, MNG_OBJECT& o) {
     build_draw_button(page, {-175, -330});
-    price_button(page, "BUTTON_REROLL", {175, -330}, "상점 새로고침", "ICON_TICKET",
+    price_button(page, "BUTTON_REROLL", {175, -330}, tr("상점 새로고침"), "ICON_TICKET",
                  std::to_string(PRICE::SHOP_REROLL), [](Node&) { on_game(&MNG_GAME::SET_ROLLING); });
 
     Node* shop = make_node(page, "ROLLING_SHOP", {0, -450});
     constexpr std::array<int, 4> price = {PRICE::SHOP_ROLL_00, PRICE::SHOP_ROLL_01, PRICE::SHOP_ROLL_02,
                                           PRICE::SHOP_ROLL_03};
-    constexpr std::array<const char*, 4> unlock = {"", "", "11 라운드에\n열려요", "21 라운드에\n열려요"};
+    constexpr std::array<const char*, 4> unlock = {"", "", tr_mark("11 라운드에\n열려요"),
+                                                   tr_mark("21 라운드에\n열려요")};
     for (int k = 0; k < 4; ++k) {
         const Vec2 pos{-270.0f + 180.0f * static_cast<float>(k), 0};
         const std::string n = std::to_string(k);
         // Seen where a bought box was, until the next reroll.
         Sprite* sold = make_sprite(*shop, "SOLD_" + n, "ROLL_SOLD", pos, {172, 136});
-        make_label(sold->node(), "LABEL_SOLD", "구매 완료", {0, 0}, {150, 36}, 26, kCaption);
+        make_label(sold->node(), "LABEL_SOLD", tr("구매 완료"), {0, 0}, {150, 36}, 26, kCaption);
 
         Button* box =
             make_button(*shop, "3_BOX_" + n, "ROLL_BOX", pos, {172, 136}, "", 32, [](Node& pressed) {
@@ -179,7 +190,7 @@ void build_shop(Node& page, MNG_OBJECT& o) {
             ->align = Align::Left;
         Sprite* cover = make_sprite(b, "LOCK", "ROLL_LOCK", {0, 0}, {172, 136});
         cover->node().add<InputBlocker>();
-        make_label(cover->node(), "LABEL_LOCK", unlock[k], {0, -30}, {160, 64}, 24, kCream);
+        make_label(cover->node(), "LABEL_LOCK", tr(unlock[k]), {0, -30}, {160, 64}, 24, kCream);
         cover->node().set_active(k >= 2);
     }
 }
@@ -187,7 +198,7 @@ void build_shop(Node& page, MNG_OBJECT& o) {
 }  // namespace
 
 Button* build_draw_button(Node& parent, Vec2 pos) {
-    return price_button(parent, "BUTTON_CREATE_TOWER", pos, "타워 뽑기", "ICON_GOLD",
+    return price_button(parent, "BUTTON_CREATE_TOWER", pos, tr("타워 뽑기"), "ICON_GOLD",
                         std::to_string(PRICE::TOWER), [](Node&) { on_game(&MNG_GAME::CREATE_TOWER); });
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "core/mng_object.h"
+#include "platform/i18n.h"
 #include "scenes/battle_pages.h"
 #include "scenes/page_rows.h"
 #include "upgrades/tower_upgrade.h"
@@ -25,19 +26,19 @@ struct UpgradeRow {
 };
 
 const std::array<UpgradeRow, 7> kRows = {{
-    {"NORMAL", "NORMAL", "RATE_NORMAL", "노말 타워 공격력", &TOWER_UPGRADE::NOTICE_NORMAL,
+    {"NORMAL", "NORMAL", "RATE_NORMAL", tr_mark("노말 타워 공격력"), &TOWER_UPGRADE::NOTICE_NORMAL,
      &TOWER_UPGRADE::PRICE_NORMAL},
-    {"MAGIC", "MAGIC", "RATE_MAGIC", "매직 타워 공격력", &TOWER_UPGRADE::NOTICE_MAGIC,
+    {"MAGIC", "MAGIC", "RATE_MAGIC", tr_mark("매직 타워 공격력"), &TOWER_UPGRADE::NOTICE_MAGIC,
      &TOWER_UPGRADE::PRICE_MAGIC},
-    {"RARE", "RARE", "RATE_RARE", "레어 타워 공격력", &TOWER_UPGRADE::NOTICE_RARE,
+    {"RARE", "RARE", "RATE_RARE", tr_mark("레어 타워 공격력"), &TOWER_UPGRADE::NOTICE_RARE,
      &TOWER_UPGRADE::PRICE_RARE},
-    {"UNIQUE", "UNIQUE", "RATE_UNIQUE", "유니크 타워 공격력", &TOWER_UPGRADE::NOTICE_UNIQUE,
+    {"UNIQUE", "UNIQUE", "RATE_UNIQUE", tr_mark("유니크 타워 공격력"), &TOWER_UPGRADE::NOTICE_UNIQUE,
      &TOWER_UPGRADE::PRICE_UNIQUE},
-    {"EPIC", "EPIC", "RATE_EPIC", "에픽 타워 공격력", &TOWER_UPGRADE::NOTICE_EPIC,
+    {"EPIC", "EPIC", "RATE_EPIC", tr_mark("에픽 타워 공격력"), &TOWER_UPGRADE::NOTICE_EPIC,
      &TOWER_UPGRADE::PRICE_EPIC},
-    {"MAX_HP", "HP_MAX", "ICON_HEART", "기지 최대 체력", &TOWER_UPGRADE::NOTICE_HP_MAX,
+    {"MAX_HP", "HP_MAX", "ICON_HEART", tr_mark("기지 최대 체력"), &TOWER_UPGRADE::NOTICE_HP_MAX,
      &TOWER_UPGRADE::PRICE_HP_MAX},
-    {"REGEN_HP", "HP_REGEN", "ICON_REGEN", "체력 회복 간격 (초)", &TOWER_UPGRADE::NOTICE_HP_REGEN,
+    {"REGEN_HP", "HP_REGEN", "ICON_REGEN", tr_mark("체력 회복 간격 (초)"), &TOWER_UPGRADE::NOTICE_HP_REGEN,
      &TOWER_UPGRADE::PRICE_HP_REGEN},
 }};
 
@@ -48,7 +49,7 @@ constexpr float kRowPitch = 128;
 
 void build_upgrade_page(Node& page) {
     TOWER_UPGRADE* upgrade = find_scene_manager<TOWER_UPGRADE>(page);
-    make_page_heading(page, "골드로 타워와 기지를 강화합니다", "ICON_GOLD", [] {
+    make_page_heading(page, tr("골드로 타워와 기지를 강화합니다"), "ICON_GOLD", [] {
         MNG_OBJECT* o = MNG_OBJECT::H();
         return o ? o->_MONEY : 0;
     });
@@ -56,7 +57,7 @@ void build_upgrade_page(Node& page) {
         const UpgradeRow& r = kRows[i];
         PurchaseRow row = make_purchase_row(
             page, std::string("3_LABEL_") + r.suffix, kFirstRowY - kRowPitch * static_cast<float>(i), r.badge,
-            r.title, std::string("NOTICE_") + r.label_suffix, std::string("PRICE_") + r.label_suffix,
+            tr(r.title), std::string("NOTICE_") + r.label_suffix, std::string("PRICE_") + r.label_suffix,
             "ICON_GOLD", [](Node& pressed) {
                 if (TOWER_UPGRADE* u = TOWER_UPGRADE::H()) u->UPGRADE(pressed);
             });

@@ -9,6 +9,7 @@
 #include "battle/mng_bonus.h"
 #include "battle/mng_game.h"
 #include "engine/engine.h"
+#include "platform/i18n.h"
 #include "scenes/battle_pages.h"
 #include "scenes/palette.h"
 #include "scenes/reward_templates.h"
@@ -35,7 +36,7 @@ std::unique_ptr<Node> gift_box() {
     button->on_click = [](Node&) {
         if (MNG_BONUS* bonus = MNG_BONUS::H()) bonus->OPEN_REWARD_POPUP();
     };
-    make_label(*box, "LABEL", "터치!", {0, -74}, {120, 34}, 28, kGold, Font::NanumSquareBold);
+    make_label(*box, "LABEL", tr("터치!"), {0, -74}, {120, 34}, 28, kGold, Font::NanumSquareBold);
     return box;
 }
 
@@ -52,13 +53,13 @@ void build_reward_popup(Node& popups) {
     make_blocker(*popup, "DIM", kDim);
     // The panel (y -330 .. 190) leaves the notices' strip above it free.
     make_sprite(*popup, "PANEL", "UI_PANEL", {0, -70}, {540, 520});
-    make_label(*popup, "LABEL_TITLE", "선물 상자", {0, 130}, {440, 62}, 46, kGold, Font::NanumSquareBold);
+    make_label(*popup, "LABEL_TITLE", tr("선물 상자"), {0, 130}, {440, 62}, 46, kGold, Font::NanumSquareBold);
     popup->add<RewardPopupView>()->amount =
         make_label(*popup, "LABEL_AMOUNT", "x 0", {0, -104}, {360, 76}, 62, kDiamond, Font::NanumSquareBold);
     make_sprite(*popup, "GIFT", "GIFTBOX", {-86, 22}, {130, 130});
     make_sprite(*popup, "ICON", "ICON_DIAMOND", {86, 22}, {104, 104});
-    make_label(*popup, "LABEL_TEXT", "다이아몬드를 받았습니다!", {0, -178}, {460, 42}, 30, kCream);
-    make_button(*popup, "3_CLOSE", "UI_BUTTON", {0, -258}, {280, 84}, "받기", 36, [](Node& pressed) {
+    make_label(*popup, "LABEL_TEXT", tr("다이아몬드를 받았습니다!"), {0, -178}, {460, 42}, 30, kCream);
+    make_button(*popup, "3_CLOSE", "UI_BUTTON", {0, -258}, {280, 84}, tr("받기"), 36, [](Node& pressed) {
         if (MNG_GAME* game = MNG_GAME::H()) game->GET_VIDEO_REWARD(pressed);
     });
     popup->set_active(false);

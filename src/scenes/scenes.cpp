@@ -16,6 +16,7 @@
 #include "engine/engine.h"
 #include "engine/reflect.h"
 #include "lobby/mng_main.h"
+#include "platform/i18n.h"
 #include "scenes/battle_scene.h"
 #include "scenes/lobby_scene.h"
 #include "scenes/reward_templates.h"
@@ -53,10 +54,10 @@ void build_logo(Node& root, const SceneContext& ctx) {
         .get<Sprite>()
         ->color = rgb(0x000000, 0.0f);
     make_sprite(*ui, "LOGO", "LOGO_RIMGUARD", {0, 150}, {560, 485});
-    make_label(*ui, "LABEL_TITLE", "림가드", {0, -210}, {600, 90}, 72, rgb(0xF4E7C5));
-    make_label(*ui, "LABEL_SUBTITLE", "[FFC60B]둥근 경기장[-]의 중심을 지켜라", {0, -300}, {640, 60}, 36,
+    make_label(*ui, "LABEL_TITLE", tr("림가드"), {0, -210}, {600, 90}, 72, rgb(0xF4E7C5));
+    make_label(*ui, "LABEL_SUBTITLE", tr("[FFC60B]둥근 경기장[-]의 중심을 지켜라"), {0, -300}, {640, 60}, 36,
                rgb(0xDDD6C8), Font::NanumSquareBold);
-    make_label(*ui, "LABEL_TOUCH", "화면을 터치하세요", {0, -520}, {600, 50}, 28, rgb(0xA9A296),
+    make_label(*ui, "LABEL_TOUCH", tr("화면을 터치하세요"), {0, -520}, {600, 50}, 28, rgb(0xA9A296),
                Font::NanumGothic);
     make_label(*ui, "LABEL_VERSION", std::string("v") + kVersion, {282, -610}, {120, 34}, 22, rgb(0x8C8577),
                Font::NanumGothic)
@@ -65,13 +66,13 @@ void build_logo(Node& root, const SceneContext& ctx) {
         Node* notice = make_node(*ui, "NOTICE_PROFILE");
         make_blocker(*notice, "DIM", rgb(0x000000, 0.6f));
         make_sprite(*notice, "PANEL", "UI_PANEL", {0, 0}, {620, 420});
-        make_label(*notice, "LABEL_TITLE", "알림", {0, 140}, {560, 60}, 40, rgb(0xFFC60B));
+        make_label(*notice, "LABEL_TITLE", tr("알림"), {0, 140}, {560, 60}, 40, rgb(0xFFC60B));
         // one sentence a line: the panel is narrow
-        std::string text = ctx.profile_notice;
+        std::string text = tr(ctx.profile_notice);
         for (size_t at = text.find(". "); at != std::string::npos; at = text.find(". ", at + 2))
             text.replace(at, 2, ".\n");
         make_label(*notice, "LABEL_NOTICE", text, {0, 30}, {560, 170}, 32, rgb(0xF4E7C5), Font::NanumGothic);
-        make_button(*notice, "BUTTON_CLOSE", "UI_BUTTON", {0, -130}, {260, 90}, "확인", 36,
+        make_button(*notice, "BUTTON_CLOSE", "UI_BUTTON", {0, -130}, {260, 90}, tr("확인"), 36,
                     [](Node& pressed) {
                         if (Node* n = pressed.parent()) eng().destroy_now(n);
                     });

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "platform/i18n.h"
 #include "scenes/palette.h"
 #include "scenes/ui_build.h"
 #include "services/mng_ads.h"
@@ -64,12 +65,13 @@ Node* popup(const char* name, const std::string& title, Vec2 panel, float title_
 }
 
 void close_button(Node& p, const char* popup_name, float y) {
-    make_button(p, "BUTTON_CLOSE", "UI_BUTTON", {0, y}, {260, 88}, "닫기", 36,
+    make_button(p, "BUTTON_CLOSE", "UI_BUTTON", {0, y}, {260, 88}, tr("닫기"), 36,
                 [popup_name](Node&) { close_popup(popup_name); });
 }
 
-const char* const mode_names[9] = {"언랭크",   "아이언",     "브론즈", "실버",  "골드",
-                                   "플래티넘", "다이아몬드", "마스터", "챌린저"};
+const char* const mode_names[9] = {tr_mark("언랭크"),     tr_mark("아이언"), tr_mark("브론즈"),
+                                   tr_mark("실버"),       tr_mark("골드"),   tr_mark("플래티넘"),
+                                   tr_mark("다이아몬드"), tr_mark("마스터"), tr_mark("챌린저")};
 
 std::string with_commas(long long v) {
     std::string s = std::to_string(v < 0 ? -v : v);
@@ -102,7 +104,7 @@ void install_service_screens() {
 // [SECTION] achievements
 
 void SceneServiceScreens::show_achievement_screen() {
-    Node* p = popup("POPUP_ACHIEVEMENT", "업적", {640, 1120}, 480);
+    Node* p = popup("POPUP_ACHIEVEMENT", tr("업적"), {640, 1120}, 480);
     if (!p) return;
     MNG_GPGS* g = MNG_GPGS::H();
     int unlocked = 0;
@@ -113,14 +115,15 @@ void SceneServiceScreens::show_achievement_screen() {
         Node* row = make_node(*p, std::string(achievement_names[i]), {0, y});
         make_sprite(*row, "ROW", "RESULT_ROW", {0, 0}, {536, 76});
         make_sprite(*row, "ICON", date.empty() ? "ROLL_LOCK" : "RECORD_BADGE", {-225, 0}, {52, 52});
-        make_label(*row, "LABEL_NAME", std::string(mode_names[i]) + " 첫 클리어", {-45, 0}, {280, 50}, 30,
-                   date.empty() ? kLocked : kCream)
+        make_label(*row, "LABEL_NAME", trf("{mode} 첫 클리어", {{"mode", tr(mode_names[i])}}), {-45, 0},
+                   {280, 50}, 30, date.empty() ? kLocked : kCream)
             ->align = Align::Left;
-        auto* state = make_label(*row, "LABEL_STATE", date.empty() ? "잠김" : date, {180, 0}, {160, 44}, 26,
-                                 date.empty() ? kLocked : kGold, Font::NanumGothic);
+        auto* state = make_label(*row, "LABEL_STATE", date.empty() ? tr("잠김") : date, {180, 0}, {160, 44},
+                                 26, date.empty() ? kLocked : kGold, Font::NanumGothic);
         state->align = Align::Right;
     }
-    make_label(*p, "LABEL_COUNT", std::to_string(unlocked) + " / 9 달성", {0, -364}, {400, 36}, 28, kCaption);
+    make_label(*p, "LABEL_COUNT", trf("{count} / 9 달성", {{"count", unlocked}}), {0, -364}, {400, 36}, 28,
+               kCaption);
     close_button(*p, "POPUP_ACHIEVEMENT", -428);
 }
 
@@ -137,12 +140,12 @@ bool SceneServiceScreens::close_lists_at_end_of_frame() {
 // [SECTION] leaderboard
 
 void SceneServiceScreens::show_leaderboard_screen() {
-    Node* p = popup("POPUP_LEADERBOARD", "데미지 순위", {640, 1120}, 480);
+    Node* p = popup("POPUP_LEADERBOARD", tr("데미지 순위"), {640, 1120}, 480);
     if (!p) return;
     make_node(*p, "ROWS");
     bool online = services_config().online() && MNG_SERVER::H() && MNG_SERVER::H()->database();
-    make_label(*p, "LABEL_STATUS", online ? "불러오는 중..." : "오프라인: 내 기록만 보입니다", {0, -368},
-               {540, 36}, 26, kCaption, Font::NanumGothic);
+    make_label(*p, "LABEL_STATUS", online ? tr("불러오는 중...") : tr("오프라인: 내 기록만 보입니다"),
+               {0, -368}, {540, 36}, 26, kCaption, Font::NanumGothic);
     close_button(*p, "POPUP_LEADERBOARD", -428);
     refresh_leaderboard_screen();
 }
@@ -162,9 +165,9 @@ void SceneServiceScreens::refresh_leaderboard_screen() {
         make_sprite(*row, "ROW", "RESULT_ROW", {0, 0}, {536, 70}, mine ? kMine : Color{});
         make_label(*row, "LABEL_RANK", std::to_string(rank + 1), {-230, 0}, {56, 44}, 30,
                    rank < 3 ? kGold : kCream, Font::NanumSquareBold);
-        std::string name = r.name.empty() ? "이름 없음" : r.name;
-        make_label(*row, "LABEL_NAME", mine ? "[FFC60B]" + name + " (나)[-]" : name, {-65, 0}, {260, 44}, 28,
-                   kCream)
+        std::string name = r.name.empty() ? tr("이름 없음") : r.name;
+        make_label(*row, "LABEL_NAME", mine ? trf("[FFC60B]{name} (나)[-]", {{"name", name}}) : name,
+                   {-65, 0}, {260, 44}, 28, kCream)
             ->align = Align::Left;
         make_label(*row, "LABEL_SCORE", with_commas(r.score), {170, 0}, {170, 44}, 28, mine ? kGold : kCream)
             ->align = Align::Right;
@@ -178,7 +181,7 @@ void SceneServiceScreens::refresh_leaderboard_screen() {
         draw(rank, all[rank], 372 - 76.0f * static_cast<float>(i));
     }
     if (Node* status = find_path(*p, "LABEL_STATUS"); status && all.size() > 1)
-        status->get<Label>()->text = std::to_string(all.size()) + "명의 기록";
+        status->get<Label>()->text = trn("{n}명의 기록", static_cast<long long>(all.size()));
 }
 
 // [SECTION] rewarded video
@@ -200,11 +203,11 @@ void SceneServiceScreens::open_video_overlay() {
     for (int i = 0; i < 3; ++i) make_sprite(*clip, "TOWER_" + std::to_string(i), towers[i], {0, 0}, {90, 90});
     make_sprite(*clip, "LOGO", "LOGO_RIMGUARD", {0, kLogoY}, {270, 234});
     make_label(*clip, "LABEL_CAPTION", "", {0, -360}, {640, 60}, 40, kGold, Font::NanumSquareBold);
-    make_label(*p, "LABEL_AD", "광고", {-300, 590}, {100, 44}, 28, kCaption, Font::NanumGothic);
+    make_label(*p, "LABEL_AD", tr("광고"), {-300, 590}, {100, 44}, 28, kCaption, Font::NanumGothic);
     make_label(*p, "LABEL_TIME", "", {0, 590}, {300, 44}, 28, kCream, Font::NanumGothic);
     make_sprite(*p, "PROGRESS_BACK", "UI_GAUGE_BACK", {0, -520}, {600, 28});
     make_sprite(*p, "PROGRESS_FILL", "UI_GAUGE_FILL", {0, -520}, {600, 28})->fill_amount = 0;
-    make_label(*p, "LABEL_HINT", "끝까지 보면 유물 뽑기 1회 무료", {0, -580}, {600, 44}, 28, kCaption,
+    make_label(*p, "LABEL_HINT", tr("끝까지 보면 유물 뽑기 1회 무료"), {0, -580}, {600, 44}, 28, kCaption,
                Font::NanumGothic);
     make_button(*p, "BUTTON_VIDEO_CLOSE", "UI_CIRCLE", {300, 590}, {76, 76}, "", 32, [](Node&) {
         if (MNG_ADS* ads = MNG_ADS::H()) ads->CLOSE_VIDEO();
@@ -220,7 +223,7 @@ void SceneServiceScreens::update_video_overlay(float fraction) {
     float t = fraction * MNG_ADS::kClipSec;
     if (Node* fill = find_path(*p, "PROGRESS_FILL")) fill->get<Sprite>()->fill_amount = fraction;
     int left = static_cast<int>(std::ceil(MNG_ADS::kClipSec - t));
-    if (Node* time = find_path(*p, "LABEL_TIME")) time->get<Label>()->text = std::to_string(left) + "초 남음";
+    if (Node* time = find_path(*p, "LABEL_TIME")) time->get<Label>()->text = trn("{n}초 남음", left);
     // Monsters walk in from the rim; towers turn around the base; the caption changes every 5 s.
     for (int i = 0; i < 5; ++i) {
         Node* w = find_path(*p, "CLIP/WALKER_" + std::to_string(i));
@@ -237,10 +240,10 @@ void SceneServiceScreens::update_video_overlay(float fraction) {
         tower->local_position = {std::cos(angle) * 130, kArenaY + std::sin(angle) * 130, 0};
     }
     if (Node* logo = find_path(*p, "CLIP/LOGO")) logo->local_position = {0, kLogoY + 10 * std::sin(t * 3), 0};
-    const char* captions[] = {"몰려오는 몬스터를 막아라!", "같은 타워 셋이면 합성!",
-                              "지금 림가드를 즐겨보세요"};
+    const char* captions[] = {tr_mark("몰려오는 몬스터를 막아라!"), tr_mark("같은 타워 셋이면 합성!"),
+                              tr_mark("지금 림가드를 즐겨보세요")};
     if (Node* c = find_path(*p, "CLIP/LABEL_CAPTION"))
-        c->get<Label>()->text = captions[std::min(2, static_cast<int>(t / 5))];
+        c->get<Label>()->text = tr(captions[std::min(2, static_cast<int>(t / 5))]);
 }
 
 void SceneServiceScreens::close_video_overlay() {
@@ -252,11 +255,11 @@ void SceneServiceScreens::close_video_overlay() {
 bool SceneServiceScreens::show_cloud_choice(const USER_INFO& li, const USER_RELIC& lr, const USER_INFO& ci,
                                             const USER_RELIC& cr) {
     if (find_popup("POPUP_CLOUD_CHOICE")) return false;
-    Node* p = popup("POPUP_CLOUD_CHOICE", "클라우드 기록", {660, 860}, 350);
+    Node* p = popup("POPUP_CLOUD_CHOICE", tr("클라우드 기록"), {660, 860}, 350);
     if (!p) return false;
-    make_label(*p, "LABEL_TEXT", "이 기기의 기록과 클라우드의 기록이 다릅니다.\n어느 쪽을 남길까요?",
+    make_label(*p, "LABEL_TEXT", tr("이 기기의 기록과 클라우드의 기록이 다릅니다.\n어느 쪽을 남길까요?"),
                {0, 250}, {600, 100}, 28, kCream, Font::NanumGothic);
-    auto column = [&](const char* name, float x, const char* title, const USER_INFO& info,
+    auto column = [&](const char* name, float x, const std::string& title, const USER_INFO& info,
                       const USER_RELIC& relic) {
         Node* col = make_node(*p, name, {x, 40});
         make_sprite(*col, "BOX", "RESULT_ROW", {0, 0}, {290, 300});
@@ -264,23 +267,26 @@ bool SceneServiceScreens::show_cloud_choice(const USER_INFO& li, const USER_RELI
         int clears = 0, relics = 0;
         for (int c : info._CLEAR) clears += c > 0 ? 1 : 0;
         for (int lv : relic._RELIC_LEVEL) relics += lv > 0 ? 1 : 0;
-        std::string lines = "레벨 " + std::to_string(info._LEVEL + 1) + "\n다이아 " +
-                            with_commas(info._DIAMOND) + "\n티켓 " + with_commas(info._TICKET) + "\n유물 " +
-                            std::to_string(relics) + " / 8" + "\n클리어 모드 " + std::to_string(clears) +
-                            " / 9";
+        std::string lines = trf(
+            "레벨 {level}\n다이아 {diamonds}\n티켓 {tickets}\n유물 {relics} / 8\n클리어 모드 {clears} / 9",
+            {{"level", info._LEVEL + 1},
+             {"diamonds", with_commas(info._DIAMOND)},
+             {"tickets", with_commas(info._TICKET)},
+             {"relics", relics},
+             {"clears", clears}});
         make_label(*col, "LABEL_VALUES", lines, {0, -30}, {260, 220}, 28, kCream, Font::NanumGothic);
     };
-    column("LOCAL", -155, "이 기기", li, lr);
-    column("CLOUD", 155, "클라우드", ci, cr);
-    make_button(*p, "BUTTON_KEEP_LOCAL", "UI_BUTTON", {-155, -230}, {290, 96}, "이 기기 기록 유지", 30,
+    column("LOCAL", -155, tr("이 기기"), li, lr);
+    column("CLOUD", 155, tr("클라우드"), ci, cr);
+    make_button(*p, "BUTTON_KEEP_LOCAL", "UI_BUTTON", {-155, -230}, {290, 96}, tr("이 기기 기록 유지"), 30,
                 [](Node&) {
                     if (MNG_SERVER* s = MNG_SERVER::H()) s->KEEP_LOCAL();
                 });
-    make_button(*p, "BUTTON_KEEP_CLOUD", "UI_BUTTON", {155, -230}, {290, 96}, "클라우드 기록 받기", 30,
+    make_button(*p, "BUTTON_KEEP_CLOUD", "UI_BUTTON", {155, -230}, {290, 96}, tr("클라우드 기록 받기"), 30,
                 [](Node&) {
                     if (MNG_SERVER* s = MNG_SERVER::H()) s->KEEP_CLOUD();
                 });
-    make_label(*p, "LABEL_WARN", "남기지 않은 쪽의 기록은 사라집니다", {0, -330}, {600, 40}, 26, kCaption,
+    make_label(*p, "LABEL_WARN", tr("남기지 않은 쪽의 기록은 사라집니다"), {0, -330}, {600, 40}, 26, kCaption,
                Font::NanumGothic);
     return true;
 }

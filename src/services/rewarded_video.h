@@ -3,6 +3,7 @@
 // service; until one is set, the built-in one answers "not ready" and nothing is ever shown.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace rimguard::services {
@@ -24,8 +25,11 @@ class RewardedVideo {
 RewardedVideo& rewarded_video();            // the current service; the built-in "not ready" one until set
 void set_rewarded_video(RewardedVideo* v);  // not owned; null returns to the built-in one
 
-// The reward of a finished video, on the main loop: "REWARD_RELIC" is the lobby's free relic
-// draw; any other tag grants nothing. Services call it; it lives with the lobby's shop.
+// The reward of a finished video, on the main loop: the services call it, and it hands the tag to
+// whoever grants rewards (the lobby's shop registers itself while it lives: "REWARD_RELIC" is its
+// free relic draw). With nobody registered, or for a tag nobody knows, nothing is granted.
 void grant_video_reward(const std::string& reward_tag);
+using VideoRewardHandler = std::function<void(const std::string& reward_tag)>;
+void set_video_reward_handler(VideoRewardHandler handler);  // empty: nobody grants
 
 }  // namespace rimguard::services

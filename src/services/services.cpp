@@ -24,6 +24,7 @@ Slot<GameServices> g_games;
 Slot<CloudBackup> g_cloud;
 Slot<Music> g_music;
 Slot<ServiceScreens> g_screens;
+VideoRewardHandler g_video_reward;
 
 }  // namespace
 
@@ -32,6 +33,12 @@ RewardedVideo& rewarded_video() {
 }
 void set_rewarded_video(RewardedVideo* v) {
     g_video.current = v;
+}
+void grant_video_reward(const std::string& reward_tag) {
+    if (g_video_reward) g_video_reward(reward_tag);
+}
+void set_video_reward_handler(VideoRewardHandler handler) {
+    g_video_reward = std::move(handler);
 }
 GameServices& game_services() {
     return g_games.get();

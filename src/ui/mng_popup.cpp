@@ -16,6 +16,7 @@
 #include "core/mng_object.h"
 #include "core/mng_round.h"
 #include "engine/engine.h"
+#include "platform/i18n.h"
 #include "services/mng_sound.h"
 #include "ui/mng_menu.h"
 #include "ui/notice_texts.h"
@@ -159,7 +160,7 @@ void MNG_POPUP::OPEN_POPUP_ROUND() {
     banner->set_active(true);
     if (MNG_OBJECT* o = MNG_OBJECT::H())
         if (RoundBannerView* view = view_of<RoundBannerView>(POPUP_ROUND)) {
-            set_label(view->round, std::to_string(o->_ROUND + 1) + " 라운드");
+            set_label(view->round, trf("{round} 라운드", {{"round", o->_ROUND + 1}}));
             if (Node* blitz = view->blitz.get()) blitz->set_active(blitz_round(o->_ROUND));
         }
     start_routine(CLOSE_POPUP_ROUND());
@@ -170,7 +171,7 @@ void MNG_POPUP::OPEN_POPUP_BLITZ() {
     RoundBannerView* view = view_of<RoundBannerView>(POPUP_ROUND);
     if (!o || !view) return;
     POPUP_ROUND->set_active(true);
-    set_label(view->round, std::to_string(o->_ROUND + 1) + " 라운드");
+    set_label(view->round, trf("{round} 라운드", {{"round", o->_ROUND + 1}}));
     if (Node* blitz = view->blitz.get()) blitz->set_active(true);
     play_effect("BLITZ");
 }

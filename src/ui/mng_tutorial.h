@@ -63,9 +63,8 @@ class MNG_TUTORIAL : public SingleTon<MNG_TUTORIAL> {
     // The step buttons and _BUTTON_NEXT.
     void CTRL_STEP();
 
-    // What the label shows so far, and the whole text being typed.
+    // What the label shows so far.
     const std::string& shown_text() const { return _CUR_TEXT; }
-    const std::string& target_text() const { return _TARGET_TEXT; }
 
   private:
     void begin_step(int step);  // the extra action of a step, as it begins

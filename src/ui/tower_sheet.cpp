@@ -17,6 +17,7 @@
 #include "core/tower_id.h"
 #include "core/tower_table.h"
 #include "engine/reflect.h"
+#include "platform/i18n.h"
 #include "platform/profile_store.h"
 #include "ui/mng_popup.h"
 #include "upgrades/tower_upgrade.h"
@@ -26,14 +27,14 @@ namespace rimguard {
 namespace {
 
 // The sheet's kind tag of a tower.
-std::string_view tag_text(TargetTag tag) {
+std::string tag_text(TargetTag tag) {
     switch (tag) {
         case TargetTag::Single:
-            return "[단일 타겟]";
+            return tr("[단일 타겟]");
         case TargetTag::Pierce:
-            return "[관통]";
+            return tr("[관통]");
         case TargetTag::Splash:
-            return "[스플래시]";
+            return tr("[스플래시]");
     }
     return {};
 }
@@ -84,8 +85,8 @@ struct SheetWidgets {
 void fill(const SheetWidgets& w, std::string_view id, const TowerRow& row, const std::string& damage,
           const std::string& range, const std::string& cooltime) {
     if (w.sprite) w.sprite->sprite_name = std::string(id);
-    if (w.name) w.name->text = std::string(row.name);
-    if (w.kind) w.kind->text = std::string(tag_text(row.tag));
+    if (w.name) w.name->text = tr(row.name);
+    if (w.kind) w.kind->text = tag_text(row.tag);
     if (w.damage) w.damage->text = damage;
     if (w.distance) w.distance->text = range;
     if (w.cooltime) w.cooltime->text = cooltime;

@@ -57,14 +57,16 @@ class TOWER_MISSION : public SingleTon<TOWER_MISSION, MissionChecks> {
     void mark_completed(int32_t i);
 };
 
-// The description of mission 0 for each NORMAL tower index ("파이어볼 타워 5개 모으기" ..);
-// empty outside 0..5.
-std::string_view mission_zero_description(int32_t random_mission);
+// The description of mission 0 for each NORMAL tower index ("파이어볼 타워 5개 모으기" ..), in the
+// current language; empty outside 0..5.
+std::string mission_zero_description(int32_t random_mission);
+// The same in Korean, as a saved battle keeps it whatever the language.
+std::string mission_zero_saved_text(int32_t random_mission);
 // The fixed descriptions of missions 1..4 on the mission page; empty for other indexes.
-std::string_view original_mission_description(int32_t i);
+std::string original_mission_description(int32_t i);
 // The notice title of a mission tag ("타워 모아 태산!", "[FF0000][히든] [-]폭탄 테러범"); empty
 // for any other tag.
-std::string_view mission_notice_title(std::string_view tag);
+std::string mission_notice_title(std::string_view tag);
 // The gold a mission tag pays; 0 for any other tag.
 int32_t mission_reward(std::string_view tag);
 

@@ -105,6 +105,32 @@ TEST(Screenshot, the_battle_overlays_with_notices_and_the_select_popup_are_drawn
         EXPECT_GT(screenshot(std::string(name) + ".txt", name).bytes, 20000) << name;
 }
 
+// The mark's green (3DFF7A) frame, give or take the edges.
+int green_pixels(const PngImage& img, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const Rgba p = img.at(x, y);
+            n += p.g > 200 && p.r < 120 && p.b < 160;
+        }
+    return n;
+}
+
+// Two fireballs in the inventory and one in slot 1 used to read "2" with nothing to hint at the
+// merge: now the fireball's and the knife's cells are framed green, the spear's (two) is not.
+TEST(Screenshot, the_cells_that_can_merge_are_marked_on_the_tower_page) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test command runs this under xvfb-run)";
+    const Shot shot = screenshot("battle_merge_marked.txt", "battle_merge_marked");
+    ASSERT_GT(shot.bytes, 20000);
+    ASSERT_EQ(shot.image.width, 720);
+    ASSERT_EQ(shot.image.height, 1280);
+    // The first NORMAL row's cells stand at x 165 + 98 i, y 472, each 92 pixels wide.
+    auto cell = [&](int i) { return green_pixels(shot.image, 115 + 98 * i, 422, 215 + 98 * i, 522); };
+    EXPECT_GT(cell(0), 400) << "the fireball, two held and one equipped";
+    EXPECT_GT(cell(2), 400) << "the knife, three held";
+    EXPECT_LT(cell(4), 40) << "the spear, two in all";
+}
+
 TEST(Screenshot, drawing_only_what_changed_leaves_the_window_as_a_whole_redraw_would) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test command runs this under xvfb-run)";
     fs::path dir = fs::temp_directory_path() / ("rimguard-bench-" + std::to_string(::getpid()));

@@ -155,3 +155,37 @@ TEST_F(MergeTest, gold_at_its_cap_stays_there_and_a_full_count_takes_no_more) {
     for (int c : o().tower_counts(RATE::MAGIC)) EXPECT_EQ(c, ranges::kTowerCountMax);
     EXPECT_EQ(count("0_BULLET"), 0);
 }
+
+// The mark that a player who merges only what the screen shows relies on: shown exactly while a
+// merge would go ahead, counting equipped copies; the popup names the slots a merge empties.
+TEST_F(MergeTest, the_merge_mark_shows_exactly_while_inventory_and_slots_hold_three) {
+    o().EQUIP[2] = true;
+    struct Case {
+        const char* id;
+        int in_inventory;
+        int equipped;  // copies in slots 0, 1, 2
+        bool marked;
+        const char* popup;
+    } cases[] = {
+        {"0_KNIFE", 2, 0, false, "합성하려면 같은 타워 3개가 필요해요 (지금 2개)"},
+        {"0_KNIFE", 2, 1, true, "합성하면 장착된 타워 1개도 사용해요 (슬롯 1)"},
+        {"0_KNIFE", 0, 3, true, "합성하면 장착된 타워 3개도 사용해요 (슬롯 1, 2, 3)"},
+        {"1_CROW", 1, 1, false, "합성하려면 같은 타워 3개가 필요해요 (지금 2개)"},
+        {"2_BEAM", 4, 1, true, "합성하면 보유한 3개를 사용해요"},
+        {"4_STORM", 3, 0, false, "에픽 타워는 합성할 수 없어요"},
+    };
+    for (const Case& c : cases) {
+        count(c.id) = c.in_inventory;
+        for (int slot = 0; slot < c.equipped; ++slot) place(slot, c.id);
+        pick(c.id);  // the rules refresh the marks at once
+        EXPECT_EQ(node(cell_path(c.id) + "/MERGE_MARK")->active_self(), c.marked)
+            << c.id << " " << c.equipped;
+        frames(1);
+        EXPECT_EQ(label("POPUP_TOWER/LABEL_MERGE"), c.popup);
+        game().MERGE_TOWER();
+        EXPECT_FALSE(node(cell_path(c.id) + "/MERGE_MARK")->active_self()) << c.id << " after the merge";
+        count(c.id) = 0;
+        for (int slot = 0; slot < 3; ++slot) place(slot, "NULL");
+        for (int& n : o().tower_counts(tower_rarity(c.id) + (tower_rarity(c.id) < RATE::EPIC))) n = 0;
+    }
+}

@@ -282,9 +282,10 @@ TEST_F(Result, home_pays_the_doubled_gains_once_and_goes_to_the_lobby) {
     set_key("USER_TICKET", 7);
     set_key("USER_DIAMOND", 9);
     battle();
-    const int first_level_need = MNG_EXP::H()->_LEVEL[0]._MAX_EXP;
-    ASSERT_GT(first_level_need, 50);
-    set_key("USER_EXP", first_level_need - 50);
+    // Requirement rows of the test's own, so the figures below do not follow the shipped table.
+    MNG_EXP::H()->_LEVEL[0]._MAX_EXP = 100;
+    MNG_EXP::H()->_LEVEL[1]._MAX_EXP = 250;
+    set_key("USER_EXP", 50);
     MNG_EXP::H()->REFRESH_EXP();
     gains(30, 60, 5);  // doubled: 60 experience (a level-up with 10 over), 120 tickets, 10 diamonds
     base_falls();
@@ -297,7 +298,7 @@ TEST_F(Result, home_pays_the_doubled_gains_once_and_goes_to_the_lobby) {
     EXPECT_EQ(store->get_int("USER_EXP"), 10);
     EXPECT_EQ(o()._EXP + o()._TICKET + o()._DIAMOND, 0);
     EXPECT_EQ(text("4_LEVEL/LABEL_LEVEL"), "2");
-    EXPECT_EQ(text("4_LEVEL/EXP_BAR/LABEL_EXP"), "10 / " + std::to_string(MNG_EXP::H()->_LEVEL[1]._MAX_EXP));
+    EXPECT_EQ(text("4_LEVEL/EXP_BAR/LABEL_EXP"), "10 / 250");
     EXPECT_EQ(text("4_TICKET/LABEL_TOTAL"), "127");
     EXPECT_EQ(text("4_DIAMOND/LABEL_TOTAL"), "19");
 

@@ -394,9 +394,9 @@ class BrokenSnapshotTest : public SnapshotTest {
         for (const std::string& k : every_key()) before[k] = stored(*store, k);
         begin();
         EXPECT_EQ(o()._ROUND, 0);
-        EXPECT_EQ(o()._MONEY, BALANCE::START_GOLD);
-        EXPECT_EQ(tower()._HP_MAX, BALANCE::HP_MAX);
-        EXPECT_EQ(tower()._HP, BALANCE::HP_MAX);
+        EXPECT_EQ(o()._MONEY, 20);
+        EXPECT_EQ(tower()._HP_MAX, 100);
+        EXPECT_EQ(tower()._HP, 100);
         EXPECT_EQ(label("LABEL_HP"), "100/100");
         for (const std::string& id : tower().EQUIP_TOWER) EXPECT_EQ(id, "NULL");
         EXPECT_EQ(o()._PRICE_EQUIP, 10);
@@ -492,8 +492,8 @@ TEST_F(BrokenSnapshotTest, a_flag_other_than_0_or_1_means_no_snapshot_and_a_whol
         set_key("SAVED_GAME", flag);
         begin();
         EXPECT_EQ(o()._ROUND, 0);
-        EXPECT_EQ(tower()._HP_MAX, BALANCE::HP_MAX);
-        EXPECT_EQ(tower()._HP, BALANCE::HP_MAX);
+        EXPECT_EQ(tower()._HP_MAX, 100);
+        EXPECT_EQ(tower()._HP, 100);
         EXPECT_EQ(label("LABEL_HP"), "100/100");
         EXPECT_EQ(mission().ORIGINAL_REWARD[0]->text, "+50");
         ASSERT_TRUE(run_until_round_started(10));

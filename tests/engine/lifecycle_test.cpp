@@ -2,6 +2,9 @@
 // live-instance lookup across scene loads.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -193,4 +196,80 @@ TEST_F(EngineTest, every_new_component_starts_before_any_update_of_the_frame) {
     auto* w = root().find("watcher")->get<Watcher>();
     EXPECT_TRUE(w->spawned);
     EXPECT_FALSE(w->saw_unstarted);
+}
+
+// The engine keeps its list of components to update as nodes come, go, move, turn on and off; it
+// must call them exactly as a walk of the tree would have gathered them at the frame's start.
+TEST_F(EngineTest, updates_follow_tree_order_through_moves_activation_and_destruction) {
+    std::vector<const Component*> calls;
+    struct Logger : Component {
+        std::vector<const Component*>* calls = nullptr;
+        void update() override { calls->push_back(this); }
+    };
+    auto walk_order = [this] {
+        std::vector<const Component*> order;
+        e.for_each_node([&](Node& n) {
+            for (auto& c : n.components())
+                if (c->alive() && c->enabled()) order.push_back(c.get());
+        });
+        return order;
+    };
+    std::mt19937 rng(7);
+    auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    std::vector<Ref<Node>> nodes{&root()};
+    for (int frame = 0; frame < 400; ++frame) {
+        std::erase_if(nodes, [](const Ref<Node>& r) { return !r; });
+        for (int op = 0; op < 4; ++op) {
+            Node& n = *nodes[pick(static_cast<int>(nodes.size()))].get();
+            Node& other = *nodes[pick(static_cast<int>(nodes.size()))].get();
+            const bool is_root = &n == &root() || &n == &e.kept_root();
+            switch (pick(9)) {
+                case 0:
+                case 1: {
+                    Node* child = pick(3) == 0 && n.child_count() > 0
+                                      ? n.add_child(std::make_unique<Node>("c"),
+                                                    pick(static_cast<int>(n.child_count())))
+                                      : n.create_child("c");
+                    for (int k = pick(3); k > 0; --k) child->add<Logger>()->calls = &calls;
+                    nodes.emplace_back(child);
+                    break;
+                }
+                case 2:
+                    n.add<Logger>()->calls = &calls;
+                    break;
+                case 3:
+                    if (!is_root) n.set_active(!n.active_self());
+                    break;
+                case 4:
+                    if (!n.components().empty()) {
+                        auto& c = n.components()[pick(static_cast<int>(n.components().size()))];
+                        c->set_enabled(!c->enabled());
+                    }
+                    break;
+                case 5:
+                    if (!is_root) n.set_parent(&other);
+                    break;
+                case 6:
+                    if (!is_root) n.set_sibling_index(pick(3) == 0 ? INT_MAX : pick(4));
+                    break;
+                case 7:
+                    if (!is_root && pick(3) == 0) e.destroy_now(&n);
+                    break;
+                case 8:
+                    if (!is_root && pick(4) == 0) e.keep_across_scenes(n);
+                    if (pick(40) == 0) nodes.emplace_back(&e.kept_root());
+                    break;
+            }
+            std::erase_if(nodes, [](const Ref<Node>& r) { return !r; });
+        }
+        for (const Ref<Node>& r : nodes) {
+            bool active = true;
+            for (const Node* p = r.get(); p; p = p->parent()) active = active && p->active_self();
+            ASSERT_EQ(r->active_in_hierarchy(), active) << "frame " << frame;
+        }
+        const auto expected = walk_order();
+        calls.clear();
+        frames(1);
+        ASSERT_EQ(calls, expected) << "frame " << frame;
+    }
 }

@@ -65,8 +65,8 @@ TEST_F(LobbyShopTest, a_ticket_pack_needs_exactly_its_price_and_a_diamond_less_b
             EXPECT_EQ(key("USER_TICKET"), enough ? 7 + p.tickets : 7);
             EXPECT_EQ(shown("RESULT_SUCCESS"), enough);
             EXPECT_EQ(shown("RESULT_FAIL"), !enough);
-            EXPECT_EQ(label("LABEL_DIAMOND"), std::to_string(key("USER_DIAMOND")));
-            EXPECT_EQ(label("LABEL_TICKET"), std::to_string(key("USER_TICKET")));
+            EXPECT_EQ(label("LABEL_DIAMOND"), enough ? "0" : std::to_string(diamonds));
+            EXPECT_EQ(label("LABEL_TICKET"), std::to_string(enough ? 7 + p.tickets : 7));
             EXPECT_EQ(cloud.uploads, 1);  // the redraw and the upload run either way
             cloud.uploads = 0;
         }

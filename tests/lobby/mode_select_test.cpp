@@ -6,6 +6,8 @@ using namespace rimguard;
 using rimguard::testing::LobbyTest;
 
 namespace {
+// The monster hit points of each mode, in percent: what a tap on its button sets for the battle.
+const int kModeValues[] = {100, 150, 200, 300, 500, 750, 1000, 2000, 3000};
 const char* kModeButtons[] = {"3_UNRANKD",  "3_IRON",    "3_BRONZE", "3_SILVER",    "3_GOLD",
                               "3_PLATINUM", "3_DIAMOND", "3_MASTER", "3_CHALLENGER"};
 const char* kClearKeys[] = {"CLEAR_UNRANKED", "CLEAR_IRON",   "CLEAR_BRONZE",
@@ -39,7 +41,7 @@ TEST_F(LobbyTest, a_mode_opens_only_once_the_mode_before_it_has_been_cleared_wha
             ASSERT_TRUE(tap(kModeButtons[i]));
             EXPECT_EQ(shown("RESULT_START"), open);
             EXPECT_EQ(shown("RESULT_NOT_YET"), !open);
-            EXPECT_EQ(data->_GAME_MODE, open ? game_modes[i].value : 0);
+            EXPECT_EQ(data->_GAME_MODE, open ? kModeValues[i] : 0);
             show("RESULT_START", false);
             show("RESULT_NOT_YET", false);
         }

@@ -130,7 +130,7 @@ TEST_F(Tutorial, a_press_before_the_text_is_complete_neither_counts_nor_draws) {
 
     finish_step(0);
     EXPECT_EQ(tut()._TUTORIAL_STATE, 1);
-    EXPECT_EQ(o()._MONEY, gold - PRICE::TOWER) << "the step button draws as the draw button does";
+    EXPECT_EQ(o()._MONEY, gold - 10) << "the step button draws as the draw button does";
     EXPECT_TRUE(shown("PARENT_LOG/CREATE_TOWER"));
 }
 

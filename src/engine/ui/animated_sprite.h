@@ -17,7 +17,6 @@ class AnimatedSprite : public Component {
     float speed = 1;
     void set_animation(const std::string& first_frame_name, int frames);
     void rewind();
-    int current_frame() const { return frame_; }
     void update() override;
 
   private:
