@@ -25,6 +25,7 @@
 #include "core/profile_keys.h"
 #include "core/value_ranges.h"
 #include "engine/engine.h"
+#include "platform/i18n.h"
 #include "platform/profile_store.h"
 #include "services/cloud_hooks.h"
 #include "services/game_services_hooks.h"
@@ -48,28 +49,14 @@ constexpr int kCountGoods = 11;     // tickets and diamonds
 constexpr int kCountLarge = 12345;  // experience and damage
 constexpr int kCountDoubled = 1;    // the doubling of tickets and diamonds
 constexpr float kAchievementScore = 100;
+constexpr engine::Color kWonColour{1, 198 / 255.0f, 11 / 255.0f, 1};  // gold
+constexpr engine::Color kLostColour{1, 90 / 255.0f, 74 / 255.0f, 1};  // red
 
-struct ClearKey {
-    int32_t mode;
-    const char* key;  // the clear counter, also the achievement's name
-};
-
-constexpr std::array<ClearKey, 9> clear_keys = {{
-    {BALANCE::MODE_UNRANKED, "CLEAR_UNRANKED"},
-    {BALANCE::MODE_IRON, "CLEAR_IRON"},
-    {BALANCE::MODE_BRONZE, "CLEAR_BRONZE"},
-    {BALANCE::MODE_SILVER, "CLEAR_SILVER"},
-    {BALANCE::MODE_GOLD, "CLEAR_GOLD"},
-    {BALANCE::MODE_PLATINUM, "CLEAR_PLATINUM"},
-    {BALANCE::MODE_DIAMOND, "CLEAR_DIAMOND"},
-    {BALANCE::MODE_MASTER, "CLEAR_MASTER"},
-    {BALANCE::MODE_CHALLENGER, "CLEAR_CHALLENGER"},
-}};
-
-const char* clear_key(int32_t mode) {
-    for (const ClearKey& c : clear_keys)
-        if (c.mode == mode) return c.key;
-    return nullptr;
+// The clear counter of a mode, also the achievement's name: "CLEAR_" + the mode's name; empty for
+// a value that is no mode.
+std::string clear_key(int32_t mode) {
+    const GameMode* m = find_game_mode(mode);
+    return m ? "CLEAR_" + std::string(m->name) : std::string();
 }
 
 // The best round the mode's battles reached: the round the base fell in, or 50 for a clear.
@@ -177,7 +164,17 @@ Routine MNG_GAME::INIT_RESULT(float _time) {
 
     // Steps 2 .. 10, each after kStepSec of game time while the popup is open and the battle there.
     const std::array<std::function<void()>, 9> steps = {
-        [&] { show(v->title); },  // Step 2
+        // Step 2: the heading says whether the battle was won or lost
+        [&] {
+            show(v->title);
+            const int32_t round = o->_ROUND_CLEARED ? o->_ROUND : o->_ROUND + 1;
+            set_text(v->outcome, o->_ROUND_CLEARED ? platform::tr("승리!") : platform::tr("패배"));
+            set_text(v->outcome_detail,
+                     o->_ROUND_CLEARED
+                         ? platform::trf("{round} 라운드를 모두 막아냈습니다", {{"round", round}})
+                         : platform::trf("{round} 라운드에서 기지가 무너졌습니다", {{"round", round}}));
+            if (Label* l = v->outcome.get()) l->color = o->_ROUND_CLEARED ? kWonColour : kLostColour;
+        },
         // Step 3: the round reached (the round the base fell in, or 50)
         [&] {
             show(v->round);
@@ -223,9 +220,8 @@ Routine MNG_GAME::INIT_RESULT(float _time) {
                 set_text(v->damage_dealt, "-");
             }
         },
-        // Step 8: the record badge goes, the tickets come
+        // Step 8: the tickets (a record badge stays until the player leaves)
         [&] {
-            show(badge, false);
             show(v->tickets.row);
             set_text(v->tickets.total, std::to_string(platform::profile().get_int("USER_TICKET")));
             count(v->tickets.gain, "+", 0, o->_TICKET, kCountGoods);
@@ -240,10 +236,11 @@ Routine MNG_GAME::INIT_RESULT(float _time) {
             count(v->exp_gain, "+", o->_EXP, exp, kCountLarge);
             count(v->tickets.gain, "+", o->_TICKET, tickets, kCountDoubled);
             count(v->diamonds.gain, "+", o->_DIAMOND, diamonds, kCountDoubled);
+            // The sticker, with what doubled the gains, only when there was something to double.
+            show(v->doubled, exp > o->_EXP || tickets > o->_TICKET || diamonds > o->_DIAMOND);
             o->_EXP = exp;
             o->_TICKET = tickets;
             o->_DIAMOND = diamonds;
-            show(v->doubled);  // the "doubled" badge, when the popup has one
         },
         [&] { show(v->home); },  // Step 10
     };
@@ -263,8 +260,8 @@ void MNG_GAME::open_result() {
     play_effect("RESULT");
     record_best_round(*o, game_mode());
     if (!o->_ROUND_CLEARED) return;
-    if (const char* key = clear_key(game_mode())) {  // any other mode records nothing
-        add_to_profile(key, 1);
+    if (const std::string key = clear_key(game_mode()); !key.empty()) {  // any other mode records nothing
+        add_to_profile(key.c_str(), 1);
         unlock_achievement(key, kAchievementScore);
     }
 }

@@ -103,6 +103,43 @@ TEST_F(Result, the_base_falling_in_round_12_shows_the_steps_three_quarters_of_a_
     EXPECT_EQ(store->get_int("USER_TICKET"), 0) << "nothing is paid before the home button";
 }
 
+// The heading says won or lost and the round it ended in; the x2 sticker, with what doubled the
+// gains, shows only when there was something to double.
+TEST_F(Result, the_heading_says_won_or_lost_and_the_x2_sticker_shows_only_on_doubled_gains) {
+    struct Case {
+        bool cleared;
+        int exp, tickets, diamonds;
+        const char* heading;
+        const char* detail;
+        bool sticker;
+    };
+    const Case cases[] = {
+        // (the won battle first: the lost ones make the monsters inert)
+        {true, 0, 0, 1, "승리!", "50 라운드를 모두 막아냈습니다", true},
+        {false, 57, 3, 2, "패배", "12 라운드에서 기지가 무너졌습니다", true},
+        {false, 0, 0, 0, "패배", "12 라운드에서 기지가 무너졌습니다", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.heading + std::to_string(c.exp + c.tickets + c.diamonds));
+        if (c.cleared) {
+            cleared_battle(BALANCE::MODE_UNRANKED, 1000);
+            seconds(30.1);
+        } else {
+            battle(11);
+            base_falls();
+        }
+        gains(c.exp, c.tickets, c.diamonds);
+        seconds(0.8);
+        EXPECT_EQ(text("2_TITLE"), c.heading);
+        EXPECT_EQ(text("2_TITLE/LABEL_OUTCOME"), c.detail);
+        seconds(5.3);
+        EXPECT_EQ(part_shown("3_DOUBLE"), c.sticker);
+        if (c.sticker) {
+            EXPECT_EQ(text("3_DOUBLE/LABEL_WHY"), "결과 보상 2배");
+        }
+    }
+}
+
 TEST_F(Result, the_steps_stop_once_the_result_popup_is_closed) {
     battle();
     gains(10, 1, 1);
@@ -197,7 +234,7 @@ TEST_F(Result, all_rounds_cleared_count_a_clear_and_the_damage_on_the_puppet_aga
         EXPECT_EQ(store->get_int("USER_DAMAGE"), c.beaten ? 1234567 : c.stored_record);
         EXPECT_EQ(badge(), c.beaten);
         seconds(0.75);
-        EXPECT_FALSE(badge()) << "the badge stays one step";
+        EXPECT_EQ(badge(), c.beaten) << "the badge stays until the player leaves";
         seconds(1);  // a hundred steps of 12345, one a frame
         EXPECT_EQ(text("4_DAMAGE/LABEL_DAMAGE"), "+1234567");
     }
