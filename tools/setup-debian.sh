@@ -5,6 +5,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libbox2d-dev libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev
+  libboost-dev libboost-system-dev libpq-dev libssl-dev postgresql wrk
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
   fonts-nanum xvfb xauth
   dpkg-dev librsvg2-bin desktop-file-utils clang-format gettext

@@ -7,9 +7,11 @@
 #include <dlfcn.h>
 
 #include <atomic>
+#include <cctype>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -83,10 +85,13 @@ struct Request {
     std::string path;
     std::string body;
     CloudDone done;
+    bool conditional = false;
+    std::string etag;  // for a conditional put; empty: only while there is no record
 };
 
 struct Transfer {
     std::string body;
+    std::string etag;
     size_t max = 0;
     bool too_big = false;
     const std::atomic<bool>* stopping = nullptr;
@@ -101,6 +106,26 @@ size_t on_data(char* data, size_t size, size_t count, void* user) {
     }
     t->body.append(data, n);
     return n;
+}
+
+// Keeps the ETag header of the answer.
+size_t on_header(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    std::string_view line(data, size * count);
+    constexpr std::string_view name = "etag:";
+    if (line.size() > name.size() && line.size() < 200) {
+        bool match = true;
+        for (size_t i = 0; i < name.size() && match; ++i)
+            match = static_cast<char>(std::tolower(static_cast<unsigned char>(line[i]))) == name[i];
+        if (match) {
+            std::string_view v = line.substr(name.size());
+            while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+            while (!v.empty() && (v.back() == '\r' || v.back() == '\n' || v.back() == ' '))
+                v.remove_suffix(1);
+            t->etag = std::string(v);
+        }
+    }
+    return size * count;
 }
 
 int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -124,10 +149,13 @@ class HttpCloud final : public CloudDatabase {
     }
 
     void put(const std::string& path, std::string json, CloudDone done) override {
-        enqueue(Request{true, path, std::move(json), std::move(done)});
+        enqueue(Request{true, path, std::move(json), std::move(done), false, {}});
+    }
+    void put_if(const std::string& path, std::string json, const std::string& etag, CloudDone done) override {
+        enqueue(Request{true, path, std::move(json), std::move(done), true, etag});
     }
     void get(const std::string& path, CloudDone done) override {
-        enqueue(Request{false, path, {}, std::move(done)});
+        enqueue(Request{false, path, {}, std::move(done), false, {}});
     }
 
   private:
@@ -172,7 +200,12 @@ class HttpCloud final : public CloudDatabase {
         t.stopping = &stopping_;
         curl_slist* headers = curl_.slist_append(nullptr, "Content-Type: application/json");
         headers = curl_.slist_append(headers, "Expect:");  // no 100-continue round trip
-        std::string auth;
+        std::string auth, condition;
+        if (r.conditional) {
+            bool tag_ok = r.etag.find_first_of("\r\n") == std::string::npos;
+            condition = r.etag.empty() || !tag_ok ? "If-None-Match: *" : "If-Match: " + r.etag;
+            headers = curl_.slist_append(headers, condition.c_str());
+        }
         if (!config_.token.empty()) {
             auth = "Authorization: Bearer " + config_.token;
             headers = curl_.slist_append(headers, auth.c_str());
@@ -188,6 +221,8 @@ class HttpCloud final : public CloudDatabase {
         curl_.easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
         curl_.easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_data);
         curl_.easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+        curl_.easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
+        curl_.easy_setopt(curl, CURLOPT_HEADERDATA, &t);
         curl_.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
         curl_.easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
         curl_.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -206,7 +241,12 @@ class HttpCloud final : public CloudDatabase {
             reply.error = curl_.easy_strerror(rc);
         } else if (reply.status < 200 || reply.status >= 300) {
             reply.error = "the server answered " + std::to_string(reply.status);
+            if (reply.refused()) {
+                reply.body = std::move(t.body);
+                reply.etag = std::move(t.etag);
+            }
         } else {
+            reply.etag = std::move(t.etag);
             reply.ok = true;
             reply.body = std::move(t.body);
         }

@@ -2,6 +2,9 @@
 // read once at a path, both completed on a worker thread (never on the main loop).
 // make_http_cloud speaks the JSON-tree REST form over HTTP(S) with libcurl:
 //   PUT {address}/{path}.json with the JSON body, GET {address}/{path}.json ("null" when empty).
+// Conditional writes, as JSON-tree stores make them: every answer carries the entity tag of the
+// record (ETag); put_if sends it back (If-Match) and the server replaces the record only while it
+// still holds what that tag names, else answers 412 with the record it holds and its tag.
 // - One worker thread runs the requests in order; completion handlers run on it.
 // - Timeouts on connecting and on the whole request; TLS peers are verified for https; only
 //   http and https, no redirects; answers over the size bound fail.
@@ -17,8 +20,10 @@ namespace platform {
 struct CloudReply {
     bool ok = false;    // transport worked and the status was 2xx
     long status = 0;    // HTTP status, 0 when none arrived
-    std::string body;   // the answer, when ok
+    std::string body;   // the answer, when ok; the record the server holds, when refused (412)
+    std::string etag;   // the record's entity tag, when the server gave one
     std::string error;  // plain words for the log when not ok (never holds the token)
+    bool refused() const { return status == 412; }
 };
 
 using CloudDone = std::function<void(const CloudReply&)>;
@@ -28,6 +33,11 @@ class CloudDatabase {
     virtual ~CloudDatabase() = default;
     // `path` is checked with split_cloud_path; a path outside the form fails without a request.
     virtual void put(const std::string& path, std::string json, CloudDone done) = 0;
+    // Writes only while the record is the one `etag` was answered for (If-Match); an empty tag
+    // writes only while there is no record (If-None-Match: *). Refused: refused() with the
+    // record there in body and etag.
+    virtual void put_if(const std::string& path, std::string json, const std::string& etag,
+                        CloudDone done) = 0;
     virtual void get(const std::string& path, CloudDone done) = 0;
 };
 

@@ -158,9 +158,9 @@ void SceneServiceScreens::refresh_leaderboard_screen() {
     if (!rows) return;
     for (auto& c : rows->children()) eng().destroy_now(c.get());
     const std::vector<LeaderboardRow>& all = g->leaderboard();
-    const std::string& me = services_config().player_key;
+    const std::string me = g->board_id();
     auto draw = [&](size_t rank, const LeaderboardRow& r, float y) {
-        bool mine = r.key == me;
+        bool mine = !me.empty() && r.key == me;
         Node* row = make_node(*rows, "ROW_" + std::to_string(rank + 1), {0, y});
         make_sprite(*row, "ROW", "RESULT_ROW", {0, 0}, {536, 70}, mine ? kMine : Color{});
         make_label(*row, "LABEL_RANK", std::to_string(rank + 1), {-230, 0}, {56, 44}, 30,
@@ -173,7 +173,8 @@ void SceneServiceScreens::refresh_leaderboard_screen() {
             ->align = Align::Right;
     };
     // The top ten; a player below them takes the tenth line with their own rank.
-    auto mine = std::find_if(all.begin(), all.end(), [&](const LeaderboardRow& r) { return r.key == me; });
+    auto mine = std::find_if(all.begin(), all.end(),
+                             [&](const LeaderboardRow& r) { return !me.empty() && r.key == me; });
     const size_t my_rank = static_cast<size_t>(mine - all.begin());
     const size_t lines = std::min<size_t>(all.size(), 10);
     for (size_t i = 0; i < lines; ++i) {
@@ -259,25 +260,26 @@ bool SceneServiceScreens::show_cloud_choice(const USER_INFO& li, const USER_RELI
     if (!p) return false;
     make_label(*p, "LABEL_TEXT", tr("이 기기의 기록과 클라우드의 기록이 다릅니다.\n어느 쪽을 남길까요?"),
                {0, 250}, {600, 100}, 28, kCream, Font::NanumGothic);
-    auto column = [&](const char* name, float x, const std::string& title, const USER_INFO& info,
-                      const USER_RELIC& relic) {
+    // Only what differs, side by side: the same lines in both columns, at most seven.
+    const std::vector<RecordDifference> diffs = record_differences(li, lr, ci, cr);
+    constexpr size_t kLinesMax = 7;
+    auto column = [&](const char* name, float x, const std::string& title, bool local) {
         Node* col = make_node(*p, name, {x, 40});
         make_sprite(*col, "BOX", "RESULT_ROW", {0, 0}, {290, 300});
         make_label(*col, "LABEL_TITLE", title, {0, 115}, {260, 50}, 34, kGold, Font::NanumSquareBold);
-        int clears = 0, relics = 0;
-        for (int c : info._CLEAR) clears += c > 0 ? 1 : 0;
-        for (int lv : relic._RELIC_LEVEL) relics += lv > 0 ? 1 : 0;
-        std::string lines = trf(
-            "레벨 {level}\n다이아 {diamonds}\n티켓 {tickets}\n유물 {relics} / 8\n클리어 모드 {clears} / 9",
-            {{"level", info._LEVEL + 1},
-             {"diamonds", with_commas(info._DIAMOND)},
-             {"tickets", with_commas(info._TICKET)},
-             {"relics", relics},
-             {"clears", clears}});
-        make_label(*col, "LABEL_VALUES", lines, {0, -30}, {260, 220}, 28, kCream, Font::NanumGothic);
+        std::string lines;
+        for (size_t i = 0; i < diffs.size() && i < kLinesMax; ++i) {
+            if (i) lines += "\n";
+            if (i + 1 == kLinesMax && diffs.size() > kLinesMax) {
+                lines += trf("외 {n}가지", {{"n", diffs.size() - i}});
+                break;
+            }
+            lines += diffs[i].what + " " + (local ? diffs[i].local : diffs[i].cloud);
+        }
+        make_label(*col, "LABEL_VALUES", lines, {0, -30}, {270, 220}, 24, kCream, Font::NanumGothic);
     };
-    column("LOCAL", -155, tr("이 기기"), li, lr);
-    column("CLOUD", 155, tr("클라우드"), ci, cr);
+    column("LOCAL", -155, tr("이 기기"), true);
+    column("CLOUD", 155, tr("클라우드"), false);
     make_button(*p, "BUTTON_KEEP_LOCAL", "UI_BUTTON", {-155, -230}, {290, 96}, tr("이 기기 기록 유지"), 30,
                 [](Node&) {
                     if (MNG_SERVER* s = MNG_SERVER::H()) s->KEEP_LOCAL();

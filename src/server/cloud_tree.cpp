@@ -1,7 +1,11 @@
-// The cloud server's tree on SQLite: one table of documents keyed by their path.
+// The cloud server's tree over a document store: one table of documents keyed by their path.
 #include "server/cloud_tree.h"
 
-#include <sqlite3.h>
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
 
 #include "platform/cloud_path.h"
 
@@ -10,6 +14,8 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
+constexpr size_t kConnections = 8;  // store connections shared by the server's threads
+
 std::string join(const Path& path, size_t n) {
     std::string s;
     for (size_t i = 0; i < n && i < path.size(); ++i) {
@@ -17,25 +23,6 @@ std::string join(const Path& path, size_t n) {
         s += path[i];
     }
     return s;
-}
-
-// Owns a prepared statement for one use.
-struct Stmt {
-    sqlite3_stmt* s = nullptr;
-    Stmt(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &s, nullptr); }
-    ~Stmt() { sqlite3_finalize(s); }
-    explicit operator bool() const { return s != nullptr; }
-    void bind(int i, const std::string& v) {
-        sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-    }
-};
-
-bool exec(sqlite3* db, const char* sql, std::string& error) {
-    char* msg = nullptr;
-    int rc = sqlite3_exec(db, sql, nullptr, nullptr, &msg);
-    if (rc != SQLITE_OK) error = msg ? msg : sqlite3_errstr(rc);
-    sqlite3_free(msg);
-    return rc == SQLITE_OK;
 }
 
 // The child of `node` named `seg`: a member of an object, or an element of an array by its index.
@@ -72,7 +59,73 @@ void set_inside(json& doc, const Path& rel, size_t at, const json& value) {
     if (doc[seg].is_null() || (doc[seg].is_object() && doc[seg].empty())) doc.erase(seg);
 }
 
+bool empty_value(const json& v) {
+    return v.is_null() || ((v.is_object() || v.is_array()) && v.empty());
+}
+
+json parse_doc(const std::string& body) {
+    json doc = json::parse(body, nullptr, false);
+    return doc.is_discarded() ? json() : doc;
+}
+
+// What the store holds at and around a path: the document holding it (if any) and the subtree.
+struct Found {
+    bool held = false;  // a document at or above the path holds it
+    std::string holder;
+    size_t depth = 0;  // segments of the holder's path
+    json doc;          // the holder's document
+    json value;        // the subtree at the path
+};
+
+bool find(DocStore& store, const Path& path, Found& f, std::string& error) {
+    std::vector<std::string> exact;
+    for (size_t depth = 1; depth <= path.size(); ++depth) exact.push_back(join(path, depth));
+    const std::string base = exact.back();
+    std::vector<DocStore::Row> rows;
+    if (!store.load(exact, base, rows, error)) return false;
+    for (const auto& [p, body] : rows) {  // by the invariant at most one holder
+        if (p.size() > base.size() && p[base.size()] == '/') continue;
+        size_t depth = static_cast<size_t>(std::count(p.begin(), p.end(), '/')) + 1;
+        if (f.held && depth >= f.depth) continue;
+        f.held = true;
+        f.holder = p;
+        f.depth = depth;
+        f.doc = parse_doc(body);
+    }
+    if (f.held) {
+        const json* at = &f.doc;
+        for (size_t i = f.depth; i < path.size() && at; ++i) at = child(*at, path[i]);
+        if (at) f.value = *at;
+        return true;
+    }
+    for (const auto& [p, body] : rows) {
+        Path rel;
+        if (!platform::split_cloud_path(std::string_view(p).substr(base.size() + 1), rel)) continue;
+        set_inside(f.value, rel, 0, parse_doc(body));
+    }
+    return true;
+}
+
+// The unit a write locks: the record node of a player ("USER/key"), or the path when shorter.
+std::string unit_of(const Path& path) {
+    return join(path, std::min<size_t>(2, path.size()));
+}
+
 }  // namespace
+
+std::string CloudTree::etag_of(const json& value) {
+    const std::string text = value.dump();
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    EVP_Digest(text.data(), text.size(), md, &n, EVP_sha256(), nullptr);
+    static const char* hex = "0123456789abcdef";
+    std::string tag = "\"";
+    for (unsigned int i = 0; i < 16 && i < n; ++i) {
+        tag += hex[md[i] >> 4];
+        tag += hex[md[i] & 15];
+    }
+    return tag + "\"";
+}
 
 bool is_tree_json(const json& value, size_t depth_max) {
     if (value.is_object() || value.is_array()) {
@@ -85,132 +138,105 @@ bool is_tree_json(const json& value, size_t depth_max) {
     return true;
 }
 
-std::unique_ptr<CloudTree> CloudTree::open(const std::string& file, std::string& error) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr) != SQLITE_OK) {
-        error = "cannot open " + file + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
-        sqlite3_close(db);
-        return nullptr;
-    }
-    sqlite3_busy_timeout(db, 2000);
-    std::unique_ptr<CloudTree> tree(new CloudTree(db));
-    std::string why;
-    if (!exec(db, "PRAGMA journal_mode=WAL", why) || !exec(db, "PRAGMA synchronous=FULL", why) ||
-        !exec(db, "CREATE TABLE IF NOT EXISTS cloud_docs(path TEXT PRIMARY KEY, body TEXT NOT NULL)", why)) {
-        error = file + " is not a usable cloud database: " + why;
-        return nullptr;
-    }
-    return tree;
-}
+// Connections lent to one operation at a time.
+struct CloudTree::Pool {
+    std::mutex mutex;
+    std::condition_variable freed;
+    std::vector<std::unique_ptr<DocStore>> idle;
 
-CloudTree::~CloudTree() {
-    sqlite3_close(db_);
-}
-
-bool CloudTree::find_holder(const Path& path, std::string& holder_path, size_t& holder_depth, json& doc,
-                            bool& found, std::string& error) {
-    found = false;
-    Stmt q(db_, "SELECT body FROM cloud_docs WHERE path = ?1");
-    if (!q) return error = sqlite3_errmsg(db_), false;
-    for (size_t depth = 1; depth <= path.size(); ++depth) {
-        std::string p = join(path, depth);
-        sqlite3_reset(q.s);
-        q.bind(1, p);
-        int rc = sqlite3_step(q.s);
-        if (rc == SQLITE_ROW) {
-            const char* body = reinterpret_cast<const char*>(sqlite3_column_text(q.s, 0));
-            doc = json::parse(body ? body : "null", nullptr, false);
-            if (doc.is_discarded()) doc = nullptr;
-            holder_path = p;
-            holder_depth = depth;
-            found = true;
-            return true;
+    struct Lease {
+        Pool& pool;
+        std::unique_ptr<DocStore> store;
+        ~Lease() {
+            {
+                std::lock_guard lock(pool.mutex);
+                pool.idle.push_back(std::move(store));
+            }
+            pool.freed.notify_one();
         }
-        if (rc != SQLITE_DONE) return error = sqlite3_errmsg(db_), false;
+    };
+    Lease lease() {
+        std::unique_lock lock(mutex);
+        freed.wait(lock, [this] { return !idle.empty(); });
+        std::unique_ptr<DocStore> store = std::move(idle.back());
+        idle.pop_back();
+        return Lease{*this, std::move(store)};
     }
-    return true;
+};
+
+CloudTree::CloudTree(std::unique_ptr<Pool> pool) : pool_(std::move(pool)) {}
+CloudTree::~CloudTree() = default;
+
+std::unique_ptr<CloudTree> CloudTree::open(const std::string& where, std::string& error) {
+    const bool postgres = where.rfind("postgresql://", 0) == 0 || where.rfind("postgres://", 0) == 0;
+    auto pool = std::make_unique<Pool>();
+    for (size_t i = 0; i < kConnections; ++i) {
+        auto store = postgres ? open_postgres_docs(where, error) : open_sqlite_docs(where, i == 0, error);
+        if (!store) return nullptr;
+        pool->idle.push_back(std::move(store));
+    }
+    return std::unique_ptr<CloudTree>(new CloudTree(std::move(pool)));
 }
 
 bool CloudTree::get(const Path& path, json& out, std::string& error) {
-    std::lock_guard lock(mutex_);
-    out = nullptr;
-    std::string holder;
-    size_t depth = 0;
-    json doc;
-    bool found = false;
-    if (!find_holder(path, holder, depth, doc, found, error)) return false;
-    if (found) {
-        const json* at = &doc;
-        for (size_t i = depth; i < path.size() && at; ++i) at = child(*at, path[i]);
-        if (at) out = *at;
-        return true;
-    }
-    // The documents below: "A/B/" < path < "A/B0" ('0' follows '/').
-    std::string base = join(path, path.size());
-    Stmt q(db_, "SELECT path, body FROM cloud_docs WHERE path > ?1 AND path < ?2");
-    if (!q) return error = sqlite3_errmsg(db_), false;
-    q.bind(1, base + "/");
-    q.bind(2, base + "0");
-    int rc;
-    while ((rc = sqlite3_step(q.s)) == SQLITE_ROW) {
-        std::string p = reinterpret_cast<const char*>(sqlite3_column_text(q.s, 0));
-        const char* body = reinterpret_cast<const char*>(sqlite3_column_text(q.s, 1));
-        json value = json::parse(body ? body : "null", nullptr, false);
-        if (value.is_discarded()) continue;
-        Path rel;
-        if (!platform::split_cloud_path(std::string_view(p).substr(base.size() + 1), rel)) continue;
-        set_inside(out, rel, 0, value);
-    }
-    if (rc != SQLITE_DONE) return error = sqlite3_errmsg(db_), false;
+    std::string etag;
+    return get(path, out, etag, error);
+}
+
+bool CloudTree::get(const Path& path, json& out, std::string& etag, std::string& error) {
+    auto lease = pool_->lease();
+    Found f;
+    if (!find(*lease.store, path, f, error)) return false;
+    out = std::move(f.value);
+    etag = etag_of(out);
     return true;
 }
 
 bool CloudTree::put(const Path& path, const json& value, std::string& error) {
-    std::lock_guard lock(mutex_);
-    if (!exec(db_, "BEGIN IMMEDIATE", error)) return false;
+    json current;
+    std::string etag;
+    return put(path, value, Condition{}, current, etag, error) == PutOutcome::Stored;
+}
+
+PutOutcome CloudTree::put(const Path& path, const json& value, const Condition& condition, json& current,
+                          std::string& etag, std::string& error) {
+    auto lease = pool_->lease();
+    DocStore& store = *lease.store;
+    if (!store.begin(unit_of(path), error)) return PutOutcome::Failed;
     auto fail = [&](std::string why) {
-        std::string ignored;
-        exec(db_, "ROLLBACK", ignored);
+        store.rollback();
         error = std::move(why);
-        return false;
+        return PutOutcome::Failed;
     };
+    Found f;
+    if (!find(store, path, f, error)) return fail(error);
+    const bool matches = condition.kind == Condition::Kind::Always ||
+                         (condition.kind == Condition::Kind::IfAbsent && f.value.is_null()) ||
+                         (condition.kind == Condition::Kind::IfMatch && condition.etag == etag_of(f.value));
+    if (!matches) {
+        store.rollback();
+        etag = etag_of(f.value);
+        current = std::move(f.value);
+        return PutOutcome::Mismatch;
+    }
     std::string holder;
-    size_t depth = 0;
     json doc;
-    bool found = false;
-    if (!find_holder(path, holder, depth, doc, found, error)) return fail(error);
-    if (found && depth < path.size()) {
-        Path rel(path.begin() + static_cast<long>(depth), path.end());
-        set_inside(doc, rel, 0, value);
+    if (f.held && f.depth < path.size()) {
+        holder = f.holder;
+        doc = std::move(f.doc);
+        set_inside(doc, Path(path.begin() + static_cast<long>(f.depth), path.end()), 0, value);
     } else {
         // Replace the document at the path and every document below it.
-        std::string base = join(path, path.size());
-        Stmt del(db_, "DELETE FROM cloud_docs WHERE path = ?1 OR (path > ?2 AND path < ?3)");
-        if (!del) return fail(sqlite3_errmsg(db_));
-        del.bind(1, base);
-        del.bind(2, base + "/");
-        del.bind(3, base + "0");
-        if (sqlite3_step(del.s) != SQLITE_DONE) return fail(sqlite3_errmsg(db_));
-        holder = base;
+        holder = join(path, path.size());
+        if (!store.erase(holder, true, error)) return fail(error);
         doc = value;
     }
-    if (doc.is_null() || ((doc.is_object() || doc.is_array()) && doc.empty())) {
-        Stmt del(db_, "DELETE FROM cloud_docs WHERE path = ?1");
-        if (!del) return fail(sqlite3_errmsg(db_));
-        del.bind(1, holder);
-        if (sqlite3_step(del.s) != SQLITE_DONE) return fail(sqlite3_errmsg(db_));
-    } else {
-        Stmt ins(db_,
-                 "INSERT INTO cloud_docs(path, body) VALUES(?1, ?2) ON CONFLICT(path) DO UPDATE SET body = "
-                 "excluded.body");
-        if (!ins) return fail(sqlite3_errmsg(db_));
-        ins.bind(1, holder);
-        ins.bind(2, doc.dump());
-        if (sqlite3_step(ins.s) != SQLITE_DONE) return fail(sqlite3_errmsg(db_));
-    }
-    if (!exec(db_, "COMMIT", error)) return fail(error);
-    return true;
+    bool ok = empty_value(doc) ? store.erase(holder, false, error) : store.upsert(holder, doc.dump(), error);
+    if (!ok) return fail(error);
+    if (!store.commit(error)) return fail(error);
+    current = empty_value(value) ? json() : value;
+    etag = etag_of(current);
+    return PutOutcome::Stored;
 }
 
 }  // namespace cloud

@@ -1,9 +1,12 @@
-// rimguard-cloud: a small server that keeps Rimguard cloud backups (and the shared damage
-// leaderboard) for a player or a family, in one SQLite file.
-//   rimguard-cloud --port 8765 --db FILE [--token T] [--host ADDRESS]
+// rimguard-cloud: the server that keeps Rimguard cloud backups (and the shared damage
+// leaderboard): for a family in one SQLite file, or for many players as several processes on one
+// PostgreSQL database behind a TLS proxy.
+//   rimguard-cloud --port 8765 --db FILE|postgresql://... [--token T] [--host ADDRESS] [--web DIR]
 // The token may also come from the environment (RIMGUARD_CLOUD_TOKEN), which keeps it out of
 // the process list. It is never printed.
-#include <csignal>
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,19 +17,28 @@
 
 namespace {
 
-cloud::CloudServer* running = nullptr;
-
-void on_signal(int) {
-    if (running) running->stop();
-}
-
 const char* usage =
-    "usage: rimguard-cloud --port PORT --db FILE [--token TOKEN] [--host ADDRESS]\n"
+    "usage: rimguard-cloud --port PORT --db FILE|postgresql://... [--token TOKEN] [--host ADDRESS]\n"
+    "                      [--web DIR] [--threads N] [--allow-origin ORIGIN]\n"
     "  --port PORT     TCP port to listen on (0: any free port, printed at start)\n"
-    "  --db FILE       SQLite file that keeps the backups (created when missing)\n"
+    "  --db WHERE      SQLite file that keeps the backups (created when missing), or a PostgreSQL\n"
+    "                  address (postgresql://user@host/dbname) that several servers can share\n"
     "  --token TOKEN   ask every request for \"Authorization: Bearer TOKEN\"\n"
     "                  (or set RIMGUARD_CLOUD_TOKEN)\n"
-    "  --host ADDRESS  address to listen on (default 127.0.0.1; 0.0.0.0 for every interface)\n";
+    "  --host ADDRESS  address to listen on (default 127.0.0.1; 0.0.0.0 for every interface)\n"
+    "  --web DIR       also serve the built web game in DIR (index.html, .wasm, .js, ...)\n"
+    "  --threads N     threads answering requests (default 4)\n"
+    "  --allow-origin ORIGIN  the only web origin allowed to call (default: any, \"*\")\n";
+
+// The store's address for the log: a password in a PostgreSQL address is left out.
+std::string shown(const std::string& where) {
+    size_t scheme = where.find("://");
+    size_t at = where.find('@');
+    if (scheme == std::string::npos || at == std::string::npos || at < scheme) return where;
+    size_t colon = where.find(':', scheme + 3);
+    if (colon == std::string::npos || colon > at) return where;
+    return where.substr(0, colon) + ":***" + where.substr(at);
+}
 
 }  // namespace
 
@@ -62,6 +74,17 @@ int main(int argc, char** argv) {
             options.token = v;
         } else if (a == "--host") {
             options.host = v;
+        } else if (a == "--web") {
+            options.web_dir = v;
+        } else if (a == "--allow-origin") {
+            options.allow_origin = v;
+        } else if (a == "--threads") {
+            int n = std::atoi(v);
+            if (n < 1 || n > 256) {
+                std::fprintf(stderr, "rimguard-cloud: --threads takes 1..256, got '%s'\n", v);
+                return 64;
+            }
+            options.threads = n;
         } else {
             std::fprintf(stderr, "rimguard-cloud: unknown option %s\n%s", a.c_str(), usage);
             return 64;
@@ -78,6 +101,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     options.log = [](const std::string& line) { std::fprintf(stderr, "rimguard-cloud: %s\n", line.c_str()); };
+    options.stop_on_signals = true;
+    // Room for the connections the server holds (each a descriptor).
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
+        options.connections_max =
+            std::min<long>(options.connections_max, static_cast<long>(files.rlim_cur) - 64);
     bool open_to_all = options.host != "127.0.0.1" && options.host != "localhost" && options.host != "::1";
     cloud::CloudServer server(*tree, options);
     int port = server.bind(error);
@@ -87,13 +120,9 @@ int main(int argc, char** argv) {
     }
     if (open_to_all && options.token.empty())
         std::fprintf(stderr, "rimguard-cloud: warning: listening beyond this machine without a token\n");
-    std::printf("rimguard-cloud: serving %s on http://%s:%d%s\n", db.c_str(), options.host.c_str(), port,
-                options.token.empty() ? "" : " (token required)");
+    std::printf("rimguard-cloud: serving %s on http://%s:%d%s\n", shown(db).c_str(), options.host.c_str(),
+                port, options.token.empty() ? "" : " (token required)");
     std::fflush(stdout);
-    running = &server;
-    std::signal(SIGINT, on_signal);
-    std::signal(SIGTERM, on_signal);
     server.serve();
-    running = nullptr;
     return 0;
 }

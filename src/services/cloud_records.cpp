@@ -1,12 +1,18 @@
 // Building, writing, reading and applying the cloud backup's records.
 #include "services/cloud_records.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <string_view>
 
 #include "core/mng_exp.h"
 #include "core/profile_keys.h"
+#include "platform/i18n.h"
 #include "platform/profile_store.h"
+#include "platform/service_state.h"
+#include "services/mng_gpgs.h"
 
 namespace rimguard {
 
@@ -46,6 +52,17 @@ std::array<int32_t*, 19> slots(USER_INFO& r) {
 }
 
 constexpr int64_t kIntMax = std::numeric_limits<int32_t>::max();
+// A permanent level costs diamonds: no more levels than every diamond there can be would buy.
+constexpr int64_t kShopLevelMax = kIntMax / UPGRADE::INFINITY_;
+constexpr int64_t kBestScoreMax = kIntMax;
+
+// "2026-12-24".
+bool is_date(const std::string& s) {
+    if (s.size() != 10 || s[4] != '-' || s[7] != '-') return false;
+    for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (s[i] < '0' || s[i] > '9') return false;
+    return true;
+}
 
 // A whole JSON number within [lo, hi].
 bool whole(const json& v, int64_t lo, int64_t hi, int32_t& out) {
@@ -140,6 +157,7 @@ bool read_user_info(const std::string& text, const ExpTables& tables, USER_INFO&
         if (it == doc.end()) return why = std::string("the record has no ") + member, false;
         int64_t hi = kIntMax;
         if (i == 0) hi = BALANCE::LEVEL_MAX;
+        if (std::string_view(user_info_fields[i].profile_key).rfind("SHOP_", 0) == 0) hi = kShopLevelMax;
         if (!whole(*it, 0, hi, *s[i]))
             return why = std::string(member) + " is not a whole number in its range", false;
     }
@@ -169,6 +187,135 @@ bool read_user_relic(const std::string& text, const ExpTables& tables, USER_RELI
     }
     out = r;
     return true;
+}
+
+USER_ACHIEVEMENT build_user_achievement() {
+    USER_ACHIEVEMENT r;
+    platform::ServiceState& state = platform::service_state();
+    for (size_t i = 0; i < achievement_names.size(); ++i) {
+        std::string date = state.get(achievement_state_key(achievement_names[i]));
+        if (is_date(date)) r._DATE[i] = date;
+    }
+    std::string best = state.get(kBestScoreKey, "0");
+    char* end = nullptr;
+    long long n = std::strtoll(best.c_str(), &end, 10);
+    r._BEST_SCORE = *end == '\0' && n > 0 ? std::min<long long>(n, kBestScoreMax) : 0;
+    return r;
+}
+
+ordered_json to_json(const USER_ACHIEVEMENT& r) {
+    ordered_json j;
+    j["_DATE"] = ordered_json::object();
+    for (size_t i = 0; i < achievement_names.size(); ++i)
+        if (!r._DATE[i].empty()) j["_DATE"][std::string(achievement_names[i])] = r._DATE[i];
+    j["_BEST_SCORE"] = r._BEST_SCORE;
+    return j;
+}
+
+ordered_json to_json(const CloudRecord& r) {
+    ordered_json j;
+    j["USER_INFO"] = to_json(r.info);
+    j["USER_RELIC"] = to_json(r.relic);
+    j["USER_ACHIEVEMENT"] = to_json(r.achievement);
+    return j;
+}
+
+namespace {
+
+bool read_user_achievement(const json& doc, USER_ACHIEVEMENT& out, std::string& why) {
+    if (!doc.is_object()) return why = "USER_ACHIEVEMENT is not an object", false;
+    USER_ACHIEVEMENT r;
+    if (auto dates = doc.find("_DATE"); dates != doc.end() && !dates->is_null()) {
+        if (!dates->is_object()) return why = "_DATE is not an object", false;
+        for (size_t i = 0; i < achievement_names.size(); ++i) {
+            auto d = dates->find(std::string(achievement_names[i]));
+            if (d == dates->end()) continue;
+            if (!d->is_string() || !is_date(d->get<std::string>()))
+                return why = "_DATE holds a value that is not a date", false;
+            r._DATE[i] = d->get<std::string>();
+        }
+    }
+    if (auto best = doc.find("_BEST_SCORE"); best != doc.end()) {
+        int32_t v = 0;
+        if (!whole(*best, 0, kBestScoreMax, v))
+            return why = "_BEST_SCORE is not a whole number in its range", false;
+        r._BEST_SCORE = v;
+    }
+    out = r;
+    return true;
+}
+
+}  // namespace
+
+bool read_user_node(const std::string& text, const ExpTables& tables, CloudRecord& out, bool& had,
+                    std::string& why) {
+    had = false;
+    json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded()) return why = "the answer is not JSON", false;
+    if (doc.is_null()) return true;
+    if (!doc.is_object()) return why = "the record is not an object", false;
+    CloudRecord r;
+    auto part = [&](const char* name) { return doc.contains(name) ? doc[name].dump() : std::string("null"); };
+    std::string part_why;
+    if (!read_user_info(part("USER_INFO"), tables, r.info, part_why))
+        return why = "USER_INFO: " + part_why, false;
+    if (!read_user_relic(part("USER_RELIC"), tables, r.relic, part_why))
+        return why = "USER_RELIC: " + part_why, false;
+    if (auto a = doc.find("USER_ACHIEVEMENT");
+        a != doc.end() && !read_user_achievement(*a, r.achievement, part_why))
+        return why = "USER_ACHIEVEMENT: " + part_why, false;
+    out = r;
+    had = true;
+    return true;
+}
+
+USER_ACHIEVEMENT merged(const USER_ACHIEVEMENT& a, const USER_ACHIEVEMENT& b) {
+    USER_ACHIEVEMENT m;
+    for (size_t i = 0; i < m._DATE.size(); ++i) {
+        const std::string &x = a._DATE[i], &y = b._DATE[i];
+        m._DATE[i] = x.empty() ? y : (y.empty() ? x : std::min(x, y));  // dates compare as text
+    }
+    m._BEST_SCORE = std::max(a._BEST_SCORE, b._BEST_SCORE);
+    return m;
+}
+
+void apply_achievement(const USER_ACHIEVEMENT& a) {
+    platform::ServiceState& state = platform::service_state();
+    const USER_ACHIEVEMENT now = build_user_achievement();
+    for (size_t i = 0; i < achievement_names.size(); ++i)
+        if (a._DATE[i] != now._DATE[i]) state.set(achievement_state_key(achievement_names[i]), a._DATE[i]);
+    if (a._BEST_SCORE != now._BEST_SCORE) state.set(kBestScoreKey, std::to_string(a._BEST_SCORE));
+}
+
+std::vector<RecordDifference> record_differences(const USER_INFO& li, const USER_RELIC& lr,
+                                                 const USER_INFO& ci, const USER_RELIC& cr) {
+    std::vector<RecordDifference> out;
+    auto num = [](int64_t v) { return std::to_string(v); };
+    auto add = [&](std::string what, int64_t a, int64_t b) {
+        if (a != b) out.push_back({std::move(what), num(a), num(b)});
+    };
+    using platform::tr;
+    using platform::trf;
+    add(tr("레벨"), li._LEVEL + 1, ci._LEVEL + 1);
+    add(tr("경험치"), li._EXP, ci._EXP);
+    add(tr("다이아"), li._DIAMOND, ci._DIAMOND);
+    add(tr("티켓"), li._TICKET, ci._TICKET);
+    add(tr("최고 데미지"), li._DAMAGE, ci._DAMAGE);
+    const char* rarities[] = {"NORMAL", "MAGIC", "RARE", "UNIQUE", "EPIC"};
+    const int32_t* lu[] = {&li._UPGRADE_NORMAL, &li._UPGRADE_MAGIC, &li._UPGRADE_RARE, &li._UPGRADE_UNIQUE,
+                           &li._UPGRADE_EPIC};
+    const int32_t* cu[] = {&ci._UPGRADE_NORMAL, &ci._UPGRADE_MAGIC, &ci._UPGRADE_RARE, &ci._UPGRADE_UNIQUE,
+                           &ci._UPGRADE_EPIC};
+    for (int i = 0; i < 5; ++i) add(trf("영구 강화 {rarity}", {{"rarity", rarities[i]}}), *lu[i], *cu[i]);
+    for (int n = 0; n < LENGTH::QUANTITY_RELIC; ++n) {
+        add(trf("유물 {n} 레벨", {{"n", n + 1}}), lr._RELIC_LEVEL[n], cr._RELIC_LEVEL[n]);
+        add(trf("유물 {n} 경험치", {{"n", n + 1}}), lr._RELIC_EXP[n], cr._RELIC_EXP[n]);
+    }
+    for (size_t m = 0; m < li._CLEAR.size(); ++m) {
+        std::string mode(achievement_names[m].substr(6));  // "CLEAR_IRON" -> "IRON"
+        add(trf("{mode} 클리어", {{"mode", mode}}), li._CLEAR[m], ci._CLEAR[m]);
+    }
+    return out;
 }
 
 void apply_records(const USER_INFO& info, const USER_RELIC& relic) {

@@ -9,6 +9,7 @@
 
 #include "engine/engine.h"
 #include "platform/cloud_database.h"
+#include "platform/cloud_path.h"
 #include "platform/service_state.h"
 #include "services/mng_server.h"
 #include "services/service_screens.h"
@@ -18,12 +19,7 @@ namespace rimguard {
 
 namespace {
 
-constexpr const char* kBestKey = "leaderboard.best";
 constexpr size_t kRowsMax = 1000;
-
-std::string achievement_key(std::string_view name) {
-    return "achievement." + std::string(name);
-}
 
 bool is_achievement(std::string_view name) {
     return std::find(achievement_names.begin(), achievement_names.end(), name) != achievement_names.end();
@@ -105,33 +101,47 @@ std::string MNG_GPGS::GET_GPGS_NAME() const {
 void MNG_GPGS::ACHIEVEMENT_UNLOCK(const std::string& _achievementName, float _score) {
     if (!is_achievement(_achievementName) || _score < 100.0f) return;
     platform::ServiceState& state = platform::service_state();
-    std::string key = achievement_key(_achievementName);
+    std::string key = achievement_state_key(_achievementName);
     if (state.get(key).empty()) state.set(key, today());  // the first unlock keeps its date
 }
 
 std::string MNG_GPGS::unlock_date(std::string_view name) const {
-    return platform::service_state().get(achievement_key(name));
+    return platform::service_state().get(achievement_state_key(name));
 }
 
 long long MNG_GPGS::best_score() const {
-    std::string v = platform::service_state().get(kBestKey, "0");
+    std::string v = platform::service_state().get(kBestScoreKey, "0");
     char* end = nullptr;
     long long n = std::strtoll(v.c_str(), &end, 10);
     return *end == '\0' && n > 0 ? n : 0;
 }
 
+std::string MNG_GPGS::board_id() const {
+    return platform::service_state().get(kBoardIdKey);
+}
+
 void MNG_GPGS::LEADERBOARD_SAVE(long long _score) {
     if (_score < 0) return;
     long long best = std::max(best_score(), _score);
-    platform::service_state().set(kBestKey, std::to_string(best));
+    platform::service_state().set(kBestScoreKey, std::to_string(best));
     MNG_SERVER* server = MNG_SERVER::H();
     std::string key = server ? server->player_key() : std::string();
     if (!server || !server->database() || key.empty() || !services_config().online()) return;
     nlohmann::ordered_json row;
     row["name"] = clean_name(services_config().player_name);
     row["score"] = best;
-    server->database()->put("LEADERBOARD/RANK_DAMAGE/" + key, row.dump(), [](const platform::CloudReply& r) {
-        if (!r.ok) std::fprintf(stderr, "rimguard: leaderboard score not written: %s\n", r.error.c_str());
+    // The server keeps the row under this player's public id and answers it.
+    std::shared_ptr<LeaderboardHandOff> h = handoff_;
+    server->database()->put("LEADERBOARD/RANK_DAMAGE/" + key, row.dump(), [h](const platform::CloudReply& r) {
+        if (!r.ok)
+            return (void)std::fprintf(stderr, "rimguard: leaderboard score not written: %s\n",
+                                      r.error.c_str());
+        nlohmann::json answer = nlohmann::json::parse(r.body, nullptr, false);
+        auto id = answer.is_object() ? answer.find("id") : answer.end();
+        if (id != answer.end() && id->is_string() && platform::is_cloud_segment(id->get<std::string>())) {
+            std::lock_guard lock(h->id_mutex);
+            h->id = id->get<std::string>();
+        }
     });
 }
 
@@ -155,7 +165,7 @@ void MNG_GPGS::show_achievements() {
 
 void MNG_GPGS::show_leaderboard() {
     // This player's own row at once; the shared board when the cloud answers.
-    rows_ = {{services_config().player_key, clean_name(services_config().player_name), best_score()}};
+    rows_ = {{board_id(), clean_name(services_config().player_name), best_score()}};
     services::service_screens().show_leaderboard_screen();
     MNG_SERVER* server = MNG_SERVER::H();
     if (!server || !server->database() || !services_config().online()) return;
@@ -177,12 +187,21 @@ void MNG_GPGS::update() {
         for (int i = 0; i < 10000 && handoff_->in_flight.load() > 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    std::string learned;
+    {
+        std::lock_guard lock(handoff_->id_mutex);
+        learned = std::move(handoff_->id);
+        handoff_->id.clear();
+    }
+    if (!learned.empty() && learned != platform::service_state().get(kBoardIdKey))
+        platform::service_state().set(kBoardIdKey, learned);
     if (!handoff_->ready.load(std::memory_order_acquire)) return;
     std::vector<LeaderboardRow> rows = std::move(handoff_->rows);
     handoff_->ready.store(false, std::memory_order_release);
     // Keep this player's best even when the cloud has not heard of it yet.
-    std::string me = services_config().player_key;
-    auto mine = std::find_if(rows.begin(), rows.end(), [&](const LeaderboardRow& r) { return r.key == me; });
+    std::string me = board_id();
+    auto mine = std::find_if(rows.begin(), rows.end(),
+                             [&](const LeaderboardRow& r) { return !me.empty() && r.key == me; });
     if (mine == rows.end())
         rows.push_back({me, clean_name(services_config().player_name), best_score()});
     else

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,14 @@ inline constexpr std::array<std::string_view, 9> achievement_names = {
     "CLEAR_PLATINUM", "CLEAR_DIAMOND", "CLEAR_MASTER", "CLEAR_CHALLENGER",
 };
 
+// Where platform::service_state() keeps them: an achievement's unlock date, the best score, and
+// this player's public id on the shared board (the server names rows by it, never by the key).
+inline std::string achievement_state_key(std::string_view name) {
+    return "achievement." + std::string(name);
+}
+inline constexpr const char* kBestScoreKey = "leaderboard.best";
+inline constexpr const char* kBoardIdKey = "leaderboard.id";
+
 struct LeaderboardRow {
     std::string key;
     std::string name;
@@ -35,6 +44,8 @@ std::vector<LeaderboardRow> read_leaderboard(const std::string& json_text);
 
 struct LeaderboardHandOff {
     std::vector<LeaderboardRow> rows;
+    std::mutex id_mutex;
+    std::string id;  // this player's public id, as the server answered a row written
     std::atomic<bool> ready{false};
     std::atomic<int> in_flight{0};
 };
@@ -62,6 +73,8 @@ class MNG_GPGS : public SingleTon<MNG_GPGS> {
     // The unlock date ("2026-12-24") of an achievement, empty while locked.
     std::string unlock_date(std::string_view name) const;
     long long best_score() const;
+    // This player's public id on the shared board, empty until the server named it.
+    std::string board_id() const;
     // Rows of the last leaderboard read (or this player's own row alone).
     const std::vector<LeaderboardRow>& leaderboard() const { return rows_; }
 

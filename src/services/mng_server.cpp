@@ -65,6 +65,9 @@ std::string confirmed_digest() {
     return d.empty() ? fresh_digest() : d;
 }
 
+// Refused uploads settled in a row before giving up (a server that refuses whatever it is sent).
+constexpr int kRefusalsMax = 3;
+
 std::string upload_name() {
     if (auto* g = MNG_GPGS::H(); g && g->signed_in()) return g->GET_GPGS_NAME();
     return services_config().player_name;
@@ -117,28 +120,40 @@ void MNG_SERVER::SET_USER() {
     if (!cloud_) INIT_SERVER();  // a launch without network never prepared the client
     std::string key = player_key();
     if (!cloud_ || key.empty()) return;
+    if (uploading_) {
+        upload_again_ = true;  // sent when the one under way is answered, with its new tag
+        return;
+    }
     _USER_INFO = build_user_info(upload_name());
     _USER_RELIC = build_user_relic();
-    std::string digest = record_digest(_USER_INFO, _USER_RELIC);
-    std::string base = "USER/" + key + "/";
-    _JSON = to_json(_USER_INFO).dump();
-    auto info_error = std::make_shared<std::string>();
-    cloud_->put(base + "USER_INFO", _JSON, [info_error](const platform::CloudReply& r) {
-        if (!r.ok) *info_error = r.error.empty() ? "failed" : r.error;  // the worker runs requests in order
-    });
-    _JSON = to_json(_USER_RELIC).dump();
+    const CloudRecord record{_USER_INFO, _USER_RELIC, build_user_achievement()};
+    const std::string digest = record_digest(_USER_INFO, _USER_RELIC);
+    _JSON = to_json(record).dump();
+    uploading_ = true;
+    upload_again_ = false;
     std::shared_ptr<CloudHandOff> h = handoff_;
     std::shared_ptr<void> token = chain_token(h);
-    cloud_->put(base + "USER_RELIC", _JSON, [h, info_error, digest, token](const platform::CloudReply& r) {
-        std::string error =
-            !info_error->empty() ? *info_error : (r.ok ? "" : (r.error.empty() ? "failed" : r.error));
-        if (!error.empty()) worker_log("upload failed: " + error);
-        publish(*h, h->uploaded, [&] {
-            h->upload_ok = error.empty();
-            h->upload_digest = digest;
-            h->upload_error = error;
-        });
-    });
+    auto tables = std::make_shared<const ExpTables>(exp_tables());  // the worker reads its own copy
+    cloud_->put_if("USER/" + key, _JSON, platform::service_state().get(kSyncConfirmedEtag),
+                   [h, digest, token, tables](const platform::CloudReply& r) {
+                       CloudRecord held;
+                       bool had = false;
+                       std::string why;
+                       if (r.refused() && !read_user_node(r.body, *tables, held, had, why))
+                           why = "the cloud's record is not sound: " + why;
+                       else if (!r.ok && !r.refused())
+                           why = r.error.empty() ? "failed" : r.error;
+                       if (!why.empty()) worker_log("upload failed: " + why);
+                       publish(*h, h->uploaded, [&] {
+                           using U = CloudHandOff::Upload;
+                           h->upload = !why.empty() ? U::Failed : (r.ok ? U::Stored : U::Refused);
+                           h->upload_digest = digest;
+                           h->upload_etag = r.etag;
+                           h->upload_error = why;
+                           h->refused_had_record = had;
+                           h->refused_record = held;
+                       });
+                   });
 }
 
 void MNG_SERVER::GET_USER_INFO() {
@@ -156,33 +171,19 @@ void MNG_SERVER::start_restore(RestoreKind kind) {
     std::string key = player_key();
     if (!cloud_ || key.empty()) return;
     restore_kind_ = kind;
-    std::string base = "USER/" + key + "/";
     std::shared_ptr<CloudHandOff> h = handoff_;
-    platform::CloudDatabase* db = cloud_.get();  // lives as long as its worker, which runs these
     std::shared_ptr<void> token = chain_token(h);
     auto tables = std::make_shared<const ExpTables>(exp_tables());  // the worker reads its own copy
-    db->get(base + "USER_INFO", [h, db, base, token, tables](const platform::CloudReply& r) {
+    cloud_->get("USER/" + key, [h, token, tables](const platform::CloudReply& r) {
         if (!r.ok) return worker_log("restore ended: " + r.error);
-        if (r.body == "null") {
-            publish(*h, h->_IS_GET_USER, [&] { h->had_record = false; });
-            return;
-        }
-        auto info = std::make_shared<USER_INFO>();
+        CloudRecord record;
+        bool had = false;
         std::string why;
-        if (!read_user_info(r.body, *tables, *info, why))
-            return worker_log("restore ended: USER_INFO: " + why);
-        // The second half: the relics, then the flag.
-        db->get(base + "USER_RELIC", [h, info, token, tables](const platform::CloudReply& r2) {
-            if (!r2.ok) return worker_log("restore ended: " + r2.error);
-            USER_RELIC relic;
-            std::string why2;
-            if (!read_user_relic(r2.body, *tables, relic, why2))
-                return worker_log("restore ended: USER_RELIC: " + why2);
-            publish(*h, h->_IS_GET_USER, [&] {
-                h->had_record = true;
-                h->info = *info;
-                h->relic = relic;
-            });
+        if (!read_user_node(r.body, *tables, record, had, why)) return worker_log("restore ended: " + why);
+        publish(*h, h->_IS_GET_USER, [&] {
+            h->had_record = had;
+            h->record = record;
+            h->etag = r.etag;
         });
     });
 }
@@ -203,38 +204,85 @@ void MNG_SERVER::update() {
 void MNG_SERVER::take_handoff() {
     CloudHandOff& h = *handoff_;
     if (h.uploaded.load(std::memory_order_acquire)) {
-        bool ok = h.upload_ok;
-        std::string digest = h.upload_digest, error = h.upload_error;
+        using U = CloudHandOff::Upload;
+        const U outcome = h.upload;
+        const std::string digest = h.upload_digest, etag = h.upload_etag, error = h.upload_error;
+        const bool had = h.refused_had_record;
+        const CloudRecord held = h.refused_record;
         h.uploaded.store(false, std::memory_order_release);
-        platform::ServiceState& state = platform::service_state();
-        if (ok) state.set(kSyncConfirmedDigest, digest);
-        state.set(kSyncLastUpload, (ok ? "ok " : "failed " + error + " ") + now_text());
+        uploading_ = false;
+        const char* word = outcome == U::Stored ? "ok " : outcome == U::Refused ? "refused " : "failed ";
+        platform::service_state().set(kSyncLastUpload,
+                                      word + (error.empty() ? "" : error + " ") + now_text());
+        if (outcome == U::Stored) {
+            confirm(digest, etag);
+            refusals_ = 0;
+            if (upload_again_) SET_USER();
+        } else if (outcome == U::Refused) {
+            upload_again_ = false;
+            // Another device wrote the cloud since this one last confirmed it (or the answer to
+            // an earlier upload was lost): settled like a restore, never by overwriting.
+            if (++refusals_ <= kRefusalsMax) settle(Cause::Refused, had, held, etag);
+        } else {
+            upload_again_ = false;  // the next change, or the next launch, tries again
+        }
     }
     if (!h._IS_GET_USER.load(std::memory_order_acquire)) return;
-    bool had = h.had_record;
-    USER_INFO info = h.info;
-    USER_RELIC relic = h.relic;
+    const bool had = h.had_record;
+    const CloudRecord record = h.record;
+    const std::string etag = h.etag;
     h._IS_GET_USER.store(false, std::memory_order_release);
-
-    bool changed = local_changed();
-    if (!had) {
-        // Nothing in the cloud yet: at a launch, this device's progress goes up.
-        if (changed && restore_kind_ == RestoreKind::Automatic) SET_USER();
-        return;
-    }
-    if (!changed) return apply(info, relic);
-    if (restore_kind_ == RestoreKind::Automatic && record_digest(info, relic) == confirmed_digest()) {
-        SET_USER();  // the cloud still holds what this device confirmed: only this device moved on
-        return;
-    }
-    choice_pending_ = true;  // another device wrote the cloud since, or the player asked to load
-    choice_info_ = info;
-    choice_relic_ = relic;
+    settle(restore_kind_ == RestoreKind::Automatic ? Cause::Automatic : Cause::LoadButton, had, record, etag);
 }
 
-void MNG_SERVER::apply(const USER_INFO& info, const USER_RELIC& relic) {
-    apply_records(info, relic);
-    platform::service_state().set(kSyncConfirmedDigest, record_digest(info, relic));
+void MNG_SERVER::settle(Cause cause, bool had, const CloudRecord& cloud, const std::string& etag) {
+    platform::ServiceState& state = platform::service_state();
+    const USER_ACHIEVEMENT mine = build_user_achievement();
+    if (!had) {
+        // Nothing in the cloud: this device's progress goes up (at a launch, or in place of the
+        // refused upload).
+        state.set(kSyncConfirmedEtag, etag);
+        const bool something = local_changed() || !(mine == USER_ACHIEVEMENT{});
+        if (cause == Cause::Refused || (cause == Cause::Automatic && something)) SET_USER();
+        return;
+    }
+    // Achievements and the best score are merged whatever else happens.
+    const USER_ACHIEVEMENT both = merged(mine, cloud.achievement);
+    if (!(both == mine)) apply_achievement(both);
+    const bool cloud_lacks = !(both == cloud.achievement);
+
+    const std::string local = record_digest(build_user_info(""), build_user_relic());
+    const std::string theirs = record_digest(cloud.info, cloud.relic);
+    const std::string confirmed = confirmed_digest();
+    if (local == theirs) {  // the same progress on both sides: nothing to ask
+        confirm(local, etag);
+        if (cloud_lacks) SET_USER();
+        return;
+    }
+    if (local == confirmed) {  // only the cloud moved on
+        apply(cloud, etag);
+        if (cloud_lacks) SET_USER();
+        return;
+    }
+    if (cause != Cause::LoadButton && theirs == confirmed) {
+        state.set(kSyncConfirmedEtag, etag);  // only this device moved on
+        SET_USER();
+        return;
+    }
+    choice_pending_ = true;  // both moved on, or the player asked to load over unsynced progress
+    choice_ = cloud;
+    choice_etag_ = etag;
+}
+
+void MNG_SERVER::confirm(const std::string& digest, const std::string& etag) {
+    platform::ServiceState& state = platform::service_state();
+    state.set(kSyncConfirmedDigest, digest);
+    state.set(kSyncConfirmedEtag, etag);
+}
+
+void MNG_SERVER::apply(const CloudRecord& record, const std::string& etag) {
+    apply_records(record.info, record.relic);
+    confirm(record_digest(record.info, record.relic), etag);
     if (auto* exp = MNG_EXP::H()) {
         exp->REFRESH_EXP();
         exp->REFRESH_RELIC_EXP();
@@ -244,14 +292,15 @@ void MNG_SERVER::apply(const USER_INFO& info, const USER_RELIC& relic) {
 
 void MNG_SERVER::show_choice() {
     if (!services::service_screens().cloud_choice_showing())
-        services::service_screens().show_cloud_choice(build_user_info(""), build_user_relic(), choice_info_,
-                                                      choice_relic_);
+        services::service_screens().show_cloud_choice(build_user_info(""), build_user_relic(), choice_.info,
+                                                      choice_.relic);
 }
 
 void MNG_SERVER::KEEP_LOCAL() {
     if (!choice_pending_) return;
     choice_pending_ = false;
     services::service_screens().close_cloud_choice();
+    platform::service_state().set(kSyncConfirmedEtag, choice_etag_);  // replaces the record the player saw
     SET_USER();
 }
 
@@ -259,7 +308,8 @@ void MNG_SERVER::KEEP_CLOUD() {
     if (!choice_pending_) return;
     choice_pending_ = false;
     services::service_screens().close_cloud_choice();
-    apply(choice_info_, choice_relic_);
+    apply(choice_, choice_etag_);
+    if (!(build_user_achievement() == choice_.achievement)) SET_USER();  // what only this device unlocked
 }
 
 }  // namespace rimguard

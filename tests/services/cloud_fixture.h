@@ -56,18 +56,23 @@ struct LoopbackCloud {
     std::vector<std::string> log;  // "GET /USER/k/USER_INFO.json 200"
 
     explicit LoopbackCloud(const std::string& token = "", const std::string& tag = "cloud.db")
+        : LoopbackCloud([&](cloud::ServerOptions& o) { o.token = token; }, tag) {}
+    // With options of the test's own (bounds, a web folder, ...).
+    explicit LoopbackCloud(const std::function<void(cloud::ServerOptions&)>& adjust,
+                           const std::string& tag = "cloud.db")
         : db(temp_path(tag)) {
         remove_files();
         std::string error;
         tree = cloud::CloudTree::open(db.string(), error);
         if (!tree) throw std::runtime_error(error);
-        start(token);
-    }
-    void start(const std::string& token) {
         cloud::ServerOptions o;
+        o.threads = 2;
+        adjust(o);
+        start(o);
+    }
+    void start(cloud::ServerOptions o) {
         o.host = "127.0.0.1";
         o.port = 0;
-        o.token = token;
         o.log = [this](const std::string& line) {
             std::lock_guard lock(log_mutex);
             log.push_back(line);

@@ -71,21 +71,28 @@ TEST_F(GameServicesTest, players_sharing_a_server_see_each_other_on_the_leaderbo
     gpgs().LEADERBOARD_SAVE(5000);
     gpgs().LEADERBOARD_SAVE(3000);  // a lower score keeps the best
     EXPECT_EQ(gpgs().best_score(), 5000);
-    // Another player of the family, and a hostile entry that is skipped.
+    // Another player of the family, and a hostile entry (stored past the server's checks) that is
+    // skipped.
     cloud.put("LEADERBOARD/RANK_DAMAGE/player-two", R"({"name":"[FF0000]둘째","score":8000})");
-    cloud.put("LEADERBOARD/RANK_DAMAGE/broken", R"({"name":"x","score":"lots"})");
+    std::string error;
+    ASSERT_TRUE(cloud.tree->put({"LEADERBOARD", "RANK_DAMAGE", "Pbroken"}, {{"name", "x"}, {"score", "lots"}},
+                                error));
     for (int i = 0; i < 2000 && cloud.get("LEADERBOARD/RANK_DAMAGE/player-one") == "null"; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(cloud.get("LEADERBOARD/RANK_DAMAGE/player-one"), R"({"name":"하나","score":5000})");
+    // The board names players by public ids: no row shows a key, the path of a player's records.
+    const std::string board = cloud.get("LEADERBOARD/RANK_DAMAGE");
+    EXPECT_EQ(board.find("player-"), std::string::npos) << board;
 
     e.load_scene_now(scenes::kLobbyScene);
     gpgs().LEADERBOARD_OPEN();
     ASSERT_TRUE(wait_for_rows(2));
     const auto& rows = gpgs().leaderboard();
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].key, "player-two");
     EXPECT_EQ(rows[0].name, "FF0000둘째");  // no colour tags from the outside
-    EXPECT_EQ(rows[1].key, "player-one");
+    EXPECT_EQ(rows[1].name, "하나");
+    EXPECT_EQ(rows[1].key, gpgs().board_id());
+    EXPECT_NE(rows[0].key, rows[1].key);
     auto* mine = engine::find_path(e.scene_root(), "POPUP_LEADERBOARD/ROWS/ROW_2/LABEL_NAME");
     ASSERT_NE(mine, nullptr);
     EXPECT_NE(mine->get<engine::Label>()->text.find("(나)"), std::string::npos);

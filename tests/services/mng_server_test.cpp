@@ -143,66 +143,96 @@ TEST_F(CloudBackupTest, a_restore_in_a_battle_updates_the_profile_and_mirrors_an
 }
 
 // Each answer leaves the profile (and the sync record) exactly as it was, and the game running.
-TEST_F(CloudBackupTest, hostile_and_broken_answers_change_nothing) {
-    fill_profile(11);
-    mark_confirmed();  // unchanged local progress: a sound record would be applied
+// One case a test, so they run side by side.
+struct HostileAnswer {
+    const char* what;
+    std::string info, relic;  // records the real server holds (null: none)
+    int status = 0;           // or, from a stub, this answer (0: the real server)
+    std::string body;
+    int delay_ms = 0;
+};
+
+HostileAnswer stored(const char* what, std::string info, std::string relic) {
+    return HostileAnswer{what, std::move(info), std::move(relic), 0, "", 0};
+}
+HostileAnswer answered(const char* what, int status, std::string body, int delay_ms = 0) {
+    return HostileAnswer{what, "", "", status, std::move(body), delay_ms};
+}
+
+void PrintTo(const HostileAnswer& c, std::ostream* os) {
+    *os << c.what;
+}
+
+struct CloudBackupHostile : CloudBackupTest, ::testing::WithParamInterface<HostileAnswer> {
+    // Unchanged local progress: a sound record would be applied.
+    void SetUp() override {
+        fill_profile(11);
+        mark_confirmed();
+    }
+};
+
+TEST_P(CloudBackupHostile, changes_nothing) {
+    const HostileAnswer& c = GetParam();
     const std::string before = snapshot();
-    struct Case {
-        const char* what;
-        std::string info, relic;
-    } records[] = {
-        {"no record", "null", "null"},
-        {"a missing field", replaced(kInfo, R"("_DAMAGE":123456,)", ""), kRelic},
-        {"a text number", replaced(kInfo, R"("_TICKET":40)", R"("_TICKET":"40")"), kRelic},
-        {"a fraction", replaced(kInfo, R"("_TICKET":40)", R"("_TICKET":40.5)"), kRelic},
-        {"a level outside the table", replaced(kInfo, R"("_LEVEL":20)", R"("_LEVEL":100)"), kRelic},
-        {"negative diamonds", replaced(kInfo, R"("_DIAMOND":900)", R"("_DIAMOND":-5)"), kRelic},
-        {"beyond 32 bits", replaced(kInfo, R"("_DIAMOND":900)", R"("_DIAMOND":4294967296)"), kRelic},
-        {"a relic level of 6", kInfo, replaced(kRelic, "[1,2,3,4,5,0,1,2]", "[1,2,3,4,6,0,1,2]")},
-        {"seven relics", kInfo, replaced(kRelic, "[1,2,3,4,5,0,1,2]", "[1,2,3,4,5,0,1]")},
-        {"relics missing", kInfo, "null"},
-        {"a record that is an array", "[1,2,3]", kRelic},
-    };
-    for (const Case& c : records) {
-        LoopbackCloud cloud;
-        if (c.info != "null") cloud.put("USER/player-one/USER_INFO", c.info);
-        if (c.relic != "null") cloud.put("USER/player-one/USER_RELIC", c.relic);
-        connect(cloud.address());
-        server().GET_USER_INFO();
-        settle();
-        EXPECT_EQ(snapshot(), before) << c.what;
-        services_config().cloud_address.clear();
-        e.destroy_now(&server().node());  // a fresh manager for the next server
-        e.kept_root().create_child("MNG_SERVER")->add<MNG_SERVER>();
-        frames(1);
+    std::unique_ptr<LoopbackCloud> cloud;
+    std::unique_ptr<StubCloud> stub;
+    if (c.status == 0) {
+        cloud = std::make_unique<LoopbackCloud>();
+        if (c.info != "null") cloud->put("USER/player-one/USER_INFO", c.info);
+        if (c.relic != "null") cloud->put("USER/player-one/USER_RELIC", c.relic);
+        connect(cloud->address());
+    } else {
+        stub = std::make_unique<StubCloud>();
+        stub->status = c.status;
+        stub->body = c.body;
+        stub->delay_ms = c.delay_ms;
+        connect(stub->address());
     }
-    // Answers the server never gives, from a stub.
-    struct Stub {
-        const char* what;
-        int status;
-        std::string body;
-        int delay_ms;
-    } stubs[] = {
-        {"HTTP 500", 500, kInfo, 0},
-        {"malformed JSON", 200, R"({"_NAME":"x","_LEVEL":)", 0},
-        {"a huge body", 200, std::string(400 * 1024, ' ') + kInfo, 0},
-        {"a timeout", 200, kInfo, 2500},
-    };
-    for (const Stub& s : stubs) {
-        StubCloud stub;
-        stub.status = s.status;
-        stub.body = s.body;
-        stub.delay_ms = s.delay_ms;
-        connect(stub.address());
-        server().GET_USER_INFO();
-        settle();
-        EXPECT_EQ(snapshot(), before) << s.what;
-        services_config().cloud_address.clear();
-        e.destroy_now(&server().node());
-        e.kept_root().create_child("MNG_SERVER")->add<MNG_SERVER>();
-        frames(1);
-    }
-    connect("http://127.0.0.1:" + std::to_string(closed_port()));  // connection refused
+    server().GET_USER_INFO();
+    settle();
+    EXPECT_EQ(snapshot(), before);
+}
+
+std::string node(const std::string& info, const std::string& relic) {
+    return R"({"USER_INFO":)" + info + R"(,"USER_RELIC":)" + relic + "}";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, CloudBackupHostile,
+    ::testing::Values(
+        stored("no_record", "null", "null"),
+        stored("a_missing_field", replaced(kInfo, R"("_DAMAGE":123456,)", ""), kRelic),
+        stored("a_text_number", replaced(kInfo, R"("_TICKET":40)", R"("_TICKET":"40")"), kRelic),
+        stored("a_fraction", replaced(kInfo, R"("_TICKET":40)", R"("_TICKET":40.5)"), kRelic),
+        stored("a_level_outside_the_table", replaced(kInfo, R"("_LEVEL":20)", R"("_LEVEL":100)"), kRelic),
+        stored("negative_diamonds", replaced(kInfo, R"("_DIAMOND":900)", R"("_DIAMOND":-5)"), kRelic),
+        stored("beyond_32_bits", replaced(kInfo, R"("_DIAMOND":900)", R"("_DIAMOND":4294967296)"), kRelic),
+        stored("a_permanent_level_no_diamonds_buy",
+               replaced(kInfo, R"("_UPGRADE_RARE":3)", R"("_UPGRADE_RARE":2147483647)"), kRelic),
+        stored("a_relic_level_of_6", kInfo, replaced(kRelic, "[1,2,3,4,5,0,1,2]", "[1,2,3,4,6,0,1,2]")),
+        stored("seven_relics", kInfo, replaced(kRelic, "[1,2,3,4,5,0,1,2]", "[1,2,3,4,5,0,1]")),
+        stored("relics_missing", kInfo, "null"), stored("a_record_that_is_an_array", "[1,2,3]", kRelic)),
+    [](const auto& info) { return std::string(info.param.what); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CloudBackupHostile,
+    ::testing::Values(answered("http_500", 500, node(kInfo, kRelic)),
+                      answered("malformed_json", 200, R"({"USER_INFO":{"_NAME":"x","_LEVEL":)"),
+                      answered("a_huge_body", 200, std::string(400 * 1024, ' ') + node(kInfo, kRelic)),
+                      answered("a_timeout", 200, node(kInfo, kRelic), 2500),
+                      answered("a_bad_achievement_date", 200,
+                               replaced(node(kInfo, kRelic), "}}",
+                                        R"(},"USER_ACHIEVEMENT":{"_DATE":{"CLEAR_IRON":"soon"}}})")),
+                      answered("a_negative_best_score", 200,
+                               replaced(node(kInfo, kRelic), "}}",
+                                        R"(},"USER_ACHIEVEMENT":{"_BEST_SCORE":-1}})"))),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(CloudBackupTest, a_refused_connection_changes_nothing_and_a_sound_record_is_applied) {
+    fill_profile(11);
+    mark_confirmed();
+    const std::string before = snapshot();
+    connect("http://127.0.0.1:" + std::to_string(closed_port()));
     server().GET_USER_INFO();
     server().SET_USER();
     settle();
@@ -213,6 +243,7 @@ TEST_F(CloudBackupTest, hostile_and_broken_answers_change_nothing) {
     LoopbackCloud sound;
     sound.put("USER/player-one/USER_INFO", kInfo);
     sound.put("USER/player-one/USER_RELIC", kRelic);
+    services_config().cloud_address.clear();
     e.destroy_now(&server().node());
     e.kept_root().create_child("MNG_SERVER")->add<MNG_SERVER>();
     frames(1);
@@ -310,7 +341,7 @@ TEST_F(CloudBackupTest, a_player_key_never_leaves_its_path) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(refused.load(), 5);
     EXPECT_TRUE(stub.seen().empty());
-    // A sound key reaches exactly its two records.
+    // A sound key reaches exactly its node, the records written together.
     services_config().player_key = "Key_123-x";
     e.destroy_now(&server().node());
     e.kept_root().create_child("MNG_SERVER")->add<MNG_SERVER>();
@@ -318,8 +349,7 @@ TEST_F(CloudBackupTest, a_player_key_never_leaves_its_path) {
     connect(stub.address());
     server().SET_USER();
     settle();
-    EXPECT_EQ(stub.seen(), (std::vector<std::string>{"/USER/Key_123-x/USER_INFO.json",
-                                                     "/USER/Key_123-x/USER_RELIC.json"}));
+    EXPECT_EQ(stub.seen(), (std::vector<std::string>{"/USER/Key_123-x.json"}));
 }
 
 TEST_F(CloudBackupTest, the_token_is_sent_and_never_logged) {
@@ -444,6 +474,169 @@ TEST_F(CloudBackupTest, https_peers_are_verified) {
     ASSERT_TRUE(done);
     EXPECT_FALSE(reply.ok);
     EXPECT_EQ(tls.requests.load(), 0) << "the request reached a server whose certificate nobody signed";
+}
+
+}  // namespace rimguard::tests
+
+namespace rimguard::tests {
+
+namespace {
+
+// A second device: its own profile and sync record, swapped in while it plays.
+struct Device {
+    std::unique_ptr<platform::ProfileStore> store = platform::make_memory_profile_store();
+    std::unique_ptr<platform::ServiceState> state = platform::make_memory_service_state();
+    void use() {
+        platform::set_profile(store.get());
+        platform::set_service_state(state.get());
+    }
+};
+
+}  // namespace
+
+// Two devices with one key: whichever uploads second is refused and asked, never overwriting
+// the other's purchases; the same for a device that played offline before it ever synced.
+TEST_F(CloudBackupTest, an_upload_over_another_devices_progress_is_refused_and_asks) {
+    LoopbackCloud cloud;
+    connect(cloud.address());
+    fill_profile(5);
+    server().SET_USER();  // device A's progress, confirmed
+    settle();
+    Device b;
+    b.use();
+    server().GET_USER_INFO();  // device B's launch takes it
+    settle();
+    ASSERT_FALSE(server().local_changed());
+
+    // Both running: A buys a ticket pack online, then B buys something too.
+    platform::set_profile(store.get());
+    platform::set_service_state(state.get());
+    platform::profile().set_int("USER_DIAMOND", 980);
+    platform::profile().set_int("USER_TICKET", 150);
+    server().SET_USER();
+    settle();
+    b.use();
+    platform::profile().set_int("USER_TICKET", 77);
+    server().SET_USER();
+    settle();
+    EXPECT_TRUE(server().choice_pending());
+    const std::string held = cloud.get("USER/player-one/USER_INFO");
+    EXPECT_NE(held.find(R"("_DIAMOND":980,"_TICKET":150)"), std::string::npos) << held;
+    server().KEEP_CLOUD();
+    EXPECT_EQ(platform::profile().get_int("USER_TICKET"), 150);
+    EXPECT_FALSE(server().local_changed());
+
+    // A device that played offline and never synced: its first upload is refused too.
+    Device offline;
+    offline.use();
+    platform::profile().set_int("USER_TICKET", 10);
+    server().SET_USER();
+    settle();
+    EXPECT_TRUE(server().choice_pending());
+    EXPECT_NE(cloud.get("USER/player-one/USER_INFO").find(R"("_TICKET":150)"), std::string::npos);
+    server().KEEP_LOCAL();  // the player's choice replaces the record they were shown
+    settle();
+    EXPECT_NE(cloud.get("USER/player-one/USER_INFO").find(R"("_TICKET":10)"), std::string::npos);
+    EXPECT_FALSE(server().choice_pending());
+    EXPECT_FALSE(server().local_changed());
+    platform::set_profile(store.get());
+    platform::set_service_state(state.get());
+}
+
+// An upload that was stored but whose answer never came: the next upload is refused, finds the
+// same progress in the cloud, and asks nothing.
+TEST_F(CloudBackupTest, an_upload_whose_answer_was_lost_settles_without_a_prompt) {
+    LoopbackCloud cloud;
+    connect(cloud.address());
+    fill_profile(8);
+    server().SET_USER();
+    settle();
+    const std::string digest = platform::service_state().get(kSyncConfirmedDigest);
+    const std::string etag = platform::service_state().get(kSyncConfirmedEtag);
+    ASSERT_FALSE(etag.empty());
+    platform::profile().set_int("USER_TICKET", 321);
+    server().SET_USER();
+    settle();
+    platform::service_state().set(kSyncConfirmedDigest, digest);  // as if the answer was lost
+    platform::service_state().set(kSyncConfirmedEtag, etag);
+    server().SET_USER();
+    settle();
+    EXPECT_FALSE(server().choice_pending());
+    EXPECT_FALSE(server().local_changed());
+    EXPECT_NE(platform::service_state().get(kSyncConfirmedEtag), etag);
+    EXPECT_EQ(platform::service_state().get(kSyncLastUpload).rfind("refused ", 0), 0u);
+}
+
+// What the player owns beyond the profile travels with the backup and merges both ways.
+TEST_F(CloudBackupTest, achievements_and_the_best_score_travel_and_merge_without_loss) {
+    LoopbackCloud cloud;
+    connect(cloud.address());
+    platform::ServiceState& a = platform::service_state();
+    a.set(achievement_state_key("CLEAR_CHALLENGER"), "2026-12-24");
+    a.set(achievement_state_key("CLEAR_IRON"), "2026-12-20");
+    a.set(kBestScoreKey, "5000");
+    platform::profile().set_int("CLEAR_CHALLENGER", 1);
+    server().SET_USER();
+    settle();
+
+    Device b;  // earlier unlocks of its own, and a better score made offline
+    b.use();
+    b.state->set(achievement_state_key("CLEAR_IRON"), "2026-11-01");
+    b.state->set(achievement_state_key("CLEAR_GOLD"), "2026-12-01");
+    b.state->set(kBestScoreKey, "7000");
+    server().GET_USER_INFO();
+    settle();
+    EXPECT_EQ(MNG_GPGS::H()->unlock_date("CLEAR_CHALLENGER"), "2026-12-24");
+    EXPECT_EQ(MNG_GPGS::H()->unlock_date("CLEAR_IRON"), "2026-11-01");
+    EXPECT_EQ(MNG_GPGS::H()->unlock_date("CLEAR_GOLD"), "2026-12-01");
+    EXPECT_EQ(MNG_GPGS::H()->best_score(), 7000);
+    EXPECT_EQ(platform::profile().get_int("CLEAR_CHALLENGER"), 1);
+    // The cloud lacked what only B had: it went up.
+    EXPECT_EQ(
+        cloud.get("USER/player-one/USER_ACHIEVEMENT"),
+        R"({"_DATE":{"CLEAR_IRON":"2026-11-01","CLEAR_GOLD":"2026-12-01","CLEAR_CHALLENGER":"2026-12-24"},)"
+        R"("_BEST_SCORE":7000})");
+
+    platform::set_profile(store.get());
+    platform::set_service_state(state.get());
+    server().GET_USER_INFO();  // A's next launch takes the merge back
+    settle();
+    EXPECT_EQ(MNG_GPGS::H()->unlock_date("CLEAR_IRON"), "2026-11-01");
+    EXPECT_EQ(MNG_GPGS::H()->best_score(), 7000);
+}
+
+// The prompt lists what differs; equal records ask nothing.
+TEST_F(CloudBackupTest, the_keep_which_prompt_shows_what_differs_and_equal_records_ask_nothing) {
+    LoopbackCloud cloud;
+    connect(cloud.address());
+    e.load_scene_now(scenes::kLobbyScene);
+    fill_profile(5);
+    server().SET_USER();
+    settle();
+    // Only the experience differs (each side moved on).
+    platform::profile().set_int("USER_EXP", 2);
+    cloud.put("USER/player-one/USER_INFO/_EXP", "3");
+    server().GET_USER_INFO();
+    settle();
+    ASSERT_TRUE(server().choice_pending());
+    auto text = [&](const char* path) {
+        engine::Node* n = engine::find_path(e.scene_root(), path);
+        return n ? n->get<engine::Label>()->text : std::string("(none)");
+    };
+    EXPECT_EQ(text("UI_SERVICES/POPUP_CLOUD_CHOICE/LOCAL/LABEL_VALUES"), "경험치 2");
+    EXPECT_EQ(text("UI_SERVICES/POPUP_CLOUD_CHOICE/CLOUD/LABEL_VALUES"), "경험치 3");
+    server().KEEP_LOCAL();
+    settle();
+
+    // This device changed, and the cloud changed the same way: nothing to ask, even on the load
+    // button.
+    platform::profile().set_int("RELIC_LEVEL_2", 4);
+    cloud.put("USER/player-one/USER_RELIC/_RELIC_LEVEL/2", "4");
+    server().LOAD_USER();
+    settle();
+    EXPECT_FALSE(server().choice_pending());
+    EXPECT_FALSE(server().local_changed());
+    EXPECT_EQ(engine::find_path(e.scene_root(), "POPUP_CLOUD_CHOICE"), nullptr);
 }
 
 }  // namespace rimguard::tests
