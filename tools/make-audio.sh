@@ -94,6 +94,8 @@ sox "$work/game_mix.wav" -C 3 "$out/BGM_GAME.ogg"
 # ---- Effects, a fraction of a second each.
 fx() { local name=$1; shift; sox -n -r $rate -c 1 "$work/$name.wav" "$@"; sox "$work/$name.wav" -C 3 "$out/sfx/$name.ogg" norm -4; }
 fx TAP synth 0.05 sine 1400 fade q 0 0.05 0.03
+# A tap on a control that cannot act: a short low buzz falling away, unlike the click.
+fx REFUSE synth 0.18 square 240-150 vol 0.5 lowpass 1500 fade q 0.005 0.18 0.06
 fx DRAW synth 0.22 sine 500-1500 fade q 0.01 0.22 0.08
 voice "$work/merge.wav" 600 pluck 0.8 C5:1 E5:1 G5:1 C6:2
 sox "$work/merge.wav" -C 3 "$out/sfx/MERGE.ogg" norm -4

@@ -18,6 +18,7 @@ const char* usage_text() {
            "given)\n"
            "options: --settings FILE (deployment settings), --data DIR (authored data), --assets DIR "
            "(sprites),\n"
+           "         --memory-profile (a fresh profile in memory, never written),\n"
            "         --language ko|en|auto (the texts' language; the settings file's otherwise),\n"
            "         --fps (frame-time overlay), --window WxH (window size), --whole-frames (no partial "
            "redraws),\n"
@@ -46,6 +47,8 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
             out.headless = true;
         } else if (a == "--render-bench") {
             out.render_bench = true;
+        } else if (a == "--memory-profile") {
+            out.memory_profile = true;
         } else if (a == "--fps") {
             out.fps = true;
         } else if (a == "--whole-frames") {
@@ -133,6 +136,10 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
     if (out.fuzz > 0 && (out.headless || !out.screenshot.empty() || !out.script.empty()))
         return error = "--fuzz plays on its own; leave out --headless, --script and --screenshot", false;
     if (out.fuzz > 0 && out.profile.empty()) out.memory_profile = true;  // never the player's own profile
+    // A benchmark starts from a fresh profile and leaves the player's alone.
+    if (out.render_bench && out.profile.empty()) out.memory_profile = true;
+    if (out.memory_profile && !out.profile.empty())
+        return error = "--memory-profile keeps the profile in memory; leave out --profile", false;
     if (out.headless && out.script.empty()) return error = "--headless needs --script FILE", false;
     if (out.headless && !out.screenshot.empty())
         return error = "--screenshot draws a window; leave out --headless", false;

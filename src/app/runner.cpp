@@ -1,6 +1,7 @@
 // Script commands, node lookup by path, taps as a finger would make them.
 #include "app/runner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -134,8 +135,12 @@ bool ScriptRunner::execute(const std::string& raw) {
         return true;
     }
     if (cmd == "print" && w.size() == 2 && w[1] == "memory") {  // for benchmarks: varies from run to run
-        out_ << "memory resident_mb = " << resident_mb("VmRSS") << " peak_mb = " << resident_mb("VmHWM")
-             << "\n";
+        // The kernel's high-water mark can lag the resident size and lose a peak that memory given
+        // back took away again: the peak printed is the most of both seen so far.
+        static long peak = 0;
+        const long now = resident_mb("VmRSS");
+        peak = std::max({peak, now, resident_mb("VmHWM")});
+        out_ << "memory resident_mb = " << now << " peak_mb = " << peak << "\n";
         out_.flush();
         return true;
     }

@@ -22,8 +22,13 @@ struct SdlAudio::Impl final : platform::Audio, platform::MusicPlayer {
     bool loop = true;
     std::map<std::string, Mix_Chunk*> effects;
 
+    bool subsystem = false;  // SDL's audio is up (also when no device would open)
+
     ~Impl() override {
-        if (!opened) return;
+        if (!opened) {
+            if (subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return;
+        }
         Mix_HaltMusic();
         Mix_HaltChannel(-1);
         for (Mix_Music* m : clips) Mix_FreeMusic(m);
@@ -102,10 +107,13 @@ bool SdlAudio::open(const std::string& asset_dir) {
         std::fprintf(stderr, "rimguard: no sound: %s\n", SDL_GetError());
         return false;
     }
+    impl_->subsystem = true;
     Mix_Init(MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        // Without a sound device the subsystem stays up until the end: closing it now would wait
+        // up to a tenth of a second for SDL's device-watching thread, before the first frame.
         std::fprintf(stderr, "rimguard: no sound: %s\n", Mix_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        Mix_Quit();
         return false;
     }
     Mix_AllocateChannels(16);

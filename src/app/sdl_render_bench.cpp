@@ -134,13 +134,12 @@ int run_render_bench(Program& program) {
     std::printf("the still layer drawn again in %.0f%% of the frames, %.2f times the game area a frame\n",
                 100.0 * layer_frames / o.frames, layer / o.frames / area);
     if (!s.gl_renderer.empty()) std::printf("OpenGL renderer: %s\n", s.gl_renderer.c_str());
-    std::printf(
-        "peak resident memory %.0f MB; sprite textures %zu (%.1f MB), text pieces %zu (%.1f MB, %zu "
-        "rendered)\n",
-        peak_resident_mb(), s.sprite_textures, s.sprite_bytes / 1048576.0, s.text_textures,
-        s.text_bytes / 1048576.0, s.texts_rendered);
+    std::printf("sprite textures %zu (%.1f MB), text pieces %zu (%.1f MB, %zu rendered)\n", s.sprite_textures,
+                s.sprite_bytes / 1048576.0, s.text_textures, s.text_bytes / 1048576.0, s.texts_rendered);
     long off = window.pixels_unlike_a_whole_redraw();
     if (off >= 0) std::printf("the window against a whole redraw: %ld pixels differ\n", off);
+    // Last, so that the check's own buffers count too.
+    std::printf("peak resident memory %.0f MB\n", peak_resident_mb());
     return 0;
 }
 

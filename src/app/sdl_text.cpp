@@ -1,6 +1,8 @@
-// Label text: each Nanum font opened once for fills and once for outlines, set to the size a piece
-// asks for, colour runs rendered white with TTF_RenderUTF8_Blended and tinted at draw time, laid
-// out line by line.
+// Label text: the Nanum font files mapped into memory once, a face open for each font, kind (fill
+// or outline) and size in use (the few most recently used), colour runs rendered white with
+// TTF_RenderUTF8_Blended and tinted at draw time, laid out line by line.
+// - Faces read glyphs from the mapped file, and each keeps SDL_ttf's glyph cache: drawing text
+//   makes no system calls once its sizes are open.
 // - A piece is one colour run of one line; runs of a line sit side by side at their rendered widths.
 // - The outline piece of a run is the same text rendered with TTF_SetFontOutline, outline pixels
 //   larger on every side, placed so that its glyphs sit under the fill's.
@@ -10,9 +12,15 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include "engine/ui/color_tags.h"
 
@@ -25,6 +33,8 @@ constexpr uint64_t kUnusedFrames = 180;
 // drawn in the frame just ended.
 constexpr size_t kBudgetBytes = size_t{2} << 20;
 constexpr int kMaxPx = 400;
+// Faces kept open (some 200 kB each with their glyphs); labels tweened in scale ask for many sizes.
+constexpr size_t kMaxFaces = 16;
 
 const char* font_file(engine::Font f) {
     switch (f) {
@@ -60,7 +70,40 @@ TextCache::~TextCache() {
     drop_textures();
     for (auto& [key, f] : fonts_) TTF_CloseFont(f.ttf);
     fonts_.clear();
+    for (auto& [name, f] : files_)
+        if (f.map) munmap(f.map, f.size);
     if (ttf_ok_) TTF_Quit();
+}
+
+const TextCache::FontFile* TextCache::file(const std::string& name) {
+    auto it = files_.find(name);
+    if (it != files_.end()) return it->second.size > 0 ? &it->second : nullptr;
+    FontFile& f = files_[name];
+    const std::string path = dir_ + "/" + name;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && fstat(fd, &st) == 0 && st.st_size > 0) {
+        f.size = static_cast<size_t>(st.st_size);
+        f.map = mmap(nullptr, f.size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (f.map == MAP_FAILED)
+            f.map = nullptr;
+        else  // glyphs are read here and there: only the pages touched become resident
+            madvise(f.map, f.size, MADV_RANDOM);
+    }
+    if (fd >= 0) ::close(fd);
+    if (!f.map && f.size > 0) {  // no mapping here: a copy read once
+        std::ifstream in(path, std::ios::binary);
+        f.copy.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        f.size = f.copy.size();
+    }
+    return f.size > 0 ? &f : nullptr;
+}
+
+TTF_Font* TextCache::open_face(const std::string& name, int px) {
+    const FontFile* f = file(name);
+    if (!f) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(f->data(), static_cast<int>(f->size));
+    return rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
 }
 
 int TextCache::outline_px(int px) {
@@ -68,19 +111,25 @@ int TextCache::outline_px(int px) {
 }
 
 TTF_Font* TextCache::font(engine::Font f, int px, int outline) {
-    const auto key = std::make_pair(static_cast<int>(f), outline > 0);
+    const auto key = std::make_tuple(static_cast<int>(f), outline > 0, px);
     auto it = fonts_.find(key);
     if (it == fonts_.end()) {
         if (!ttf_ok_) return nullptr;
-        std::string path = dir_ + "/" + font_file(f);
-        TTF_Font* ttf = TTF_OpenFont(path.c_str(), px);
+        if (fonts_.size() >= kMaxFaces) {  // the least recently used face goes
+            auto oldest = std::min_element(fonts_.begin(), fonts_.end(), [](const auto& a, const auto& b) {
+                return a.second.last_used < b.second.last_used;
+            });
+            TTF_CloseFont(oldest->second.ttf);
+            fonts_.erase(oldest);
+        }
+        TTF_Font* ttf = open_face(font_file(f), px);
         if (!ttf) {
             if (!reported_[static_cast<int>(f)]) {
                 reported_[static_cast<int>(f)] = true;
-                std::fprintf(stderr, "text: cannot open %s (%s); using NanumGothic\n", path.c_str(),
-                             TTF_GetError());
+                std::fprintf(stderr, "text: cannot open %s/%s (%s); using NanumGothic\n", dir_.c_str(),
+                             font_file(f), TTF_GetError());
             }
-            ttf = TTF_OpenFont((dir_ + "/NanumGothic.ttf").c_str(), px);
+            ttf = open_face("NanumGothic.ttf", px);
             if (!ttf) {
                 if (!reported_[-1]) {
                     reported_[-1] = true;
@@ -89,14 +138,10 @@ TTF_Font* TextCache::font(engine::Font f, int px, int outline) {
                 return nullptr;
             }
         }
-        it = fonts_.emplace(key, OpenFont{ttf, px, 0, frame_}).first;
+        it = fonts_.emplace(key, OpenFont{ttf, 0, frame_}).first;
     }
     OpenFont& open = it->second;
     open.last_used = frame_;
-    if (open.px != px) {
-        if (TTF_SetFontSize(open.ttf, px) != 0) return nullptr;
-        open.px = px;
-    }
     if (open.outline != outline) {
         TTF_SetFontOutline(open.ttf, outline);
         open.outline = outline;

@@ -8,6 +8,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -72,20 +73,30 @@ class TextCache {
         uint64_t last_used = 0;
         UseList::iterator use;
     };
-    // One open font a file and kind (fill or outline), set to the size and outline asked for:
-    // a face costs tens of kilobytes, and labels tweened in scale ask for many sizes.
+    // One open face a file, kind (fill or outline) and size, so that each keeps its own glyph cache;
+    // a face costs tens of kilobytes, so only the most recently used few stay open.
     struct OpenFont {
         TTF_Font* ttf = nullptr;
-        int px = 0, outline = 0;
+        int outline = 0;
         uint64_t last_used = 0;
     };
+    // A font file mapped into memory once: faces read their glyphs from there, never from the file.
+    struct FontFile {
+        void* map = nullptr;
+        size_t size = 0;
+        std::vector<char> copy;  // where the file cannot be mapped
+        const void* data() const { return map ? map : copy.data(); }
+    };
+    const FontFile* file(const std::string& name);
+    TTF_Font* open_face(const std::string& name, int px);
     size_t bytes_ = 0;  // pixels of the live pieces
     TTF_Font* font(engine::Font f, int px, int outline);
     const Piece* piece(const std::string& text, engine::Font f, int px, int outline);
 
     SDL_Renderer* renderer_;
     std::string dir_;
-    std::map<std::pair<int, bool>, OpenFont> fonts_;  // (font, outlined)
+    std::map<std::tuple<int, bool, int>, OpenFont> fonts_;  // (font, outlined, size)
+    std::map<std::string, FontFile> files_;
     std::unordered_map<std::string, Piece> pieces_;
     UseList uses_;
     std::unordered_map<std::string, std::string> wraps_;

@@ -28,7 +28,7 @@ int run_window(app::Program& program) {
     if (!o.screenshot.empty() && o.window_w <= 0) {  // screenshots at the logical size, pixel for pixel
         wo.width = 720;
         wo.height = 1280;
-    } else if (o.window_w > 0) {
+    } else if (o.window_w > 0) {  // a phone's size: what its player reads
         wo.width = o.window_w, wo.height = o.window_h;
     }
     wo.redraw_changes_only = !o.whole_frames;

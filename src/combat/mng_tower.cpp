@@ -30,9 +30,6 @@
 namespace rimguard {
 namespace {
 
-// A heal costs PRICE::HEAL but needs one gold more than that in hand.
-constexpr int32_t kHealGoldNeeded = PRICE::HEAL + 1;
-
 // Hit points as the label shows them: truncated toward zero.
 std::string whole(float v) {
     if (!std::isfinite(v)) return "0";

@@ -8,11 +8,15 @@
 #include <string_view>
 
 #include "combat/tower_records.h"
+#include "core/mng_enum.h"
 #include "core/singleton.h"
 #include "engine/node.h"
 #include "engine/ui/label.h"
 
 namespace rimguard {
+
+// A heal costs PRICE::HEAL but needs one gold more than that in hand.
+inline constexpr int32_t kHealGoldNeeded = PRICE::HEAL + 1;
 
 // The thirty records (TowerRecords, in roster order) are filled from the authored data when the
 // scene starts; MNG_TOWER::H()->FIREBALL and the like read them.

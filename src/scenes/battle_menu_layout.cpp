@@ -12,6 +12,7 @@
 #include "scenes/battle_menu_layout.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "battle/inventory_support.h"
@@ -22,14 +23,18 @@
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
+#include "platform/i18n.h"
 #include "scenes/battle_pages.h"
 #include "scenes/palette.h"
+#include "scenes/refusal.h"
 #include "scenes/ui_build.h"
 #include "ui/mng_menu.h"
 #include "ui/mng_popup.h"
 #include "ui/popup_views.h"
 
 using namespace engine;
+using platform::tr;
+using platform::trf;
 
 namespace rimguard::scenes {
 
@@ -203,8 +208,12 @@ void build_equip_popup(Node& layer, MNG_POPUP& popup, MNG_OBJECT& o) {
     Label* warning = make_label(*p, "6_WARNING", "골드가 부족합니다!", {0, -62}, {480, 44}, 32, kWarning,
                                 Font::NanumSquareBold);
     warning->node().set_active(false);
-    popup_button(*p, "BUTTON_BUY", {-125, -170}, {210, 90}, "구매",
-                 [](Node&) { with_game(&MNG_GAME::BUY_EQUIP); });
+    Button* buy = popup_button(*p, "BUTTON_BUY", {-125, -170}, {210, 90}, "구매",
+                               [](Node&) { with_game(&MNG_GAME::BUY_EQUIP); });
+    make_refusable(*buy, [] {
+        const MNG_OBJECT* o = MNG_OBJECT::H();
+        return short_of_gold(o ? o->_PRICE_EQUIP : 0);
+    });
     popup_button(*p, "BUTTON_CLOSE", {125, -170}, {210, 90}, "닫기", close_handler(&MNG_POPUP::POPUP_EQUIP));
     popup.POPUP_EQUIP = p;
 }
@@ -212,13 +221,12 @@ void build_equip_popup(Node& layer, MNG_POPUP& popup, MNG_OBJECT& o) {
 // What a merge of the tower on show would do: which equipped copies it takes with it, or why it
 // cannot go ahead (MNG_MENU.STATE_RATE and STATE_TOWER name the tower).
 std::string merge_text(MNG_OBJECT& o, const MNG_TOWER& t, int32_t rarity, int32_t index) {
-    if (rarity == RATE::EPIC) return "에픽 타워는 합성할 수 없어요";
+    if (rarity == RATE::EPIC) return tr("에픽 타워는 합성할 수 없어요");
     if (!inventory::can_merge(o, t, rarity, index))
-        return "합성하려면 같은 타워 3개가 필요해요 (지금 " +
-               std::to_string(o.tower_counts(rarity)[index] + inventory::equipped_copies(t, rarity, index)) +
-               "개)";
+        return trf("합성하려면 같은 타워 3개가 필요해요 (지금 {count}개)",
+                   {{"count", o.tower_counts(rarity)[index] + inventory::equipped_copies(t, rarity, index)}});
     const int32_t taken = inventory::merge_takes_equipped(o, t, rarity, index);
-    if (taken == 0) return "합성하면 보유한 3개를 사용해요";
+    if (taken == 0) return tr("합성하면 보유한 3개를 사용해요");
     // The lowest slots give up their copies first, as the merge takes them.
     const std::string_view id = tower_id(rarity, index);
     std::string slots;
@@ -227,7 +235,46 @@ std::string merge_text(MNG_OBJECT& o, const MNG_TOWER& t, int32_t rarity, int32_
         slots += (slots.empty() ? "" : ", ") + std::to_string(slot + 1);
         --left;
     }
-    return "합성하면 장착된 타워 " + std::to_string(taken) + "개도 사용해요 (슬롯 " + slots + ")";
+    return trf("합성하면 장착된 타워 {count}개도 사용해요 (슬롯 {slots})",
+               {{"count", taken}, {"slots", slots}});
+}
+
+// Why the tower popup's buttons cannot act on the tower on show (MNG_MENU.STATE_RATE, STATE_TOWER).
+using TowerWhyNot = std::optional<NoticeTexts> (*)(MNG_OBJECT&, const MNG_TOWER&, int32_t, int32_t);
+
+std::optional<NoticeTexts> why_no_equip(MNG_OBJECT& o, const MNG_TOWER& t, int32_t rarity, int32_t index) {
+    const std::string picture(tower_id(rarity, index));
+    if (o.tower_counts(rarity)[index] < 1)
+        return refusal(tr("보유한 타워가 없어요"), tr("장착하려면 이 타워가 1개 있어야 해요"), picture);
+    for (int slot = 0; slot < LENGTH::QUANTITY_EQUIP && o.EQUIP[slot]; ++slot)
+        if (t.EQUIP_TOWER[slot] == empty_tower_id) return std::nullopt;
+    return refusal(tr("빈 장착 슬롯이 없어요"), tr("슬롯을 사거나 장착된 타워를 해제하세요"), picture);
+}
+
+std::optional<NoticeTexts> why_no_merge(MNG_OBJECT& o, const MNG_TOWER& t, int32_t rarity, int32_t index) {
+    const std::string picture(tower_id(rarity, index));
+    if (rarity == RATE::EPIC)
+        return refusal(tr("합성할 수 없어요"), tr("에픽 타워는 합성할 수 없어요"), picture);
+    if (!inventory::can_merge(o, t, rarity, index))
+        return refusal(tr("합성할 수 없어요"), tr("합성하려면 같은 타워 3개가 필요해요"), picture);
+    return std::nullopt;
+}
+
+std::optional<NoticeTexts> why_no_sale(MNG_OBJECT& o, const MNG_TOWER& t, int32_t rarity, int32_t index) {
+    if (o.tower_counts(rarity)[index] > 0) return std::nullopt;
+    const bool equipped = inventory::equipped_copies(t, rarity, index) > 0;
+    return refusal(tr("판매할 타워가 없어요"),
+                   equipped ? tr("장착된 타워는 팔 수 없어요") : tr("보유한 타워가 없어요"),
+                   std::string(tower_id(rarity, index)));
+}
+
+std::optional<NoticeTexts> why_not_on_show(TowerWhyNot why) {
+    MNG_OBJECT* o = MNG_OBJECT::H();
+    MNG_TOWER* t = MNG_TOWER::H();
+    MNG_MENU* menu = MNG_MENU::H();
+    if (!o || !t || !menu || tower_id(menu->STATE_RATE, menu->STATE_TOWER) == empty_tower_id)
+        return std::nullopt;
+    return why(*o, *t, menu->STATE_RATE, menu->STATE_TOWER);
 }
 
 class TowerPopupView : public Component {
@@ -256,12 +303,15 @@ void build_tower_popup(Node& layer, MNG_POPUP& popup) {
                kCaption);
     auto* view = p->add<TowerPopupView>();
     view->merge = make_label(*p, "LABEL_MERGE", "", {0, -140}, {580, 40}, 26, kGold, Font::NanumSquareBold);
-    popup_button(*p, "BUTTON_EQUIP", {-190, -230}, {170, 90}, "장착",
-                 [](Node&) { with_game(&MNG_GAME::EQUIP_TOWER_BUTTON); });
-    popup_button(*p, "BUTTON_MERGE", {0, -230}, {170, 90}, "합성",
-                 [](Node&) { with_game(&MNG_GAME::MERGE_TOWER); });
-    popup_button(*p, "BUTTON_SELL", {190, -230}, {170, 90}, "판매",
-                 [](Node&) { with_game(&MNG_GAME::SALE_TOWER); });
+    make_refusable(*popup_button(*p, "BUTTON_EQUIP", {-190, -230}, {170, 90}, "장착",
+                                 [](Node&) { with_game(&MNG_GAME::EQUIP_TOWER_BUTTON); }),
+                   [] { return why_not_on_show(&why_no_equip); });
+    make_refusable(*popup_button(*p, "BUTTON_MERGE", {0, -230}, {170, 90}, "합성",
+                                 [](Node&) { with_game(&MNG_GAME::MERGE_TOWER); }),
+                   [] { return why_not_on_show(&why_no_merge); });
+    make_refusable(*popup_button(*p, "BUTTON_SELL", {190, -230}, {170, 90}, "판매",
+                                 [](Node&) { with_game(&MNG_GAME::SALE_TOWER); }),
+                   [] { return why_not_on_show(&why_no_sale); });
     popup_button(*p, "BUTTON_CLOSE", {0, -325}, {240, 76}, "닫기", close_handler(&MNG_POPUP::POPUP_TOWER));
     popup.POPUP_TOWER = p;
 }

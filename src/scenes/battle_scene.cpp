@@ -10,6 +10,7 @@
 #include "scenes/battle_scene.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -24,9 +25,11 @@
 #include "engine/engine.h"
 #include "engine/physics.h"
 #include "engine/ui/tween.h"
+#include "platform/i18n.h"
 #include "scenes/battle_menu_layout.h"
 #include "scenes/battle_pages.h"
 #include "scenes/palette.h"
+#include "scenes/refusal.h"
 #include "scenes/scene_flow.h"
 #include "scenes/ui_build.h"
 #include "ui/mng_menu.h"
@@ -37,6 +40,8 @@
 #include "upgrades/tower_upgrade.h"
 
 using namespace engine;
+using platform::tr;
+using platform::trf;
 
 namespace rimguard::scenes {
 
@@ -192,18 +197,31 @@ void build_containers(Node& ui, MNG_OBJECT& o) {
 
 // [SECTION] the bottom controls
 
-// Greys the control bar's draw button while the gold is short of a draw. It still takes the tap,
-// which then logs the shortage as the tower page's button does.
-class DrawButtonView : public Component {
-  public:
-    void update() override {
-        MNG_OBJECT* o = MNG_OBJECT::H();
-        Button* b = node().get<Button>();
-        if (!o || !b) return;
-        const char* face = o->_MONEY >= PRICE::TOWER ? "UI_BUTTON" : "UI_BUTTON_DISABLED";
-        if (b->normal_sprite() != face) b->set_normal_sprite(face);
-    }
-};
+// Why the heal button cannot act: the gold a heal needs on hand, or a base at full health.
+std::optional<NoticeTexts> why_no_heal() {
+    if (std::optional<NoticeTexts> gold = short_of_gold(kHealGoldNeeded)) return gold;
+    const MNG_TOWER* t = MNG_TOWER::H();
+    if (t && t->_HP >= t->_HP_MAX)
+        return refusal(tr("기지 체력이 가득 찼어요"), tr("회복은 체력이 줄었을 때 써요"), "ICON_HEART");
+    return std::nullopt;
+}
+
+// Why the fever cannot start: it runs already, its gauge is not full, or no round is under way.
+std::optional<NoticeTexts> why_no_fever() {
+    const MNG_OBJECT* o = MNG_OBJECT::H();
+    if (!o) return std::nullopt;
+    if (o->_FEVER_STARTED)
+        return refusal(tr("피버 진행 중"), tr("피버는 라운드마다 한 번 쓸 수 있어요"), "ICON_FEVER");
+    if (o->_FEVER_COUNT < BALANCE::FEVER_COUNT)
+        return refusal(tr("피버 게이지가 아직 차지 않았어요"),
+                       trf("[FFC60B]{count} / {full}[-] 처치",
+                           {{"count", o->_FEVER_COUNT}, {"full", BALANCE::FEVER_COUNT}}),
+                       "ICON_FEVER");
+    if (!o->_ROUND_STARTED || !(o->_CURRENT_KILL > 0))
+        return refusal(tr("지금은 피버를 쓸 수 없어요"), tr("몬스터가 나오는 동안 쓸 수 있어요"),
+                       "ICON_FEVER");
+    return std::nullopt;
+}
 
 Button* round_button(Node& parent, const std::string& name, const std::string& sprite, Vec2 pos,
                      const std::string& caption, Button::Handler on_click) {
@@ -223,15 +241,17 @@ void build_bottom_controls(Node& ui) {
             if (Sprite* s = pressed.get<Sprite>()) g->CHANGE_SPEED(*s);
     });
     // BUTTON_PAUSE and its caption are built after the pause popup (build_pause_button).
-    round_button(*bar, "BUTTON_HEAL", "ICON_HEAL", {195, y}, "회복 15골드", [](Node&) {
+    Button* heal = round_button(*bar, "BUTTON_HEAL", "ICON_HEAL", {195, y}, "회복 15골드", [](Node&) {
         if (MNG_TOWER* t = MNG_TOWER::H()) t->HEAL_TOWER();
     });
-    round_button(*bar, "BUTTON_FEVER", "ICON_FEVER", {300, y}, "피버", [](Node&) {
+    make_refusable(*heal, why_no_heal);
+    Button* fever = round_button(*bar, "BUTTON_FEVER", "ICON_FEVER", {300, y}, "피버", [](Node&) {
         if (MNG_GAME* g = MNG_GAME::H()) g->START_FEVER();
     });
+    make_refusable(*fever, why_no_fever);
     build_menu_button(*bar);
     // Beside the menu button: drawing is the most frequent action and needs no open menu.
-    build_draw_button(*bar, {-175, -590})->node().add<DrawButtonView>();
+    build_draw_button(*bar, {-175, -590});
 }
 
 void build_pause_button(Node& ui, MNG_OBJECT& o) {

@@ -9,6 +9,7 @@
 #include "platform/profile_store.h"
 #include "scenes/battle_pages.h"
 #include "scenes/page_rows.h"
+#include "scenes/refusal.h"
 #include "scenes/ui_build.h"
 #include "upgrades/tower_upgrade.h"
 
@@ -52,6 +53,7 @@ void build_shop_page(Node& page) {
                                                     u->UPGRADE_INFINITY(pressed);
                                             });
         row.price->text = std::to_string(UPGRADE::INFINITY_);
+        make_refusable(*row.button, [] { return short_of_diamonds(UPGRADE::INFINITY_); });
         if (upgrade) upgrade->*r.notice = row.notice;
     }
     make_label(page, "LABEL_SHOP_HELP",

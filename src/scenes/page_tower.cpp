@@ -11,6 +11,7 @@
 // - MNG_OBJECT is found among the descendants of the page's root ancestor (the battle scene builds
 //   its managers before its menu).
 #include <array>
+#include <optional>
 #include <string>
 
 #include "battle/inventory_support.h"
@@ -26,6 +27,7 @@
 #include "platform/i18n.h"
 #include "scenes/battle_pages.h"
 #include "scenes/palette.h"
+#include "scenes/refusal.h"
 #include "scenes/ui_build.h"
 #include "ui/mng_popup.h"
 
@@ -136,6 +138,15 @@ void build_inventory(Node& page, MNG_OBJECT& o, TowerPageView& view) {
                                 if (MNG_GAME* g = MNG_GAME::H()) g->EQUIP_TOWER(pressed);
                             });
             cell->node().get<Sprite>()->color = rarity_colour(r);
+            // Filling a slot from a cell needs a copy of its tower.
+            make_refusable(*cell, [r, i]() -> std::optional<NoticeTexts> {
+                MNG_OBJECT* state = MNG_OBJECT::H();
+                const MNG_POPUP* popup = MNG_POPUP::H();
+                if (!state || !popup || !popup->IS_POPUP_SELECT() || state->tower_counts(r)[i] > 0)
+                    return std::nullopt;
+                return refusal(tr("보유한 타워가 없어요"), tr("장착하려면 이 타워가 1개 있어야 해요"),
+                               std::string(tower_id(r, i)));
+            });
             Sprite* picture = make_sprite(cell->node(), "3_TOWER_" + std::to_string(i), id, {0, 4}, {70, 70});
             Sprite* neon = make_sprite(cell->node(), "NEON", "NEON", {0, 0}, {104, 104});
             neon->node().set_active(false);
@@ -160,8 +171,10 @@ void build_inventory(Node& page, MNG_OBJECT& o, TowerPageView& view) {
 
 void build_shop(Node& page, MNG_OBJECT& o) {
     build_draw_button(page, {-175, -330});
-    price_button(page, "BUTTON_REROLL", {175, -330}, tr("상점 새로고침"), "ICON_TICKET",
-                 std::to_string(PRICE::SHOP_REROLL), [](Node&) { on_game(&MNG_GAME::SET_ROLLING); });
+    Button* reroll =
+        price_button(page, "BUTTON_REROLL", {175, -330}, tr("상점 새로고침"), "ICON_TICKET",
+                     std::to_string(PRICE::SHOP_REROLL), [](Node&) { on_game(&MNG_GAME::SET_ROLLING); });
+    make_refusable(*reroll, [] { return short_of_tickets(PRICE::SHOP_REROLL); });
 
     Node* shop = make_node(page, "ROLLING_SHOP", {0, -450});
     constexpr std::array<int, 4> price = {PRICE::SHOP_ROLL_00, PRICE::SHOP_ROLL_01, PRICE::SHOP_ROLL_02,
@@ -180,6 +193,7 @@ void build_shop(Node& page, MNG_OBJECT& o) {
                 if (MNG_GAME* g = MNG_GAME::H()) g->BUY_ROLLING(pressed);
             });
         box->node().get<Sprite>()->color = rarity_colour(k);
+        make_refusable(*box, [p = price[k]] { return short_of_tickets(p); });
         Node& b = box->node();
         o.SPRITE_ROLL[k] = make_sprite(b, "SPRITE_ROLL", "NULL", {0, 26}, {62, 62});
         o.LABEL_ROLL[k] = make_label(b, "LABEL_ROLL", "", {0, -20}, {164, 30}, 24, kCream);
@@ -198,8 +212,10 @@ void build_shop(Node& page, MNG_OBJECT& o) {
 }  // namespace
 
 Button* build_draw_button(Node& parent, Vec2 pos) {
-    return price_button(parent, "BUTTON_CREATE_TOWER", pos, tr("타워 뽑기"), "ICON_GOLD",
-                        std::to_string(PRICE::TOWER), [](Node&) { on_game(&MNG_GAME::CREATE_TOWER); });
+    Button* b = price_button(parent, "BUTTON_CREATE_TOWER", pos, tr("타워 뽑기"), "ICON_GOLD",
+                             std::to_string(PRICE::TOWER), [](Node&) { on_game(&MNG_GAME::CREATE_TOWER); });
+    make_refusable(*b, [] { return short_of_gold(PRICE::TOWER); });
+    return b;
 }
 
 void build_tower_page(Node& page) {

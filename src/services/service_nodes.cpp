@@ -126,7 +126,11 @@ void install_services(bool scripted) {
     services::set_game_services(&games);
     services::set_rewarded_video(&video);
     services::set_music(&music);
-    engine::Button::on_any_click = [](engine::Node&) { play_effect("TAP"); };
+    // A control that cannot act answers with a refusal sound of its own.
+    engine::Button::on_any_click = [](engine::Node& pressed) {
+        const engine::Button* b = pressed.get<engine::Button>();
+        play_effect(b && b->refusing() ? "REFUSE" : "TAP");
+    };
 
     const platform::Settings& s = platform::settings();
     ServicesConfig& c = services_config();

@@ -56,18 +56,23 @@ struct NoticeNodes {
     bool any_shown() const { return is_shown(tower) || is_shown(gold) || is_shown(mission); }
 };
 
+// Writes a notice's texts; an empty picture leaves the picture as it is.
+void write_notice(Node& notice, const NoticeTexts& texts) {
+    NoticeView* view = notice.get<NoticeView>();
+    if (!view) return;
+    if (!texts.picture.empty())
+        if (Sprite* picture = view->picture.get()) picture->sprite_name = texts.picture;
+    set_label(view->title, texts.title);
+    set_label(view->text, texts.text);
+}
+
 // One notice: wait until no notice is shown, write the texts (an unknown tag keeps the old ones),
 // show it for `seconds` of game time, hide it.
 Routine show_notice(NoticeNodes notices, Ref<Node> popup, std::optional<NoticeTexts> texts, double seconds) {
     while (notices.any_shown()) co_await engine::next_frame();
     Node* node = popup.get();
     if (!node) co_return;
-    if (NoticeView* view = node->get<NoticeView>(); view && texts) {
-        if (!texts->picture.empty())
-            if (Sprite* picture = view->picture.get()) picture->sprite_name = texts->picture;
-        set_label(view->title, texts->title);
-        set_label(view->text, texts->text);
-    }
+    if (texts) write_notice(*node, *texts);
     node->set_active(true);
     // Its time is game time, so a pause holds it; while the side menu is open it runs in real
     // time instead, so that a notice never stands in the menu's header until the menu closes.
@@ -176,6 +181,39 @@ Routine MNG_POPUP::OPEN_POPUP_NOTICE_GOLD(std::string _level) {
 Routine MNG_POPUP::OPEN_POPUP_NOTICE_MISSION(std::string _mission) {
     return show_notice({POPUP_NOTICE_TOWER, POPUP_NOTICE_GOLD, POPUP_NOTICE_MISSION}, POPUP_NOTICE_MISSION,
                        mission_notice_texts(_mission), LOG::NOTICE_MISSION_DESTROY);
+}
+
+// [SECTION] refusals
+
+void MNG_POPUP::REFUSE(const NoticeTexts& _why) {
+    refusal_ = _why;
+    refusal_left_ = kRefusalSec;
+    if (refusal_live_) {
+        // On show already: the new reason takes the old one's place.
+        if (Node* shown = POPUP_NOTICE_GOLD.get(); shown && shown->active_self())
+            write_notice(*shown, refusal_);
+        return;
+    }
+    refusal_live_ = true;
+    start_routine(show_refusal());
+}
+
+Routine MNG_POPUP::show_refusal() {
+    const NoticeNodes notices{POPUP_NOTICE_TOWER, POPUP_NOTICE_GOLD, POPUP_NOTICE_MISSION};
+    while (notices.any_shown()) co_await engine::next_frame();
+    if (Node* node = POPUP_NOTICE_GOLD.get()) {
+        write_notice(*node, refusal_);
+        node->set_active(true);
+    }
+    // Game time, or real time while the side menu is open, as the other notices count.
+    while (refusal_left_ > 1e-6) {
+        co_await engine::next_frame();
+        const MNG_MENU* menu = MNG_MENU::H();
+        refusal_left_ -=
+            menu && menu->is_open() ? engine::eng().unscaled_delta_time() : engine::eng().delta_time();
+    }
+    set_shown(POPUP_NOTICE_GOLD, false);
+    refusal_live_ = false;
 }
 
 }  // namespace rimguard

@@ -13,6 +13,7 @@
 #include "engine/routine.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
+#include "ui/notice_texts.h"
 
 namespace rimguard {
 
@@ -51,6 +52,19 @@ class MNG_POPUP : public SingleTon<MNG_POPUP, MissionNotice> {
 
     // The tower sheets of the tower and change popups for a tower id.
     void TOWER_INFO(const std::string& _tower);
+
+    // Why a tap could not act (a shortage of gold or tickets, a merge without three copies), in
+    // the gold notice for kRefusalSec: at once when no notice is up, else right after it. A newer
+    // reason replaces one still waiting or on show and starts its time again, so taps in a row
+    // never queue up notices.
+    void REFUSE(const NoticeTexts& _why);
+    static constexpr double kRefusalSec = 1.5;
+
+  private:
+    engine::Routine show_refusal();
+    NoticeTexts refusal_;
+    double refusal_left_ = 0;    // seconds the reason on show has left
+    bool refusal_live_ = false;  // its routine waits or shows
 };
 
 }  // namespace rimguard

@@ -93,8 +93,9 @@ std::optional<NoticeTexts> tower_notice_texts(std::string_view rate, int random)
 
 std::optional<NoticeTexts> gold_notice_texts(std::string_view level) {
     for (const GoldNoticeRow& row : gold_notices)
+        // The gold picture again: a refusal may have shown another in the same notice.
         if (row.level == level)
-            return NoticeTexts{"", level_bonus_title(row.shown_level), gold_gained(row.gold)};
+            return NoticeTexts{"ICON_GOLD", level_bonus_title(row.shown_level), gold_gained(row.gold)};
     return std::nullopt;
 }
 

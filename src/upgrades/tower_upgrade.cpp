@@ -27,7 +27,6 @@ namespace rimguard {
 
 namespace {
 
-constexpr int32_t kRegenCap = 8;  // the regeneration level whose interval is 1 second
 constexpr const char* kArrow = "   →   ";
 
 // One rarity upgrade: its level, its price, its two labels and its numbers, by RATE value.

@@ -14,6 +14,9 @@
 
 namespace rimguard {
 
+// The regeneration level whose interval is 1 second: it goes no further.
+inline constexpr int32_t kRegenCap = 8;
+
 class TOWER_UPGRADE : public SingleTon<TOWER_UPGRADE, UpgradeLevels> {
   public:
     // [SECTION] levels: 0 when the scene is created; the snapshot saves and restores them

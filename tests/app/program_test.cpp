@@ -11,7 +11,10 @@
 #include <functional>
 #include <iterator>
 #include <sstream>
+#include <string>
+#include <vector>
 
+#include "app/options.h"
 #include "app/runner.h"
 #include "core/data_dir.h"
 #include "core/profile_keys.h"
@@ -318,4 +321,33 @@ TEST(Program, the_lobby_starts_a_battle_in_unranked_and_the_battle_returns_to_th
               "state MNG_DATA._GAME_MODE = 100\n"
               "state MNG_OBJECT._MONEY = 20\n"
               "label LABEL_LEVEL = 1\n");
+}
+
+// Benchmarks never write the player's own profile: the render benchmark takes a memory profile
+// unless it is given a file, and --memory-profile asks for one anywhere.
+TEST(Options, benchmarks_run_on_a_scratch_profile) {
+    struct Case {
+        std::vector<std::string> args;
+        bool ok, memory;
+    };
+    const Case cases[] = {
+        {{"--render-bench", "--script", "s.txt", "--frames", "5"}, true, true},
+        {{"--render-bench", "--script", "s.txt", "--frames", "5", "--profile", "p.db"}, true, false},
+        {{"--headless", "--script", "s.txt", "--memory-profile"}, true, true},
+        {{"--headless", "--script", "s.txt"}, true, false},
+        {{"--headless", "--script", "s.txt", "--memory-profile", "--profile", "p.db"}, false, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> words{"rimguard"};
+        words.insert(words.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        app::Options o;
+        std::string error;
+        const bool ok = app::parse_options(static_cast<int>(argv.size()), argv.data(), o, error);
+        EXPECT_EQ(ok, c.ok) << words.size() << " words: " << error;
+        if (ok) {
+            EXPECT_EQ(o.memory_profile, c.memory) << error;
+        }
+    }
 }

@@ -19,6 +19,10 @@ class Button : public Component {
     // (wherever it is then). Either may be empty.
     Handler on_press, on_release;
     bool is_enabled = true;
+    // A control that cannot act now but still takes the tap (its handler says why): when given
+    // and true at the tap, on_any_click hears a refusal rather than a plain click.
+    std::function<bool()> refuses;
+    bool refusing() const { return refuses && refuses(); }
     // Heard before every button's own handler (the UI's click sound); empty: nothing.
     inline static std::function<void(Node& pressed)> on_any_click;
     // Normal sprite: set on the node's Sprite when the button is given one.
