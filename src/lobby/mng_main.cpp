@@ -263,12 +263,14 @@ void MNG_MAIN::OPEN_LEADERBOARD() {
 }
 
 void MNG_MAIN::DATA_SAVE() {
+    if (!services::cloud_backup().configured()) return show(RESULT_NO_BACKUP, true);
     if (!platform::has_network()) return show(RESULT_INTERNET, true);
     services::cloud_backup().upload();
     show(RESULT_SAVE, true);
 }
 
 void MNG_MAIN::DATA_LOAD() {
+    if (!services::cloud_backup().configured()) return show(RESULT_NO_BACKUP, true);
     if (!platform::has_network()) return show(RESULT_INTERNET, true);
     services::cloud_backup().restore();
     show(RESULT_LOAD, true);
@@ -370,7 +372,8 @@ void MNG_MAIN::BACK_KEY() {
         if (MNG_SHOP* shop = MNG_SHOP::H()) shop->_BUY_STATE = SHOP::BUY_CANCEL;
         return show(RESULT_BUY, false);
     }
-    for (const Ref<Node>* n : {&RESULT_SUCCESS, &RESULT_FAIL, &RESULT_SAVE, &RESULT_LOAD, &RESULT_INTERNET})
+    for (const Ref<Node>* n :
+         {&RESULT_SUCCESS, &RESULT_FAIL, &RESULT_SAVE, &RESULT_LOAD, &RESULT_INTERNET, &RESULT_NO_BACKUP})
         if (is_open(*n)) return show(*n, false);
     if (is_open(RESULT_RELIC) || is_open(RESULT_RELIC_EFFECT)) return;  // a relic result is not skipped
     for (const Ref<Node>* n : {&POPUP_SHOP, &POPUP_RELIC, &POPUP_ABILITY, &POPUP_SETTING, &POPUP_REPORT})

@@ -15,15 +15,15 @@ using engine::Node;
 namespace rimguard {
 
 const std::array<ModeRow, 9> mode_rows = {{
-    {"3_UNRANKD", 0, tr_mark("언랭크드")},
-    {"3_IRON", 1, tr_mark("아이언")},
-    {"3_BRONZE", 2, tr_mark("브론즈")},
-    {"3_SILVER", 3, tr_mark("실버")},
-    {"3_GOLD", 4, tr_mark("골드")},
-    {"3_PLATINUM", 5, tr_mark("플래티넘")},
-    {"3_DIAMOND", 6, tr_mark("다이아몬드")},
-    {"3_MASTER", 7, tr_mark("마스터")},
-    {"3_CHALLENGER", 8, tr_mark("챌린저")},
+    {"3_UNRANKD", 0},
+    {"3_IRON", 1},
+    {"3_BRONZE", 2},
+    {"3_SILVER", 3},
+    {"3_GOLD", 4},
+    {"3_PLATINUM", 5},
+    {"3_DIAMOND", 6},
+    {"3_MASTER", 7},
+    {"3_CHALLENGER", 8},
 }};
 
 namespace {
@@ -73,7 +73,8 @@ engine::Routine MNG_MAIN::CO_CHANGE_SCENE(std::string _mode) {
         const int32_t value = game_modes[row->mode_index].value;
         if (MNG_DATA* data = MNG_DATA::H()) data->_GAME_MODE = value;
         if (engine::Label* l = LABEL_DIFFICULTY.get())
-            l->text = trf("(난이도 : {mode} - 몬스터 체력 {hp}%)", {{"mode", tr(row->title)}, {"hp", value}});
+            l->text = trf("(난이도 : {mode} - 몬스터 체력 {hp}%)",
+                          {{"mode", tr(game_modes[row->mode_index].caption)}, {"hp", value}});
         if (engine::Label* l = LABEL_CLEAR.get())
             l->text = trn("{n} 회", platform::profile().get_int(clear_key(*row)));
     }

@@ -1,10 +1,11 @@
 // The side menu, the popups and the notices of the battle scene (portrait, 720 x 1280 logical
 // pixels, origin at the centre, y up).
 // - Side menu: BACKGROUND swallows every tap below it and carries the header strip (y 550 ..
-//   640: page title) and the page buttons (y -640 .. -520); the pages lie between and BUTTON_BACK
+//   640: page title) with the page buttons right under it (y 450 .. 550, the menu's top row as
+//   the tutorial calls it); the pages lie below them, moved down by kPageDrop, and BUTTON_BACK
 //   sits in the header's right corner. A small view tints the button of the page on show and
 //   writes the page's title.
-// - The select popup leaves the tower page's inventory rows (y -292 .. 252) open to taps: its
+// - The select popup leaves the tower page's inventory rows (y -392 .. 152) open to taps: its
 //   backdrop covers only the strips above and below them (lightly over the equip slots, with a lit
 //   frame on the slot being filled), and its hint with the cancel button sits in the lower strip.
 // - Popups dim the screen with a blocker of their own; notices take no taps and move up into the
@@ -45,6 +46,9 @@ constexpr Color kKind = rgb(0x7FD8FF);
 constexpr Color kTabIdle = rgb(0x3A2F47);
 constexpr Color kTabOn = rgb(0xA8781E);
 constexpr Color kDim = rgb(0x000000, 0.62f);
+// The pages are laid out for y -520 .. 550; they stand this much lower, under the page buttons.
+constexpr float kPageDrop = 100;
+constexpr float kTabRowY = 500, kTabRowH = 100;
 
 struct PageInfo {
     const char* node;    // the page node
@@ -170,7 +174,7 @@ void build_select_popup(Node& layer, MNG_POPUP& popup) {
     // stay in sight so the player sees the slot being filled, but take no taps), and dark below the
     // inventory rows, which alone stay open to taps.
     Node* back = make_node(layer, "POPUP_SELECT_BACK");
-    constexpr float hole_top = 252, hole_bottom = -292, slots_top = 472;
+    constexpr float hole_top = 252 - kPageDrop, hole_bottom = -292 - kPageDrop, slots_top = 472 - kPageDrop;
     make_blocker(*back, "DIM_TOP", kDim, {720, 640 - slots_top})->node().local_position = {
         0, (640 + slots_top) / 2, 0};
     make_blocker(*back, "DIM_SLOTS", rgb(0x000000, 0.3f), {720, slots_top - hole_top})
@@ -186,7 +190,7 @@ void build_select_popup(Node& layer, MNG_POPUP& popup) {
 
     // In the strip below the inventory rows, over the draw button and the offer boxes (which the
     // backdrop dims), so that the slots, the inventory and the header stay in sight.
-    Node* select = make_node(layer, "POPUP_SELECT", {0, -404});
+    Node* select = make_node(layer, "POPUP_SELECT", {0, -404 - kPageDrop});
     make_sprite(*select, "PANEL", "UI_PANEL", {0, 0}, {620, 196});
     view->title = make_label(*select, "LABEL_TITLE", "장착할 타워를 고르세요", {0, 50}, {580, 48}, 34, kGold,
                              Font::NanumSquareBold);
@@ -408,16 +412,16 @@ void build_side_menu(Node& ui, MNG_MENU& menu) {
     make_sprite(back, "HEADER", "MENU_HEADER", {0, 595}, {720, 90});
     view->title = make_label(back, "LABEL_TITLE", "", {0, 595}, {480, 64}, 42, kGold, Font::NanumSquareBold);
 
-    make_sprite(back, "TAB_BAR", "MENU_TAB_BAR", {0, -580}, {720, 120});
+    make_sprite(back, "TAB_BAR", "MENU_TAB_BAR", {0, kTabRowY}, {720, kTabRowH});
     for (size_t i = 0; i < pages.size(); ++i) {
-        const Vec2 pos{-288.0f + 144.0f * static_cast<float>(i), -584};
-        Button* tab =
-            make_button(back, pages[i].button, "MENU_TAB", pos, {136, 104}, "", 32, [](Node& pressed) {
-                if (MNG_MENU* m = MNG_MENU::H()) m->CHANGE_MENU(pressed);
-            });
+        const Vec2 pos{-288.0f + 144.0f * static_cast<float>(i), kTabRowY};
+        Button* tab = make_button(back, pages[i].button, "MENU_TAB", pos, {136, kTabRowH - 8}, "", 32,
+                                  [](Node& pressed) {
+                                      if (MNG_MENU* m = MNG_MENU::H()) m->CHANGE_MENU(pressed);
+                                  });
         tab->node().get<Sprite>()->color = kTabIdle;
-        make_sprite(tab->node(), "ICON", pages[i].icon, {0, 14}, {56, 56});
-        make_label(tab->node(), "LABEL", pages[i].caption, {0, -32}, {128, 34}, 26, kCream,
+        make_sprite(tab->node(), "ICON", pages[i].icon, {-34, 0}, {50, 50});
+        make_label(tab->node(), "LABEL", pages[i].caption, {26, 0}, {76, 34}, 26, kCream,
                    Font::NanumSquareBold);
         view->tabs[i] = tab->node().get<Sprite>();
     }
@@ -429,7 +433,7 @@ void build_side_menu(Node& ui, MNG_MENU& menu) {
     constexpr std::array<Builder, 5> builders = {build_tower_page, build_upgrade_page, build_shop_page,
                                                  build_mission_page, build_setting_page};
     for (size_t i = 0; i < pages.size(); ++i) {
-        Node* page = make_node(*frame, pages[i].node);
+        Node* page = make_node(*frame, pages[i].node, {0, -kPageDrop});
         builders[i](*page);
         page->set_active(false);
         menu.MENU[i] = page;

@@ -163,7 +163,11 @@ void build_top_hud(Node& ui, MNG_OBJECT& o, MNG_TOWER& tower) {
     o.LABEL_MONEY->node().add<PulseAnimation>();
     make_sprite(*hud, "BOX_TIMER", "HUD_BOX", {0, main_y}, {206, 88});
     o.LABEL_TIMER = hud_label(*hud, "LABEL_TIMER", "1/50", {0, main_y}, {186, 66}, 50, kCream);
-    make_sprite(*hud, "BOX_MONSTER", "HUD_BOX", {235, main_y}, {226, 72});
+    // A tap on the monster counter shows what the round brings and the boss of its ten rounds.
+    make_sprite(*hud, "BOX_MONSTER", "HUD_BOX", {235, main_y}, {226, 72})->node().add<Button>()->on_click =
+        [](Node&) {
+            if (MNG_GAME* g = MNG_GAME::H()) g->SHOW_INFO();
+        };
     make_sprite(*hud, "ICON_MONSTER", "ICON_MONSTER", {152, main_y}, {46, 46});
     o.LABEL_MONSTER = hud_label(*hud, "LABEL_MONSTER", "0", {252, main_y}, {146, 52}, 38, kCream);
 

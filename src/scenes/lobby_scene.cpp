@@ -17,6 +17,7 @@
 #include "core/mng_enum.h"
 #include "core/mng_exp.h"
 #include "core/mng_relic.h"
+#include "core/tower_table.h"
 #include "engine/engine.h"
 #include "engine/ui/animated_sprite.h"
 #include "lobby/mng_main.h"
@@ -215,7 +216,7 @@ void build_modes(Node& ui, MNG_MAIN& m) {
         make_sprite(*lock, "COVER", "MODE_BOARD", {0, 0}, {220, 150}, kLockCover);
         make_sprite(*lock, "ICON_LOCK", "ICON_LOCK", {0, 28}, {56, 56});
         m.mode_locks[i] = Ref<Node>(lock);
-        text(n, "LABEL_MODE", tr(row.title), {0, -28}, {200, 36}, 28, kCream);
+        text(n, "LABEL_MODE", tr(game_modes[row.mode_index].caption), {0, -28}, {200, 36}, 28, kCream);
         m.mode_clears[i] = text(n, "LABEL_MODE_CLEAR", trn("클리어 {n}회", 0), {0, -56}, {200, 26}, 20,
                                 kCaption, Font::NanumGothicBold);
     }
@@ -360,7 +361,8 @@ void build_shop(Node& ui, MNG_MAIN& m) {
         const GameMode& mode = game_modes[mode_rows[i].mode_index];
         Node* row = make_node(rewards, "REWARD_" + std::string(mode.name),
                               {0, 250.0f - 52.0f * static_cast<float>(i)});
-        text(*row, "LABEL_MODE", tr(mode_rows[i].title), {-200, 0}, {180, 34}, 26, kCream);
+        text(*row, "LABEL_MODE", tr(game_modes[mode_rows[i].mode_index].caption), {-200, 0}, {180, 34}, 26,
+             kCream);
         text(*row, "LABEL_EXP", "x" + std::to_string(mode.reward_exp), {-20, 0}, {140, 34}, 26, kCream);
         text(*row, "LABEL_TICKET", std::to_string(mode.reward_ticket), {110, 0}, {120, 34}, 26, kGold);
         text(*row, "LABEL_DIAMOND", std::to_string(mode.reward_diamond), {230, 0}, {120, 34}, 26,
@@ -423,8 +425,6 @@ void build_relics(Node& ui, MNG_MAIN& m) {
 void build_ability(Node& ui, MNG_MAIN& m) {
     Node* p = popup(ui, "POPUP_ABILITY", tr("능력치"), {640, 640});
     m.POPUP_ABILITY = Ref<Node>(p);
-    static constexpr std::array<const char*, 5> names = {tr_mark("노말"), tr_mark("매직"), tr_mark("레어"),
-                                                         tr_mark("유니크"), tr_mark("에픽")};
     static constexpr std::array<const char*, 5> frames = {"RATE_NORMAL", "RATE_MAGIC", "RATE_RARE",
                                                           "RATE_UNIQUE", "RATE_EPIC"};
     text(*p, "LABEL_HINT", tr("타워 데미지 영구 강화 (전투의 상점에서 다이아로 강화)"), {0, 190}, {560, 36},
@@ -432,8 +432,8 @@ void build_ability(Node& ui, MNG_MAIN& m) {
     for (int i = 0; i < 5; ++i) {
         Node* row = make_node(*p, "ABILITY_" + std::to_string(i), {0, 120.0f - 70.0f * i});
         make_sprite(*row, "FRAME", frames[i], {-220, 0}, {56, 56});
-        text(*row, "LABEL_RATE", trf("{rarity} 영구 강화", {{"rarity", tr(names[i])}}), {-40, 0}, {300, 40},
-             30, kCream, Font::NanumSquareBold, Align::Left);
+        text(*row, "LABEL_RATE", trf("{rarity} 영구 강화", {{"rarity", tr(rarity_table[i].caption)}}),
+             {-40, 0}, {300, 40}, 30, kCream, Font::NanumSquareBold, Align::Left);
         m.ability_levels[i] = text(*row, "LABEL_ABILITY", "+0%", {210, 0}, {120, 40}, 32, kGold);
     }
 }
@@ -582,6 +582,8 @@ void build_lobby(Node& root) {
         Ref<Node>(notice(*ui, "RESULT_SAVE", tr("클라우드 저장"), tr("클라우드 저장을 요청했습니다.")));
     m.RESULT_LOAD = Ref<Node>(
         notice(*ui, "RESULT_LOAD", tr("클라우드 불러오기"), tr("클라우드 불러오기를 요청했습니다.")));
+    m.RESULT_NO_BACKUP = Ref<Node>(notice(*ui, "RESULT_NO_BACKUP", tr("클라우드 백업 없음"),
+                                          tr("설정된 백업 서버가 없어\n저장하거나 불러올 수 없습니다.")));
     Node* please = prompt(*ui, "RESULT_PLEASE", tr("평가하기"),
                           tr("게임이 마음에 드셨나요?\n평가를 남겨 주세요!"), "BUTTON_RATE", tr("평가하기"),
                           "BUTTON_LATER", tr("나중에"), on_main(&MNG_MAIN::GO_TO_GOOGLE), {});

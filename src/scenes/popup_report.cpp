@@ -8,9 +8,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/mng_enum.h"
+#include "core/number_text.h"
 #include "engine/engine.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
+#include "platform/i18n.h"
 #include "scenes/palette.h"
 #include "scenes/ui_build.h"
 
@@ -37,16 +40,10 @@ struct Names {
 constexpr Names kSources[] = {{"kill", "처치"},  {"fever", "피버"}, {"mission", "미션"},
                               {"level", "레벨"}, {"sale", "판매"},  {"start", "시작"}};
 constexpr Names kSpending[] = {{"draw", "뽑기"}, {"slot", "슬롯"}, {"upgrade", "강화"}, {"heal", "회복"}};
-constexpr Names kModes[] = {{"100", "언랭크"},      {"150", "아이언"},  {"200", "브론즈"},
-                            {"300", "실버"},        {"500", "골드"},    {"750", "플래티넘"},
-                            {"1000", "다이아몬드"}, {"2000", "마스터"}, {"3000", "챌린저"}};
 
-// 1234567 as "1,234,567".
+// A damage or count as "1,234,567" (never below 0).
 std::string grouped(double v) {
-    std::string digits = std::to_string(std::llround(std::max(0.0, v)));
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
-        digits.insert(static_cast<size_t>(i), ",");
-    return digits;
+    return rimguard::grouped(std::llround(std::max(0.0, v)));
 }
 
 std::string percent(double v) {
@@ -134,9 +131,8 @@ void BattleReportView::close() {
 
 void BattleReportView::show(const BattleReport& r) {
     Node& panel = node();
-    std::string mode = std::to_string(r.mode);
-    for (const Names& m : kModes)
-        if (mode == m.key) mode = m.text;
+    const GameMode* game_mode = find_game_mode(r.mode);
+    const std::string mode = game_mode ? tr(game_mode->caption) : std::to_string(r.mode);
     const int minutes = static_cast<int>(r.game_sec_x1 / 60);
     const int seconds = static_cast<int>(r.game_sec_x1) % 60;
     set_label(panel, "LABEL_SUMMARY",

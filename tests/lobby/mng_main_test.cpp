@@ -226,6 +226,21 @@ TEST_F(LobbyTest, the_player_card_shows_the_signed_in_player_and_stays_plain_whe
 TEST_F(LobbyTest, cloud_save_and_load_need_network_and_report_that_the_request_was_sent) {
     open_seen();
     ASSERT_TRUE(tap("BUTTON_SETTING"));
+    // With no backup set up, online or not, they say so and send nothing.
+    cloud.set_up = false;
+    for (bool net : {false, true}) {
+        online(net);
+        for (const char* button : {"POPUP_SETTING/BUTTON_CLOUD_SAVE", "POPUP_SETTING/BUTTON_CLOUD_LOAD"}) {
+            ASSERT_TRUE(tap(button));
+            EXPECT_TRUE(shown("RESULT_NO_BACKUP")) << button;
+            EXPECT_FALSE(shown("RESULT_SAVE") || shown("RESULT_LOAD")) << button;
+            back();
+            EXPECT_FALSE(shown("RESULT_NO_BACKUP")) << "the back key closes it";
+        }
+    }
+    EXPECT_EQ(cloud.uploads + cloud.restores, 0);
+    cloud.set_up = true;
+    online(false);
     for (const char* button : {"POPUP_SETTING/BUTTON_CLOUD_SAVE", "POPUP_SETTING/BUTTON_CLOUD_LOAD"}) {
         ASSERT_TRUE(tap(button));
         EXPECT_TRUE(shown("RESULT_INTERNET")) << button;
