@@ -55,6 +55,7 @@ class MNG_MAIN : public SingleTon<MNG_MAIN> {
 
     // Start panel lines (children of RESULT_START).
     Ref<engine::Label> LABEL_DIFFICULTY, LABEL_CLEAR, LABEL_DAMAGE;
+    Ref<engine::Label> LABEL_BEST_ROUND;  // the best round the mode's battles reached
     Ref<Node> OFFLINE;
     // The nine mode buttons in table order, each with its lock cover and clear-count label.
     std::array<Ref<Node>, 9> mode_buttons, mode_locks;

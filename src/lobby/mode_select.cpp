@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/mng_data.h"
+#include "core/profile_keys.h"
 #include "core/scene_names.h"
 #include "engine/engine.h"
 #include "lobby/mng_main.h"
@@ -77,6 +78,11 @@ engine::Routine MNG_MAIN::CO_CHANGE_SCENE(std::string _mode) {
                           {{"mode", tr(game_modes[row->mode_index].caption)}, {"hp", value}});
         if (engine::Label* l = LABEL_CLEAR.get())
             l->text = trn("{n} 회", platform::profile().get_int(clear_key(*row)));
+        if (engine::Label* l = LABEL_BEST_ROUND.get()) {
+            const int32_t best =
+                platform::profile().get_int(best_round_key(game_modes[row->mode_index].name));
+            l->text = best > 0 ? trf("{round} 라운드", {{"round", best}}) : "-";
+        }
     }
     if (engine::Label* l = LABEL_DAMAGE.get())
         l->text = std::to_string(platform::profile().get_int("USER_DAMAGE"));

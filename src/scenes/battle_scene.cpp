@@ -48,6 +48,7 @@ namespace rimguard::scenes {
 namespace {
 
 constexpr Color kShieldBlue = rgb(0x58B4FF);
+constexpr Color kBlitzRed = rgb(0xFF6A50);
 constexpr Color kFeverReady = rgb(0xFF0000);  // the charge starts full: red, as the death handling paints it
 
 // Pivot units of the arena per logical pixel.
@@ -279,8 +280,15 @@ Node* build_round_banner(Node& ui) {
     // Over the base, clear of the notices' strip.
     Node* banner = make_node(ui, "POPUP_ROUND", {0, 0});
     make_sprite(*banner, "BANNER", "ROUND_BANNER", {0, 0}, {560, 130});
-    banner->add<RoundBannerView>()->round =
-        make_label(*banner, "LABEL_ROUND", "", {0, 4}, {420, 80}, 54, kGold, Font::NanumSquareBold);
+    RoundBannerView* view = banner->add<RoundBannerView>();
+    view->round = make_label(*banner, "LABEL_ROUND", "", {0, 4}, {420, 80}, 54, kGold, Font::NanumSquareBold);
+    // The blitz line under the banner, on a strip of its own.
+    Node* blitz = make_node(*banner, "BLITZ", {0, -98});
+    make_sprite(*blitz, "STRIP", "UI_PANEL", {0, 0}, {600, 70});
+    make_label(*blitz, "LABEL_BLITZ", tr("블리츠! 빠른 몬스터 떼가 몰려옵니다"), {0, 0}, {560, 56}, 34,
+               kBlitzRed, Font::NanumSquareBold);
+    blitz->set_active(false);
+    view->blitz = Ref<Node>(blitz);
     banner->set_active(false);
     return banner;
 }

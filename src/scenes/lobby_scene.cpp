@@ -475,18 +475,21 @@ void build_start_panel(Node& ui, MNG_MAIN& m) {
     m.RESULT_START = Ref<Node>(p);
     text(*p, "LABEL_TITLE", tr("전투 준비"), {0, 255}, {500, 60}, 44, kGold);
     m.LABEL_DIFFICULTY = text(*p, "LABEL_DIFFICULTY", "", {0, 175}, {590, 50}, 30, kCream);
-    make_sprite(*p, "CLEAR_BOX", "HUD_BOX", {0, 85}, {520, 76});
-    text(*p, "CAPTION_CLEAR", tr("클리어 횟수"), {-140, 85}, {200, 40}, 28, kCaption);
-    m.LABEL_CLEAR = text(*p, "LABEL_CLEAR", trn("{n} 회", 0), {120, 85}, {240, 50}, 36, kGold);
-    make_sprite(*p, "DAMAGE_BOX", "HUD_BOX", {0, -5}, {520, 76});
-    make_sprite(*p, "ICON_SWORD", "ICON_SWORD", {-225, -5}, {44, 44});
-    text(*p, "CAPTION_DAMAGE", tr("최고 데미지"), {-110, -5}, {200, 40}, 28, kCaption);
-    m.LABEL_DAMAGE = text(*p, "LABEL_DAMAGE", "0", {120, -5}, {240, 50}, 36, kGold);
-    Node* offline = make_node(*p, "OFFLINE", {0, -90});
+    make_sprite(*p, "CLEAR_BOX", "HUD_BOX", {0, 100}, {520, 76});
+    text(*p, "CAPTION_CLEAR", tr("클리어 횟수"), {-140, 100}, {200, 40}, 28, kCaption);
+    m.LABEL_CLEAR = text(*p, "LABEL_CLEAR", trn("{n} 회", 0), {120, 100}, {240, 50}, 36, kGold);
+    make_sprite(*p, "BEST_ROUND_BOX", "HUD_BOX", {0, 18}, {520, 76});
+    text(*p, "CAPTION_BEST_ROUND", tr("최고 라운드"), {-140, 18}, {200, 40}, 28, kCaption);
+    m.LABEL_BEST_ROUND = text(*p, "LABEL_BEST_ROUND", "-", {120, 18}, {240, 50}, 36, kGold);
+    make_sprite(*p, "DAMAGE_BOX", "HUD_BOX", {0, -64}, {520, 76});
+    make_sprite(*p, "ICON_SWORD", "ICON_SWORD", {-225, -64}, {44, 44});
+    text(*p, "CAPTION_DAMAGE", tr("최고 데미지"), {-110, -64}, {200, 40}, 28, kCaption);
+    m.LABEL_DAMAGE = text(*p, "LABEL_DAMAGE", "0", {120, -64}, {240, 50}, 36, kGold);
+    Node* offline = make_node(*p, "OFFLINE", {0, -128});
     text(*offline, "LABEL_OFFLINE", tr("오프라인 - 클라우드에 저장되지 않습니다"), {0, 0}, {560, 40}, 26,
          kWarning);
     m.OFFLINE = Ref<Node>(offline);
-    gold_button(*p, "BUTTON_START", {0, -200}, {360, 110}, tr("전투 시작"),
+    gold_button(*p, "BUTTON_START", {0, -220}, {360, 100}, tr("전투 시작"),
                 on_main(&MNG_MAIN::CHANGE_TO_GAME_SCENE), 44);
     close_button(*p, {270, 270}, close_this(*p));
 }

@@ -80,6 +80,23 @@ TEST_F(LobbyTest, the_start_panel_shows_the_modes_difficulty_clears_best_damage_
     EXPECT_EQ(data->_GAME_MODE, BALANCE::MODE_IRON);
 }
 
+TEST_F(LobbyTest, the_start_panel_shows_the_best_round_the_chosen_mode_reached) {
+    set_key("CLEAR_UNRANKED", 1);
+    set_key("BEST_ROUND_UNRANKED", 50);
+    set_key("BEST_ROUND_IRON", 35);
+    open_seen();
+    ASSERT_TRUE(tap("3_IRON"));
+    EXPECT_EQ(label("RESULT_START/LABEL_BEST_ROUND"), "35 라운드");
+    ASSERT_TRUE(tap("RESULT_START/BUTTON_CLOSE"));
+    ASSERT_TRUE(tap("3_UNRANKD"));
+    EXPECT_EQ(label("RESULT_START/LABEL_BEST_ROUND"), "50 라운드");
+    ASSERT_TRUE(tap("RESULT_START/BUTTON_CLOSE"));
+    set_key("CLEAR_IRON", 1);
+    open_seen();
+    ASSERT_TRUE(tap("3_BRONZE"));
+    EXPECT_EQ(label("RESULT_START/LABEL_BEST_ROUND"), "-") << "no battle there yet";
+}
+
 TEST_F(LobbyTest, the_start_button_loads_the_battle_behind_a_quarter_second_fade_in_the_chosen_mode) {
     set_key("CLEAR_UNRANKED", 1);
     open_seen();
