@@ -444,6 +444,7 @@ void build_setting(Node& ui, MNG_MAIN& m) {
     Button* sound = gold_button(*p, "BUTTON_SOUND", {0, 250}, {420, 96}, "", on_main(&MNG_MAIN::SET_MUTE));
     m.LABEL_MUTE = text(sound->node(), "LABEL_MUTE", tr("사운드 ON"), {0, 0}, {380, 60}, 36, kInk);
     m.LABEL_MUTE.get()->outline = false;
+    add_sound_icon(sound->node(), {-160, 0}, 56);
     Button* language =
         gold_button(*p, "BUTTON_LANGUAGE", {0, 130}, {420, 96}, "", on_main(&MNG_MAIN::SET_LANGUAGE));
     m.LABEL_LANGUAGE = text(language->node(), "LABEL_LANGUAGE", "", {0, 0}, {380, 60}, 36, kInk);
