@@ -3,6 +3,7 @@
 #include "app/program.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -134,6 +136,41 @@ TEST(Program, a_profile_that_cannot_be_written_is_named_on_the_logo_and_stays_as
     EXPECT_EQ(r.notice, "저장 파일에 쓸 수 없어 이번에는 진행 상황이 저장되지 않습니다.");
     EXPECT_EQ(r.out, "visible NOTICE_PROFILE = true\nprofile USER_LEVEL = 7\nprofile USER_LEVEL = 8\n");
     EXPECT_EQ(run_script(profile, "print profile USER_LEVEL\n").out, "profile USER_LEVEL = 7\n");
+}
+
+TEST(Program, a_profile_the_launch_leaves_untouched_keeps_its_bytes_and_gets_no_journal_or_service_table) {
+    for (const bool newer : {true, false}) {
+        SCOPED_TRACE(newer ? "a newer version's profile" : "a write-protected profile");
+        TempDir dir;
+        fs::path profile = dir.path / "profile.db";
+        ASSERT_TRUE(run_script(profile, "set profile USER_LEVEL 7\n").ok);
+        if (newer) {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(profile.c_str(), &db), SQLITE_OK);
+            sqlite3_exec(
+                db, "UPDATE profile_meta SET value = '2' WHERE name = 'version'; DROP TABLE service_state;",
+                nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        }
+        std::ifstream in(profile, std::ios::binary);
+        const std::string before((std::istreambuf_iterator<char>(in)), {});
+        ScriptResult r;
+        std::string log;
+        {
+            std::optional<rimguard::tests::WriteProtected> guard;
+            if (!newer) guard.emplace(profile.string());
+            if (guard && !guard->ok) GTEST_SKIP() << "cannot write-protect the profile here";
+            ::testing::internal::CaptureStderr();
+            r = run_script(profile, "set profile USER_LEVEL 8\nprint profile USER_LEVEL\n");
+            log = ::testing::internal::GetCapturedStderr();
+        }
+        ASSERT_TRUE(r.ok) << r.error;
+        std::ifstream again(profile, std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), before);
+        EXPECT_FALSE(fs::exists(profile.string() + "-wal"));
+        EXPECT_FALSE(fs::exists(profile.string() + "-shm"));
+        EXPECT_EQ(log.find("is not a profile"), std::string::npos) << log;
+    }
 }
 
 TEST(Program, the_intro_leads_to_the_logo_and_the_logo_to_the_lobby) {
