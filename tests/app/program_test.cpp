@@ -360,9 +360,9 @@ TEST(Program, the_lobby_starts_a_battle_in_unranked_and_the_battle_returns_to_th
               "label LABEL_LEVEL = 1\n");
 }
 
-// Benchmarks never write the player's own profile: the render benchmark takes a memory profile
-// unless it is given a file, and --memory-profile asks for one anywhere.
-TEST(Options, benchmarks_run_on_a_scratch_profile) {
+// Scripted runs never write the player's own profile: headless runs, screenshots, benchmarks and
+// the fuzz take a memory profile unless given a file, and --memory-profile asks for one anywhere.
+TEST(Options, scripted_runs_and_benchmarks_run_on_a_scratch_profile) {
     struct Case {
         std::vector<std::string> args;
         bool ok, memory;
@@ -371,7 +371,11 @@ TEST(Options, benchmarks_run_on_a_scratch_profile) {
         {{"--render-bench", "--script", "s.txt", "--frames", "5"}, true, true},
         {{"--render-bench", "--script", "s.txt", "--frames", "5", "--profile", "p.db"}, true, false},
         {{"--headless", "--script", "s.txt", "--memory-profile"}, true, true},
-        {{"--headless", "--script", "s.txt"}, true, false},
+        {{"--headless", "--script", "s.txt"}, true, true},  // never the player's own
+        {{"--headless", "--script", "s.txt", "--profile", "p.db"}, true, false},
+        {{"--fuzz", "10"}, true, true},
+        {{"--screenshot", "a.png", "--frames", "1"}, true, true},
+        {{}, true, false},  // the played game
         {{"--headless", "--script", "s.txt", "--memory-profile", "--profile", "p.db"}, false, false},
     };
     for (const Case& c : cases) {
@@ -387,4 +391,23 @@ TEST(Options, benchmarks_run_on_a_scratch_profile) {
             EXPECT_EQ(o.memory_profile, c.memory) << error;
         }
     }
+}
+
+TEST(Options, the_played_game_draws_a_new_seed_each_launch_and_scripted_runs_keep_theirs) {
+    auto seed_of = [](std::vector<std::string> args) {
+        std::vector<std::string> words{"rimguard"};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        app::Options o;
+        std::string error;
+        EXPECT_TRUE(app::parse_options(static_cast<int>(argv.size()), argv.data(), o, error)) << error;
+        return o.seed;
+    };
+    const uint32_t a = seed_of({}), b = seed_of({}), c = seed_of({});
+    EXPECT_FALSE(a == b && b == c) << "three launches, one seed";
+    EXPECT_EQ(seed_of({"--seed", "42"}), 42u);
+    EXPECT_EQ(seed_of({"--headless", "--script", "s.txt"}), 1u);
+    EXPECT_EQ(seed_of({"--screenshot", "a.png", "--frames", "1"}), 1u);
+    EXPECT_EQ(seed_of({"--script", "s.txt"}), 1u);
 }
