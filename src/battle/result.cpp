@@ -8,6 +8,7 @@
 //   they go on only while the result popup is open. They write through the popup's view.
 // - The home button pays once; count-ups still running when it is pressed stop, so the popup
 //   keeps the paid values.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include "core/mng_exp.h"
 #include "core/mng_object.h"
 #include "core/mng_relic.h"
+#include "core/mng_round.h"
 #include "core/profile_keys.h"
 #include "core/purchase.h"
 #include "core/value_ranges.h"
@@ -56,6 +58,16 @@ constexpr engine::Color kLostColour{1, 90 / 255.0f, 74 / 255.0f, 1};  // red
 std::string clear_key(int32_t mode) {
     const GameMode* m = find_game_mode(mode);
     return m ? "CLEAR_" + std::string(m->name) : std::string();
+}
+
+// The best round the mode's battles reached: the round the base fell in, or 50 for a clear.
+void record_best_round(const MNG_OBJECT& o, int32_t mode) {
+    for (const GameMode& m : game_modes) {
+        if (m.value != mode) continue;
+        const int32_t reached = std::clamp(o._ROUND_CLEARED ? round_count : o._ROUND + 1, 1, round_count);
+        const std::string key = best_round_key(m.name);
+        if (platform::profile().get_int(key) < reached) platform::profile().set_int(key, reached);
+    }
 }
 
 // [SECTION] writing into the popup's parts (any may be missing)
@@ -240,6 +252,7 @@ void MNG_GAME::open_result() {
         platform::ProfileBatch batch(store);
         store.set_int("SAVED_GAME", SAVED::NULL_);
         if (!cleared.empty()) add_to_profile(cleared.c_str(), 1);
+        record_best_round(*o, game_mode());
         keep_unpaid_gains(store,
                           {doubled(with_relic_bonus(o->_EXP)), doubled(o->_TICKET), doubled(o->_DIAMOND)});
     }

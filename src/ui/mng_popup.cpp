@@ -14,8 +14,10 @@
 
 #include "core/mng_enum.h"
 #include "core/mng_object.h"
+#include "core/mng_round.h"
 #include "engine/engine.h"
 #include "platform/i18n.h"
+#include "services/mng_sound.h"
 #include "ui/mng_menu.h"
 #include "ui/notice_texts.h"
 #include "ui/popup_views.h"
@@ -29,6 +31,12 @@ using engine::Routine;
 using engine::Sprite;
 
 namespace {
+
+// Whether the round with this index is a blitz, by the round tables.
+bool blitz_round(int32_t round) {
+    const MNG_ROUND* r = MNG_ROUND::H();
+    return r && round >= 0 && round < round_count && r->ROUND[round]._BLITZ;
+}
 
 void set_shown(const Ref<Node>& n, bool on) {
     if (Node* node = n.get()) node->set_active(on);
@@ -156,9 +164,21 @@ void MNG_POPUP::OPEN_POPUP_ROUND() {
     if (!banner) return;
     banner->set_active(true);
     if (MNG_OBJECT* o = MNG_OBJECT::H())
-        if (RoundBannerView* view = view_of<RoundBannerView>(POPUP_ROUND))
+        if (RoundBannerView* view = view_of<RoundBannerView>(POPUP_ROUND)) {
             set_label(view->round, trf("{round} 라운드", {{"round", o->_ROUND + 1}}));
+            if (Node* blitz = view->blitz.get()) blitz->set_active(blitz_round(o->_ROUND));
+        }
     start_routine(CLOSE_POPUP_ROUND());
+}
+
+void MNG_POPUP::OPEN_POPUP_BLITZ() {
+    MNG_OBJECT* o = MNG_OBJECT::H();
+    RoundBannerView* view = view_of<RoundBannerView>(POPUP_ROUND);
+    if (!o || !view) return;
+    POPUP_ROUND->set_active(true);
+    set_label(view->round, trf("{round} 라운드", {{"round", o->_ROUND + 1}}));
+    if (Node* blitz = view->blitz.get()) blitz->set_active(true);
+    play_effect("BLITZ");
 }
 
 Routine MNG_POPUP::CLOSE_POPUP_ROUND() {

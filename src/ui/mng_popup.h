@@ -41,6 +41,9 @@ class MNG_POPUP : public SingleTon<MNG_POPUP, MissionNotice> {
     void OPEN_POPUP_TUTORIAL();
     void OPEN_POPUP_REWARD(int _diamond);
     void OPEN_POPUP_ROUND();
+    // The warning of a blitz round, a few seconds before it comes in: the round banner with its
+    // blitz line and sound, left open for the round's own banner to close.
+    void OPEN_POPUP_BLITZ();
     engine::Routine CLOSE_POPUP_ROUND();
     bool IS_POPUP_SELECT() const;
     bool IS_POPUP_TOWER() const;

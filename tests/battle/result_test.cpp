@@ -241,6 +241,32 @@ TEST_F(Result, all_rounds_cleared_count_a_clear_and_the_damage_on_the_puppet_aga
     }
 }
 
+// The mode's best round: the round the base fell in, or 50 for a clear, kept only when it beats
+// the best before; other modes' bests are left alone.
+TEST_F(Result, the_best_round_of_the_mode_rises_only_when_a_battle_goes_further) {
+    struct Case {
+        int best_before, round_index;
+        int best_after;
+    };
+    set_key("BEST_ROUND_GOLD", 44);
+    cleared_battle(BALANCE::MODE_GOLD, 100);
+    seconds(30.1);
+    EXPECT_EQ(store->get_int("BEST_ROUND_GOLD"), 50);
+
+    use_inert_monsters();
+    for (const Case& c : {Case{0, 11, 12}, Case{20, 11, 20}, Case{12, 34, 35}}) {
+        SCOPED_TRACE(std::to_string(c.best_before) + " then round index " + std::to_string(c.round_index));
+        set_key("BEST_ROUND_IRON", c.best_before);
+        set_key("BEST_ROUND_UNRANKED", 7);
+        load(BALANCE::MODE_IRON);
+        o()._ROUND = c.round_index;
+        start();
+        base_falls();
+        EXPECT_EQ(store->get_int("BEST_ROUND_IRON"), c.best_after);
+        EXPECT_EQ(store->get_int("BEST_ROUND_UNRANKED"), 7);
+    }
+}
+
 TEST_F(Result, runs_once_when_the_base_falls_during_the_final_countdown) {
     cleared_battle(BALANCE::MODE_GOLD, 10);
     seconds(5);
