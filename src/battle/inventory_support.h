@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,13 @@ inline int sell_index(const std::string& name, int count) {
 inline void set_neon(MNG_OBJECT& o, int32_t rarity, int32_t index, bool lit) {
     if (rarity < RATE::NORMAL || rarity > RATE::EPIC || index < 0 || index >= LENGTH::QUANTITY_TOWER) return;
     if (engine::Node* n = o.tower_neons(rarity)[index].get()) n->set_active(lit);
+}
+
+// Gold a sale pays for one copy of a tower of this RATE (0..4).
+inline int32_t sale_price(int32_t rarity) {
+    constexpr std::array<int32_t, 5> price = {SALE::NORMAL, SALE::MAGIC, SALE::RARE, SALE::UNIQUE,
+                                              SALE::EPIC};
+    return rarity >= RATE::NORMAL && rarity <= RATE::EPIC ? price[rarity] : 0;
 }
 
 // [SECTION] what a merge can use

@@ -130,6 +130,8 @@ Sheet build_sheet(Node& popup) {
     s.kind = make_label(*sheet, "LABEL_KIND", "", {95, 118}, {300, 44}, 32, kKind);
     constexpr std::array<const char*, 3> captions = {tr_mark("공격력"), tr_mark("사거리"), tr_mark("쿨타임")};
     constexpr std::array<const char*, 3> names = {"LABEL_DAMAGE", "LABEL_DISTANCE", "LABEL_COOLTIME"};
+    // Range in world units (the rim lies 3.4 from the centre), cool time in seconds.
+    const std::array<std::string, 3> units = {"", "m", tr("초")};
     std::array<Label*, 3> values{};
     for (int i = 0; i < 3; ++i) {
         const float y = -10.0f - 74.0f * static_cast<float>(i);
@@ -137,8 +139,12 @@ Sheet build_sheet(Node& popup) {
         Label* caption = make_label(*sheet, std::string("CAPTION_") + names[i], tr(captions[i]), {-160, y},
                                     {160, 44}, 32, kCaption);
         caption->align = Align::Left;
-        values[i] = make_label(*sheet, names[i], "", {100, y}, {300, 48}, 34, kCream, Font::NanumSquareBold);
+        values[i] = make_label(*sheet, names[i], "", {70, y}, {300, 48}, 34, kCream, Font::NanumSquareBold);
         values[i]->align = Align::Right;
+        if (!units[i].empty())
+            make_label(*sheet, std::string("UNIT_") + (names[i] + 6), units[i], {240, y}, {40, 44}, 28,
+                       kCaption)
+                ->align = Align::Left;
     }
     s.damage = values[0];
     s.distance = values[1];
@@ -283,9 +289,15 @@ std::optional<NoticeTexts> why_not_on_show(TowerWhyNot why) {
     return why(*o, *t, menu->STATE_RATE, menu->STATE_TOWER);
 }
 
+// The merge line and the sale's price on the sell button, for the tower on show.
 class TowerPopupView : public Component {
   public:
-    Ref<Label> merge;
+    Ref<Label> merge, sell;
+    Ref<Node> ask;  // the sale's question, closed whenever the popup opens
+
+    void on_enable() override {
+        if (Node* a = ask.get()) a->set_active(false);
+    }
 
     void update() override {
         MNG_OBJECT* o = MNG_OBJECT::H();
@@ -293,8 +305,32 @@ class TowerPopupView : public Component {
         MNG_MENU* menu = MNG_MENU::H();
         if (!o || !t || !menu || tower_id(menu->STATE_RATE, menu->STATE_TOWER) == empty_tower_id) return;
         if (Label* l = merge.get()) l->text = merge_text(*o, *t, menu->STATE_RATE, menu->STATE_TOWER);
+        if (Label* l = sell.get())
+            l->text = trf("판매 +{gold}", {{"gold", inventory::sale_price(menu->STATE_RATE)}});
     }
 };
+
+// A UNIQUE or EPIC tower is dear: its sale asks first, in a panel over the tower popup.
+constexpr int32_t kAskBeforeSale = RATE::UNIQUE;
+
+Node* build_sale_question(Node& popup) {
+    Node* ask = make_node(popup, "SELL_CONFIRM");
+    make_blocker(*ask, "DIM", kDim, {620, 760});
+    make_sprite(*ask, "PANEL", "UI_PANEL", {0, -40}, {520, 300});
+    make_label(*ask, "LABEL_TEXT", tr("이 타워를 판매할까요?"), {0, 50}, {460, 50}, 36, kGold,
+               Font::NanumSquareBold);
+    make_label(*ask, "LABEL_NOTE", tr("유니크·에픽 타워는 다시 얻기 어려워요"), {0, 0}, {460, 40}, 26,
+               kCaption);
+    popup_button(*ask, "BUTTON_YES", {-115, -110}, {200, 84}, tr("판매"), [](Node& pressed) {
+        if (Node* panel = pressed.parent()) panel->set_active(false);
+        with_game(&MNG_GAME::SALE_TOWER);
+    });
+    popup_button(*ask, "BUTTON_NO", {115, -110}, {200, 84}, tr("취소"), [](Node& pressed) {
+        if (Node* panel = pressed.parent()) panel->set_active(false);
+    });
+    ask->set_active(false);
+    return ask;
+}
 
 void build_tower_popup(Node& layer, MNG_POPUP& popup) {
     Node* p = make_popup(layer, "POPUP_TOWER", {620, 760});
@@ -315,11 +351,23 @@ void build_tower_popup(Node& layer, MNG_POPUP& popup) {
     make_refusable(*popup_button(*p, "BUTTON_MERGE", {0, -230}, {170, 90}, tr("합성"),
                                  [](Node&) { with_game(&MNG_GAME::MERGE_TOWER); }),
                    [] { return why_not_on_show(&why_no_merge); });
-    make_refusable(*popup_button(*p, "BUTTON_SELL", {190, -230}, {170, 90}, tr("판매"),
-                                 [](Node&) { with_game(&MNG_GAME::SALE_TOWER); }),
-                   [] { return why_not_on_show(&why_no_sale); });
-    popup_button(*p, "BUTTON_CLOSE", {0, -325}, {240, 76}, tr("닫기"),
-                 close_handler(&MNG_POPUP::POPUP_TOWER));
+    Button* sell = popup_button(*p, "BUTTON_SELL", {190, -230}, {170, 90}, tr("판매"), [](Node& pressed) {
+        const MNG_MENU* menu = MNG_MENU::H();
+        MNG_OBJECT* o = MNG_OBJECT::H();
+        const bool dear = menu && o && menu->STATE_RATE >= kAskBeforeSale && menu->STATE_RATE <= RATE::EPIC &&
+                          menu->STATE_TOWER >= 0 && menu->STATE_TOWER < LENGTH::QUANTITY_TOWER &&
+                          o->tower_counts(menu->STATE_RATE)[menu->STATE_TOWER] > 0;
+        Node* panel = pressed.parent() ? pressed.parent()->find("SELL_CONFIRM") : nullptr;
+        if (panel && dear)
+            panel->set_active(true);
+        else
+            with_game(&MNG_GAME::SALE_TOWER);
+    });
+    view->sell = sell->node().find("LABEL")->get<Label>();
+
+    make_refusable(*sell, [] { return why_not_on_show(&why_no_sale); });
+    popup_button(*p, "BUTTON_CLOSE", {0, -325}, {240, 76}, tr("닫기"), close_handler(&MNG_POPUP::POPUP_TOWER));
+    view->ask = build_sale_question(*p);  // last: above the buttons
     popup.POPUP_TOWER = p;
 }
 
