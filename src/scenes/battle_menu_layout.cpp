@@ -366,7 +366,8 @@ void build_tower_popup(Node& layer, MNG_POPUP& popup) {
     view->sell = sell->node().find("LABEL")->get<Label>();
 
     make_refusable(*sell, [] { return why_not_on_show(&why_no_sale); });
-    popup_button(*p, "BUTTON_CLOSE", {0, -325}, {240, 76}, tr("닫기"), close_handler(&MNG_POPUP::POPUP_TOWER));
+    popup_button(*p, "BUTTON_CLOSE", {0, -325}, {240, 76}, tr("닫기"),
+                 close_handler(&MNG_POPUP::POPUP_TOWER));
     view->ask = build_sale_question(*p);  // last: above the buttons
     popup.POPUP_TOWER = p;
 }
