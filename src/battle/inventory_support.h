@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -101,6 +102,15 @@ inline void show_merge_marks(MNG_OBJECT& o, const MNG_TOWER& t) {
             if (engine::Node* mark = cell ? cell->find("MERGE_MARK") : nullptr)
                 mark->set_active(can_merge(o, t, r, i));
         }
+}
+
+// A tower that came by a draw or a purchase: its cell's highlight is lit and the tower notice
+// shows its picture and name.
+inline void announce_new_tower(MNG_OBJECT& o, int32_t rarity, int32_t index) {
+    set_neon(o, rarity, index, true);
+    if (MNG_POPUP* p = MNG_POPUP::H())
+        if (std::optional<NoticeTexts> texts = draw_notice_texts(tower_id(rarity, index)))
+            p->NOTICE_DRAW(*texts);
 }
 
 // MNG_POPUP.CLOSE_POPUP on one of its popups, when the scene has them.
