@@ -8,6 +8,7 @@
 //   they go on only while the result popup is open. They write through the popup's view.
 // - The home button pays once; count-ups still running when it is pressed stop, so the popup
 //   keeps the paid values.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -20,7 +21,9 @@
 #include "core/mng_exp.h"
 #include "core/mng_object.h"
 #include "core/mng_relic.h"
+#include "core/mng_round.h"
 #include "core/profile_keys.h"
+#include "core/purchase.h"
 #include "core/value_ranges.h"
 #include "engine/engine.h"
 #include "platform/i18n.h"
@@ -55,6 +58,16 @@ constexpr engine::Color kLostColour{1, 90 / 255.0f, 74 / 255.0f, 1};  // red
 std::string clear_key(int32_t mode) {
     const GameMode* m = find_game_mode(mode);
     return m ? "CLEAR_" + std::string(m->name) : std::string();
+}
+
+// The best round the mode's battles reached: the round the base fell in, or 50 for a clear.
+void record_best_round(const MNG_OBJECT& o, int32_t mode) {
+    for (const GameMode& m : game_modes) {
+        if (m.value != mode) continue;
+        const int32_t reached = std::clamp(o._ROUND_CLEARED ? round_count : o._ROUND + 1, 1, round_count);
+        const std::string key = best_round_key(m.name);
+        if (platform::profile().get_int(key) < reached) platform::profile().set_int(key, reached);
+    }
 }
 
 // [SECTION] writing into the popup's parts (any may be missing)
@@ -98,17 +111,6 @@ int32_t with_relic_bonus(int32_t exp) {
     MNG_RELIC* relic = MNG_RELIC::H();
     const double stat = relic ? static_cast<double>(relic->GET_RELIC_STAT(relic_level_key(4))) : 0.0;
     return exp + static_cast<int32_t>(std::trunc(static_cast<double>(exp) * stat));
-}
-
-// Pays experience through the level manager; a scene without one still pays by the same rules.
-void pay_experience(int32_t exp) {
-    if (MNG_EXP* manager = MNG_EXP::H()) {
-        manager->SET_EXP(exp);
-        return;
-    }
-    MNG_EXP standalone;
-    standalone.REFRESH_EXP();
-    standalone.SET_EXP(exp);
 }
 
 int32_t doubled(int32_t gain) {
@@ -242,15 +244,21 @@ void MNG_GAME::open_result() {
     MNG_OBJECT* o = MNG_OBJECT::H();
     if (!o) return;
     o->_GAME_OVER = true;  // at once: the towers stop, and nothing starts a second result
-    // A snapshot is used up once its battle has ended: its gains are paid once, by this result.
-    platform::profile().set_int("SAVED_GAME", SAVED::NULL_);
+    const std::string cleared = o->_ROUND_CLEARED ? clear_key(game_mode()) : "";  // other modes: nothing
+    {
+        // A snapshot is used up once its battle has ended; in the same write the gains the result
+        // will pay are kept as owed, so that they are paid once whenever the program stops.
+        platform::ProfileStore& store = platform::profile();
+        platform::ProfileBatch batch(store);
+        store.set_int("SAVED_GAME", SAVED::NULL_);
+        if (!cleared.empty()) add_to_profile(cleared.c_str(), 1);
+        record_best_round(*o, game_mode());
+        keep_unpaid_gains(store,
+                          {doubled(with_relic_bonus(o->_EXP)), doubled(o->_TICKET), doubled(o->_DIAMOND)});
+    }
     if (MNG_POPUP* popups = MNG_POPUP::H()) popups->OPEN_POPUP_RESULT();
     play_effect("RESULT");
-    if (!o->_ROUND_CLEARED) return;
-    if (const std::string key = clear_key(game_mode()); !key.empty()) {  // any other mode records nothing
-        add_to_profile(key.c_str(), 1);
-        unlock_achievement(key, kAchievementScore);
-    }
+    if (!cleared.empty()) unlock_achievement(cleared, kAchievementScore);
 }
 
 // [SECTION] count-ups
@@ -262,11 +270,11 @@ Routine MNG_GAME::COUNT_NUMBER(Ref<Label> _target, float _duration, std::string 
     for (;;) {
         Label* l = _target.get();
         if (!l || generation != count_generation) co_return;
-        if (n >= _destination || _increase <= 0) {  // a step that never arrives jumps to the end
-            l->text = _notice_before + std::to_string(_destination) + _notice_after;
-            co_return;
-        }
-        l->text = _notice_before + std::to_string(n) + _notice_after;
+        const bool done = n >= _destination || _increase <= 0;  // a step that never arrives jumps to the end
+        l->text = _notice_before;
+        l->text += std::to_string(done ? static_cast<int64_t>(_destination) : n);
+        l->text += _notice_after;
+        if (done) co_return;
         co_await engine::wait(_duration);
         n += _increase;
     }
@@ -281,13 +289,8 @@ void MNG_GAME::GET_REWARD() {
     ++count_generation;  // running count-ups stop: the popup shows what was paid
 
     platform::ProfileStore& store = platform::profile();
-    int32_t tickets = 0, diamonds = 0;
-    {
-        platform::ProfileBatch batch(store);  // the whole payment is one durable write
-        pay_experience(o->_EXP);
-        tickets = add_to_profile("USER_TICKET", o->_TICKET);
-        diamonds = add_to_profile("USER_DIAMOND", o->_DIAMOND);
-    }
+    pay_gains(store, {o->_EXP, o->_TICKET, o->_DIAMOND});  // and the owed gains are cleared
+    const int32_t tickets = store.get_int("USER_TICKET"), diamonds = store.get_int("USER_DIAMOND");
     o->_EXP = 0;
     o->_TICKET = 0;
     o->_DIAMOND = 0;

@@ -1,6 +1,7 @@
 // The profile store on SQLite: one file, one table of typed values, every set durable on return.
 // - In memory: all values are read at open; reads never query. Every set writes through to the
-//   file before it returns, and returns false (with a line on stderr) when the file refused it.
+//   file before it returns, and returns false (with a line on stderr) when the file refused it;
+//   what the file refused is not kept in memory either (a batch is kept whole or not at all).
 // - Durable: WAL journal with synchronous=FULL, so each set outside a batch is one fsynced commit;
 //   a batch is one transaction (BEGIN IMMEDIATE .. COMMIT), nested batches join the outer one.
 // - Writable: at open one page is written and committed; a profile that refuses it (a read-only
@@ -15,18 +16,25 @@
 // - Text quoted from the file (its format mark, SQLite's messages about it) is escaped for the
 //   terminal.
 // - Keys are always bound as parameters; the statements are prepared once and kept.
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "platform/i18n.h"
 #include "platform/printable.h"
@@ -55,6 +63,8 @@ const char* const notice_read_only =
 const char* const notice_folder = tr_mark("저장 폴더에 쓸 수 없어 이번에는 진행 상황이 저장되지 않습니다.");
 const char* const notice_newer = tr_mark(
     "더 새로운 버전의 게임이 만든 저장 파일이라 열지 않았습니다. 이번에는 진행 상황이 저장되지 않습니다.");
+const char* const notice_in_use =
+    tr_mark("다른 곳에서 실행 중인 게임이 이 저장 파일을 쓰고 있어 이번에는 진행 상황이 저장되지 않습니다.");
 const char* const notice_moved_not_saved = tr_mark(
     "저장 파일이 손상되어 따로 보관했습니다. 새 저장 파일을 만들 수 없어 이번에는 진행 상황이 저장되지 "
     "않습니다.");
@@ -95,6 +105,36 @@ class Statement {
 
   private:
     sqlite3_stmt* stmt_ = nullptr;
+};
+
+// One game a profile: an exclusive lock on PATH.lock, held while the store lives and let go by the
+// system when the process ends, however it ends. The lock file is never removed (a removed one
+// would let two processes each lock a file of that name).
+class ProfileLock {
+  public:
+    enum class Outcome { Held, InUse, NoLockFile };
+    ProfileLock() = default;
+    ProfileLock(const ProfileLock&) = delete;
+    ProfileLock& operator=(const ProfileLock&) = delete;
+    ProfileLock(ProfileLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    ProfileLock& operator=(ProfileLock&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+    ~ProfileLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Outcome take(const std::string& path) {
+        fd_ = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd_ < 0) return Outcome::NoLockFile;  // a folder we cannot write to: nothing is written anyway
+        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return Outcome::Held;
+        ::close(fd_);
+        fd_ = -1;
+        return Outcome::InUse;
+    }
+
+  private:
+    int fd_ = -1;
 };
 
 // Owns the connection; declared before the statements so that it closes after they are finalized.
@@ -172,6 +212,7 @@ class SqliteProfileStore final : public ProfileStore {
     }
 
     ProfileValues take_values() { return std::move(values_); }
+    void keep_lock(ProfileLock lock) { lock_ = std::move(lock); }
 
     bool has_key(const std::string& key) override { return values_.has(key); }
     int get_int(const std::string& key, int fallback) override { return values_.get<int>(key, fallback); }
@@ -183,33 +224,32 @@ class SqliteProfileStore final : public ProfileStore {
     }
 
     bool set_int(const std::string& key, int value) override {
-        values_.set(key, value);
-        return write(key, KIND_INT, [&](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 3, value); });
+        return change(key, value, KIND_INT, [&](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 3, value); });
     }
     bool set_float(const std::string& key, float value) override {
-        values_.set(key, value);
-        return write(key, KIND_FLOAT,
-                     [&](sqlite3_stmt* s) { return sqlite3_bind_double(s, 3, static_cast<double>(value)); });
+        return change(key, value, KIND_FLOAT,
+                      [&](sqlite3_stmt* s) { return sqlite3_bind_double(s, 3, static_cast<double>(value)); });
     }
     bool set_string(const std::string& key, const std::string& value) override {
-        values_.set(key, value);
-        return write(key, KIND_TEXT, [&](sqlite3_stmt* s) {
+        return change(key, value, KIND_TEXT, [&](sqlite3_stmt* s) {
             return sqlite3_bind_text64(s, 3, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
         });
     }
 
     bool delete_key(const std::string& key) override {
+        const std::optional<ProfileValues::Value> before = value_of(key);
         values_.erase(key);
         if (batch_depth_ > 0 && !batch_ok_) return false;
         sqlite3_stmt* s = del_.get();
         int rc = bind_key(s, key);
         if (rc == SQLITE_OK) rc = sqlite3_step(s);
         del_.clear();
-        return stored(rc == SQLITE_DONE, "could not delete '" + key + "'");
+        return kept(stored(rc == SQLITE_DONE, "could not delete '" + key + "'"), key, before);
     }
 
     void begin_batch() override {
         if (batch_depth_++ > 0) return;
+        before_batch_ = values_;
         batch_ok_ = exec(db_, "BEGIN IMMEDIATE");
         if (!batch_ok_) report("could not start a batch");
     }
@@ -220,10 +260,42 @@ class SqliteProfileStore final : public ProfileStore {
         // A failed write inside the batch may have rolled it back already (disk full, I/O error).
         const bool open = !sqlite3_get_autocommit(db_);
         const bool committed = open && finish_transaction();
-        return committed && batch_ok_;
+        if (committed && batch_ok_) {
+            before_batch_ = ProfileValues();
+            return true;
+        }
+        values_ = std::move(before_batch_);  // none of it was stored: none of it is kept
+        before_batch_ = ProfileValues();
+        report_unsaved_write();
+        return false;
     }
 
   private:
+    ProfileLock lock_;  // first: let go after the connection has closed
+    std::optional<ProfileValues::Value> value_of(const std::string& key) const {
+        const ProfileValues::Value* v = values_.find(key);
+        return v ? std::optional<ProfileValues::Value>(*v) : std::nullopt;
+    }
+
+    // Sets the value in memory and writes it through; a write the file refused outside a batch
+    // puts the value back as it was (a batch puts all of its values back at its commit).
+    template <class Bind>
+    bool change(const std::string& key, ProfileValues::Value value, Kind kind, Bind&& bind_value) {
+        const std::optional<ProfileValues::Value> before = value_of(key);
+        values_.set(key, std::move(value));
+        return kept(write(key, kind, std::forward<Bind>(bind_value)), key, before);
+    }
+
+    bool kept(bool ok, const std::string& key, const std::optional<ProfileValues::Value>& before) {
+        if (ok || batch_depth_ > 0) return ok;
+        if (before)
+            values_.set(key, *before);
+        else
+            values_.erase(key);
+        report_unsaved_write();
+        return false;
+    }
+
     template <class Bind>
     bool write(const std::string& key, Kind kind, Bind&& bind_value) {
         // After a failure the batch's transaction may be gone: the rest of it must not reach the
@@ -271,9 +343,25 @@ class SqliteProfileStore final : public ProfileStore {
     std::string path_;
     Statement set_, del_;
     ProfileValues values_;
+    ProfileValues before_batch_;  // the values when the outermost batch began
     int batch_depth_ = 0;
     bool batch_ok_ = true;
     int reports_ = 0;
+};
+
+// Everything the game puts in a profile's schema: its two tables and the services' one.
+struct SchemaEntry {
+    const char* type;
+    const char* name;
+    const char* sql;
+};
+constexpr SchemaEntry our_schema[] = {
+    {"table", "profile_meta",
+     "CREATE TABLE profile_meta (name TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID"},
+    {"table", "profile",
+     "CREATE TABLE profile (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID"},
+    {"table", "service_state", "CREATE TABLE service_state(key TEXT PRIMARY KEY, value TEXT NOT NULL)"},
+    {"index", "sqlite_autoindex_service_state_1", ""},
 };
 
 // What the existing file turned out to be.
@@ -333,7 +421,60 @@ Inspection inspect(sqlite3* db) {
         return {Verdict::Newer,
                 "profile version " + value + " is newer than " + std::to_string(schema_version)};
     if (version < 1) return {Verdict::Damaged, "bad profile version '" + value + "'"};
+    // Nothing in the schema but what the game makes: a trigger or a view of a crafted file would
+    // run with every write the game makes.
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(db, "SELECT type, name, coalesce(sql, '') FROM sqlite_schema", -1, &st, nullptr);
+    std::string stranger;
+    while (rc == SQLITE_OK && stranger.empty() && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        rc = SQLITE_OK;
+        auto text = [&](int i) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            return std::string(t ? t : "");
+        };
+        const std::string type = text(0), name = text(1), sql = text(2);
+        bool ours = false;
+        for (const SchemaEntry& e : our_schema)
+            ours = ours || (type == e.type && name == e.name && sql == e.sql);
+        if (!ours) stranger = type + " '" + name + "'";
+    }
+    sqlite3_finalize(st);
+    if (!stranger.empty())
+        return {Verdict::Foreign, "its schema holds " + stranger + ", which the game does not make"};
+    if (rc != SQLITE_DONE) return failed(rc, "reading the schema");
     return {Verdict::Profile, ""};
+}
+
+bool exists(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec));
+}
+
+// Inspects a copy of the file (and of its -wal) in a folder of its own, so that nothing SQLite
+// does while it looks (replaying a journal, checkpointing it at the close) reaches the file
+// itself: a file that is kept aside or left untouched keeps the bytes it was found with.
+Inspection inspect_copy(const std::string& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return {Verdict::Unavailable, "it is not a regular file"};
+    std::string folder = (fs::temp_directory_path(ec) / "rimguard-inspect-XXXXXX").string();
+    if (ec || !::mkdtemp(folder.data()))
+        return {Verdict::Unavailable,
+                "no folder for a copy to inspect: " + std::string(std::strerror(errno))};
+    const std::string copy = folder + "/profile.db";
+    Inspection seen;
+    fs::copy_file(path, copy, ec);
+    if (!ec && exists(path + "-wal")) fs::copy_file(path + "-wal", copy + "-wal", ec);
+    sqlite3* db = nullptr;
+    if (ec) {
+        seen = {Verdict::Unavailable, "reading it: " + ec.message()};
+    } else if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        seen = inspect(db);
+    } else {
+        seen = {Verdict::Unavailable, "opening: " + errmsg(db)};
+    }
+    sqlite3_close(db);
+    fs::remove_all(folder, ec);
+    return seen;
 }
 
 bool configure(sqlite3* db, std::string& error) {
@@ -345,17 +486,12 @@ bool configure(sqlite3* db, std::string& error) {
 }
 
 bool create_schema(sqlite3* db, std::string& error) {
-    const std::string sql =
-        "BEGIN IMMEDIATE;"
-        "CREATE TABLE profile_meta (name TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;"
-        "INSERT INTO profile_meta(name, value) VALUES ('format', '" +
-        std::string(format_name) + "'), ('version', '" + std::to_string(schema_version) +
-        "');"
-        "CREATE TABLE profile (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
-        "PRAGMA application_id = " +
-        std::to_string(app_id) +
-        ";"
-        "COMMIT;";
+    const std::string sql = std::string("BEGIN IMMEDIATE;") + our_schema[0].sql +
+                            ";INSERT INTO profile_meta(name, value) VALUES ('format', '" + format_name +
+                            "'), ('version', '" + std::to_string(schema_version) + "');" + our_schema[1].sql +
+                            ";PRAGMA application_id = " + std::to_string(app_id) +
+                            ";"
+                            "COMMIT;";
     if (exec(db, sql.c_str(), &error)) return true;
     exec(db, "ROLLBACK");
     return false;
@@ -429,11 +565,6 @@ std::string timestamp() {
     return buf;
 }
 
-bool exists(const fs::path& p) {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(p, ec));
-}
-
 // Renames the file and its -wal and -shm to a name that is free for all three; the new name of
 // the main file, or empty with `error` set.
 std::string move_aside(const std::string& path, std::string& error) {
@@ -490,9 +621,8 @@ OpenedProfile read_only_copy(const std::string& path, const std::string& why, co
     return out;
 }
 
-}  // namespace
-
-OpenedProfile open_sqlite_profile(const std::string& path) {
+// open_sqlite_profile, once the lock is held (or cannot be made).
+OpenedProfile open_locked(const std::string& path) {
     std::error_code ec;
     const fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) {
@@ -514,15 +644,7 @@ OpenedProfile open_sqlite_profile(const std::string& path) {
     OpenedProfile out;
     if (!fresh) {
         const bool had_journal[2] = {exists(path + "-wal"), exists(path + "-shm")};
-        sqlite3* db = nullptr;
-        Inspection seen;
-        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-            sqlite3_busy_timeout(db, 3000);
-            seen = inspect(db);
-        } else {
-            seen = {Verdict::Unavailable, "opening: " + errmsg(db)};
-        }
-        sqlite3_close(db);
+        Inspection seen = inspect_copy(path);
         seen.why = printable(seen.why);  // it may quote the file's own bytes
 
         switch (seen.verdict) {
@@ -577,6 +699,25 @@ OpenedProfile open_sqlite_profile(const std::string& path) {
         fs::remove(path + "-wal", ec);
         fs::remove(path + "-shm", ec);
         return fb;
+    }
+    return out;
+}
+
+}  // namespace
+
+OpenedProfile open_sqlite_profile(const std::string& path) {
+    std::error_code ec;
+    const fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, ec);  // for the lock file; errors come below
+    ProfileLock lock;
+    if (lock.take(path) == ProfileLock::Outcome::InUse)
+        return memory_fallback(notice_in_use, "the profile " + path +
+                                                  " is in use by another copy of the game (" + path +
+                                                  ".lock is locked); left it alone");
+    OpenedProfile out = open_locked(path);
+    if (auto* store = dynamic_cast<SqliteProfileStore*>(out.store.get())) {
+        store->keep_lock(std::move(lock));
+        out.on_file = true;
     }
     return out;
 }

@@ -60,6 +60,7 @@ class NoticeView : public engine::Component {
 class RoundBannerView : public engine::Component {
   public:
     engine::Ref<engine::Label> round;  // "3 라운드"
+    engine::Ref<engine::Node> blitz;   // the blitz line "BLITZ", shown for a blitz round only
 };
 
 // The view on a popup node; null when there is no popup or it carries no view.

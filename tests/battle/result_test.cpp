@@ -11,6 +11,7 @@
 #include "core/mng_exp.h"
 #include "core/profile_keys.h"
 #include "core/value_ranges.h"
+#include "support/one_batch.h"
 #include "support/recording_store.h"
 #include "ui/mng_popup.h"
 
@@ -240,6 +241,32 @@ TEST_F(Result, all_rounds_cleared_count_a_clear_and_the_damage_on_the_puppet_aga
     }
 }
 
+// The mode's best round: the round the base fell in, or 50 for a clear, kept only when it beats
+// the best before; other modes' bests are left alone.
+TEST_F(Result, the_best_round_of_the_mode_rises_only_when_a_battle_goes_further) {
+    struct Case {
+        int best_before, round_index;
+        int best_after;
+    };
+    set_key("BEST_ROUND_GOLD", 44);
+    cleared_battle(BALANCE::MODE_GOLD, 100);
+    seconds(30.1);
+    EXPECT_EQ(store->get_int("BEST_ROUND_GOLD"), 50);
+
+    use_inert_monsters();
+    for (const Case& c : {Case{0, 11, 12}, Case{20, 11, 20}, Case{12, 34, 35}}) {
+        SCOPED_TRACE(std::to_string(c.best_before) + " then round index " + std::to_string(c.round_index));
+        set_key("BEST_ROUND_IRON", c.best_before);
+        set_key("BEST_ROUND_UNRANKED", 7);
+        load(BALANCE::MODE_IRON);
+        o()._ROUND = c.round_index;
+        start();
+        base_falls();
+        EXPECT_EQ(store->get_int("BEST_ROUND_IRON"), c.best_after);
+        EXPECT_EQ(store->get_int("BEST_ROUND_UNRANKED"), 7);
+    }
+}
+
 TEST_F(Result, runs_once_when_the_base_falls_during_the_final_countdown) {
     cleared_battle(BALANCE::MODE_GOLD, 10);
     seconds(5);
@@ -342,22 +369,64 @@ TEST_F(Result, gains_and_payments_at_the_top_of_their_ranges_stop_there_instead_
     EXPECT_EQ(store->get_int("USER_DIAMOND"), 2147483647);
 }
 
-TEST_F(Result, a_payment_the_profile_cannot_store_still_reaches_the_lobby) {
-    // A full disk: every write is refused, the values stay in memory for this run.
+TEST_F(Result, a_payment_the_profile_cannot_store_pays_nothing_says_so_and_still_reaches_the_lobby) {
     set_key("USER_TICKET", 7);
     battle();
     gains(0, 60, 5);
     base_falls();
     ASSERT_TRUE(run_until_home());
-    tests::RefusingStore refusing(*store);
+    tests::RefusingStore refusing(*store);  // a full disk
     platform::set_profile(&refusing);
     ASSERT_TRUE(tap("POPUP_RESULT/3_HOME/BUTTON_HOME"));
     frames(60);
-    EXPECT_EQ(e.scene_name(), scenes::kLobbyScene);
-    EXPECT_EQ(store->get_int("USER_TICKET"), 127);
-    EXPECT_EQ(store->get_int("USER_DIAMOND"), 10);
-    EXPECT_EQ(label("LABEL_TICKET"), "127") << "the lobby shows what was paid";
     platform::set_profile(store.get());
+    EXPECT_EQ(e.scene_name(), scenes::kLobbyScene);
+    EXPECT_EQ(store->get_int("USER_TICKET"), 7);
+    EXPECT_EQ(label("LABEL_TICKET"), "7") << "the lobby shows what is kept";
+    EXPECT_TRUE(shown("NOTICE_SAVE")) << "the notice stays over the next scene";
+}
+
+TEST_F(Result, the_payment_is_one_write_that_also_clears_what_is_owed) {
+    battle();
+    gains(40, 60, 5);
+    base_falls();
+    ASSERT_TRUE(run_until_home());
+    tests::RecordingStore recording(*store);
+    platform::set_profile(&recording);
+    ASSERT_TRUE(tap("POPUP_RESULT/3_HOME/BUTTON_HOME"));
+    platform::set_profile(store.get());
+    EXPECT_EQ(tests::not_one_batch(recording.log), "");
+    EXPECT_EQ(store->get_int("_RESULT_UNPAID"), 0);
+    EXPECT_EQ(store->get_int("USER_TICKET"), 120);
+}
+
+TEST_F(Result, gains_of_a_result_the_program_stopped_on_are_paid_once_at_the_next_start) {
+    for (bool home_pressed : {false, true}) {
+        SCOPED_TRACE(home_pressed ? "paid by the home button" : "stopped on the result");
+        set_key("USER_TICKET", 7);
+        set_key("USER_DIAMOND", 1);
+        set_key("SAVED_GAME", SAVED::SAVED);  // a resumed battle
+        battle();
+        gains(0, 60, 5);
+        tests::RecordingStore recording(*store);
+        platform::set_profile(&recording);
+        base_falls();  // the result opens: the snapshot is used up
+        platform::set_profile(store.get());
+        EXPECT_EQ(tests::not_one_batch(recording.log), "") << "the snapshot and what is owed in one write";
+        EXPECT_EQ(store->get_int("SAVED_GAME"), SAVED::NULL_);
+        frames(60);  // the program dies here, or the player goes home
+        if (home_pressed) {
+            ASSERT_TRUE(run_until_home());
+            ASSERT_TRUE(tap("POPUP_RESULT/3_HOME/BUTTON_HOME"));
+        }
+        EXPECT_EQ(store->get_int("USER_TICKET"), home_pressed ? 127 : 7);
+        // The next launch.
+        data->start();  // MNG_DATA's start duties
+        EXPECT_EQ(store->get_int("USER_TICKET"), 127) << "the doubled gains, once";
+        EXPECT_EQ(store->get_int("USER_DIAMOND"), 11);
+        data->start();
+        EXPECT_EQ(store->get_int("USER_TICKET"), 127);
+    }
 }
 
 TEST_F(Result, a_finished_battle_uses_up_its_snapshot_so_its_gains_are_paid_once) {
