@@ -2,11 +2,11 @@
 """Plays the campaign on several seeds at once and prints each seed's ladder and the medians.
 
     python3 tools/campaign_seeds.py [--bin build-test/rimguard] [--data DIR] [--seeds 1-20]
-                                    [--battles 200] [--jobs 6] [--out DIR]
+                                    [--battles 200] [--jobs 5] [--out DIR]
 
 Each seed is one `rimguard --autoplay --campaign N --seed S` process; the reports stay in --out
 (a fresh temporary folder by default). A step is the number of battles from one mode's first
-clear to the next one's; a step is "over" when it is more than three times the step before.
+clear to the next one's.
 """
 import argparse
 import json
@@ -30,9 +30,22 @@ def steps_of(first_clear):
     return steps
 
 
-def over_three_times(steps):
-    """The modes whose step is more than three times the step before."""
-    return [MODES[k] for k in range(1, len(steps)) if steps[k] > 3 * steps[k - 1]]
+def run_campaigns(binary, extra, seeds, battles, jobs, out):
+    """One campaign a seed, `jobs` at once; the JSON report of each seed."""
+    running, reports = {}, {}
+    pending = list(seeds)
+    while pending or running:
+        while pending and len(running) < jobs:
+            s = pending.pop(0)
+            cmd = [binary, "--autoplay"] + extra + ["--campaign", str(battles), "--seed", str(s),
+                                                    "--report", str(out / ("c%d" % s))]
+            running[s] = subprocess.Popen(cmd, stdout=open(out / ("c%d.log" % s), "w"), stderr=subprocess.STDOUT)
+        s, p = next(iter(running.items()))
+        if p.wait() not in (0, 1):
+            sys.exit("seed %d failed; see %s" % (s, out / ("c%d.log" % s)))
+        del running[s]
+        reports[s] = json.loads((out / ("c%d.json" % s)).read_text())
+    return reports
 
 
 def main():
@@ -41,7 +54,7 @@ def main():
     ap.add_argument("--data")
     ap.add_argument("--seeds", default="1-20")
     ap.add_argument("--battles", default="200")
-    ap.add_argument("--jobs", type=int, default=6)
+    ap.add_argument("--jobs", type=int, default=5)
     ap.add_argument("--out")
     a = ap.parse_args()
     out = Path(a.out or tempfile.mkdtemp(prefix="campaigns-"))
@@ -49,40 +62,22 @@ def main():
     lo, hi = (int(x) for x in a.seeds.split("-"))
     seeds = list(range(lo, hi + 1))
     extra = ["--data", a.data] if a.data else []
+    reports = run_campaigns(a.bin, extra, seeds, a.battles, a.jobs, out)
+    ladders = {s: [reports[s]["first_clear"][m] for m in MODES] for s in seeds}
 
-    running, ladders = {}, {}
-    pending = list(seeds)
-    while pending or running:
-        while pending and len(running) < a.jobs:
-            s = pending.pop(0)
-            cmd = [a.bin, "--autoplay"] + extra + ["--campaign", a.battles, "--seed", str(s),
-                                                   "--report", str(out / ("c%d" % s))]
-            running[s] = subprocess.Popen(cmd, stdout=open(out / ("c%d.log" % s), "w"), stderr=subprocess.STDOUT)
-        s, p = next(iter(running.items()))
-        if p.wait() not in (0, 1):
-            sys.exit("seed %d failed; see %s" % (s, out / ("c%d.log" % s)))
-        del running[s]
-        report = json.loads((out / ("c%d.json" % s)).read_text())
-        ladders[s] = [report["first_clear"][m] for m in MODES]
-
-    over = {m: 0 for m in MODES}
     all_steps = []
     for s in seeds:
         steps = steps_of(ladders[s])
         all_steps.append(steps)
-        bad = over_three_times(steps)
-        for m in bad:
-            over[m] += 1
         done = ladders[s][-1]
-        print("seed %2d: steps %-28s CHALLENGER %s%s" % (
-            s, ",".join(map(str, steps)), done if done > 0 else "not cleared",
-            ", over: " + " ".join(bad) if bad else ""))
+        print("seed %2d: steps %-28s CHALLENGER %s, longest run of losses %d" % (
+            s, ",".join(map(str, steps)), done if done > 0 else "not cleared", reports[s]["longest_losses"]))
     full = [st for st in all_steps if len(st) == len(MODES)]
     if full:
         medians = [statistics.median(st[k] for st in full) for k in range(len(MODES))]
         print("medians: " + ", ".join("%g" % m for m in medians))
-    broken = ", ".join("%s %d" % (m, n) for m, n in over.items() if n)
-    print("seeds with a step over three times the one before: %s (of %d)" % (broken or "none", len(seeds)))
+    runs = [reports[s]["longest_losses"] for s in seeds]
+    print("longest run of losses: median %g, most %d" % (statistics.median(runs), max(runs)))
     print("reports in %s" % out)
 
 

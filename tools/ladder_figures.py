@@ -2,21 +2,26 @@
 """Measures the balance figures of data/README.md with the autoplay, and prints them.
 
     python3 tools/ladder_figures.py [--bin build-test/rimguard] [--data DIR] [--out DIR]
-                                    [--jobs 6] [--battles 250] [--seeds 1-20] [--skip-modes]
+                                    [--jobs 5] [--battles 250] [--seeds 1-20]
+                                    [--campaign-seeds 1-20] [--skip-modes]
 
-It plays, one after the other: UNRANKED on a fresh profile over the seeds; the campaign of
---battles battles on one profile; then every mode from IRON up over the seeds, each from the
-profile the campaign saved when it first opened that mode. The reports stay in --out (a fresh
-temporary folder by default). --data passes a trial data folder to every run.
+It plays, one after the other: UNRANKED on a fresh profile over the seeds, by the plain, the
+novice and the careless player; the campaign of --battles battles (plain player) on every seed of
+--campaign-seeds, --jobs at once; then every mode from IRON up over the seeds by each player,
+each from the profile the first campaign saved when it first opened that mode. The reports stay
+in --out (a fresh temporary folder by default). --data passes a trial data folder to every run.
 """
 import argparse
 import json
+import statistics
 import subprocess
 import sys
 import tempfile
 from pathlib import Path
 
-from campaign_seeds import MODES, over_three_times, steps_of
+from campaign_seeds import MODES, run_campaigns, steps_of
+
+PLAYERS = ["plain", "novice", "careless"]
 
 
 def run(cmd):
@@ -26,31 +31,49 @@ def run(cmd):
     return done.stdout
 
 
-def lost_from_full(b):
-    """A battle lost in one round from a base at 100 or more."""
-    if b["cleared"]:
-        return False
+def start_share(b):
+    """The base at the start of the losing round, as a share of its full hit points."""
     before = b["hp_after_round"]
-    return len(before) == b["round"] - 1 and len(before) > 0 and before[-1] >= 100
+    return (before[-1] if before else b.get("hp_max", 100)) / b.get("hp_max", 100)
 
 
-def battles_summary(battles, late_after):
+def lowest(b):
+    lows = b.get("hp_low_by_round") or [b["lowest_hp"]]
+    return min(lows) / b.get("hp_max", 100)
+
+
+def battles_summary(battles):
     n = len(battles)
-    cleared = sum(b["cleared"] for b in battles)
-    lost = sorted(b["round"] for b in battles if not b["cleared"])
-    late = sum(b["lowest_round"] > late_after for b in battles)
-    falls = sum(lost_from_full(b) for b in battles)
-    minutes = sum(b["game_sec_x1"] for b in battles) / max(1, n) / 60
-    return {"battles": n, "cleared": cleared, "earliest_loss": lost[0] if lost else None,
-            "losses": lost, "late_low": late, "late_after": late_after, "one_round_falls": falls,
-            "minutes_x1": round(minutes, 2)}
+    clears = [b for b in battles if b["cleared"]]
+    losses = [b for b in battles if not b["cleared"]]
+    lost = sorted(b["round"] for b in losses)
+    return {
+        "battles": n,
+        "cleared": len(clears),
+        "losses": lost,
+        "earliest_loss": lost[0] if lost else None,
+        "clears_below_60": sum(lowest(b) < 0.6 for b in clears),
+        "losses_from_80": sum(start_share(b) >= 0.8 for b in losses),
+        "late_low": sum(b["lowest_round"] > 30 for b in battles),
+        "first_threat": sum(min(b.get("hp_low_by_round", [100])[4:15] or [100]) < 0.9 * b.get("hp_max", 100)
+                            for b in battles),
+        "minutes_x1": round(sum(b["game_sec_x1"] for b in battles) / max(1, n) / 60, 2),
+    }
 
 
-def line(name, s):
-    return ("%-10s cleared %2d/%d, earliest loss %s, lowest point after round %d in %d, "
-            "lost from 100 in one round %d, %.1f min at x1" %
-            (name, s["cleared"], s["battles"], s["earliest_loss"] or "-", s["late_after"], s["late_low"],
-             s["one_round_falls"], s["minutes_x1"]))
+def line(name, player, s):
+    return ("%-10s %-8s cleared %2d/%d (lowest below 60 %% in %d), losses %s, a loss begun at 80 %%+ %d, "
+            "lowest after round 30 in %d, below 90 %% in rounds 5-15 in %d, %.1f min at x1" %
+            (name, player, s["cleared"], s["battles"], s["clears_below_60"], s["losses"] or "none",
+             s["losses_from_80"], s["late_low"], s["first_threat"], s["minutes_x1"]))
+
+
+def autoplay(auto, mode, player, seeds, jobs, report, profile=None):
+    cmd = auto + ["--mode", mode, "--player", player, "--seeds", seeds, "--jobs", jobs, "--report", str(report)]
+    if profile:
+        cmd += ["--profile", str(profile)]
+    run(cmd)
+    return battles_summary(json.loads(Path(str(report) + ".json").read_text()))
 
 
 def main():
@@ -58,11 +81,11 @@ def main():
     ap.add_argument("--bin", default="build-test/rimguard")
     ap.add_argument("--data")
     ap.add_argument("--out")
-    ap.add_argument("--jobs", default="6")
+    ap.add_argument("--jobs", default="5")
     ap.add_argument("--battles", default="250")
     ap.add_argument("--seeds", default="1-20")
-    ap.add_argument("--seed", default=None, help="the campaign's seed")
-    ap.add_argument("--skip-modes", action="store_true", help="UNRANKED and the campaign only")
+    ap.add_argument("--campaign-seeds", default="1-20")
+    ap.add_argument("--skip-modes", action="store_true", help="UNRANKED and the campaigns only")
     a = ap.parse_args()
     out = Path(a.out or tempfile.mkdtemp(prefix="ladder-"))
     out.mkdir(parents=True, exist_ok=True)
@@ -70,36 +93,57 @@ def main():
     auto = [a.bin, "--autoplay"] + extra
 
     figures = {}
-    run(auto + ["--mode", "UNRANKED", "--seeds", a.seeds, "--jobs", a.jobs, "--report", str(out / "unranked")])
-    unranked = battles_summary(json.loads((out / "unranked.json").read_text()), 30)
-    figures["UNRANKED"] = unranked
-    print(line("UNRANKED", unranked), flush=True)
+    for p in PLAYERS:
+        s = autoplay(auto, "UNRANKED", p, a.seeds, a.jobs, out / ("unranked-" + p))
+        figures["UNRANKED " + p] = s
+        print(line("UNRANKED", p, s), flush=True)
 
-    campaign_cmd = auto + ["--campaign", a.battles, "--report", str(out / "campaign")]
-    if a.seed:
-        campaign_cmd += ["--seed", a.seed]
-    run(campaign_cmd)
-    campaign = json.loads((out / "campaign.json").read_text())
-    first = [campaign["first_clear"][m] for m in MODES]
-    steps = steps_of(first)
-    broken = over_three_times(steps)
-    figures["campaign"] = {"first_clear": first, "steps": steps, "over_three_times": broken}
-    print("campaign   first clears %s, steps %s, more than 3x the step before: %s" %
-          (first, steps, ", ".join(broken) or "none"), flush=True)
+    lo, hi = (int(x) for x in a.campaign_seeds.split("-"))
+    seeds = list(range(lo, hi + 1))
+    reports = run_campaigns(a.bin, extra, seeds, a.battles, int(a.jobs), out)
+    firsts, runs, minutes, all_cleared = [], [], [], 0
+    for s in seeds:
+        r = reports[s]
+        first = [r["first_clear"][m] for m in MODES]
+        all_cleared += all(f > 0 for f in first)
+        firsts.append(first[-1])
+        runs.append(r["longest_losses"])
+        minutes += [b["game_sec_x1"] / 60 for b in r["battles"]]
+        print("campaign seed %2d: steps %s, longest run of losses %d (nothing gained in %d in a row)" %
+              (s, ",".join(map(str, steps_of(first))), r["longest_losses"], r["longest_nothing_gained"]))
+    done = sorted(f for f in firsts if f > 0)
+    figures["campaign"] = {"every_mode_cleared": all_cleared, "seeds": len(seeds), "first_challenger": done,
+                           "longest_losses": runs, "minutes_x1": round(statistics.mean(minutes), 2)}
+    print("campaign   every mode cleared in %d of %d seeds; first CHALLENGER clear in battles %s (median %s); "
+          "longest run of losses median %g, most %d; %.1f min a battle at x1" %
+          (all_cleared, len(seeds), "%d..%d" % (done[0], done[-1]) if done else "-",
+           statistics.median(done) if done else "-", statistics.median(runs), max(runs),
+           statistics.mean(minutes)), flush=True)
 
     if not a.skip_modes:
+        # The unlock profiles of the first campaign seed.
+        first_seed = out / ("c%d" % seeds[0])
+        losses = from_80 = 0
         for m in MODES[1:]:
-            profile = out / ("campaign-%s.db" % m)
+            profile = Path(str(first_seed) + "-%s.db" % m)
             if not profile.exists():
                 print("%-10s never opened" % m)
                 continue
-            trial = out / ("unlock-%s.db" % m)  # the battles write to the file they start from
-            trial.write_bytes(profile.read_bytes())
-            run(auto + ["--mode", m, "--seeds", a.seeds, "--jobs", a.jobs, "--profile", str(trial),
-                        "--report", str(out / m.lower())])
-            s = battles_summary(json.loads((out / (m.lower() + ".json")).read_text()), 20)
-            figures[m] = s
-            print(line(m, s), flush=True)
+            for p in PLAYERS:
+                trial = out / ("unlock-%s-%s.db" % (m, p))  # the battles write to the file they start from
+                trial.write_bytes(profile.read_bytes())
+                s = autoplay(auto, m, p, a.seeds, a.jobs, out / ("%s-%s" % (m.lower(), p)), trial)
+                figures["%s %s" % (m, p)] = s
+                losses += len(s["losses"])
+                from_80 += s["losses_from_80"]
+                print(line(m, p, s), flush=True)
+        for p in PLAYERS:
+            s = figures["UNRANKED " + p]
+            losses += len(s["losses"])
+            from_80 += s["losses_from_80"]
+        figures["losses_from_80"] = [from_80, losses]
+        print("every mode and player: %d of %d losses began their losing round at 80 %%+ of the base" %
+              (from_80, losses))
     (out / "figures.json").write_text(json.dumps(figures, indent=1) + "\n")
     print("reports in %s" % out)
 

@@ -102,6 +102,12 @@ sox "$work/merge.wav" -C 3 "$out/sfx/MERGE.ogg" norm -4
 fx SHOT synth 0.06 pinknoise lowpass 2500 fade q 0 0.06 0.05
 fx KILL synth 0.12 square 700-180 vol 0.5 fade q 0 0.12 0.06
 fx BOSS synth 1.3 sawtooth 55 tremolo 6 60 lowpass 600 fade q 0.1 1.3 0.5
+# The blitz warning: a siren, two falling sweeps over a low pulse.
+sox -n -r $rate -c 1 "$work/blitz_a.wav" synth 0.45 square 1300-650 vol 0.35 fade q 0.01 0.45 0.05
+sox -n -r $rate -c 1 "$work/blitz_low.wav" synth 0.9 sawtooth 110 tremolo 8 70 lowpass 900 vol 0.5 fade q 0.02 0.9 0.2
+sox "$work/blitz_a.wav" "$work/blitz_a.wav" "$work/blitz_siren.wav"
+sox -m "$work/blitz_siren.wav" "$work/blitz_low.wav" "$work/blitz.wav"
+sox "$work/blitz.wav" -C 3 "$out/sfx/BLITZ.ogg" norm -4
 voice "$work/fever.wav" 900 square 0.4 C5:1 E5:1 G5:1 C6:1 E6:1 G6:1 C7:2
 sox "$work/fever.wav" -C 3 "$out/sfx/FEVER.ogg" norm -4
 voice "$work/result.wav" 240 pluck 0.8 C5:1 E5:1 G5:1 C6:3

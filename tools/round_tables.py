@@ -18,7 +18,7 @@ ROUNDS = 50
 # Hit points: a base that grows by GROWTH_EARLY a round up to round KNEE, then by GROWTH_LATE.
 HP_START = 10.0
 GROWTH_EARLY = 1.085
-GROWTH_LATE = 1.13
+GROWTH_LATE = 1.155
 KNEE = 20
 
 # Rounds 5 and 15 are rushes. From RUSH_FROM on (rounds 25, 35, 45) they are blitzes: three
@@ -28,15 +28,31 @@ KNEE = 20
 # an arrival a leaking blitz costs a large share of a full base but seldom all of it.
 RUSH_QUANTITY = 3
 RUSH_HP = None        # None: RUSH_HP_SHARE x the round's hit points; a number: those hit points in every round
-RUSH_HP_SHARE = 0.6
-RUSH_SPEED = 3.5
+RUSH_HP_SHARE = 0.2
+RUSH_SPEED = 2.0
 RUSH_SPAWN = 0.3
 RUSH_GOLD = None      # None: the round's gold
 RUSH_DAMAGE = 1       # None: the round's damage to the base; a number: that much an arrival
 RUSH_FROM = 20        # the blitz from this round index on; plain rushes before
+# The plain rushes of rounds 5 and 15: EARLY_RUSH_QUANTITY x the minions at EARLY_RUSH_HP x the
+# hit points, EARLY_RUSH_SPEED faster, EARLY_RUSH_SPAWN x as far apart.
+EARLY_RUSH_QUANTITY = 2
+EARLY_RUSH_HP = 2.2
+EARLY_RUSH_SPEED = 0.4
+EARLY_RUSH_SPAWN = 0.6
+# Round 5's rush on its own: FIRST_RUSH_QUANTITY x the minions at FIRST_RUSH_HP x the hit points.
+FIRST_RUSH_QUANTITY = 2
+FIRST_RUSH_HP = 1.7
+# Tank rounds (8, 18, .., 48): 0.6 x the minions at TANK_HP x the hit points, TANK_DAMAGE more
+# damage an arrival, double gold.
+TANK_HP = 2
+TANK_DAMAGE = 1
+# Damage to the base an arrival: DAMAGE_START + DAMAGE_BAND x the band (0..4).
+DAMAGE_START = 1
+DAMAGE_BAND = 0.75
 # Kills in the first rounds pay EARLY_GOLD more, so that the towers bought early hold the first
 # boss without a leak.
-EARLY_GOLD = 2
+EARLY_GOLD = 1
 EARLY_ROUNDS = 12
 
 LANE_STEP = [36, 45, 30, 72, 40, 60, 24, 90, 20, 120]  # by the round number's last digit
@@ -63,18 +79,22 @@ def tables():
         spawn = 1.5 - 0.7 * i / (ROUNDS - 1)
         hp = hit_points(i)
         speed = 0.9 + 0.5 * i / (ROUNDS - 1)
-        damage = 1 + band
+        damage = DAMAGE_START + DAMAGE_BAND * band
         gold = math.ceil(number / 5) + (EARLY_GOLD if number <= EARLY_ROUNDS else 0)
         if digit == 5 and i < RUSH_FROM:  # rush
-            quantity, hp, speed, spawn = round(quantity * 1.5), hp * 0.6, speed + 0.15, spawn * 0.6
+            if i < 10:
+                quantity, hp = round(quantity * FIRST_RUSH_QUANTITY), hp * FIRST_RUSH_HP
+            else:
+                quantity, hp = round(quantity * EARLY_RUSH_QUANTITY), hp * EARLY_RUSH_HP
+            speed, spawn = speed + EARLY_RUSH_SPEED, spawn * EARLY_RUSH_SPAWN
         elif digit == 5:  # blitz
             quantity, speed, spawn = round(quantity * RUSH_QUANTITY), speed + RUSH_SPEED, spawn * RUSH_SPAWN
             hp = hp * RUSH_HP_SHARE if RUSH_HP is None else RUSH_HP
             gold = gold if RUSH_GOLD is None else RUSH_GOLD
             damage = damage if RUSH_DAMAGE is None else RUSH_DAMAGE
         elif digit == 8:  # tank
-            quantity, hp, speed, spawn = round(quantity * 0.6), hp * 2, speed - 0.1, spawn * 1.5
-            gold, damage = gold * 2, damage + 1
+            quantity, hp, speed, spawn = round(quantity * 0.6), hp * TANK_HP, speed - 0.1, spawn * 1.5
+            gold, damage = gold * 2, damage + TANK_DAMAGE
         elif digit == 0:  # boss round: fewer minions beside the boss
             quantity = round(quantity * 0.6)
         if i == 0:
@@ -86,7 +106,8 @@ def tables():
         else:
             pre = 5
         rounds.append({"_PRE_TIME": pre, "_BOSS": digit == 0, "_QUANTITY": quantity,
-                       "_SPAWN_TIME": round(max(spawn, 0.1) * 20) / 20, "_ANGLE": LANE_STEP[i % 10] + 7 * band})
+                       "_SPAWN_TIME": round(max(spawn, 0.1) * 20) / 20, "_ANGLE": LANE_STEP[i % 10] + 7 * band,
+                       "_BLITZ": digit == 5 and i >= RUSH_FROM})
         monsters.append({"_HP": half(hp), "_SPEED": round(speed, 2), "_DAMAGE": damage, "_GOLD": gold})
     return rounds, monsters
 

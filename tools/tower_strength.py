@@ -11,8 +11,8 @@ x1) it sat in an equip slot, summed over the slots that held it (`tower_damage` 
 `tower_seconds` of each battle in the autoplay's JSON reports). Its index is that rate over the
 median rate of its rarity: 1.0 is the rarity's middle tower. --reports reads UNRANKED and every
 mode's report from a folder of tools/ladder_figures.py; --profiles plays them first, UNRANKED on a
-fresh profile and each mode from the profile DIR/campaign-MODE.db (the unlock profiles the
-campaign of tools/ladder_figures.py saves), so a trial tower table (--data) is measured in
+fresh profile and each mode from the profile DIR/campaign-MODE.db or DIR/c1-MODE.db (the unlock
+profiles the first campaign of tools/ladder_figures.py saves), so a trial tower table (--data) is measured in
 seconds without playing the campaign again.
 """
 import argparse
@@ -36,6 +36,8 @@ def play(a, out):
         cmd = auto + ["--mode", m, "--seeds", a.seeds, "--jobs", a.jobs, "--report", str(out / m.lower())]
         if m != "UNRANKED":
             profile = Path(a.profiles) / ("campaign-%s.db" % m)
+            if not profile.exists():  # the first campaign seed of tools/ladder_figures.py
+                profile = Path(a.profiles) / ("c1-%s.db" % m)
             if not profile.exists():
                 print("%-10s no unlock profile in %s" % (m, a.profiles))
                 continue
@@ -50,7 +52,9 @@ def play(a, out):
 def battles_in(folder):
     by_mode = {}
     for m in MODES:
-        f = folder / (m.lower() + ".json")
+        f = folder / (m.lower() + "-plain.json")  # tools/ladder_figures.py names the player
+        if not f.exists():
+            f = folder / (m.lower() + ".json")
         if f.exists():
             by_mode[m] = json.loads(f.read_text())
     return by_mode

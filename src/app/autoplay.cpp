@@ -108,6 +108,43 @@ int equipped(const MNG_TOWER& t, std::string_view id) {
     return static_cast<int>(std::count(t.EQUIP_TOWER.begin(), t.EQUIP_TOWER.end(), id));
 }
 
+// Three copies of a tower below EPIC, inventory and slots together: the merge rule.
+bool can_merge(MNG_OBJECT& o, const MNG_TOWER& t, int rarity, int index) {
+    return rarity < 4 && o.tower_counts(rarity)[index] + equipped(t, rimguard::tower_id(rarity, index)) >= 3;
+}
+
+// The best tower in the inventory: the highest rarity, then the most copies; -1, -1 when empty.
+std::pair<int, int> best_held(MNG_OBJECT& o) {
+    int best_r = -1, best_i = -1;
+    for (int r = 4; r >= 0 && best_r < 0; --r)
+        for (int i = 0; i < 6; ++i)
+            if (o.tower_counts(r)[i] > 0 && (best_i < 0 || o.tower_counts(r)[i] > o.tower_counts(r)[best_i]))
+                best_r = r, best_i = i;
+    return {best_r, best_i};
+}
+
+// The first free slot, the first locked one and the weakest equipped one (-1 when there is none).
+struct SlotScan {
+    int free = -1, locked = -1, weakest = -1;
+};
+
+SlotScan scan_slots(const MNG_OBJECT& o, const MNG_TOWER& t) {
+    SlotScan s;
+    for (int k = 0; k < static_cast<int>(t.EQUIP_TOWER.size()); ++k) {
+        if (!o.EQUIP[k]) {
+            if (s.locked < 0) s.locked = k;
+            continue;
+        }
+        const std::string& id = t.EQUIP_TOWER[k];
+        if (id == "NULL" || id.empty()) {
+            if (s.free < 0) s.free = k;
+        } else if (s.weakest < 0 || rarity_of(id) < rarity_of(t.EQUIP_TOWER[s.weakest])) {
+            s.weakest = k;
+        }
+    }
+    return s;
+}
+
 // Gold earned so far, from the battle's own book.
 int64_t gold_earned_total() {
     int64_t sum = 0;
@@ -117,6 +154,12 @@ int64_t gold_earned_total() {
 }
 
 }  // namespace
+
+Player player_named(const std::string& name) {
+    if (name == "novice") return Player::novice;
+    if (name == "careless") return Player::careless;
+    return Player::plain;
+}
 
 bool AutoPlayer::step() {
     if (wait_frames_ > 0) {
@@ -141,9 +184,10 @@ std::string AutoPlayer::next_press() {
     // The game's own pause: the gift popup waits for its close button.
     if (visible("POPUP_REWARD/3_CLOSE")) return "POPUP_REWARD/3_CLOSE";
     if (engine_.time_scale() == 0 && !menu->is_open()) return {};  // paused: hands off
-    if (menu->is_open()) return in_menu();
+    if (menu->is_open()) return who_ == Player::plain ? in_menu() : novice_in_menu();
 
     if (o->_GAME_SPEED != wanted_speed && o->_GAME_SPEED >= 1 && o->_GAME_SPEED <= 4) return "BUTTON_SPEED";
+    if (who_ != Player::plain) return novice_turn();
     if (visible("GIFTBOX")) return "GIFTBOX";
     if (t->_HP < 0.4f * t->_HP_MAX && o->_MONEY >= 16 && o->_ROUND_STARTED) return "BUTTON_HEAL";
     if (engine_.time() - last_menu_time_ < kMenuEverySec / std::max(1, o->_GAME_SPEED)) return {};
@@ -151,20 +195,15 @@ std::string AutoPlayer::next_press() {
     // Worth a visit: gold for a draw, or a triple to merge.
     bool work = o->_MONEY >= rimguard::PRICE::TOWER;
     for (int r = 0; r < 4 && !work; ++r)
-        for (int i = 0; i < 6 && !work; ++i)
-            work = o->tower_counts(r)[i] + equipped(*t, rimguard::tower_id(r, i)) >= 3;
+        for (int i = 0; i < 6 && !work; ++i) work = can_merge(*o, *t, r, i);
     for (size_t s = 0; s < t->EQUIP_TOWER.size() && !work; ++s)
         work = o->EQUIP[s] && t->EQUIP_TOWER[s] == "NULL";
     return work ? "BUTTON_MENU" : std::string();
 }
 
-std::string AutoPlayer::in_menu() {
+// An open popup finishes what it was opened for; empty when none is open.
+std::string AutoPlayer::finish_popup() {
     MNG_OBJECT& o = *MNG_OBJECT::H();
-    MNG_TOWER& t = *MNG_TOWER::H();
-    rimguard::MNG_MENU& menu = *rimguard::MNG_MENU::H();
-    rimguard::TOWER_UPGRADE* up = rimguard::TOWER_UPGRADE::H();
-
-    // An open popup finishes what it was opened for.
     if (visible("POPUP_EQUIP")) {
         pending_.clear();
         return o._MONEY >= o._PRICE_EQUIP ? "POPUP_EQUIP/BUTTON_BUY" : "POPUP_EQUIP/BUTTON_CLOSE";
@@ -186,7 +225,74 @@ std::string AutoPlayer::in_menu() {
         pick_cell_.clear();
         return cell.empty() ? "POPUP_SELECT/BUTTON_CLOSE" : cell;
     }
+    return {};
+}
 
+// The novice's and the careless player's turn, once every kNoviceEverySec or kCarelessEverySec
+// game seconds: the menu opens when there is something to do in it.
+std::string AutoPlayer::novice_turn() {
+    MNG_OBJECT& o = *MNG_OBJECT::H();
+    MNG_TOWER& t = *MNG_TOWER::H();
+    const double every = who_ == Player::careless ? kCarelessEverySec : kNoviceEverySec;
+    if (engine_.time() - last_menu_time_ < every / std::max(1, o._GAME_SPEED)) return {};
+    last_menu_time_ = engine_.time();
+    bool work = o._MONEY >= rimguard::PRICE::TOWER;
+    for (int r = 0; r < 4 && !work; ++r)
+        for (int i = 0; i < 6 && !work; ++i) work = can_merge(o, t, r, i);
+    if (!work && best_held(o).first >= 0) {
+        const SlotScan slots = scan_slots(o, t);
+        work = slots.free >= 0 || (slots.locked >= 0 && o._MONEY >= o._PRICE_EQUIP);
+    }
+    if (!work) return {};
+    turns_.push_back(engine_.time());
+    merged_ = equipped_ = bought_slot_ = false;
+    return "BUTTON_MENU";
+}
+
+// Whether the screen marks the inventory cell as mergeable: its merge mark is shown.
+bool AutoPlayer::marked_mergeable(int rarity, int index) const {
+    return visible(cell_path(rarity, index) + "/MERGE_MARK");
+}
+
+// In the menu, one press at a time: merge one cell the screen marks, equip the best inventory
+// tower into the first free slot, buy the next slot for a tower still waiting, draw with the gold
+// left, and close the menu.
+std::string AutoPlayer::novice_in_menu() {
+    MNG_OBJECT& o = *MNG_OBJECT::H();
+    MNG_TOWER& t = *MNG_TOWER::H();
+    if (std::string finish = finish_popup(); !finish.empty()) return finish;
+    if (rimguard::MNG_MENU::H()->STATE_MENU != rimguard::UI::MENU_TOWER) return "2_ICON_TOWER";
+    for (int r = 0; r < 4 && !merged_; ++r)
+        for (int i = 0; i < 6; ++i)
+            if (marked_mergeable(r, i)) {
+                pending_ = "merge";
+                merged_ = true;
+                return cell_path(r, i);
+            }
+    merged_ = true;
+    const auto [best_r, best_i] = best_held(o);
+    const SlotScan slots = scan_slots(o, t);
+    if (!equipped_ && best_r >= 0 && slots.free >= 0) {
+        pending_ = "equip";
+        equipped_ = true;
+        return cell_path(best_r, best_i);
+    }
+    equipped_ = true;
+    if (!bought_slot_ && best_r >= 0 && slots.free < 0 && slots.locked >= 0 && o._MONEY >= o._PRICE_EQUIP) {
+        bought_slot_ = true;
+        return "EQUIP_SLOTS/2_SELL_" + std::to_string(slots.locked);
+    }
+    bought_slot_ = true;
+    if (o._MONEY >= rimguard::PRICE::TOWER) return "MENU_TOWER/BUTTON_CREATE_TOWER";
+    return "BUTTON_BACK";
+}
+
+std::string AutoPlayer::in_menu() {
+    MNG_OBJECT& o = *MNG_OBJECT::H();
+    MNG_TOWER& t = *MNG_TOWER::H();
+    rimguard::MNG_MENU& menu = *rimguard::MNG_MENU::H();
+    rimguard::TOWER_UPGRADE* up = rimguard::TOWER_UPGRADE::H();
+    if (std::string finish = finish_popup(); !finish.empty()) return finish;
     if (std::string buy = shopping(); !buy.empty()) return buy;
     const bool on_towers = menu.STATE_MENU == rimguard::UI::MENU_TOWER;
     auto towers_page = [&](std::string then) { return on_towers ? then : std::string("2_ICON_TOWER"); };
@@ -194,30 +300,13 @@ std::string AutoPlayer::in_menu() {
     // 1. Merge every triple, inventory and slots together.
     for (int r = 0; r < 4; ++r)
         for (int i = 0; i < 6; ++i)
-            if (o.tower_counts(r)[i] + equipped(t, rimguard::tower_id(r, i)) >= 3) {
+            if (can_merge(o, t, r, i)) {
                 if (on_towers) pending_ = "merge";
                 return towers_page(cell_path(r, i));
             }
 
-    // The best tower held: the highest rarity, the most copies.
-    int best_r = -1, best_i = -1;
-    for (int r = 4; r >= 0 && best_r < 0; --r)
-        for (int i = 0; i < 6; ++i)
-            if (o.tower_counts(r)[i] > 0 && (best_i < 0 || o.tower_counts(r)[i] > o.tower_counts(r)[best_i]))
-                best_r = r, best_i = i;
-    int free_slot = -1, locked_slot = -1, weakest = -1;
-    for (int s = 0; s < static_cast<int>(t.EQUIP_TOWER.size()); ++s) {
-        if (!o.EQUIP[s]) {
-            if (locked_slot < 0) locked_slot = s;
-            continue;
-        }
-        const std::string& id = t.EQUIP_TOWER[s];
-        if (id == "NULL" || id.empty()) {
-            if (free_slot < 0) free_slot = s;
-        } else if (weakest < 0 || rarity_of(id) < rarity_of(t.EQUIP_TOWER[weakest])) {
-            weakest = s;
-        }
-    }
+    const auto [best_r, best_i] = best_held(o);
+    const auto [free_slot, locked_slot, weakest] = scan_slots(o, t);
 
     // 2. Equip the best tower into a free slot; swap it for a weaker equipped one.
     if (best_r >= 0 && free_slot >= 0) {
@@ -317,6 +406,7 @@ BattleOutcome play_battle(const Options& o, uint32_t seed, const std::string& re
     BattleOutcome b;
     b.seed = seed;
     b.mode = mode_value(o.mode);
+    b.player = o.player;
     const auto start_profile = read_profile_file(o.profile);
 
     Options po = o;
@@ -343,7 +433,7 @@ BattleOutcome play_battle(const Options& o, uint32_t seed, const std::string& re
     if (recorder) recorder->scene_loaded("3_GAME");
     e.load_scene_now("3_GAME");
 
-    AutoPlayer player(e);
+    AutoPlayer player(e, player_named(o.player));
     player.wanted_speed = std::clamp(o.speed, 1, 4);
     b.lowest_hp = 1e9f;
     // At most an hour of game time at x1, or two hours of frames: a stuck battle ends.
@@ -358,11 +448,19 @@ BattleOutcome play_battle(const Options& o, uint32_t seed, const std::string& re
             if (const double x1 = tally->game_sec_x1 - x1_before; x1 > 0)
                 for (const std::string& id : t->EQUIP_TOWER)
                     if (!id.empty() && id != "NULL") b.tower_seconds[id] += x1;
-        if (MNG_TOWER* t = MNG_TOWER::H(); t && MNG_OBJECT::H() && !MNG_OBJECT::H()->_GAME_OVER)
+        if (MNG_TOWER* t = MNG_TOWER::H(); t && MNG_OBJECT::H() && !MNG_OBJECT::H()->_GAME_OVER) {
+            const int round = std::min(50, MNG_OBJECT::H()->_ROUND + 1);
             if (t->_HP < b.lowest_hp) {
                 b.lowest_hp = t->_HP;
-                b.lowest_round = std::min(50, MNG_OBJECT::H()->_ROUND + 1);
+                b.lowest_round = round;
             }
+            if (round >= 1) {
+                if (b.hp_low_by_round.size() < static_cast<size_t>(round))
+                    b.hp_low_by_round.resize(static_cast<size_t>(round), t->_HP);
+                b.hp_low_by_round[static_cast<size_t>(round) - 1] =
+                    std::min(b.hp_low_by_round[static_cast<size_t>(round) - 1], t->_HP);
+            }
+        }
     }
 
     MNG_OBJECT* obj = MNG_OBJECT::H();
@@ -378,6 +476,7 @@ BattleOutcome play_battle(const Options& o, uint32_t seed, const std::string& re
     }
     if (const rimguard::BattleTally* tally = rimguard::BattleTally::current()) {
         b.hp_after_round = tally->hp_after_round;
+        b.hp_max = tally->hp_max;
         b.game_sec_x1 = tally->game_sec_x1;
         b.gold_earned = tally->gold_earned;
         b.gold_spent = tally->gold_spent;
@@ -490,11 +589,14 @@ std::string outcome_json(const BattleOutcome& b) {
     nlohmann::json j;
     j["seed"] = b.seed;
     j["mode"] = mode_name(b.mode);
+    j["player"] = b.player;
     j["cleared"] = b.cleared;
     j["round"] = b.round;
     j["lowest_hp"] = b.lowest_hp;
     j["lowest_round"] = b.lowest_round;
     j["hp_after_round"] = b.hp_after_round;
+    j["hp_max"] = b.hp_max;
+    j["hp_low_by_round"] = b.hp_low_by_round;
     j["game_sec_x1"] = std::round(b.game_sec_x1 * 10) / 10;
     j["gold_earned"] = b.gold_earned;
     j["gold_spent"] = b.gold_spent;
@@ -525,6 +627,9 @@ bool parse_outcome_json(const std::string& text, BattleOutcome& b) {
         b.lowest_hp = j.at("lowest_hp").get<float>();
         b.lowest_round = j.at("lowest_round").get<int>();
         b.hp_after_round = j.at("hp_after_round").get<std::vector<float>>();
+        b.player = j.value("player", std::string("plain"));
+        b.hp_max = j.value("hp_max", 100.0f);
+        b.hp_low_by_round = j.value("hp_low_by_round", std::vector<float>{});
         b.game_sec_x1 = j.at("game_sec_x1").get<double>();
         b.gold_earned = j.at("gold_earned").get<std::map<std::string, int64_t>>();
         b.gold_spent = j.at("gold_spent").get<std::map<std::string, int64_t>>();
@@ -598,7 +703,8 @@ void write_report(const std::vector<BattleOutcome>& battles, const std::string& 
     }
     const size_t n = battles.size();
     std::ostringstream summary;
-    summary << cleared << " of " << n << " cleared; lowest point after round 30 in " << late_low << "; "
+    summary << (battles.empty() ? std::string("plain") : battles.front().player) << " player: " << cleared
+            << " of " << n << " cleared; lowest point after round 30 in " << late_low << "; "
             << minutes(n ? sec / static_cast<double>(n) : 0) << " a battle at x1 on average";
     out << summary.str() << "\n";
     if (path_base.empty()) return;

@@ -3,9 +3,16 @@
 // paused), one line a battle, and a report of the battles in Markdown and JSON. Seeds run in
 // parallel, one process each.
 //
-// The player's plan, checked every few game seconds: take gift boxes, heal when the base is low,
-// then in the menu merge every triple, open slots, draw towers, equip the best towers (swapping
-// out weaker ones) and spend a quarter of the gold earned on rarity upgrades.
+// The plain player's plan, checked every few game seconds: take gift boxes, heal when the base is
+// low, then in the menu merge every triple, open slots, draw towers, equip the best towers
+// (swapping out weaker ones) and spend a quarter of the gold earned on rarity upgrades.
+//
+// Two players play as people do, doing only what the screen shows. The novice takes a turn once
+// a game second, in which it merges one cell the screen marks as mergeable, equips the best
+// inventory tower into the first free slot, buys the next slot when a tower still waits and the
+// gold covers it, and draws with all the gold left (each at most once a turn, the draws as many
+// as the gold pays); it never upgrades, heals, uses fever or takes gift boxes. The careless
+// player is the novice taking its turn every ten game seconds.
 #pragma once
 
 #include <cstdint>
@@ -26,11 +33,14 @@ namespace app {
 struct BattleOutcome {
     uint32_t seed = 0;
     int mode = 100;
+    std::string player = "plain";
     bool cleared = false;
     int round = 0;         // the round the base fell in, or 50
     float lowest_hp = 0;   // the base's lowest point
     int lowest_round = 0;  // the round it came in (1..50)
     std::vector<float> hp_after_round;
+    std::vector<float> hp_low_by_round;  // the base's lowest point in each round played (1..50)
+    float hp_max = 100;                  // the base's full hit points
     double game_sec_x1 = 0;
     std::map<std::string, int64_t> gold_earned, gold_spent;
     std::vector<std::string> slots;              // the towers in the slots at the end ("NULL" when empty)
@@ -48,11 +58,15 @@ struct BattleOutcome {
     int64_t wall_ms = 0;
 };
 
-// The plain player of one battle. step() runs before each frame; it reads what the screen shows
+enum class Player { plain, novice, careless };
+// "plain", "novice", "careless"; plain for anything else.
+Player player_named(const std::string& name);
+
+// The player of one battle. step() runs before each frame; it reads what the screen shows
 // and the battle state, and acts only by pressing controls through `press`.
 class AutoPlayer {
   public:
-    explicit AutoPlayer(engine::Engine& e) : engine_(e) {}
+    explicit AutoPlayer(engine::Engine& e, Player who = Player::plain) : engine_(e), who_(who) {}
     // Chooses and makes at most one press; false once the result has been shown.
     bool step();
     int taps() const { return taps_; }
@@ -65,18 +79,30 @@ class AutoPlayer {
     int diamonds_for_permanent = 0;
     std::vector<int> permanent = {0};
     bool buy_offers = false;
-    // Frames between two presses (15: four a second) and between two visits of the menu.
+    // The game times at which the novice or the careless player opened the menu for a turn.
+    const std::vector<double>& turns() const { return turns_; }
+    // Frames between two presses (15: four a second) and between two visits of the menu; the
+    // novice's and the careless player's turns.
     static constexpr int kPressFrames = 15;
     static constexpr double kMenuEverySec = 2.0;
+    static constexpr double kNoviceEverySec = 1.0;
+    static constexpr double kCarelessEverySec = 10.0;
 
   private:
     bool press(const std::string& path);
     std::string next_press();
     std::string in_menu();
+    std::string finish_popup();
+    std::string novice_turn();
+    std::string novice_in_menu();
+    bool marked_mergeable(int rarity, int index) const;
     std::string shopping();
     bool visible(const std::string& path) const;
 
     engine::Engine& engine_;
+    Player who_;
+    std::vector<double> turns_;
+    bool merged_ = false, equipped_ = false, bought_slot_ = false;  // this turn's steps done
     int wait_frames_ = 0;
     int taps_ = 0, refused_ = 0;
     double last_menu_time_ = -100;

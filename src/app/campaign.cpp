@@ -19,6 +19,7 @@
 #include "core/battle_report.h"
 #include "core/battle_tally.h"
 #include "core/mng_data.h"
+#include "core/mng_exp.h"
 #include "core/mng_object.h"
 #include "core/profile_keys.h"
 #include "engine/engine.h"
@@ -53,6 +54,20 @@ struct CampaignBattle {
     std::array<int, 5> permanent{};
     int diamonds = 0, tickets = 0;
     double game_sec_x1 = 0;
+    // What the player gained since the battle before (the lobby's draws before this battle
+    // included): levels, relic experience, permanent upgrade percent, and the best round of the
+    // mode played (its new best, and by how much it rose).
+    int level_gain = 0, relic_exp_gain = 0, permanent_gain = 0;
+    int best_round = 0, best_round_gain = 0;
+    bool gained() const {
+        return level_gain > 0 || relic_exp_gain > 0 || permanent_gain > 0 || best_round_gain > 0;
+    }
+};
+
+// The profile's progress that a battle can raise, to tell what it gained.
+struct Progress {
+    int level = 0, relic_exp = 0, permanent = 0;
+    std::array<int, 9> best{};
 };
 
 int clears(int mode_index) {
@@ -177,6 +192,48 @@ void save_profile(const std::string& path) {
     }
 }
 
+Progress progress_now() {
+    platform::ProfileStore& p = platform::profile();
+    Progress g;
+    g.level = p.get_int("USER_LEVEL") + 1;
+    const auto& rows = rimguard::exp_tables().RELIC;
+    for (int r = 0; r < 8; ++r) {
+        const int level =
+            std::clamp(p.get_int(rimguard::relic_level_key(r)), 0, static_cast<int>(rows.size()));
+        for (int k = 0; k < level; ++k) g.relic_exp += rows[static_cast<size_t>(k)]._MAX_EXP;
+        g.relic_exp += p.get_int(rimguard::relic_exp_key(r));
+    }
+    for (int r = 0; r < 5; ++r) g.permanent += p.get_int(std::string("SHOP_") + kRarityNames[r]);
+    for (int m = 0; m < kModes; ++m) g.best[m] = p.get_int(rimguard::best_round_key(kLadder[m].name));
+    return g;
+}
+
+// "+2 levels, relic exp +15, permanent +1 %, best round 35 (+4)", or "nothing".
+std::string gains_text(const CampaignBattle& b) {
+    std::vector<std::string> parts;
+    if (b.level_gain > 0)
+        parts.push_back("+" + std::to_string(b.level_gain) + (b.level_gain == 1 ? " level" : " levels"));
+    if (b.relic_exp_gain > 0) parts.push_back("relic exp +" + std::to_string(b.relic_exp_gain));
+    if (b.permanent_gain > 0) parts.push_back("permanent +" + std::to_string(b.permanent_gain) + " %");
+    if (b.best_round_gain > 0)
+        parts.push_back("best round " + std::to_string(b.best_round) + " (+" +
+                        std::to_string(b.best_round_gain) + ")");
+    std::string s;
+    for (const std::string& p : parts) s += (s.empty() ? "" : ", ") + p;
+    return s.empty() ? "nothing" : s;
+}
+
+// The longest run of battles in a row that `in_run` holds for: its length and first battle.
+template <class Pred>
+std::pair<int, int> longest_run(const std::vector<CampaignBattle>& battles, Pred in_run) {
+    int best = 0, best_from = 0, run = 0;
+    for (const CampaignBattle& b : battles) {
+        run = in_run(b) ? run + 1 : 0;
+        if (run > best) best = run, best_from = b.number - run + 1;
+    }
+    return {best, best_from};
+}
+
 std::string relic_text(const std::array<int, 8>& r) {
     std::string s;
     for (int v : r) s += std::to_string(v);
@@ -206,6 +263,7 @@ int run_campaign(const Options& o, std::ostream& out) {
 
     e.load_scene_now("2_MAIN");  // the lobby, as the logo's tap leads to it
     for (int n = 1; n <= o.campaign; ++n) {
+        const Progress before = progress_now();
         settle(e);
         clear_lobby_prompts(e, refused);
         const bool relic_shop = draw_relics(e, refused);
@@ -225,7 +283,7 @@ int run_campaign(const Options& o, std::ostream& out) {
             return 1;
         }
 
-        AutoPlayer player(e);
+        AutoPlayer player(e, player_named(o.player));
         player.wanted_speed = std::clamp(o.speed, 1, 4);
         // Half the diamonds go to permanent upgrades while the lobby sells relic draws, else all.
         player.diamonds_for_permanent = platform::profile().get_int("USER_DIAMOND") / (relic_shop ? 2 : 1);
@@ -258,6 +316,12 @@ int run_campaign(const Options& o, std::ostream& out) {
         for (int r = 0; r < 5; ++r) b.permanent[r] = p.get_int(std::string("SHOP_") + kRarityNames[r]);
         b.diamonds = p.get_int("USER_DIAMOND");
         b.tickets = p.get_int("USER_TICKET");
+        const Progress after = progress_now();
+        b.level_gain = after.level - before.level;
+        b.relic_exp_gain = after.relic_exp - before.relic_exp;
+        b.permanent_gain = after.permanent - before.permanent;
+        b.best_round = after.best[m];
+        b.best_round_gain = after.best[m] - before.best[m];
         if (b.cleared && first_clear[m] == 0) {
             first_clear[m] = n;
             // The profile that has just opened the next mode, for single battles there.
@@ -270,7 +334,7 @@ int run_campaign(const Options& o, std::ostream& out) {
         line << "battle " << n << " " << kLadder[m].name << ": "
              << (b.cleared ? std::string("cleared") : "lost in round " + std::to_string(b.round))
              << ", level " << b.level << ", relics " << relic_text(b.relics) << ", diamonds " << b.diamonds
-             << ", tickets " << b.tickets;
+             << ", tickets " << b.tickets << "; gained " << gains_text(b);
         out << line.str() << "\n" << std::flush;
     }
 
@@ -291,6 +355,15 @@ int run_campaign(const Options& o, std::ostream& out) {
         }
         ladder << "\n";
     }
+    const auto [losses, losses_from] =
+        longest_run(battles, [](const CampaignBattle& b) { return !b.cleared; });
+    const auto [bare, bare_from] = longest_run(battles, [](const CampaignBattle& b) { return !b.gained(); });
+    std::ostringstream runs;
+    runs << "longest run of losses: " << losses << " battles in a row"
+         << (losses ? " from battle " + std::to_string(losses_from) : "")
+         << "; longest run of battles that gained nothing: " << bare
+         << (bare ? " from battle " + std::to_string(bare_from) : "") << "\n";
+    ladder << runs.str();
     out << ladder.str();
     if (refused) out << refused << " presses refused\n";
 
@@ -299,6 +372,8 @@ int run_campaign(const Options& o, std::ostream& out) {
         nlohmann::json j;
         j["first_clear"] = nlohmann::json::object();
         for (int m = 0; m < kModes; ++m) j["first_clear"][kLadder[m].name] = first_clear[m];
+        j["longest_losses"] = losses;
+        j["longest_nothing_gained"] = bare;
         j["battles"] = nlohmann::json::array();
         for (const CampaignBattle& b : battles)
             j["battles"].push_back({{"battle", b.number},
@@ -312,6 +387,11 @@ int run_campaign(const Options& o, std::ostream& out) {
                                     {"permanent", b.permanent},
                                     {"diamonds", b.diamonds},
                                     {"tickets", b.tickets},
+                                    {"level_gain", b.level_gain},
+                                    {"relic_exp_gain", b.relic_exp_gain},
+                                    {"permanent_gain", b.permanent_gain},
+                                    {"best_round", b.best_round},
+                                    {"best_round_gain", b.best_round_gain},
                                     {"game_sec_x1", std::round(b.game_sec_x1)}});
         std::ofstream(base + ".json") << j.dump(1) << "\n";
         std::ofstream md(base + ".md");
@@ -319,8 +399,8 @@ int run_campaign(const Options& o, std::ostream& out) {
            << battles.size() << " battles on one profile.\n\n## First clears\n\n"
            << ladder.str() << "\n## Battle by battle\n\n"
            << "| battle | mode | result | lowest HP (round) | level | relics 0-7 | permanent % N/M/R/U/E | "
-              "diamonds | tickets |\n"
-           << "|---|---|---|---|---|---|---|---|---|\n";
+              "diamonds | tickets | gained |\n"
+           << "|---|---|---|---|---|---|---|---|---|---|\n";
         for (const CampaignBattle& b : battles) {
             md << "| " << b.number << " | " << mode_name(b.mode) << " | "
                << (b.cleared ? std::string("cleared") : "lost in round " + std::to_string(b.round)) << " | "
@@ -328,7 +408,7 @@ int run_campaign(const Options& o, std::ostream& out) {
                << (b.lowest_round > 0 ? std::to_string(b.lowest_round) : std::string("-")) << ") | "
                << b.level << " | " << relic_text(b.relics) << " | ";
             for (int r = 0; r < 5; ++r) md << (r ? "/" : "") << b.permanent[r];
-            md << " | " << b.diamonds << " | " << b.tickets << " |\n";
+            md << " | " << b.diamonds << " | " << b.tickets << " | " << gains_text(b) << " |\n";
         }
     }
     return refused ? 1 : 0;

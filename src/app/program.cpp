@@ -46,8 +46,11 @@ bool Program::init(std::string& error) {
         store_ = std::move(opened.store);
         notice_ = opened.notice;
         if (!opened.detail.empty()) std::fprintf(stderr, "rimguard: %s\n", opened.detail.c_str());
+        // The services keep their state in the profile file only while the profile itself is
+        // kept there: never in a file that is left untouched, read-only, full or in use.
         std::string state_message;
-        service_state_ = platform::open_service_state(path, state_message);
+        service_state_ = opened.on_file ? platform::open_service_state(path, state_message)
+                                        : platform::make_memory_service_state();
         if (!state_message.empty()) std::fprintf(stderr, "rimguard: %s\n", state_message.c_str());
     }
     platform::set_profile(store_.get());

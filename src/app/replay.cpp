@@ -1,6 +1,7 @@
 // Recordings and replays (replay.h).
 #include "app/replay.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <fstream>
@@ -207,8 +208,9 @@ bool load_recording(const std::string& path, Recording& r, std::string& error) {
             std::string key;
             int value = 0;
             w >> key >> value;
-            if (w.fail() || (key.rfind("USER_", 0) && key.rfind("RELIC_", 0) && key.rfind("SHOP_", 0) &&
-                             key.rfind("CLEAR_", 0) && key != "SAVED_GAME"))
+            if (w.fail() ||
+                std::find(rimguard::profile_key_catalogue.begin(), rimguard::profile_key_catalogue.end(),
+                          key) == rimguard::profile_key_catalogue.end())
                 return bad("not a profile key: " + line);
             r.profile.emplace_back(key, value);
             continue;

@@ -7,6 +7,8 @@
 //   never both, so every move takes it from one side and gives it to the other.
 // - A pending change (MNG_MENU.STATE_RELEASE) returns the slot's tower at the next inventory tap,
 //   once: the flag is cleared before the tower goes back.
+#include <utility>
+
 #include "battle/inventory_support.h"
 #include "battle/mng_game.h"
 #include "combat/mng_tower.h"
@@ -59,12 +61,15 @@ void MNG_GAME::CREATE_TOWER() {
     MNG_OBJECT* o = MNG_OBJECT::H();
     if (!o) return;
     if (o->_MONEY >= PRICE::TOWER) {
-        o->_RANDOM = engine::eng().random_range(0, LENGTH::QUANTITY_TOWER);
+        o->_RANDOM = staged_draw_ >= 0 && staged_draw_ < LENGTH::QUANTITY_TOWER
+                         ? std::exchange(staged_draw_, -1)
+                         : engine::eng().random_range(0, LENGTH::QUANTITY_TOWER);
         SET_MONEY(o->_MONEY - PRICE::TOWER);
         play_effect("DRAW");
         BattleTally::spent("draw", PRICE::TOWER);
         ranges::add_count(o->NORMAL_TOWER[o->_RANDOM], 1);
         CREATE_LOG("CREATE_TOWER");
+        inventory::announce_new_tower(*o, RATE::NORMAL, o->_RANDOM);
     } else {
         CREATE_LOG("FAIL_GOLD");
     }

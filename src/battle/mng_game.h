@@ -59,7 +59,9 @@ class MNG_GAME : public SingleTon<MNG_GAME, BattleEvents> {
     // Purchase, slots and the tap flows between inventory and slots (inventory.cpp); merging and
     // selling (merge.cpp); the rolling shop (rolling_shop.cpp). INIT_EQUIP, SET_EQUIP, SET_TOWER,
     // INIT_ROLLING and REFRESH_GOODS above live there too.
-    void CREATE_TOWER();                      // the draw button: a random NORMAL tower for 10 gold
+    void CREATE_TOWER();  // the draw button: a random NORMAL tower for 10 gold
+    // The tutorial's draw: the next CREATE_TOWER gives NORMAL tower `index` rather than a random one.
+    void STAGE_DRAW(int32_t index) { staged_draw_ = index; }
     void BUY_EQUIP();                         // the slot purchase popup's confirm button
     void EQUIP_TOWER(engine::Node& _object);  // an inventory cell was tapped
     void EQUIP_TOWER_BUTTON();                // the tower popup's equip button
@@ -103,6 +105,8 @@ class MNG_GAME : public SingleTon<MNG_GAME, BattleEvents> {
     void INIT_BOSS(const std::string& _name);
     void INIT_PUPPET();
     void INIT_INFO();
+    // The monster counter's tap: the info panels of the round on show and of its band's boss.
+    void SHOW_INFO();
 
     // [SECTION] gold (the money setter refreshes LABEL_MONEY)
     void SET_MONEY(int _money) override;
@@ -139,6 +143,10 @@ class MNG_GAME : public SingleTon<MNG_GAME, BattleEvents> {
     // the container or the template is missing.
     engine::Node* place_spawn(const std::string& path, const std::string& name, engine::Node* parent);
     void step_angle(engine::Node& pivot);
+    // The info panel of `round`'s monsters and, when asked, of the boss of its band of ten; none
+    // while a panel is still on screen.
+    void open_info(int32_t round, bool with_boss);
+    int32_t staged_draw_ = -1;  // the next draw's NORMAL tower, or -1 for a random one
 };
 
 }  // namespace rimguard

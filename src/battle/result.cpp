@@ -8,6 +8,7 @@
 //   they go on only while the result popup is open. They write through the popup's view.
 // - The home button pays once; count-ups still running when it is pressed stop, so the popup
 //   keeps the paid values.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -20,9 +21,12 @@
 #include "core/mng_exp.h"
 #include "core/mng_object.h"
 #include "core/mng_relic.h"
+#include "core/mng_round.h"
 #include "core/profile_keys.h"
+#include "core/purchase.h"
 #include "core/value_ranges.h"
 #include "engine/engine.h"
+#include "platform/i18n.h"
 #include "platform/profile_store.h"
 #include "services/cloud_hooks.h"
 #include "services/game_services_hooks.h"
@@ -46,28 +50,24 @@ constexpr int kCountGoods = 11;     // tickets and diamonds
 constexpr int kCountLarge = 12345;  // experience and damage
 constexpr int kCountDoubled = 1;    // the doubling of tickets and diamonds
 constexpr float kAchievementScore = 100;
+constexpr engine::Color kWonColour{1, 198 / 255.0f, 11 / 255.0f, 1};  // gold
+constexpr engine::Color kLostColour{1, 90 / 255.0f, 74 / 255.0f, 1};  // red
 
-struct ClearKey {
-    int32_t mode;
-    const char* key;  // the clear counter, also the achievement's name
-};
+// The clear counter of a mode, also the achievement's name: "CLEAR_" + the mode's name; empty for
+// a value that is no mode.
+std::string clear_key(int32_t mode) {
+    const GameMode* m = find_game_mode(mode);
+    return m ? "CLEAR_" + std::string(m->name) : std::string();
+}
 
-constexpr std::array<ClearKey, 9> clear_keys = {{
-    {BALANCE::MODE_UNRANKED, "CLEAR_UNRANKED"},
-    {BALANCE::MODE_IRON, "CLEAR_IRON"},
-    {BALANCE::MODE_BRONZE, "CLEAR_BRONZE"},
-    {BALANCE::MODE_SILVER, "CLEAR_SILVER"},
-    {BALANCE::MODE_GOLD, "CLEAR_GOLD"},
-    {BALANCE::MODE_PLATINUM, "CLEAR_PLATINUM"},
-    {BALANCE::MODE_DIAMOND, "CLEAR_DIAMOND"},
-    {BALANCE::MODE_MASTER, "CLEAR_MASTER"},
-    {BALANCE::MODE_CHALLENGER, "CLEAR_CHALLENGER"},
-}};
-
-const char* clear_key(int32_t mode) {
-    for (const ClearKey& c : clear_keys)
-        if (c.mode == mode) return c.key;
-    return nullptr;
+// The best round the mode's battles reached: the round the base fell in, or 50 for a clear.
+void record_best_round(const MNG_OBJECT& o, int32_t mode) {
+    for (const GameMode& m : game_modes) {
+        if (m.value != mode) continue;
+        const int32_t reached = std::clamp(o._ROUND_CLEARED ? round_count : o._ROUND + 1, 1, round_count);
+        const std::string key = best_round_key(m.name);
+        if (platform::profile().get_int(key) < reached) platform::profile().set_int(key, reached);
+    }
 }
 
 // [SECTION] writing into the popup's parts (any may be missing)
@@ -113,17 +113,6 @@ int32_t with_relic_bonus(int32_t exp) {
     return exp + static_cast<int32_t>(std::trunc(static_cast<double>(exp) * stat));
 }
 
-// Pays experience through the level manager; a scene without one still pays by the same rules.
-void pay_experience(int32_t exp) {
-    if (MNG_EXP* manager = MNG_EXP::H()) {
-        manager->SET_EXP(exp);
-        return;
-    }
-    MNG_EXP standalone;
-    standalone.REFRESH_EXP();
-    standalone.SET_EXP(exp);
-}
-
 int32_t doubled(int32_t gain) {
     return ranges::times_within(gain, 2, 0, ranges::kProfileMax);
 }
@@ -165,7 +154,17 @@ Routine MNG_GAME::INIT_RESULT(float _time) {
 
     // Steps 2 .. 10, each after kStepSec of game time while the popup is open and the battle there.
     const std::array<std::function<void()>, 9> steps = {
-        [&] { show(v->title); },  // Step 2
+        // Step 2: the heading says whether the battle was won or lost
+        [&] {
+            show(v->title);
+            const int32_t round = o->_ROUND_CLEARED ? o->_ROUND : o->_ROUND + 1;
+            set_text(v->outcome, o->_ROUND_CLEARED ? platform::tr("승리!") : platform::tr("패배"));
+            set_text(v->outcome_detail,
+                     o->_ROUND_CLEARED
+                         ? platform::trf("{round} 라운드를 모두 막아냈습니다", {{"round", round}})
+                         : platform::trf("{round} 라운드에서 기지가 무너졌습니다", {{"round", round}}));
+            if (Label* l = v->outcome.get()) l->color = o->_ROUND_CLEARED ? kWonColour : kLostColour;
+        },
         // Step 3: the round reached (the round the base fell in, or 50)
         [&] {
             show(v->round);
@@ -211,9 +210,8 @@ Routine MNG_GAME::INIT_RESULT(float _time) {
                 set_text(v->damage_dealt, "-");
             }
         },
-        // Step 8: the record badge goes, the tickets come
+        // Step 8: the tickets (a record badge stays until the player leaves)
         [&] {
-            show(badge, false);
             show(v->tickets.row);
             set_text(v->tickets.total, std::to_string(platform::profile().get_int("USER_TICKET")));
             count(v->tickets.gain, "+", 0, o->_TICKET, kCountGoods);
@@ -228,10 +226,11 @@ Routine MNG_GAME::INIT_RESULT(float _time) {
             count(v->exp_gain, "+", o->_EXP, exp, kCountLarge);
             count(v->tickets.gain, "+", o->_TICKET, tickets, kCountDoubled);
             count(v->diamonds.gain, "+", o->_DIAMOND, diamonds, kCountDoubled);
+            // The sticker, with what doubled the gains, only when there was something to double.
+            show(v->doubled, exp > o->_EXP || tickets > o->_TICKET || diamonds > o->_DIAMOND);
             o->_EXP = exp;
             o->_TICKET = tickets;
             o->_DIAMOND = diamonds;
-            show(v->doubled);  // the "doubled" badge, when the popup has one
         },
         [&] { show(v->home); },  // Step 10
     };
@@ -245,15 +244,21 @@ void MNG_GAME::open_result() {
     MNG_OBJECT* o = MNG_OBJECT::H();
     if (!o) return;
     o->_GAME_OVER = true;  // at once: the towers stop, and nothing starts a second result
-    // A snapshot is used up once its battle has ended: its gains are paid once, by this result.
-    platform::profile().set_int("SAVED_GAME", SAVED::NULL_);
+    const std::string cleared = o->_ROUND_CLEARED ? clear_key(game_mode()) : "";  // other modes: nothing
+    {
+        // A snapshot is used up once its battle has ended; in the same write the gains the result
+        // will pay are kept as owed, so that they are paid once whenever the program stops.
+        platform::ProfileStore& store = platform::profile();
+        platform::ProfileBatch batch(store);
+        store.set_int("SAVED_GAME", SAVED::NULL_);
+        if (!cleared.empty()) add_to_profile(cleared.c_str(), 1);
+        record_best_round(*o, game_mode());
+        keep_unpaid_gains(store,
+                          {doubled(with_relic_bonus(o->_EXP)), doubled(o->_TICKET), doubled(o->_DIAMOND)});
+    }
     if (MNG_POPUP* popups = MNG_POPUP::H()) popups->OPEN_POPUP_RESULT();
     play_effect("RESULT");
-    if (!o->_ROUND_CLEARED) return;
-    if (const char* key = clear_key(game_mode())) {  // any other mode records nothing
-        add_to_profile(key, 1);
-        unlock_achievement(key, kAchievementScore);
-    }
+    if (!cleared.empty()) unlock_achievement(cleared, kAchievementScore);
 }
 
 // [SECTION] count-ups
@@ -265,11 +270,11 @@ Routine MNG_GAME::COUNT_NUMBER(Ref<Label> _target, float _duration, std::string 
     for (;;) {
         Label* l = _target.get();
         if (!l || generation != count_generation) co_return;
-        if (n >= _destination || _increase <= 0) {  // a step that never arrives jumps to the end
-            l->text = _notice_before + std::to_string(_destination) + _notice_after;
-            co_return;
-        }
-        l->text = _notice_before + std::to_string(n) + _notice_after;
+        const bool done = n >= _destination || _increase <= 0;  // a step that never arrives jumps to the end
+        l->text = _notice_before;
+        l->text += std::to_string(done ? static_cast<int64_t>(_destination) : n);
+        l->text += _notice_after;
+        if (done) co_return;
         co_await engine::wait(_duration);
         n += _increase;
     }
@@ -284,13 +289,8 @@ void MNG_GAME::GET_REWARD() {
     ++count_generation;  // running count-ups stop: the popup shows what was paid
 
     platform::ProfileStore& store = platform::profile();
-    int32_t tickets = 0, diamonds = 0;
-    {
-        platform::ProfileBatch batch(store);  // the whole payment is one durable write
-        pay_experience(o->_EXP);
-        tickets = add_to_profile("USER_TICKET", o->_TICKET);
-        diamonds = add_to_profile("USER_DIAMOND", o->_DIAMOND);
-    }
+    pay_gains(store, {o->_EXP, o->_TICKET, o->_DIAMOND});  // and the owed gains are cleared
+    const int32_t tickets = store.get_int("USER_TICKET"), diamonds = store.get_int("USER_DIAMOND");
     o->_EXP = 0;
     o->_TICKET = 0;
     o->_DIAMOND = 0;

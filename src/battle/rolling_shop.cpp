@@ -6,8 +6,10 @@
 #include <array>
 #include <string_view>
 
+#include "battle/inventory_support.h"
 #include "battle/mng_game.h"
 #include "core/mng_object.h"
+#include "core/purchase.h"
 #include "core/tower_id.h"
 #include "core/tower_table.h"
 #include "core/value_ranges.h"
@@ -58,9 +60,8 @@ void MNG_GAME::INIT_ROLLING() {
 void MNG_GAME::SET_ROLLING() {
     platform::ProfileStore& profile = platform::profile();
     MNG_OBJECT* o = MNG_OBJECT::H();
-    const int tickets = profile.get_int("USER_TICKET");
-    if (o && tickets >= PRICE::SHOP_REROLL) {
-        profile.set_int("USER_TICKET", tickets - PRICE::SHOP_REROLL);
+    // The tickets are the purchase's only write; the new offers follow only once it is stored.
+    if (o && buy(profile, {"USER_TICKET", PRICE::SHOP_REROLL}, {}) == Bought::Yes) {
         for (int k = 0; k < kBoxes; ++k)
             if (engine::Node* box = offer_box(*o, k)) box->set_active(true);  // lock covers stay as they are
         for (int k = 0; k < kBoxes; ++k) draw_offer(*o, k);
@@ -73,15 +74,14 @@ void MNG_GAME::BUY_ROLLING(engine::Node& _roll) {
     MNG_OBJECT* o = MNG_OBJECT::H();
     platform::ProfileStore& profile = platform::profile();
     const int k = box_of_name(_roll.name());
-    const int tickets = profile.get_int("USER_TICKET");
-    if (o && k >= 0 && tickets >= box_price[k]) {
+    if (o && k >= 0) {
         engine::Node* picture = _roll.find("SPRITE_ROLL");
         engine::Sprite* offer = picture ? picture->get<engine::Sprite>() : nullptr;
         const auto place = offer ? find_tower(offer->sprite_name) : std::nullopt;
         // An offer that shows no tower of the box's rarity is not sold: nothing is paid for nothing.
-        if (place && place->rarity == k) {
-            profile.set_int("USER_TICKET", tickets - box_price[k]);
+        if (place && place->rarity == k && buy(profile, {"USER_TICKET", box_price[k]}, {}) == Bought::Yes) {
             ranges::add_count(o->tower_counts(k)[place->index], 1);
+            inventory::announce_new_tower(*o, k, place->index);
             if (engine::Node* box = offer_box(*o, k)) box->set_active(false);
         }
     }

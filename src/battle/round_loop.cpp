@@ -1,6 +1,6 @@
 // The round loop of MNG_GAME: scheduling a round, its lead-in countdown (a chain of one-second
-// ticks), the round banner, the spawn phase, the round clear with its gift, and the base's
-// endless regeneration.
+// ticks), the round banner (a blitz's warns three countdown seconds early), the spawn phase, the
+// round clear with its gift, and the base's endless regeneration.
 // - Every wait is in game time divided by the game speed read when the wait begins, except the
 //   one second between the banner and the first spawn, which the game speed does not shorten.
 // - At most one countdown tick is pending: each tick starts the next and ends itself, and reads
@@ -30,6 +30,9 @@ using engine::Sprite;
 
 namespace {
 
+// Countdown seconds before a blitz comes in at which its banner warns of it.
+constexpr float kBlitzWarningSec = 3;
+
 void show_kill_count(MNG_OBJECT& o) {
     if (Label* l = o.LABEL_MONSTER.get()) l->text = engine::format_float(o._CURRENT_KILL);
 }
@@ -45,6 +48,9 @@ void MNG_GAME::INIT_ROUND() {
     const ROUND_INFO& info = r->ROUND[o->_ROUND];
     o->_CURRENT_TIMER = info._PRE_TIME;
     o->_ANGLE = info._ANGLE;
+    if (info._BLITZ && info._PRE_TIME > 0 &&
+        info._PRE_TIME <= kBlitzWarningSec)  // a short lead-in warns at once
+        if (MNG_POPUP* popup = MNG_POPUP::H()) popup->OPEN_POPUP_BLITZ();
     start_routine(SET_ROUND(o->_CURRENT_TIMER));
 }
 
@@ -57,6 +63,10 @@ Routine MNG_GAME::SET_ROUND(float _time) {
         co_await engine::wait(1.0f / speed());
         if (!(o = MNG_OBJECT::H())) co_return;
         tick_countdown(*o);
+        if (o->_CURRENT_TIMER == kBlitzWarningSec)
+            if (MNG_ROUND* r = MNG_ROUND::H();
+                r && o->_ROUND >= 0 && o->_ROUND < round_count && r->ROUND[o->_ROUND]._BLITZ)
+                if (MNG_POPUP* popup = MNG_POPUP::H()) popup->OPEN_POPUP_BLITZ();
         start_routine(SET_ROUND(o->_CURRENT_TIMER));
         co_return;
     }

@@ -7,6 +7,7 @@
 // - Info panels live 3 seconds of game time; while one is on screen PARENT_INFO holds more than
 //   its one permanent child and no new panel is shown.
 #include <array>
+#include <cmath>
 
 #include "battle/mng_game.h"
 #include "core/mng_object.h"
@@ -130,11 +131,18 @@ void MNG_GAME::INIT_PUPPET() {
 // [SECTION] info panels
 
 void MNG_GAME::INIT_INFO() {
+    if (const MNG_OBJECT* o = MNG_OBJECT::H()) open_info(o->_ROUND, is_boss_round(o->_ROUND));
+}
+
+void MNG_GAME::SHOW_INFO() {
+    if (const MNG_OBJECT* o = MNG_OBJECT::H()) open_info(o->_ROUND, true);
+}
+
+void MNG_GAME::open_info(int32_t round, bool with_boss) {
     MNG_OBJECT* o = MNG_OBJECT::H();
     if (!o) return;
     Node* parent = o->PARENT_INFO.get();
     if (!parent || parent->child_count() != 1) return;  // a panel is still on screen
-    const int32_t round = o->_ROUND;
     if (!in_rounds(round)) return;
     const int mode = game_mode();
 
@@ -154,11 +162,14 @@ void MNG_GAME::INIT_INFO() {
         const MNG_ROUND* r = MNG_ROUND::H();
         const MONSTER_INFO m = r ? r->MONSTER[round] : MONSTER_INFO{};
         set_panel_text(*panel, "3_TITLE", std::to_string(round + 1));
-        set_panel_text(*panel, "3_HP", engine::format_float(m._HP * static_cast<float>(mode) / 100.0f));
+        // Whole hit points, as a player counts them (a mode's percentage leaves fractions).
+        set_panel_text(*panel, "3_HP",
+                       std::to_string(std::lround(m._HP * static_cast<float>(mode) / 100.0f)));
         set_panel_text(*panel, "3_SPEED", engine::format_float(m._SPEED * 100.0f));
         set_panel_text(*panel, "3_DAMAGE", engine::format_float(m._DAMAGE));
     }
-    if (is_boss_round(round)) {
+    // The boss of this round's band of ten (it comes in the band's last round).
+    if (with_boss) {
         const Boss& b = bosses[round / 10];
         if (Node* panel = open(b.info, kBossInfoPos)) {
             set_panel_text(*panel, "3_HP", std::to_string(mode * b.hp / 100));

@@ -1,6 +1,7 @@
 // MNG_DATA: profile seeding and reset over the key catalogue, integer access, the start duties.
 #include "core/mng_data.h"
 
+#include "core/purchase.h"
 #include "engine/engine.h"
 #include "platform/profile_store.h"
 
@@ -16,6 +17,7 @@ void MNG_DATA::start() {
     SIGN_IN_GPGS();
     SET_START();
     INIT_DATA();
+    pay_unpaid_gains(platform::profile());  // a battle's result the last run stopped on
 }
 
 void MNG_DATA::SET_DATA(const std::string& _key, int32_t _data) {

@@ -1,6 +1,7 @@
 // Reading and validating data/rounds.json into MNG_ROUND.
 // - The file is an object with two arrays of exactly 50 records, "ROUND" and "MONSTER"; each
-//   record is an object with exactly the fields of ROUND_INFO / MONSTER_INFO.
+//   record is an object with exactly the fields of ROUND_INFO / MONSTER_INFO (a round's "_BLITZ"
+//   may be left out: false).
 // - Every fault stops the load with one message: "<file>: ROUND[12]._SPAWN_TIME: must be above 0,
 //   got -1". Nothing is guessed or repaired: a round table that loads is one the round loop can
 //   run (whole lead-ins, bosses exactly on rounds 9, 19, ..., 49, positive counts and intervals).
@@ -38,8 +39,13 @@ std::string format_number(double v) {
 
 ROUND_INFO read_round(const DataReader& r, const json& v, int32_t i) {
     const std::string where = "ROUND[" + std::to_string(i) + "]";
-    const json& rec = r.record(v, where, {"_PRE_TIME", "_BOSS", "_QUANTITY", "_SPAWN_TIME", "_ANGLE"});
+    const bool blitz_given = v.is_object() && v.contains("_BLITZ");
+    const json& rec =
+        blitz_given
+            ? r.record(v, where, {"_PRE_TIME", "_BOSS", "_QUANTITY", "_SPAWN_TIME", "_ANGLE", "_BLITZ"})
+            : r.record(v, where, {"_PRE_TIME", "_BOSS", "_QUANTITY", "_SPAWN_TIME", "_ANGLE"});
     ROUND_INFO out;
+    out._BLITZ = blitz_given && r.boolean(rec, where, "_BLITZ");
     out._PRE_TIME = r.number(rec, where, "_PRE_TIME");
     // The lead-in counts down in steps of one second and must land on exactly 0.
     if (out._PRE_TIME < 0 || std::floor(out._PRE_TIME) != out._PRE_TIME)

@@ -25,6 +25,7 @@ struct ROUND_INFO {
     int32_t _QUANTITY = 0;  // minions spawned, > 0
     float _SPAWN_TIME = 1;  // seconds between two spawns at speed x1, > 0
     float _ANGLE = 0;       // degrees: first lane and the step added per spawn and re-entry
+    bool _BLITZ = false;    // a blitz: the round banner warns of it during the lead-in (optional field)
 };
 
 struct MONSTER_INFO {

@@ -78,14 +78,14 @@ inline constexpr std::array<TowerRow, 30> tower_table = {{
 }};
 
 struct RarityRow {
-    std::string_view name;     // "NORMAL" .. "EPIC", the RATE name
-    std::string_view caption;  // the tower page's row caption
-    uint32_t colour;           // 0xRRGGBB: the tower page's frames and captions, the notices' tags
+    std::string_view name;  // "NORMAL" .. "EPIC", the RATE name
+    const char* caption;    // the rarity's name wherever the player reads it ("노말"; tr() shows it)
+    uint32_t colour;        // 0xRRGGBB: the rarity's one colour (frames, captions, tags, gems)
 };
 
 // rarity_table[RATE value]
 inline constexpr std::array<RarityRow, 5> rarity_table = {{
-    {"NORMAL", tr_mark("일반"), 0xD8D2C4},
+    {"NORMAL", tr_mark("노말"), 0xD8D2C4},
     {"MAGIC", tr_mark("매직"), 0x4FA3FF},
     {"RARE", tr_mark("레어"), 0xD527B7},
     {"UNIQUE", tr_mark("유니크"), 0xFFC60B},

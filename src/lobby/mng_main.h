@@ -37,7 +37,8 @@ class MNG_MAIN : public SingleTon<MNG_MAIN> {
     Ref<Node> RESULT_START, RESULT_NOT_YET, RESULT_TUTORIAL, RESULT_SAVED, RESULT_SUCCESS, RESULT_FAIL,
         RESULT_INTERNET, RESULT_SAVE, RESULT_LOAD, RESULT_RELIC, RESULT_RELIC_EFFECT, RESULT_BUY, RESULT_QUIT,
         RESULT_PLEASE, POPUP_SHOP, POPUP_RELIC, POPUP_ABILITY, POPUP_SETTING, POPUP_PERCENT;
-    Ref<Node> POPUP_REPORT;  // the kept battle reports (not a popup of the lobby's own rules)
+    Ref<Node> POPUP_REPORT;      // the kept battle reports (not a popup of the lobby's own rules)
+    Ref<Node> RESULT_NO_BACKUP;  // notice: cloud save or load with no backup set up
 
     Ref<engine::Sprite> SPRITE_EXP_BAR;
     Ref<engine::Label> LABEL_LEVEL, LABEL_EXP, LABEL_TICKET, LABEL_DIAMOND, LABEL_ID, LABEL_NAME, LABEL_MUTE,
@@ -54,6 +55,7 @@ class MNG_MAIN : public SingleTon<MNG_MAIN> {
 
     // Start panel lines (children of RESULT_START).
     Ref<engine::Label> LABEL_DIFFICULTY, LABEL_CLEAR, LABEL_DAMAGE;
+    Ref<engine::Label> LABEL_BEST_ROUND;  // the best round the mode's battles reached
     Ref<Node> OFFLINE;
     // The nine mode buttons in table order, each with its lock cover and clear-count label.
     std::array<Ref<Node>, 9> mode_buttons, mode_locks;
@@ -126,7 +128,13 @@ class MNG_MAIN : public SingleTon<MNG_MAIN> {
     void redraw_profile();
 
   private:
-    bool saved_answered_ = false;  // the saved-game prompt was answered in this lobby visit
+    bool saved_answered_ = false;        // the saved-game prompt was answered in this lobby visit
+    bool tutorial_after_saved_ = false;  // the tutorial prompt waits for the saved-game answer
+
+  public:
+    bool archive_held = false;  // the milestones are held: their labels show the bonuses
+
+  private:
 };
 
 // The milestone texts: shown level + " 레벨 달성", and the bonus while pressed.
@@ -138,8 +146,7 @@ bool archive_reached(int i, int32_t level_index);
 // One row of the mode table: button node, mode value, the mode's name.
 struct ModeRow {
     const char* button;  // "3_UNRANKD" .. "3_CHALLENGER"
-    int mode_index;      // into game_modes
-    const char* title;   // the mode's name on its button (Korean; tr() shows it)
+    int mode_index;      // into game_modes, which names the mode
 };
 extern const std::array<ModeRow, 9> mode_rows;
 // Null for a name outside the table.

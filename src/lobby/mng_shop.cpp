@@ -5,6 +5,7 @@
 
 #include "core/mng_exp.h"
 #include "core/mng_relic.h"
+#include "core/purchase.h"
 #include "core/value_ranges.h"
 #include "engine/engine.h"
 #include "engine/ui/animated_sprite.h"
@@ -111,14 +112,10 @@ engine::Routine MNG_SHOP::CO_RELIC() {
     while (_BUY_STATE == SHOP::BUY_STAY) co_await engine::next_frame();
     if (_BUY_STATE != SHOP::BUY_SUCCESS) co_return;  // cancelled: nothing paid
     platform::ProfileStore& store = platform::profile();
-    const int32_t diamonds = store.get_int("USER_DIAMOND");
-    if (diamonds >= SHOP::RELIC_PRICE_00) {
-        if (any_relic_below_max()) {  // with every relic at the cap nothing is drawn and nothing paid
-            store.set_int("USER_DIAMOND", diamonds - SHOP::RELIC_PRICE_00);
-            BUY_SET_RELIC(roll_grade());
-        }
-    } else if (MNG_MAIN* lobby = MNG_MAIN::H()) {
-        show(lobby->RESULT_FAIL, true);
+    if (store.get_int("USER_DIAMOND") < SHOP::RELIC_PRICE_00) {
+        if (MNG_MAIN* lobby = MNG_MAIN::H()) show(lobby->RESULT_FAIL, true);
+    } else if (any_relic_below_max()) {  // with every relic at the cap nothing is drawn and nothing paid
+        draw({"USER_DIAMOND", SHOP::RELIC_PRICE_00});
     }
     after_draw();
     co_await engine::next_frame();
@@ -136,8 +133,13 @@ void MNG_SHOP::on_destroy() {
 }
 
 void MNG_SHOP::VIDEO_DRAW() {
-    BUY_SET_RELIC(roll_grade());
+    draw({});
     after_draw();
+}
+
+void MNG_SHOP::draw(Price price) {
+    if (buy(platform::profile(), price, [&] { BUY_SET_RELIC(roll_grade()); }) != Bought::NotSaved) return;
+    if (MNG_MAIN* lobby = MNG_MAIN::H()) show(lobby->RESULT_RELIC_EFFECT, false);  // nothing was drawn
 }
 
 void MNG_SHOP::after_draw() {
@@ -236,16 +238,12 @@ engine::Routine MNG_SHOP::CO_TICKET(std::string _product) {
     MNG_MAIN* lobby = MNG_MAIN::H();
     if (pack) {
         platform::ProfileStore& store = platform::profile();
-        const int32_t diamonds = store.get_int("USER_DIAMOND");
-        if (diamonds >= pack->price) {
-            platform::ProfileBatch batch(store);  // the price and the tickets as one write
-            store.set_int("USER_DIAMOND", diamonds - pack->price);
+        const Bought bought = buy(store, {"USER_DIAMOND", pack->price}, [&] {
             // A counter near the top (a damaged profile, a restored record) fills up, never wraps.
             store.set_int("USER_TICKET", ranges::profile_plus(store.get_int("USER_TICKET"), pack->tickets));
-            if (lobby) show(lobby->RESULT_SUCCESS, true);
-        } else if (lobby) {
-            show(lobby->RESULT_FAIL, true);
-        }
+        });
+        if (lobby && bought != Bought::NotSaved)
+            show(bought == Bought::Yes ? lobby->RESULT_SUCCESS : lobby->RESULT_FAIL, true);
     }
     if ((lobby = MNG_MAIN::H())) {
         lobby->REFRESH_SHOP();

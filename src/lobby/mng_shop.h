@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/mng_enum.h"
+#include "core/purchase.h"
 #include "core/singleton.h"
 #include "engine/node.h"
 #include "engine/routine.h"
@@ -68,6 +69,8 @@ class MNG_SHOP : public SingleTon<MNG_SHOP> {
   private:
     // After a draw: relic mirrors, the shop and relics redrawn, the profile uploaded.
     void after_draw();
+    // One draw paid with `price` (free when it names no currency), as one purchase.
+    void draw(Price price);
     // Shows the purchase prompt with a line saying what is bought.
     void open_prompt(const std::string& what);
 };

@@ -1,8 +1,10 @@
 // MNG_MAIN's mode selection and battle start: the nine modes with their locks, the start panel,
 // the tutorial prompt and the saved-game prompt.
 #include <string>
+#include <utility>
 
 #include "core/mng_data.h"
+#include "core/profile_keys.h"
 #include "core/scene_names.h"
 #include "engine/engine.h"
 #include "lobby/mng_main.h"
@@ -15,15 +17,15 @@ using engine::Node;
 namespace rimguard {
 
 const std::array<ModeRow, 9> mode_rows = {{
-    {"3_UNRANKD", 0, tr_mark("언랭크드")},
-    {"3_IRON", 1, tr_mark("아이언")},
-    {"3_BRONZE", 2, tr_mark("브론즈")},
-    {"3_SILVER", 3, tr_mark("실버")},
-    {"3_GOLD", 4, tr_mark("골드")},
-    {"3_PLATINUM", 5, tr_mark("플래티넘")},
-    {"3_DIAMOND", 6, tr_mark("다이아몬드")},
-    {"3_MASTER", 7, tr_mark("마스터")},
-    {"3_CHALLENGER", 8, tr_mark("챌린저")},
+    {"3_UNRANKD", 0},
+    {"3_IRON", 1},
+    {"3_BRONZE", 2},
+    {"3_SILVER", 3},
+    {"3_GOLD", 4},
+    {"3_PLATINUM", 5},
+    {"3_DIAMOND", 6},
+    {"3_MASTER", 7},
+    {"3_CHALLENGER", 8},
 }};
 
 namespace {
@@ -37,6 +39,9 @@ std::string clear_key(const ModeRow& row) {
 
 void show(const engine::Ref<Node>& n, bool on) {
     if (Node* node = n.get()) node->set_active(on);
+}
+bool is_open(const engine::Ref<Node>& n) {
+    return n.get() && n.get()->active_self();
 }
 
 void load_battle() {
@@ -73,9 +78,15 @@ engine::Routine MNG_MAIN::CO_CHANGE_SCENE(std::string _mode) {
         const int32_t value = game_modes[row->mode_index].value;
         if (MNG_DATA* data = MNG_DATA::H()) data->_GAME_MODE = value;
         if (engine::Label* l = LABEL_DIFFICULTY.get())
-            l->text = trf("(난이도 : {mode} - 몬스터 체력 {hp}%)", {{"mode", tr(row->title)}, {"hp", value}});
+            l->text = trf("(난이도 : {mode} - 몬스터 체력 {hp}%)",
+                          {{"mode", tr(game_modes[row->mode_index].caption)}, {"hp", value}});
         if (engine::Label* l = LABEL_CLEAR.get())
             l->text = trn("{n} 회", platform::profile().get_int(clear_key(*row)));
+        if (engine::Label* l = LABEL_BEST_ROUND.get()) {
+            const int32_t best =
+                platform::profile().get_int(best_round_key(game_modes[row->mode_index].name));
+            l->text = best > 0 ? trf("{round} 라운드", {{"round", best}}) : "-";
+        }
     }
     if (engine::Label* l = LABEL_DAMAGE.get())
         l->text = std::to_string(platform::profile().get_int("USER_DAMAGE"));
@@ -94,7 +105,14 @@ bool MNG_MAIN::open_saved_prompt() {
 }
 
 void MNG_MAIN::OPEN_TUTORIAL() {
-    if (platform::profile().get_int("USER_TUTORIAL") == TUTORIAL::NONE) show(RESULT_TUTORIAL, true);
+    if (platform::profile().get_int("USER_TUTORIAL") != TUTORIAL::NONE) return;
+    // Under an open saved-game question it would only wait unseen (and take the back key): it
+    // comes once that question is answered.
+    if (is_open(RESULT_SAVED)) {
+        tutorial_after_saved_ = true;
+        return;
+    }
+    show(RESULT_TUTORIAL, true);
 }
 
 void MNG_MAIN::TUTORIAL_SELECT(Node& _obj) {
@@ -104,7 +122,11 @@ void MNG_MAIN::TUTORIAL_SELECT(Node& _obj) {
     if (name == "5_CANCEL") {
         show(RESULT_TUTORIAL, false);
     } else if (name == "5_OK" || name == "1_TUTORIAL") {
-        if (open_saved_prompt()) return;  // the saved game is answered before any battle starts
+        if (open_saved_prompt()) {         // the saved game is answered before any battle starts
+            show(RESULT_TUTORIAL, false);  // in its place, back once the saved game is answered
+            tutorial_after_saved_ = true;
+            return;
+        }
         store.set_int("USER_TUTORIAL", TUTORIAL::NONE);
         if (MNG_DATA* data = MNG_DATA::H()) data->_GAME_MODE = BALANCE::MODE_UNRANKED;
         load_battle();
@@ -120,6 +142,7 @@ void MNG_MAIN::SAVED_SELECT(Node& _obj) {
         saved_answered_ = true;
     }
     show(RESULT_SAVED, false);
+    if (std::exchange(tutorial_after_saved_, false)) show(RESULT_TUTORIAL, true);
 }
 
 }  // namespace rimguard

@@ -29,6 +29,7 @@ class SilentMusicPlayer : public MusicPlayer {
   public:
     int loads = 0;
     int effects = 0;
+    std::string last_effect;
     int selected = -1;
     bool is_playing = false;
     int load(const std::string&) override { return loads++; }
@@ -40,7 +41,10 @@ class SilentMusicPlayer : public MusicPlayer {
     void sync(float) override {}
     void set_pitch(float) override {}
     void set_loop(bool) override {}
-    void play_effect(const std::string&) override { ++effects; }
+    void play_effect(const std::string& name) override {
+        ++effects;
+        last_effect = name;
+    }
 };
 
 MusicPlayer& music_player();            // the current player; the built-in silent one until set

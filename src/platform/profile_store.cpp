@@ -45,7 +45,20 @@ ProfileStore& builtin_memory_store() {
     return *store;
 }
 
+std::function<void()>& unsaved_write_handler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
 }  // namespace
+
+void set_unsaved_write_handler(std::function<void()> handler) {
+    unsaved_write_handler() = std::move(handler);
+}
+
+void report_unsaved_write() {
+    if (unsaved_write_handler()) unsaved_write_handler()();
+}
 
 std::unique_ptr<ProfileStore> make_memory_profile_store() {
     return std::make_unique<MemoryProfileStore>();

@@ -3,10 +3,12 @@
 // type yields the fallback. profile() is the store the game uses: a memory store until the
 // program sets the SQLite one (open_sqlite_profile) with set_profile.
 // Reads come from memory. A set is visible at once; it returns false when the value could not be
-// stored (a file store that could not write it): the running game still sees the value, but it
-// will not be there at the next launch.
+// stored (a file store that could not write it, a full disk): the value is then left as it was, in
+// memory too, so that the running game never counts on what the next launch will not find, and
+// the store calls the unsaved-write handler (the game tells the player).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,9 +25,10 @@ class ProfileStore {
     virtual std::string get_string(const std::string& key, const std::string& fallback = "") = 0;
     virtual bool set_string(const std::string& key, const std::string& value) = 0;
     virtual bool delete_key(const std::string& key) = 0;
-    // Many sets as one durable write (the battle snapshot); nesting allowed; sets inside are still
-    // visible at once. The outermost commit returns false when any set of the batch or the commit
-    // itself could not be stored (an inner commit returns true).
+    // Many sets as one durable write (a purchase, the battle snapshot); nesting allowed; sets inside
+    // are still visible at once. The outermost commit returns false when any set of the batch or
+    // the commit itself could not be stored (an inner commit returns true): then none of the
+    // batch's sets is kept, in memory either, and the unsaved-write handler is called once.
     virtual void begin_batch() {}
     virtual bool commit_batch() { return true; }
 };
@@ -39,6 +42,7 @@ struct OpenedProfile {
     std::string notice;    // empty, or a plain-words message for the player (Korean) about what happened
     std::string detail;    // the same for the log/stderr in English, with paths
     std::string moved_to;  // where a damaged file was moved, if it was
+    bool on_file = false;  // the store writes to the file (else it keeps the values in memory)
 };
 
 // Opens (or creates, with its parent folders) the profile file at `path` and reads all its values
@@ -46,12 +50,18 @@ struct OpenedProfile {
 // and a fresh profile is created; when no file can be used the store is a memory store and the
 // notice says progress is not saved. A profile that can be read but not written (a read-only
 // file or folder, a full disk) is left untouched and played from a memory copy of its values.
+// One game a profile: a profile that another running copy of the game holds is left alone, and
+// this copy plays on an empty memory store with a notice saying so.
 OpenedProfile open_sqlite_profile(const std::string& path);
 
 std::string
 default_profile_path();   // $XDG_DATA_HOME/rimguard/profile.db, else ~/.local/share/rimguard/profile.db
 ProfileStore& profile();  // the current store; a memory store until set
 void set_profile(ProfileStore* store);  // not owned; null returns to the built-in memory store
+
+// Called (on the main loop) each time a store could not keep a write or a batch; none by default.
+void set_unsaved_write_handler(std::function<void()> handler);
+void report_unsaved_write();  // for stores: calls the handler, if any
 
 // Runs begin_batch now and commit_batch at commit() or when it goes out of scope.
 class ProfileBatch {

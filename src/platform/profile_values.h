@@ -21,6 +21,11 @@ class ProfileValues {
         const T* v = std::get_if<T>(&it->second);
         return v ? *v : fallback;
     }
+    // The value under the key, null when there is none.
+    const Value* find(const std::string& key) const {
+        auto it = values_.find(key);
+        return it == values_.end() ? nullptr : &it->second;
+    }
     void set(const std::string& key, Value value) { values_[key] = std::move(value); }
     void erase(const std::string& key) { values_.erase(key); }
     size_t size() const { return values_.size(); }

@@ -1,6 +1,7 @@
 // The profile store on SQLite: one file, one table of typed values, every set durable on return.
 // - In memory: all values are read at open; reads never query. Every set writes through to the
-//   file before it returns, and returns false (with a line on stderr) when the file refused it.
+//   file before it returns, and returns false (with a line on stderr) when the file refused it;
+//   what the file refused is not kept in memory either (a batch is kept whole or not at all).
 // - Durable: WAL journal with synchronous=FULL, so each set outside a batch is one fsynced commit;
 //   a batch is one transaction (BEGIN IMMEDIATE .. COMMIT), nested batches join the outer one.
 // - Writable: at open one page is written and committed; a profile that refuses it (a read-only
@@ -15,7 +16,10 @@
 // - Text quoted from the file (its format mark, SQLite's messages about it) is escaped for the
 //   terminal.
 // - Keys are always bound as parameters; the statements are prepared once and kept.
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cmath>
@@ -25,8 +29,10 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "platform/i18n.h"
 #include "platform/printable.h"
@@ -55,6 +61,8 @@ const char* const notice_read_only =
 const char* const notice_folder = tr_mark("저장 폴더에 쓸 수 없어 이번에는 진행 상황이 저장되지 않습니다.");
 const char* const notice_newer = tr_mark(
     "더 새로운 버전의 게임이 만든 저장 파일이라 열지 않았습니다. 이번에는 진행 상황이 저장되지 않습니다.");
+const char* const notice_in_use =
+    tr_mark("다른 곳에서 실행 중인 게임이 이 저장 파일을 쓰고 있어 이번에는 진행 상황이 저장되지 않습니다.");
 const char* const notice_moved_not_saved = tr_mark(
     "저장 파일이 손상되어 따로 보관했습니다. 새 저장 파일을 만들 수 없어 이번에는 진행 상황이 저장되지 "
     "않습니다.");
@@ -95,6 +103,36 @@ class Statement {
 
   private:
     sqlite3_stmt* stmt_ = nullptr;
+};
+
+// One game a profile: an exclusive lock on PATH.lock, held while the store lives and let go by the
+// system when the process ends, however it ends. The lock file is never removed (a removed one
+// would let two processes each lock a file of that name).
+class ProfileLock {
+  public:
+    enum class Outcome { Held, InUse, NoLockFile };
+    ProfileLock() = default;
+    ProfileLock(const ProfileLock&) = delete;
+    ProfileLock& operator=(const ProfileLock&) = delete;
+    ProfileLock(ProfileLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    ProfileLock& operator=(ProfileLock&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+    ~ProfileLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Outcome take(const std::string& path) {
+        fd_ = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd_ < 0) return Outcome::NoLockFile;  // a folder we cannot write to: nothing is written anyway
+        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return Outcome::Held;
+        ::close(fd_);
+        fd_ = -1;
+        return Outcome::InUse;
+    }
+
+  private:
+    int fd_ = -1;
 };
 
 // Owns the connection; declared before the statements so that it closes after they are finalized.
@@ -172,6 +210,7 @@ class SqliteProfileStore final : public ProfileStore {
     }
 
     ProfileValues take_values() { return std::move(values_); }
+    void keep_lock(ProfileLock lock) { lock_ = std::move(lock); }
 
     bool has_key(const std::string& key) override { return values_.has(key); }
     int get_int(const std::string& key, int fallback) override { return values_.get<int>(key, fallback); }
@@ -183,33 +222,32 @@ class SqliteProfileStore final : public ProfileStore {
     }
 
     bool set_int(const std::string& key, int value) override {
-        values_.set(key, value);
-        return write(key, KIND_INT, [&](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 3, value); });
+        return change(key, value, KIND_INT, [&](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 3, value); });
     }
     bool set_float(const std::string& key, float value) override {
-        values_.set(key, value);
-        return write(key, KIND_FLOAT,
-                     [&](sqlite3_stmt* s) { return sqlite3_bind_double(s, 3, static_cast<double>(value)); });
+        return change(key, value, KIND_FLOAT,
+                      [&](sqlite3_stmt* s) { return sqlite3_bind_double(s, 3, static_cast<double>(value)); });
     }
     bool set_string(const std::string& key, const std::string& value) override {
-        values_.set(key, value);
-        return write(key, KIND_TEXT, [&](sqlite3_stmt* s) {
+        return change(key, value, KIND_TEXT, [&](sqlite3_stmt* s) {
             return sqlite3_bind_text64(s, 3, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
         });
     }
 
     bool delete_key(const std::string& key) override {
+        const std::optional<ProfileValues::Value> before = value_of(key);
         values_.erase(key);
         if (batch_depth_ > 0 && !batch_ok_) return false;
         sqlite3_stmt* s = del_.get();
         int rc = bind_key(s, key);
         if (rc == SQLITE_OK) rc = sqlite3_step(s);
         del_.clear();
-        return stored(rc == SQLITE_DONE, "could not delete '" + key + "'");
+        return kept(stored(rc == SQLITE_DONE, "could not delete '" + key + "'"), key, before);
     }
 
     void begin_batch() override {
         if (batch_depth_++ > 0) return;
+        before_batch_ = values_;
         batch_ok_ = exec(db_, "BEGIN IMMEDIATE");
         if (!batch_ok_) report("could not start a batch");
     }
@@ -220,10 +258,42 @@ class SqliteProfileStore final : public ProfileStore {
         // A failed write inside the batch may have rolled it back already (disk full, I/O error).
         const bool open = !sqlite3_get_autocommit(db_);
         const bool committed = open && finish_transaction();
-        return committed && batch_ok_;
+        if (committed && batch_ok_) {
+            before_batch_ = ProfileValues();
+            return true;
+        }
+        values_ = std::move(before_batch_);  // none of it was stored: none of it is kept
+        before_batch_ = ProfileValues();
+        report_unsaved_write();
+        return false;
     }
 
   private:
+    ProfileLock lock_;  // first: let go after the connection has closed
+    std::optional<ProfileValues::Value> value_of(const std::string& key) const {
+        const ProfileValues::Value* v = values_.find(key);
+        return v ? std::optional<ProfileValues::Value>(*v) : std::nullopt;
+    }
+
+    // Sets the value in memory and writes it through; a write the file refused outside a batch
+    // puts the value back as it was (a batch puts all of its values back at its commit).
+    template <class Bind>
+    bool change(const std::string& key, ProfileValues::Value value, Kind kind, Bind&& bind_value) {
+        const std::optional<ProfileValues::Value> before = value_of(key);
+        values_.set(key, std::move(value));
+        return kept(write(key, kind, std::forward<Bind>(bind_value)), key, before);
+    }
+
+    bool kept(bool ok, const std::string& key, const std::optional<ProfileValues::Value>& before) {
+        if (ok || batch_depth_ > 0) return ok;
+        if (before)
+            values_.set(key, *before);
+        else
+            values_.erase(key);
+        report_unsaved_write();
+        return false;
+    }
+
     template <class Bind>
     bool write(const std::string& key, Kind kind, Bind&& bind_value) {
         // After a failure the batch's transaction may be gone: the rest of it must not reach the
@@ -271,6 +341,7 @@ class SqliteProfileStore final : public ProfileStore {
     std::string path_;
     Statement set_, del_;
     ProfileValues values_;
+    ProfileValues before_batch_;  // the values when the outermost batch began
     int batch_depth_ = 0;
     bool batch_ok_ = true;
     int reports_ = 0;
@@ -490,9 +561,8 @@ OpenedProfile read_only_copy(const std::string& path, const std::string& why, co
     return out;
 }
 
-}  // namespace
-
-OpenedProfile open_sqlite_profile(const std::string& path) {
+// open_sqlite_profile, once the lock is held (or cannot be made).
+OpenedProfile open_locked(const std::string& path) {
     std::error_code ec;
     const fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) {
@@ -577,6 +647,25 @@ OpenedProfile open_sqlite_profile(const std::string& path) {
         fs::remove(path + "-wal", ec);
         fs::remove(path + "-shm", ec);
         return fb;
+    }
+    return out;
+}
+
+}  // namespace
+
+OpenedProfile open_sqlite_profile(const std::string& path) {
+    std::error_code ec;
+    const fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, ec);  // for the lock file; errors come below
+    ProfileLock lock;
+    if (lock.take(path) == ProfileLock::Outcome::InUse)
+        return memory_fallback(notice_in_use, "the profile " + path +
+                                                  " is in use by another copy of the game (" + path +
+                                                  ".lock is locked); left it alone");
+    OpenedProfile out = open_locked(path);
+    if (auto* store = dynamic_cast<SqliteProfileStore*>(out.store.get())) {
+        store->keep_lock(std::move(lock));
+        out.on_file = true;
     }
     return out;
 }

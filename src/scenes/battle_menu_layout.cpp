@@ -1,10 +1,11 @@
 // The side menu, the popups and the notices of the battle scene (portrait, 720 x 1280 logical
 // pixels, origin at the centre, y up).
 // - Side menu: BACKGROUND swallows every tap below it and carries the header strip (y 550 ..
-//   640: page title) and the page buttons (y -640 .. -520); the pages lie between and BUTTON_BACK
+//   640: page title) with the page buttons right under it (y 450 .. 550, the menu's top row as
+//   the tutorial calls it); the pages lie below them, moved down by kPageDrop, and BUTTON_BACK
 //   sits in the header's right corner. A small view tints the button of the page on show and
 //   writes the page's title.
-// - The select popup leaves the tower page's inventory rows (y -292 .. 252) open to taps: its
+// - The select popup leaves the tower page's inventory rows (y -392 .. 152) open to taps: its
 //   backdrop covers only the strips above and below them (lightly over the equip slots, with a lit
 //   frame on the slot being filled), and its hint with the cancel button sits in the lower strip.
 // - Popups dim the screen with a blocker of their own; notices take no taps and move up into the
@@ -45,6 +46,9 @@ constexpr Color kKind = rgb(0x7FD8FF);
 constexpr Color kTabIdle = rgb(0x3A2F47);
 constexpr Color kTabOn = rgb(0xA8781E);
 constexpr Color kDim = rgb(0x000000, 0.62f);
+// The pages are laid out for y -520 .. 550; they stand this much lower, under the page buttons.
+constexpr float kPageDrop = 100;
+constexpr float kTabRowY = 500, kTabRowH = 100;
 
 struct PageInfo {
     const char* node;    // the page node
@@ -126,6 +130,8 @@ Sheet build_sheet(Node& popup) {
     s.kind = make_label(*sheet, "LABEL_KIND", "", {95, 118}, {300, 44}, 32, kKind);
     constexpr std::array<const char*, 3> captions = {"공격력", "사거리", "쿨타임"};
     constexpr std::array<const char*, 3> names = {"LABEL_DAMAGE", "LABEL_DISTANCE", "LABEL_COOLTIME"};
+    // Range in world units (the rim lies 3.4 from the centre), cool time in seconds.
+    const std::array<std::string, 3> units = {"", "m", tr("초")};
     std::array<Label*, 3> values{};
     for (int i = 0; i < 3; ++i) {
         const float y = -10.0f - 74.0f * static_cast<float>(i);
@@ -133,8 +139,12 @@ Sheet build_sheet(Node& popup) {
         Label* caption = make_label(*sheet, std::string("CAPTION_") + names[i], captions[i], {-160, y},
                                     {160, 44}, 32, kCaption);
         caption->align = Align::Left;
-        values[i] = make_label(*sheet, names[i], "", {100, y}, {300, 48}, 34, kCream, Font::NanumSquareBold);
+        values[i] = make_label(*sheet, names[i], "", {70, y}, {300, 48}, 34, kCream, Font::NanumSquareBold);
         values[i]->align = Align::Right;
+        if (!units[i].empty())
+            make_label(*sheet, std::string("UNIT_") + (names[i] + 6), units[i], {240, y}, {40, 44}, 28,
+                       kCaption)
+                ->align = Align::Left;
     }
     s.damage = values[0];
     s.distance = values[1];
@@ -170,7 +180,7 @@ void build_select_popup(Node& layer, MNG_POPUP& popup) {
     // stay in sight so the player sees the slot being filled, but take no taps), and dark below the
     // inventory rows, which alone stay open to taps.
     Node* back = make_node(layer, "POPUP_SELECT_BACK");
-    constexpr float hole_top = 252, hole_bottom = -292, slots_top = 472;
+    constexpr float hole_top = 252 - kPageDrop, hole_bottom = -292 - kPageDrop, slots_top = 472 - kPageDrop;
     make_blocker(*back, "DIM_TOP", kDim, {720, 640 - slots_top})->node().local_position = {
         0, (640 + slots_top) / 2, 0};
     make_blocker(*back, "DIM_SLOTS", rgb(0x000000, 0.3f), {720, slots_top - hole_top})
@@ -186,7 +196,7 @@ void build_select_popup(Node& layer, MNG_POPUP& popup) {
 
     // In the strip below the inventory rows, over the draw button and the offer boxes (which the
     // backdrop dims), so that the slots, the inventory and the header stay in sight.
-    Node* select = make_node(layer, "POPUP_SELECT", {0, -404});
+    Node* select = make_node(layer, "POPUP_SELECT", {0, -404 - kPageDrop});
     make_sprite(*select, "PANEL", "UI_PANEL", {0, 0}, {620, 196});
     view->title = make_label(*select, "LABEL_TITLE", "장착할 타워를 고르세요", {0, 50}, {580, 48}, 34, kGold,
                              Font::NanumSquareBold);
@@ -277,9 +287,15 @@ std::optional<NoticeTexts> why_not_on_show(TowerWhyNot why) {
     return why(*o, *t, menu->STATE_RATE, menu->STATE_TOWER);
 }
 
+// The merge line and the sale's price on the sell button, for the tower on show.
 class TowerPopupView : public Component {
   public:
-    Ref<Label> merge;
+    Ref<Label> merge, sell;
+    Ref<Node> ask;  // the sale's question, closed whenever the popup opens
+
+    void on_enable() override {
+        if (Node* a = ask.get()) a->set_active(false);
+    }
 
     void update() override {
         MNG_OBJECT* o = MNG_OBJECT::H();
@@ -287,8 +303,32 @@ class TowerPopupView : public Component {
         MNG_MENU* menu = MNG_MENU::H();
         if (!o || !t || !menu || tower_id(menu->STATE_RATE, menu->STATE_TOWER) == empty_tower_id) return;
         if (Label* l = merge.get()) l->text = merge_text(*o, *t, menu->STATE_RATE, menu->STATE_TOWER);
+        if (Label* l = sell.get())
+            l->text = trf("판매 +{gold}", {{"gold", inventory::sale_price(menu->STATE_RATE)}});
     }
 };
+
+// A UNIQUE or EPIC tower is dear: its sale asks first, in a panel over the tower popup.
+constexpr int32_t kAskBeforeSale = RATE::UNIQUE;
+
+Node* build_sale_question(Node& popup) {
+    Node* ask = make_node(popup, "SELL_CONFIRM");
+    make_blocker(*ask, "DIM", kDim, {620, 760});
+    make_sprite(*ask, "PANEL", "UI_PANEL", {0, -40}, {520, 300});
+    make_label(*ask, "LABEL_TEXT", tr("이 타워를 판매할까요?"), {0, 50}, {460, 50}, 36, kGold,
+               Font::NanumSquareBold);
+    make_label(*ask, "LABEL_NOTE", tr("유니크·에픽 타워는 다시 얻기 어려워요"), {0, 0}, {460, 40}, 26,
+               kCaption);
+    popup_button(*ask, "BUTTON_YES", {-115, -110}, {200, 84}, tr("판매"), [](Node& pressed) {
+        if (Node* panel = pressed.parent()) panel->set_active(false);
+        with_game(&MNG_GAME::SALE_TOWER);
+    });
+    popup_button(*ask, "BUTTON_NO", {115, -110}, {200, 84}, tr("취소"), [](Node& pressed) {
+        if (Node* panel = pressed.parent()) panel->set_active(false);
+    });
+    ask->set_active(false);
+    return ask;
+}
 
 void build_tower_popup(Node& layer, MNG_POPUP& popup) {
     Node* p = make_popup(layer, "POPUP_TOWER", {620, 760});
@@ -309,10 +349,23 @@ void build_tower_popup(Node& layer, MNG_POPUP& popup) {
     make_refusable(*popup_button(*p, "BUTTON_MERGE", {0, -230}, {170, 90}, "합성",
                                  [](Node&) { with_game(&MNG_GAME::MERGE_TOWER); }),
                    [] { return why_not_on_show(&why_no_merge); });
-    make_refusable(*popup_button(*p, "BUTTON_SELL", {190, -230}, {170, 90}, "판매",
-                                 [](Node&) { with_game(&MNG_GAME::SALE_TOWER); }),
-                   [] { return why_not_on_show(&why_no_sale); });
+    Button* sell = popup_button(*p, "BUTTON_SELL", {190, -230}, {170, 90}, "판매", [](Node& pressed) {
+        const MNG_MENU* menu = MNG_MENU::H();
+        MNG_OBJECT* o = MNG_OBJECT::H();
+        const bool dear = menu && o && menu->STATE_RATE >= kAskBeforeSale && menu->STATE_RATE <= RATE::EPIC &&
+                          menu->STATE_TOWER >= 0 && menu->STATE_TOWER < LENGTH::QUANTITY_TOWER &&
+                          o->tower_counts(menu->STATE_RATE)[menu->STATE_TOWER] > 0;
+        Node* panel = pressed.parent() ? pressed.parent()->find("SELL_CONFIRM") : nullptr;
+        if (panel && dear)
+            panel->set_active(true);
+        else
+            with_game(&MNG_GAME::SALE_TOWER);
+    });
+    view->sell = sell->node().find("LABEL")->get<Label>();
+
+    make_refusable(*sell, [] { return why_not_on_show(&why_no_sale); });
     popup_button(*p, "BUTTON_CLOSE", {0, -325}, {240, 76}, "닫기", close_handler(&MNG_POPUP::POPUP_TOWER));
+    view->ask = build_sale_question(*p);  // last: above the buttons
     popup.POPUP_TOWER = p;
 }
 
@@ -408,16 +461,16 @@ void build_side_menu(Node& ui, MNG_MENU& menu) {
     make_sprite(back, "HEADER", "MENU_HEADER", {0, 595}, {720, 90});
     view->title = make_label(back, "LABEL_TITLE", "", {0, 595}, {480, 64}, 42, kGold, Font::NanumSquareBold);
 
-    make_sprite(back, "TAB_BAR", "MENU_TAB_BAR", {0, -580}, {720, 120});
+    make_sprite(back, "TAB_BAR", "MENU_TAB_BAR", {0, kTabRowY}, {720, kTabRowH});
     for (size_t i = 0; i < pages.size(); ++i) {
-        const Vec2 pos{-288.0f + 144.0f * static_cast<float>(i), -584};
-        Button* tab =
-            make_button(back, pages[i].button, "MENU_TAB", pos, {136, 104}, "", 32, [](Node& pressed) {
-                if (MNG_MENU* m = MNG_MENU::H()) m->CHANGE_MENU(pressed);
-            });
+        const Vec2 pos{-288.0f + 144.0f * static_cast<float>(i), kTabRowY};
+        Button* tab = make_button(back, pages[i].button, "MENU_TAB", pos, {136, kTabRowH - 8}, "", 32,
+                                  [](Node& pressed) {
+                                      if (MNG_MENU* m = MNG_MENU::H()) m->CHANGE_MENU(pressed);
+                                  });
         tab->node().get<Sprite>()->color = kTabIdle;
-        make_sprite(tab->node(), "ICON", pages[i].icon, {0, 14}, {56, 56});
-        make_label(tab->node(), "LABEL", pages[i].caption, {0, -32}, {128, 34}, 26, kCream,
+        make_sprite(tab->node(), "ICON", pages[i].icon, {-34, 0}, {50, 50});
+        make_label(tab->node(), "LABEL", pages[i].caption, {26, 0}, {76, 34}, 26, kCream,
                    Font::NanumSquareBold);
         view->tabs[i] = tab->node().get<Sprite>();
     }
@@ -429,7 +482,7 @@ void build_side_menu(Node& ui, MNG_MENU& menu) {
     constexpr std::array<Builder, 5> builders = {build_tower_page, build_upgrade_page, build_shop_page,
                                                  build_mission_page, build_setting_page};
     for (size_t i = 0; i < pages.size(); ++i) {
-        Node* page = make_node(*frame, pages[i].node);
+        Node* page = make_node(*frame, pages[i].node, {0, -kPageDrop});
         builders[i](*page);
         page->set_active(false);
         menu.MENU[i] = page;

@@ -17,6 +17,7 @@
 #include "core/mng_enum.h"
 #include "core/mng_exp.h"
 #include "core/mng_relic.h"
+#include "core/tower_table.h"
 #include "engine/engine.h"
 #include "engine/ui/animated_sprite.h"
 #include "lobby/mng_main.h"
@@ -169,6 +170,32 @@ void build_player_card(Node& ui, MNG_MAIN& m) {
     m.LABEL_EXP = text(ui, "LABEL_EXP", "0 / 0", {60, 428}, {440, 28}, 22, kCream);
 }
 
+// While the milestones are held, their bonus texts take the whole board in one font size (the
+// boards' colours still say which are reached); released, the level texts and "적용" / "미적용".
+class ArchiveView : public Component {
+  public:
+    void update() override {
+        MNG_MAIN* m = MNG_MAIN::H();
+        if (!m || m->archive_held == held_) return;
+        held_ = m->archive_held;
+        for (int i = 0; i < kArchiveCount; ++i) {
+            if (Label* l = m->LABEL_ARCHIVE[i].get()) {
+                l->node().local_position.x = held_ ? kHeldX : kLevelX;
+                l->size.x = held_ ? kHeldWidth : kLevelWidth;
+                l->font_size = held_ ? kHeldFont : kLevelFont;
+                l->shrink_to_fit = !held_;
+            }
+            if (Label* on = m->LABEL_ARCHIVE_ENABLE[i].get()) on->node().set_active(!held_);
+        }
+    }
+
+    static constexpr float kLevelX = -40, kLevelWidth = 240, kHeldX = -4, kHeldWidth = 320;
+    static constexpr int kLevelFont = 22, kHeldFont = 20;  // 20: the longest bonus fits a board
+
+  private:
+    bool held_ = false;
+};
+
 void build_archive(Node& ui, MNG_MAIN& m) {
     text(ui, "LABEL_ARCHIVE_TITLE", tr("레벨 달성 보상  [C9C0B2](길게 눌러 보너스 보기)[-]"), {0, 383},
          {680, 34}, 26, kGold);
@@ -182,14 +209,16 @@ void build_archive(Node& ui, MNG_MAIN& m) {
     };
     Sprite* area = make_sprite(ui, "ARCHIVE", "", {0, 258}, {700, 220}, rgb(0x000000, 0.0f));
     hold_area(area->node());
+    area->node().add<ArchiveView>();
     for (int i = 0; i < kArchiveCount; ++i) {
         const float x = i < 5 ? -174.0f : 174.0f;
         const float y = 88.0f - 44.0f * static_cast<float>(i % 5);
         Sprite* board =
             make_sprite(area->node(), "ARCHIVE_" + std::to_string(i), "ARCHIVE_BOARD", {x, y}, {340, 40});
         m.SPRITE_ARCHIVE_BOARD[i] = board;
-        Label* l = text(board->node(), "LABEL_ARCHIVE", archive_level_text(i), {-40, 0}, {240, 32}, 22, kInk,
-                        Font::NanumSquareBold, Align::Left);
+        Label* l = text(board->node(), "LABEL_ARCHIVE", archive_level_text(i), {ArchiveView::kLevelX, 0},
+                        {ArchiveView::kLevelWidth, 32}, ArchiveView::kLevelFont, kInk, Font::NanumSquareBold,
+                        Align::Left);
         l->outline = false;
         m.LABEL_ARCHIVE[i] = l;
         Label* on = text(board->node(), "LABEL_ARCHIVE_ENABLE", tr("미적용"), {125, 0}, {80, 30}, 22, kInk);
@@ -215,7 +244,7 @@ void build_modes(Node& ui, MNG_MAIN& m) {
         make_sprite(*lock, "COVER", "MODE_BOARD", {0, 0}, {220, 150}, kLockCover);
         make_sprite(*lock, "ICON_LOCK", "ICON_LOCK", {0, 28}, {56, 56});
         m.mode_locks[i] = Ref<Node>(lock);
-        text(n, "LABEL_MODE", tr(row.title), {0, -28}, {200, 36}, 28, kCream);
+        text(n, "LABEL_MODE", tr(game_modes[row.mode_index].caption), {0, -28}, {200, 36}, 28, kCream);
         m.mode_clears[i] = text(n, "LABEL_MODE_CLEAR", trn("클리어 {n}회", 0), {0, -56}, {200, 26}, 20,
                                 kCaption, Font::NanumGothicBold);
     }
@@ -278,7 +307,8 @@ void build_lobby_buttons(Node& ui, MNG_MAIN& m) {
 
 Node* popup(Node& ui, const std::string& name, const std::string& title, Vec2 size) {
     Node* p = panel(ui, name, size);
-    text(*p, "LABEL_TITLE", title, {0, size.y / 2 - 52}, {size.x - 160, 60}, 42, kGold);
+    // The title inside the frame, clear of its stroke (which stretches with the panel).
+    text(*p, "LABEL_TITLE", title, {0, size.y / 2 - 68}, {size.x - 160, 56}, 40, kGold);
     close_button(*p, {size.x / 2 - 50, size.y / 2 - 50}, close_this(*p));
     return p;
 }
@@ -318,7 +348,7 @@ void build_shop(Node& ui, MNG_MAIN& m) {
     for (int i = 0; i < kShopPages; ++i) {
         Ref<Node> page(pages[i]);
         Button* tab =
-            make_button(*p, std::string("TAB_") + page_names[i], "MENU_TAB", {-240.0f + 160.0f * i, 400},
+            make_button(*p, std::string("TAB_") + page_names[i], "MENU_TAB", {-240.0f + 160.0f * i, 384},
                         {150, 70}, tr(tab_captions[i]), 26, [page](Node&) {
                             if (MNG_MAIN* lobby = MNG_MAIN::H())
                                 if (Node* n = page.get()) lobby->OPEN_PRODUCT(*n);
@@ -344,7 +374,8 @@ void build_shop(Node& ui, MNG_MAIN& m) {
     text(draw->node(), "LABEL_NAME", tr("유물 뽑기"), {80, 40}, {380, 56}, 40, kInk)->outline = false;
     m.SHOP_RELIC = {Ref<Node>(&video->node()), Ref<Node>(&draw->node())};
     text(relic, "LABEL_HINT",
-         tr("뽑힌 유물이 없던 것이면 그 등급으로 획득,\n이미 그 등급 이상이면 유물 경험치를 얻습니다."),
+         tr("뽑힌 유물이 그 등급보다 낮으면(미보유 포함) 그 등급이 되고,\n이미 그 등급 이상이면 유물 "
+            "경험치를 얻습니다."),
          {0, -330}, {620, 90}, 24, kCaption, Font::NanumGothic);
 
     build_grade_table(*pages[1], 300);
@@ -360,7 +391,8 @@ void build_shop(Node& ui, MNG_MAIN& m) {
         const GameMode& mode = game_modes[mode_rows[i].mode_index];
         Node* row = make_node(rewards, "REWARD_" + std::string(mode.name),
                               {0, 250.0f - 52.0f * static_cast<float>(i)});
-        text(*row, "LABEL_MODE", tr(mode_rows[i].title), {-200, 0}, {180, 34}, 26, kCream);
+        text(*row, "LABEL_MODE", tr(game_modes[mode_rows[i].mode_index].caption), {-200, 0}, {180, 34}, 26,
+             kCream);
         text(*row, "LABEL_EXP", "x" + std::to_string(mode.reward_exp), {-20, 0}, {140, 34}, 26, kCream);
         text(*row, "LABEL_TICKET", std::to_string(mode.reward_ticket), {110, 0}, {120, 34}, 26, kGold);
         text(*row, "LABEL_DIAMOND", std::to_string(mode.reward_diamond), {230, 0}, {120, 34}, 26,
@@ -392,7 +424,7 @@ void build_shop(Node& ui, MNG_MAIN& m) {
 void build_relics(Node& ui, MNG_MAIN& m) {
     Node* p = popup(ui, "POPUP_RELIC", tr("유물"), {690, 1040});
     m.POPUP_RELIC = Ref<Node>(p);
-    Sprite* hint = make_sprite(*p, "RELIC_LABEL", "HUD_BOX", {0, 410}, {520, 56});
+    Sprite* hint = make_sprite(*p, "RELIC_LABEL", "HUD_BOX", {0, 400}, {520, 52});
     Button* hold = hint->node().add<Button>();
     hold->on_press = on_main(&MNG_MAIN::RELIC_LABEL_PRESS);
     hold->on_release = on_main(&MNG_MAIN::RELIC_LABEL_RELEASE);
@@ -423,8 +455,6 @@ void build_relics(Node& ui, MNG_MAIN& m) {
 void build_ability(Node& ui, MNG_MAIN& m) {
     Node* p = popup(ui, "POPUP_ABILITY", tr("능력치"), {640, 640});
     m.POPUP_ABILITY = Ref<Node>(p);
-    static constexpr std::array<const char*, 5> names = {tr_mark("노말"), tr_mark("매직"), tr_mark("레어"),
-                                                         tr_mark("유니크"), tr_mark("에픽")};
     static constexpr std::array<const char*, 5> frames = {"RATE_NORMAL", "RATE_MAGIC", "RATE_RARE",
                                                           "RATE_UNIQUE", "RATE_EPIC"};
     text(*p, "LABEL_HINT", tr("타워 데미지 영구 강화 (전투의 상점에서 다이아로 강화)"), {0, 190}, {560, 36},
@@ -432,8 +462,8 @@ void build_ability(Node& ui, MNG_MAIN& m) {
     for (int i = 0; i < 5; ++i) {
         Node* row = make_node(*p, "ABILITY_" + std::to_string(i), {0, 120.0f - 70.0f * i});
         make_sprite(*row, "FRAME", frames[i], {-220, 0}, {56, 56});
-        text(*row, "LABEL_RATE", trf("{rarity} 영구 강화", {{"rarity", tr(names[i])}}), {-40, 0}, {300, 40},
-             30, kCream, Font::NanumSquareBold, Align::Left);
+        text(*row, "LABEL_RATE", trf("{rarity} 영구 강화", {{"rarity", tr(rarity_table[i].caption)}}),
+             {-40, 0}, {300, 40}, 30, kCream, Font::NanumSquareBold, Align::Left);
         m.ability_levels[i] = text(*row, "LABEL_ABILITY", "+0%", {210, 0}, {120, 40}, 32, kGold);
     }
 }
@@ -444,6 +474,7 @@ void build_setting(Node& ui, MNG_MAIN& m) {
     Button* sound = gold_button(*p, "BUTTON_SOUND", {0, 250}, {420, 96}, "", on_main(&MNG_MAIN::SET_MUTE));
     m.LABEL_MUTE = text(sound->node(), "LABEL_MUTE", tr("사운드 ON"), {0, 0}, {380, 60}, 36, kInk);
     m.LABEL_MUTE.get()->outline = false;
+    add_sound_icon(sound->node(), {-160, 0}, 56);
     Button* language =
         gold_button(*p, "BUTTON_LANGUAGE", {0, 130}, {420, 96}, "", on_main(&MNG_MAIN::SET_LANGUAGE));
     m.LABEL_LANGUAGE = text(language->node(), "LABEL_LANGUAGE", "", {0, 0}, {380, 60}, 36, kInk);
@@ -475,18 +506,21 @@ void build_start_panel(Node& ui, MNG_MAIN& m) {
     m.RESULT_START = Ref<Node>(p);
     text(*p, "LABEL_TITLE", tr("전투 준비"), {0, 255}, {500, 60}, 44, kGold);
     m.LABEL_DIFFICULTY = text(*p, "LABEL_DIFFICULTY", "", {0, 175}, {590, 50}, 30, kCream);
-    make_sprite(*p, "CLEAR_BOX", "HUD_BOX", {0, 85}, {520, 76});
-    text(*p, "CAPTION_CLEAR", tr("클리어 횟수"), {-140, 85}, {200, 40}, 28, kCaption);
-    m.LABEL_CLEAR = text(*p, "LABEL_CLEAR", trn("{n} 회", 0), {120, 85}, {240, 50}, 36, kGold);
-    make_sprite(*p, "DAMAGE_BOX", "HUD_BOX", {0, -5}, {520, 76});
-    make_sprite(*p, "ICON_SWORD", "ICON_SWORD", {-225, -5}, {44, 44});
-    text(*p, "CAPTION_DAMAGE", tr("최고 데미지"), {-110, -5}, {200, 40}, 28, kCaption);
-    m.LABEL_DAMAGE = text(*p, "LABEL_DAMAGE", "0", {120, -5}, {240, 50}, 36, kGold);
-    Node* offline = make_node(*p, "OFFLINE", {0, -90});
+    make_sprite(*p, "CLEAR_BOX", "HUD_BOX", {0, 100}, {520, 76});
+    text(*p, "CAPTION_CLEAR", tr("클리어 횟수"), {-140, 100}, {200, 40}, 28, kCaption);
+    m.LABEL_CLEAR = text(*p, "LABEL_CLEAR", trn("{n} 회", 0), {120, 100}, {240, 50}, 36, kGold);
+    make_sprite(*p, "BEST_ROUND_BOX", "HUD_BOX", {0, 18}, {520, 76});
+    text(*p, "CAPTION_BEST_ROUND", tr("최고 라운드"), {-140, 18}, {200, 40}, 28, kCaption);
+    m.LABEL_BEST_ROUND = text(*p, "LABEL_BEST_ROUND", "-", {120, 18}, {240, 50}, 36, kGold);
+    make_sprite(*p, "DAMAGE_BOX", "HUD_BOX", {0, -64}, {520, 76});
+    make_sprite(*p, "ICON_SWORD", "ICON_SWORD", {-225, -64}, {44, 44});
+    text(*p, "CAPTION_DAMAGE", tr("최고 데미지"), {-110, -64}, {200, 40}, 28, kCaption);
+    m.LABEL_DAMAGE = text(*p, "LABEL_DAMAGE", "0", {120, -64}, {240, 50}, 36, kGold);
+    Node* offline = make_node(*p, "OFFLINE", {0, -128});
     text(*offline, "LABEL_OFFLINE", tr("오프라인 - 클라우드에 저장되지 않습니다"), {0, 0}, {560, 40}, 26,
          kWarning);
     m.OFFLINE = Ref<Node>(offline);
-    gold_button(*p, "BUTTON_START", {0, -200}, {360, 110}, tr("전투 시작"),
+    gold_button(*p, "BUTTON_START", {0, -220}, {360, 100}, tr("전투 시작"),
                 on_main(&MNG_MAIN::CHANGE_TO_GAME_SCENE), 44);
     close_button(*p, {270, 270}, close_this(*p));
 }
@@ -582,6 +616,8 @@ void build_lobby(Node& root) {
         Ref<Node>(notice(*ui, "RESULT_SAVE", tr("클라우드 저장"), tr("클라우드 저장을 요청했습니다.")));
     m.RESULT_LOAD = Ref<Node>(
         notice(*ui, "RESULT_LOAD", tr("클라우드 불러오기"), tr("클라우드 불러오기를 요청했습니다.")));
+    m.RESULT_NO_BACKUP = Ref<Node>(notice(*ui, "RESULT_NO_BACKUP", tr("클라우드 백업 없음"),
+                                          tr("설정된 백업 서버가 없어\n저장하거나 불러올 수 없습니다.")));
     Node* please = prompt(*ui, "RESULT_PLEASE", tr("평가하기"),
                           tr("게임이 마음에 드셨나요?\n평가를 남겨 주세요!"), "BUTTON_RATE", tr("평가하기"),
                           "BUTTON_LATER", tr("나중에"), on_main(&MNG_MAIN::GO_TO_GOOGLE), {});

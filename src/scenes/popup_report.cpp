@@ -8,9 +8,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/mng_enum.h"
+#include "core/number_text.h"
 #include "engine/engine.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
+#include "platform/i18n.h"
 #include "scenes/palette.h"
 #include "scenes/ui_build.h"
 
@@ -37,16 +40,10 @@ struct Names {
 constexpr Names kSources[] = {{"kill", "처치"},  {"fever", "피버"}, {"mission", "미션"},
                               {"level", "레벨"}, {"sale", "판매"},  {"start", "시작"}};
 constexpr Names kSpending[] = {{"draw", "뽑기"}, {"slot", "슬롯"}, {"upgrade", "강화"}, {"heal", "회복"}};
-constexpr Names kModes[] = {{"100", "언랭크"},      {"150", "아이언"},  {"200", "브론즈"},
-                            {"300", "실버"},        {"500", "골드"},    {"750", "플래티넘"},
-                            {"1000", "다이아몬드"}, {"2000", "마스터"}, {"3000", "챌린저"}};
 
-// 1234567 as "1,234,567".
+// A damage or count as "1,234,567" (never below 0).
 std::string grouped(double v) {
-    std::string digits = std::to_string(std::llround(std::max(0.0, v)));
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
-        digits.insert(static_cast<size_t>(i), ",");
-    return digits;
+    return rimguard::grouped(std::llround(std::max(0.0, v)));
 }
 
 std::string percent(double v) {
@@ -134,9 +131,8 @@ void BattleReportView::close() {
 
 void BattleReportView::show(const BattleReport& r) {
     Node& panel = node();
-    std::string mode = std::to_string(r.mode);
-    for (const Names& m : kModes)
-        if (mode == m.key) mode = m.text;
+    const GameMode* game_mode = find_game_mode(r.mode);
+    const std::string mode = game_mode ? tr(game_mode->caption) : std::to_string(r.mode);
     const int minutes = static_cast<int>(r.game_sec_x1 / 60);
     const int seconds = static_cast<int>(r.game_sec_x1) % 60;
     set_label(panel, "LABEL_SUMMARY",
@@ -190,11 +186,11 @@ BattleReportView* build_report_popup(Node& popups) {
     Node* popup = make_node(popups, "POPUP_REPORT");
     make_blocker(*popup, "DIM", kDim);
     make_sprite(*popup, "PANEL", "UI_PANEL", {0, 0}, {660, 1140});
-    text(*popup, "LABEL_TITLE", "전투 기록", {0, 505}, {400, 64}, 50, kGold, Align::Center);
-    text(*popup, "LABEL_SUMMARY", "", {0, 462}, {600, 36}, 26, kCream, Align::Center);
+    text(*popup, "LABEL_TITLE", "전투 기록", {0, 490}, {400, 56}, 44, kGold, Align::Center);
+    text(*popup, "LABEL_SUMMARY", "", {0, 450}, {560, 34}, 26, kCream, Align::Center);
 
     text(*popup, "CAPTION_SLOTS", "슬롯별 피해", {-130, 418}, {300, 34}, 26, kCaption);
-    text(*popup, "LABEL_TOTAL", "", {150, 418}, {280, 34}, 24, kCaption, Align::Right);
+    text(*popup, "LABEL_TOTAL", "", {130, 418}, {280, 34}, 24, kCaption, Align::Right);
     for (int i = 0; i < 10; ++i)
         damage_row(*popup, "SLOT_" + std::to_string(i), 380.0f - 34.0f * i, kBarSlot);
 
@@ -208,22 +204,23 @@ BattleReportView* build_report_popup(Node& popups) {
 
     text(*popup, "CAPTION_HP", "라운드별 기지 체력", {-130, -296}, {300, 34}, 26, kCaption);
     Node* chart = make_node(*popup, "HP_CHART", {0, -380});
-    make_sprite(*chart, "BACK", "UI_SQUARE", {0, 0}, {580, 112}, kBarBack);
+    // Inside the panel's frame (x -270 .. 270), the round numbers under it.
+    make_sprite(*chart, "BACK", "UI_SQUARE", {0, 0}, {540, 112}, kBarBack);
     for (int i = 0; i < 50; ++i) {
-        Sprite* bar = make_sprite(*chart, "BAR_" + std::to_string(i), "UI_SQUARE", {-281.0f + 11.47f * i, 0},
-                                  {9, 100}, kHpHigh);
+        Sprite* bar = make_sprite(*chart, "BAR_" + std::to_string(i), "UI_SQUARE", {-262.0f + 10.7f * i, 0},
+                                  {8, 100}, kHpHigh);
         bar->fill = FillKind::Vertical;
         bar->node().set_active(false);
     }
-    text(*chart, "LABEL_FIRST", "1", {-281, -70}, {40, 24}, 18, kCaption, Align::Center);
-    text(*chart, "LABEL_LAST", "50", {281, -70}, {40, 24}, 18, kCaption, Align::Center);
+    text(*chart, "LABEL_FIRST", "1", {-262, -72}, {40, 26}, 22, kCaption, Align::Center);
+    text(*chart, "LABEL_LAST", "50", {262, -72}, {40, 26}, 22, kCaption, Align::Center);
 
     auto* view = popup->add<BattleReportView>();
     make_button(*popup, "BUTTON_PREV", "UI_BUTTON", {-225, -500}, {110, 80}, "<", 40,
                 [view](Node&) { view->page(+1); });
     make_button(*popup, "BUTTON_NEXT", "UI_BUTTON", {225, -500}, {110, 80}, ">", 40,
                 [view](Node&) { view->page(-1); });
-    text(*popup, "LABEL_PAGE", "", {255, 505}, {90, 30}, 22, kCaption, Align::Center);
+    text(*popup, "LABEL_PAGE", "", {240, 490}, {90, 30}, 22, kCaption, Align::Center);
     make_button(*popup, "BUTTON_CLOSE", "UI_BUTTON", {0, -500}, {240, 84}, "닫기", 36,
                 [view](Node&) { view->close(); });
     popup->set_active(false);

@@ -13,6 +13,7 @@
 #include "core/battle_tally.h"
 #include "core/mng_exp.h"
 #include "engine/engine.h"
+#include "platform/i18n.h"
 #include "scenes/battle_pages.h"
 #include "scenes/palette.h"
 #include "scenes/popup_report.h"
@@ -129,9 +130,12 @@ void build_result_popup(Node& popups) {
     auto* view = popup->add<ResultPopupView>();
     make_blocker(*popup, "DIM", kDim);
     make_sprite(*popup, "PANEL", "UI_PANEL", {0, 0}, {660, 1140});
-    Label* title = text(*popup, "2_TITLE", "전투 결과", {0, 500}, {500, 72}, 58, kGold);
+    // The heading: won or lost, and under it the round the battle ended in.
+    Label* title = text(*popup, "2_TITLE", "전투 결과", {0, 514}, {500, 64}, 56, kGold);
     title->node().set_active(false);
     view->title = &title->node();
+    view->outcome = title;
+    view->outcome_detail = text(title->node(), "LABEL_OUTCOME", "", {0, -50}, {560, 34}, 28, kCream);
     round_row(*popup, *view);
     equip_row(*popup, *view);
     level_row(*popup, *view);
@@ -139,12 +143,16 @@ void build_result_popup(Node& popups) {
     view->tickets = goods_row(*popup, "4_TICKET", "ICON_TICKET", "티켓", -250);
     view->diamonds = goods_row(*popup, "4_DIAMOND", "ICON_DIAMOND", "다이아", -350);
 
-    // The doubling of the gains: a sticker over the right end of the ticket and diamond rows.
-    Sprite* doubled = make_sprite(*popup, "3_DOUBLE", "UI_CIRCLE", {292, -300}, {86, 86}, rgb(0xE8283C));
-    doubled->node().local_rotation.z = -12;
-    text(doubled->node(), "LABEL", "x2", {0, 2}, {68, 46}, 36, rgb(0xFFFFFF));
-    doubled->node().set_active(false);
-    view->doubled = &doubled->node();
+    // The doubling of the gains: a sticker over the right end of the ticket and diamond rows, and
+    // under the diamond row what doubled them.
+    Node* doubled = make_node(*popup, "3_DOUBLE", {292, -300});
+    Sprite* sticker = make_sprite(*doubled, "STICKER", "UI_CIRCLE", {0, 0}, {86, 86}, rgb(0xE8283C));
+    sticker->node().local_rotation.z = -12;
+    text(sticker->node(), "LABEL", "x2", {0, 2}, {68, 46}, 36, rgb(0xFFFFFF));
+    text(*doubled, "LABEL_WHY", platform::tr("결과 보상 2배"), {-112, -114}, {200, 32}, 26, kGold,
+         Align::Right);
+    doubled->set_active(false);
+    view->doubled = doubled;
 
     Node* home = make_node(*popup, "3_HOME", {0, -480});
     make_button(*home, "BUTTON_HOME", "UI_BUTTON", {0, 0}, {300, 92}, "홈으로", 38, [](Node&) {

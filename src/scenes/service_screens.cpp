@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string>
 
+#include "core/mng_enum.h"
+#include "core/number_text.h"
 #include "engine/engine.h"
 #include "platform/i18n.h"
 #include "scenes/palette.h"
@@ -69,16 +71,6 @@ void close_button(Node& p, const char* popup_name, float y) {
                 [popup_name](Node&) { close_popup(popup_name); });
 }
 
-const char* const mode_names[9] = {tr_mark("언랭크"),     tr_mark("아이언"), tr_mark("브론즈"),
-                                   tr_mark("실버"),       tr_mark("골드"),   tr_mark("플래티넘"),
-                                   tr_mark("다이아몬드"), tr_mark("마스터"), tr_mark("챌린저")};
-
-std::string with_commas(long long v) {
-    std::string s = std::to_string(v < 0 ? -v : v);
-    for (int i = static_cast<int>(s.size()) - 3; i > 0; i -= 3) s.insert(static_cast<size_t>(i), ",");
-    return v < 0 ? "-" + s : s;
-}
-
 // The screens the services open, drawn by the layouts below.
 struct SceneServiceScreens final : services::ServiceScreens {
     bool show_cloud_choice(const USER_INFO& local_info, const USER_RELIC& local_relic,
@@ -114,9 +106,9 @@ void SceneServiceScreens::show_achievement_screen() {
         if (!date.empty()) ++unlocked;
         Node* row = make_node(*p, std::string(achievement_names[i]), {0, y});
         make_sprite(*row, "ROW", "RESULT_ROW", {0, 0}, {536, 76});
-        make_sprite(*row, "ICON", date.empty() ? "ROLL_LOCK" : "RECORD_BADGE", {-225, 0}, {52, 52});
-        make_label(*row, "LABEL_NAME", trf("{mode} 첫 클리어", {{"mode", tr(mode_names[i])}}), {-45, 0},
-                   {280, 50}, 30, date.empty() ? kLocked : kCream)
+        make_sprite(*row, "ICON", date.empty() ? "ICON_LOCK" : "RECORD_BADGE", {-225, 0}, {48, 48});
+        make_label(*row, "LABEL_NAME", trf("{mode} 첫 클리어", {{"mode", tr(game_modes[i].caption)}}),
+                   {-45, 0}, {280, 50}, 30, date.empty() ? kLocked : kCream)
             ->align = Align::Left;
         auto* state = make_label(*row, "LABEL_STATE", date.empty() ? tr("잠김") : date, {180, 0}, {160, 44},
                                  26, date.empty() ? kLocked : kGold, Font::NanumGothic);
@@ -169,7 +161,7 @@ void SceneServiceScreens::refresh_leaderboard_screen() {
         make_label(*row, "LABEL_NAME", mine ? trf("[FFC60B]{name} (나)[-]", {{"name", name}}) : name,
                    {-65, 0}, {260, 44}, 28, kCream)
             ->align = Align::Left;
-        make_label(*row, "LABEL_SCORE", with_commas(r.score), {170, 0}, {170, 44}, 28, mine ? kGold : kCream)
+        make_label(*row, "LABEL_SCORE", grouped(r.score), {170, 0}, {170, 44}, 28, mine ? kGold : kCream)
             ->align = Align::Right;
     };
     // The top ten; a player below them takes the tenth line with their own rank.

@@ -3,11 +3,17 @@
 // text panel with the next button.
 // - An overlay swallows every tap (a clear blocker over the whole screen), dims the screen around
 //   the controls it explains, frames them, and for fourteen steps lays its button "BUTTON_STEP"
-//   over the control. That button does what the control would do in the tour (draw a tower, open
-//   the menu on a page, show or close the tower popup) and counts the step.
+//   over the control. That button does what the control does (draw a tower, open the menu on a
+//   page, open the tower popup of a cell, equip, merge, upgrade, heal, start the fever) and counts
+//   the step.
+// - The tour is staged so that every control can do what its text says: it draws a FIREBALL, gives
+//   the copies that make three for the merge (which yields a MAGIC tower), the gold that the draw,
+//   the upgrade and the heal cost, hurts the base before the heal step, and shows the monster
+//   counter's info panels while it explains them. The countdown box reads "--:--" meanwhile (no
+//   round begins during the tour).
 // - The panel moves with the step so that it never covers the framed control.
 // - The bright areas are taken from the battle screen's own widgets, found by their paths, so the
-//   frames follow the layout wherever it puts the controls.
+//   frames follow the layout wherever it puts the controls; every frame lies inside the screen.
 // Pixels are the battle layout's logical pixels (origin at the centre, y up).
 #include <algorithm>
 #include <array>
@@ -15,7 +21,10 @@
 #include <vector>
 
 #include "battle/mng_game.h"
+#include "combat/mng_tower.h"
 #include "core/mng_enum.h"
+#include "core/mng_object.h"
+#include "core/tower_id.h"
 #include "engine/engine.h"
 #include "scenes/battle_pages.h"
 #include "scenes/page_rows.h"
@@ -24,6 +33,7 @@
 #include "ui/mng_menu.h"
 #include "ui/mng_popup.h"
 #include "ui/mng_tutorial.h"
+#include "upgrades/tower_upgrade.h"
 
 using namespace engine;
 
@@ -48,8 +58,13 @@ struct Rect {
     float top() const { return centre.y + size.y / 2; }
 };
 
+// The rectangle grown by the frame's margin, and kept inside the screen so that its frame shows whole.
 Rect around(Rect r) {
-    return {r.centre, {r.size.x + 2 * kFrameMargin, r.size.y + 2 * kFrameMargin}};
+    const float l = std::max(r.left() - kFrameMargin, -kScreenW / 2);
+    const float rt = std::min(r.right() + kFrameMargin, kScreenW / 2);
+    const float lo = std::max(r.bottom() - kFrameMargin, -kScreenH / 2);
+    const float hi = std::min(r.top() + kFrameMargin, kScreenH / 2);
+    return {{(l + rt) / 2, (lo + hi) / 2}, {rt - l, hi - lo}};
 }
 
 Rect bounds(Rect a, Rect b) {
@@ -64,10 +79,28 @@ using Spot = std::vector<const char*>;
 
 constexpr Rect kEndButton{kEndButtonPos, {240, 84}};  // step 18's own button, under the panel
 
-// [SECTION] what the step buttons do besides counting the step
+// [SECTION] what the step buttons do besides counting the step: what their controls do
 
+constexpr const char* kFirstTowerCell = "MENU_TOWER/3_LABEL_NORMAL/CELLS/2_SELL_0";
+constexpr const char* kNormalUpgradeRow = "MENU_UPGRADE/3_LABEL_NORMAL";
+
+// The node at `path` in the scene that holds `inside`, hidden nodes included.
+Node* scene_node_from(Node& inside, const char* path) {
+    Node* top = &inside;
+    while (top->parent()) top = top->parent();
+    return find_path(*top, path, false);
+}
+Node* scene_node(const char* path) {
+    MNG_OBJECT* o = MNG_OBJECT::H();
+    return o ? scene_node_from(o->node(), path) : nullptr;
+}
+
+// The tour's draw gives the first NORMAL tower (the FIREBALL), the one the next steps show.
 void draw_tower() {
-    if (MNG_GAME* g = MNG_GAME::H()) g->CREATE_TOWER();
+    if (MNG_GAME* g = MNG_GAME::H()) {
+        g->STAGE_DRAW(0);
+        g->CREATE_TOWER();
+    }
 }
 void open_page(int page) {
     if (MNG_MENU* m = MNG_MENU::H()) {
@@ -90,27 +123,119 @@ void open_mission_page() {
 void close_menu() {
     if (MNG_MENU* m = MNG_MENU::H()) m->CLOSE_MENU();
 }
-void show_first_tower() {
-    if (MNG_POPUP* p = MNG_POPUP::H()) p->OPEN_POPUP_TOWER("0_FIREBALL");
+void tap_first_tower() {
+    MNG_GAME* g = MNG_GAME::H();
+    if (Node* cell = scene_node(kFirstTowerCell); g && cell) g->EQUIP_TOWER(*cell);
 }
-void close_tower_popup() {
-    if (MNG_POPUP* p = MNG_POPUP::H())
-        if (Node* popup = p->POPUP_TOWER.get()) p->CLOSE_POPUP(*popup);
+void equip_tower() {
+    if (MNG_GAME* g = MNG_GAME::H()) g->EQUIP_TOWER_BUTTON();
+}
+void merge_tower() {
+    if (MNG_GAME* g = MNG_GAME::H()) g->MERGE_TOWER();
+}
+void upgrade_normal() {
+    TOWER_UPGRADE* u = TOWER_UPGRADE::H();
+    if (Node* row = scene_node(kNormalUpgradeRow); u && row) u->UPGRADE(*row);
+}
+void heal_base() {
+    if (MNG_TOWER* t = MNG_TOWER::H()) t->HEAL_TOWER();
+}
+// No round runs during the tour, and the fever starts only in a running round with monsters left:
+// the press starts it as in such a round, which the tour then leaves again.
+void start_fever() {
+    MNG_OBJECT* o = MNG_OBJECT::H();
+    MNG_GAME* g = MNG_GAME::H();
+    if (!o || !g) return;
+    const bool started = o->_ROUND_STARTED;
+    const int32_t kills = o->_CURRENT_KILL;
+    o->_ROUND_STARTED = true;
+    o->_CURRENT_KILL = std::max(kills, 1);
+    g->START_FEVER();
+    o->_ROUND_STARTED = started;
+    o->_CURRENT_KILL = kills;
+}
+
+// [SECTION] what the tour sets up as a step begins
+
+void give_gold_up_to(int32_t gold) {
+    MNG_OBJECT* o = MNG_OBJECT::H();
+    MNG_GAME* g = MNG_GAME::H();
+    if (o && g && o->_MONEY < gold) g->SET_MONEY(gold);
+}
+
+// Copies of the FIREBALL, in the inventory and the slots together, up to the three a merge takes.
+void give_merge_copies() {
+    MNG_OBJECT* o = MNG_OBJECT::H();
+    MNG_TOWER* t = MNG_TOWER::H();
+    MNG_GAME* g = MNG_GAME::H();
+    if (!o || !t || !g) return;
+    int32_t have = o->NORMAL_TOWER[0];
+    for (const std::string& slot : t->EQUIP_TOWER) have += slot == tower_id(RATE::NORMAL, 0);
+    if (have < LENGTH::QUANTITY_MERGE) o->NORMAL_TOWER[0] += LENGTH::QUANTITY_MERGE - have;
+    g->SET_TOWER();
+}
+
+// The heal step's base has a third of its hit points left, and the gold for a heal in hand.
+constexpr float kHurtShare = 0.3f;
+
+void hurt_base() {
+    if (MNG_TOWER* t = MNG_TOWER::H()) {
+        t->_HP = std::min(t->_HP, std::round(t->_HP_MAX * kHurtShare));
+        t->SET_TOWER_HP();
+    }
+    give_gold_up_to(PRICE::HEAL + 1);  // a heal needs one gold more than its price in hand
+}
+
+void stage_step(int step) {
+    switch (step) {
+        case 0:
+            give_gold_up_to(PRICE::TOWER);
+            break;
+        case 4:
+            give_merge_copies();
+            break;
+        case 7:
+            if (TOWER_UPGRADE* u = TOWER_UPGRADE::H()) give_gold_up_to(u->_PRICE_NORMAL);
+            break;
+        case 11:
+            hurt_base();
+            break;
+        case 13:
+            if (MNG_OBJECT* o = MNG_OBJECT::H()) o->_FEVER_COUNT = BALANCE::FEVER_COUNT;
+            break;
+        case 15:
+            if (MNG_GAME* g = MNG_GAME::H()) g->SHOW_INFO();
+            break;
+        case 16:  // the info panels have been explained: off they go
+            if (MNG_OBJECT* o = MNG_OBJECT::H(); o && o->PARENT_INFO)
+                for (size_t i = 1; i < o->PARENT_INFO->child_count(); ++i)
+                    engine::eng().destroy(o->PARENT_INFO->child(i));
+            break;
+        default:
+            break;
+    }
 }
 
 using Action = void (*)();
 
 struct StepLook {
-    std::vector<Spot> spots;  // what the step leaves bright and frames
-    float panel_y;            // the text panel's centre
-    Action action;            // besides counting the step, for the steps with a button
+    std::vector<Spot> spots;       // what the step leaves bright and frames
+    float panel_y;                 // the text panel's centre
+    Action action;                 // besides counting the step, for the steps with a button
+    std::vector<Rect> areas = {};  // further bright areas that no widget of the built scene covers
 };
+
+// The info panels a tap on the monster counter shows, in the arena's right half (the containers'
+// layout of the battle scene: PARENT_INFO at (86, 230), the panels 150 to its right).
+const std::vector<Rect> kInfoPanels = {{{236, 55}, {240, 184}}, {{236, -193}, {240, 184}}};
 
 const std::array<StepLook, tutorial::kStepCount>& step_looks() {
     static const Spot draw = {"HUD_BOTTOM/BUTTON_CREATE_TOWER"}, menu = {"BUTTON_MENU"},
-                      first_tower = {"MENU_TOWER/3_LABEL_NORMAL/CELLS/2_SELL_0"},
-                      equip = {"POPUP_TOWER/BUTTON_EQUIP"}, merge = {"POPUP_TOWER/BUTTON_MERGE"},
-                      upgrade_tab = {"2_ICON_UPGADE"}, normal_upgrade = {"MENU_UPGRADE/3_LABEL_NORMAL"},
+                      first_tower = {kFirstTowerCell}, equip = {"POPUP_TOWER/BUTTON_EQUIP"},
+                      merge = {"POPUP_TOWER/BUTTON_MERGE"}, upgrade_tab = {"2_ICON_UPGADE"},
+                      normal_upgrade = {kNormalUpgradeRow},
+                      merged_row = {"MENU_TOWER/3_LABEL_MAGIC/CELLS/2_SELL_0",
+                                    "MENU_TOWER/3_LABEL_MAGIC/CELLS/2_SELL_5"},
                       shop_tab = {"2_ICON_SHOP"}, mission_tab = {"2_ICON_ACHIEVEMENT"},
                       menu_back = {"BUTTON_BACK"}, heal = {"BUTTON_HEAL", "BUTTON_HEAL_CAPTION"},
                       hp = {"HUD_TOP/BOX_HP"}, fever = {"BUTTON_FEVER", "BUTTON_FEVER_CAPTION"},
@@ -120,20 +245,20 @@ const std::array<StepLook, tutorial::kStepCount>& step_looks() {
     static const std::array<StepLook, tutorial::kStepCount> looks = {{
         {{draw}, -150, draw_tower},
         {{menu}, -150, open_tower_page},
-        {{first_tower}, -150, show_first_tower},
-        {{equip}, -510, close_tower_popup},
-        {{first_tower}, -150, show_first_tower},
-        {{merge}, -510, close_tower_popup},
-        {{upgrade_tab}, -300, open_upgrade_page},
-        {{normal_upgrade}, -150, nullptr},
+        {{first_tower}, -250, tap_first_tower},
+        {{equip}, -510, equip_tower},
+        {{first_tower}, -250, tap_first_tower},
+        {{merge}, -510, merge_tower},
+        {{upgrade_tab, merged_row}, -300, open_upgrade_page},
+        {{normal_upgrade}, -150, upgrade_normal},
         {{shop_tab}, -300, open_shop_page},
         {{mission_tab}, -300, open_mission_page},
         {{menu_back}, 300, close_menu},
+        {{heal, hp}, 0, heal_base},
         {{heal, hp}, 0, nullptr},
-        {{heal}, 0, nullptr},
-        {{fever, fever_gauge}, 0, nullptr},
+        {{fever, fever_gauge}, 0, start_fever},
         {{fever_gauge}, 0, nullptr},
-        {{monsters}, 0, nullptr},
+        {{monsters}, -450, nullptr, kInfoPanels},
         {{speed}, 0, nullptr},
         {{pause}, 0, nullptr},
         {{}, 0, nullptr},  // the end button, the tutorial's own
@@ -144,9 +269,7 @@ const std::array<StepLook, tutorial::kStepCount>& step_looks() {
 // The rectangle of the widget on the node at `path` (looked for in the whole scene being built,
 // hidden nodes included), in the overlay's pixels; none when there is no such widget.
 std::optional<Rect> rect_of(Node& overlay_parent, const char* path) {
-    Node* top = &overlay_parent;
-    while (top->parent()) top = top->parent();
-    Node* n = find_path(*top, path, false);
+    Node* n = scene_node_from(overlay_parent, path);
     const Widget* w = n ? n->get<Widget>() : nullptr;
     if (!w) {
         log(std::string("tutorial: no control ") + path + " on the battle screen");
@@ -226,6 +349,7 @@ Node* build_step(Node& popup, int step, MNG_TUTORIAL& tutorial) {
     std::vector<Rect> holes;
     for (const Spot& spot : look.spots)
         if (std::optional<Rect> r = rect_of(popup, spot)) holes.push_back(around(*r));
+    for (const Rect& r : look.areas) holes.push_back(around(r));
     if (own_button) holes.push_back(around(kEndButton));
 
     Node* overlay = make_node(popup, "STEP_" + std::to_string(step));
@@ -250,15 +374,32 @@ Node* build_step(Node& popup, int step, MNG_TUTORIAL& tutorial) {
     return overlay;
 }
 
-// Keeps the text panel clear of the control of the step on show.
+// Keeps the text panel clear of the control of the step on show, and sets up each step of the
+// tour as it begins. While the tour runs the countdown box shows "--:--" in place of the held
+// countdown, and a fever started in it stays in sight (the held countdown's ticks would hide it).
 class TutorialPanelView : public Component {
   public:
+    Ref<Node> held_timer;
+
     void update() override {
         MNG_TUTORIAL* t = MNG_TUTORIAL::H();
         if (!t) return;
         const int step = std::clamp(t->_TUTORIAL_STATE, 0, tutorial::kLastStep);
         node().local_position.y = step_looks()[step].panel_y;
+        if (step != staged_) {
+            staged_ = step;
+            stage_step(step);
+        }
+        MNG_OBJECT* o = MNG_OBJECT::H();
+        if (!o) return;
+        if (Label* timer = o->LABEL_TIMER.get()) timer->node().set_active(false);
+        if (Node* held = held_timer.get()) held->set_active(true);
+        if (Sprite* fever = o->SPRITE_FEVER_EFFECT.get(); fever && o->_FEVER_STARTED)
+            fever->node().set_active(true);
     }
+
+  private:
+    int staged_ = -1;
 };
 
 }  // namespace
@@ -274,7 +415,16 @@ void build_tutorial(Node& popup) {
     tutorial->_HP = hp;
 
     Node* panel = make_node(popup, "PANEL");
-    panel->add<TutorialPanelView>();
+    auto* panel_view = panel->add<TutorialPanelView>();
+    // The countdown box's text while the tour holds the countdown: beside the hidden LABEL_TIMER.
+    if (Node* timer = scene_node_from(popup, "HUD_TOP/LABEL_TIMER"); timer && timer->parent()) {
+        const Label* shown = timer->get<Label>();
+        Label* held = make_label(*timer->parent(), "LABEL_TIMER_HELD", "--:--",
+                                 {timer->local_position.x, timer->local_position.y}, shown->size,
+                                 shown->font_size, shown->color, shown->font);
+        held->node().set_active(false);
+        panel_view->held_timer = &held->node();
+    }
     make_sprite(*panel, "BACK", "UI_PANEL", {0, 0}, kPanelSize);
     make_label(*panel, "LABEL_TITLE", "튜토리얼", {0, 88}, {300, 40}, 28, kGold, Font::NanumSquareBold);
     Label* text = make_label(*panel, "LABEL_TEXT", "", {0, 8}, {630, 124}, 30, kCream, Font::NanumGothicBold);

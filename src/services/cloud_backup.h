@@ -14,6 +14,8 @@ class CloudBackup {
     virtual void upload() {}
     // Asks for the cloud's copy; when one arrives it replaces the backed-up profile keys.
     virtual void restore() {}
+    // Whether a backup is set up at all (a server to send to); the built-in one has none.
+    virtual bool configured() const { return false; }
 };
 
 CloudBackup& cloud_backup();            // the current backup; the built-in "no backup" one until set

@@ -35,6 +35,7 @@ struct LocalCloudBackup final : services::CloudBackup {
     void restore() override {  // the lobby's load button: asks before replacing unsynced progress
         if (MNG_SERVER* s = MNG_SERVER::H()) s->LOAD_USER();
     }
+    bool configured() const override { return !services_config().cloud_address.empty(); }
 };
 
 struct LocalGameServices final : services::GameServices {

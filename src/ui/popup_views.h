@@ -25,7 +25,9 @@ class ResultPopupView : public engine::Component {
         engine::Ref<engine::Label> total, gain;
     };
 
-    engine::Ref<engine::Node> title;  // "2_TITLE"
+    engine::Ref<engine::Node> title;  // "2_TITLE": the heading
+    // In the heading: "승리!" or "패배", and the round the battle ended in
+    engine::Ref<engine::Label> outcome, outcome_detail;
     engine::Ref<engine::Node> round;  // "2_ROUND"
     engine::Ref<engine::Label> round_reached;
     engine::Ref<engine::Node> equip;  // "3_LABEL_EQUIP": the slot backings and the tower in each
@@ -37,7 +39,7 @@ class ResultPopupView : public engine::Component {
     engine::Ref<engine::Node> damage;  // "4_DAMAGE": the damage on the puppet, or "-"
     engine::Ref<engine::Label> damage_dealt;
     Goods tickets, diamonds;
-    engine::Ref<engine::Node> doubled;  // "3_DOUBLE": the badge of the doubled gains
+    engine::Ref<engine::Node> doubled;  // "3_DOUBLE": the sticker of the doubled gains, and why
     engine::Ref<engine::Node> home;     // "3_HOME": the home button's row
 };
 
@@ -58,6 +60,7 @@ class NoticeView : public engine::Component {
 class RoundBannerView : public engine::Component {
   public:
     engine::Ref<engine::Label> round;  // "3 라운드"
+    engine::Ref<engine::Node> blitz;   // the blitz line "BLITZ", shown for a blitz round only
 };
 
 // The view on a popup node; null when there is no popup or it carries no view.

@@ -17,6 +17,7 @@
 #include "core/mng_object.h"
 #include "core/mng_relic.h"
 #include "core/profile_keys.h"
+#include "core/purchase.h"
 #include "core/tower_id.h"
 #include "core/value_ranges.h"
 #include "engine/reflect.h"
@@ -206,10 +207,10 @@ void TOWER_UPGRADE::UPGRADE(engine::Node& _name) {
 void TOWER_UPGRADE::UPGRADE_INFINITY(engine::Node& _name) {
     platform::ProfileStore& profile = platform::profile();
     const auto found = infinity_keys().find(_name.name());
-    const int diamonds = profile.get_int("USER_DIAMOND");
-    if (diamonds >= UPGRADE::INFINITY_ && found != infinity_keys().end()) {
-        profile.set_int("USER_DIAMOND", diamonds - UPGRADE::INFINITY_);
-        profile.set_int(found->second, ranges::profile_plus(profile.get_int(found->second), 1));
+    if (found != infinity_keys().end()) {
+        const std::string& key = found->second;
+        buy(profile, {"USER_DIAMOND", UPGRADE::INFINITY_},
+            [&] { profile.set_int(key, ranges::profile_plus(profile.get_int(key), 1)); });
     }
     SET_INFINITY_UPGRADE();
     // A refused attempt uploads too.

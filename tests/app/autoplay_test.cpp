@@ -16,6 +16,7 @@
 #include "app/program.h"
 #include "app/replay.h"
 #include "app/runner.h"
+#include "core/battle_tally.h"
 #include "core/data_dir.h"
 #include "core/mng_data.h"
 #include "core/mng_round.h"
@@ -124,6 +125,54 @@ TEST(Autoplay, a_covered_or_hidden_control_is_refused) {
     e.frame(app::kFrameSec);
     EXPECT_FALSE(app::ScriptRunner::tap_point(e, "BUTTON_HEAL", at, why)) << "the open menu lies over it";
     EXPECT_NE(why.find("covered"), std::string::npos) << why;
+}
+
+// The novice and the careless player: every press lands on a visible, uncovered control, they
+// spend gold on draws and slots only (no heal, no upgrade), and they take their turns at their
+// own pace: the novice at most once a game second, the careless every ten game seconds.
+TEST(Autoplay, the_novice_and_the_careless_player_press_open_controls_at_their_own_pace) {
+    const struct {
+        app::Player who;
+        double every;
+    } players[] = {{app::Player::novice, 1.0}, {app::Player::careless, 10.0}};
+    for (const auto& p : players) {
+        app::Options o;
+        o.memory_profile = true;
+        o.seed = 3;
+        app::Program program(o);
+        std::string error;
+        ASSERT_TRUE(program.init(error)) << error;
+        program.start();
+        rimguard::MNG_DATA::H()->_GAME_MODE = 100;
+        platform::profile().set_int("USER_TUTORIAL", 1);
+        engine::Engine& e = program.engine();
+        e.load_scene_now("3_GAME");
+        app::AutoPlayer player(e, p.who);
+        for (int f = 0; f < 60 * 60 * 4 && player.step(); ++f) e.frame(app::kFrameSec);  // four minutes
+
+        EXPECT_EQ(player.refused(), 0);
+        EXPECT_GT(player.taps(), 10);
+        ASSERT_GT(player.turns().size(), 3u);
+        EXPECT_LT(player.turns().front(), p.every + 1) << "the first turn comes at once";
+        for (size_t k = 1; k < player.turns().size(); ++k)
+            EXPECT_GE(player.turns()[k] - player.turns()[k - 1], p.every - 1e-6) << k;
+        const rimguard::BattleTally* tally = rimguard::BattleTally::current();
+        ASSERT_NE(tally, nullptr);
+        for (const auto& [kind, gold] : tally->gold_spent)
+            EXPECT_TRUE(kind == "draw" || kind == "slot") << kind << " " << gold;
+        EXPECT_GT(tally->gold_spent.at("draw"), 0);
+    }
+}
+
+TEST(Autoplay, the_player_is_named_on_the_command_line) {
+    EXPECT_EQ(app::player_named("novice"), app::Player::novice);
+    EXPECT_EQ(app::player_named("careless"), app::Player::careless);
+    EXPECT_EQ(app::player_named("plain"), app::Player::plain);
+    const char* argv[] = {"rimguard", "--autoplay", "--player", "sloppy"};
+    app::Options o;
+    std::string error;
+    EXPECT_FALSE(app::parse_options(4, const_cast<char**>(argv), o, error));
+    EXPECT_NE(error.find("plain, novice or careless"), std::string::npos) << error;
 }
 
 TEST(Replay, says_so_when_the_data_differ_and_refuses_a_damaged_file) {

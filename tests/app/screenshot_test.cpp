@@ -89,6 +89,44 @@ TEST(Screenshot, the_logo_a_battle_in_full_swing_and_a_tutorial_step_are_drawn_t
     }
 }
 
+// The tutorial steps whose screen once contradicted their text: after the merge the upgrade page
+// button is framed in the menu's top row, and so is the row with the MAGIC tower the merge made;
+// in the heal step the frames round the hit points lie inside the screen's left edge.
+TEST(Screenshot,
+     the_tutorial_frames_the_top_page_button_the_merged_tower_and_the_hurt_base_inside_the_screen) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test command runs this under xvfb-run)";
+    const Shot merged = screenshot("tutorial_merged_tower.txt", "tutorial_merged");
+    const Shot heal = screenshot("tutorial_heal_step.txt", "tutorial_heal");
+    if (portrait_screen(merged.image)) {
+        EXPECT_GT(gold_pixels(merged.image, 140, 80, 292, 96), 400) << "the frame's top edge, near the top";
+        EXPECT_EQ(gold_pixels(merged.image, 140, 1160, 292, 1280), 0) << "nothing framed at the bottom";
+        EXPECT_GT(gold_pixels(merged.image, 110, 620, 130, 720), 300) << "the MAGIC row's frame";
+    }
+    if (portrait_screen(heal.image)) {
+        const Rgba edge = heal.image.at(2, 207);
+        EXPECT_TRUE(edge.r > 230 && edge.g > 60 && edge.g < 120 && edge.b < 110)
+            << "the red frame round the hit points starts inside the screen";
+        EXPECT_TRUE(gold(heal.image.at(7, 207))) << "and the gold one within it";
+    }
+}
+
+// A lost battle's result: its heading is red (it says "패배" and where the base fell) and the
+// reason for the x2 sticker stands in gold under the diamond row.
+TEST(Screenshot, the_result_of_a_lost_battle_says_so_in_red_and_why_its_gains_were_doubled) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test command runs this under xvfb-run)";
+    const Shot lost = screenshot("result_lost_heading.txt", "result_lost");
+    if (!portrait_screen(lost.image)) return;
+    int red = 0;
+    for (int y = 96; y < 156; ++y)
+        for (int x = 300; x < 420; ++x) {
+            const Rgba p = lost.image.at(x, y);
+            red += p.r > 220 && p.g > 60 && p.g < 120 && p.b < 110;
+        }
+    EXPECT_GT(red, 600) << "the red heading";
+    EXPECT_EQ(gold_pixels(lost.image, 300, 96, 420, 156), 0) << "not the gold of a win";
+    EXPECT_GT(gold_pixels(lost.image, 480, 1036, 650, 1072), 300) << "what doubled the gains";
+}
+
 TEST(Screenshot,
      the_lobby_fresh_and_grown_its_start_panel_a_relic_draw_and_the_ticket_page_are_drawn_to_png) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test command runs this under xvfb-run)";
@@ -124,8 +162,9 @@ TEST(Screenshot, the_cells_that_can_merge_are_marked_on_the_tower_page) {
     ASSERT_GT(shot.bytes, 20000);
     ASSERT_EQ(shot.image.width, 720);
     ASSERT_EQ(shot.image.height, 1280);
-    // The first NORMAL row's cells stand at x 165 + 98 i, y 472, each 92 pixels wide.
-    auto cell = [&](int i) { return green_pixels(shot.image, 115 + 98 * i, 422, 215 + 98 * i, 522); };
+    // The first NORMAL row's cells stand at x 165 + 98 i, y 572 (under the page buttons), each 92
+    // pixels wide.
+    auto cell = [&](int i) { return green_pixels(shot.image, 115 + 98 * i, 522, 215 + 98 * i, 622); };
     EXPECT_GT(cell(0), 400) << "the fireball, two held and one equipped";
     EXPECT_GT(cell(2), 400) << "the knife, three held";
     EXPECT_LT(cell(4), 40) << "the spear, two in all";

@@ -11,6 +11,7 @@
 #include "core/mng_exp.h"
 #include "core/profile_keys.h"
 #include "core/value_ranges.h"
+#include "support/one_batch.h"
 #include "support/recording_store.h"
 #include "ui/mng_popup.h"
 
@@ -101,6 +102,43 @@ TEST_F(Result, the_base_falling_in_round_12_shows_the_steps_three_quarters_of_a_
     EXPECT_EQ(text("4_TICKET/LABEL_GAIN"), "+6");
     EXPECT_EQ(text("4_DIAMOND/LABEL_GAIN"), "+4");
     EXPECT_EQ(store->get_int("USER_TICKET"), 0) << "nothing is paid before the home button";
+}
+
+// The heading says won or lost and the round it ended in; the x2 sticker, with what doubled the
+// gains, shows only when there was something to double.
+TEST_F(Result, the_heading_says_won_or_lost_and_the_x2_sticker_shows_only_on_doubled_gains) {
+    struct Case {
+        bool cleared;
+        int exp, tickets, diamonds;
+        const char* heading;
+        const char* detail;
+        bool sticker;
+    };
+    const Case cases[] = {
+        // (the won battle first: the lost ones make the monsters inert)
+        {true, 0, 0, 1, "승리!", "50 라운드를 모두 막아냈습니다", true},
+        {false, 57, 3, 2, "패배", "12 라운드에서 기지가 무너졌습니다", true},
+        {false, 0, 0, 0, "패배", "12 라운드에서 기지가 무너졌습니다", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.heading + std::to_string(c.exp + c.tickets + c.diamonds));
+        if (c.cleared) {
+            cleared_battle(BALANCE::MODE_UNRANKED, 1000);
+            seconds(30.1);
+        } else {
+            battle(11);
+            base_falls();
+        }
+        gains(c.exp, c.tickets, c.diamonds);
+        seconds(0.8);
+        EXPECT_EQ(text("2_TITLE"), c.heading);
+        EXPECT_EQ(text("2_TITLE/LABEL_OUTCOME"), c.detail);
+        seconds(5.3);
+        EXPECT_EQ(part_shown("3_DOUBLE"), c.sticker);
+        if (c.sticker) {
+            EXPECT_EQ(text("3_DOUBLE/LABEL_WHY"), "결과 보상 2배");
+        }
+    }
 }
 
 TEST_F(Result, the_steps_stop_once_the_result_popup_is_closed) {
@@ -197,9 +235,35 @@ TEST_F(Result, all_rounds_cleared_count_a_clear_and_the_damage_on_the_puppet_aga
         EXPECT_EQ(store->get_int("USER_DAMAGE"), c.beaten ? 1234567 : c.stored_record);
         EXPECT_EQ(badge(), c.beaten);
         seconds(0.75);
-        EXPECT_FALSE(badge()) << "the badge stays one step";
+        EXPECT_EQ(badge(), c.beaten) << "the badge stays until the player leaves";
         seconds(1);  // a hundred steps of 12345, one a frame
         EXPECT_EQ(text("4_DAMAGE/LABEL_DAMAGE"), "+1234567");
+    }
+}
+
+// The mode's best round: the round the base fell in, or 50 for a clear, kept only when it beats
+// the best before; other modes' bests are left alone.
+TEST_F(Result, the_best_round_of_the_mode_rises_only_when_a_battle_goes_further) {
+    struct Case {
+        int best_before, round_index;
+        int best_after;
+    };
+    set_key("BEST_ROUND_GOLD", 44);
+    cleared_battle(BALANCE::MODE_GOLD, 100);
+    seconds(30.1);
+    EXPECT_EQ(store->get_int("BEST_ROUND_GOLD"), 50);
+
+    use_inert_monsters();
+    for (const Case& c : {Case{0, 11, 12}, Case{20, 11, 20}, Case{12, 34, 35}}) {
+        SCOPED_TRACE(std::to_string(c.best_before) + " then round index " + std::to_string(c.round_index));
+        set_key("BEST_ROUND_IRON", c.best_before);
+        set_key("BEST_ROUND_UNRANKED", 7);
+        load(BALANCE::MODE_IRON);
+        o()._ROUND = c.round_index;
+        start();
+        base_falls();
+        EXPECT_EQ(store->get_int("BEST_ROUND_IRON"), c.best_after);
+        EXPECT_EQ(store->get_int("BEST_ROUND_UNRANKED"), 7);
     }
 }
 
@@ -305,22 +369,64 @@ TEST_F(Result, gains_and_payments_at_the_top_of_their_ranges_stop_there_instead_
     EXPECT_EQ(store->get_int("USER_DIAMOND"), 2147483647);
 }
 
-TEST_F(Result, a_payment_the_profile_cannot_store_still_reaches_the_lobby) {
-    // A full disk: every write is refused, the values stay in memory for this run.
+TEST_F(Result, a_payment_the_profile_cannot_store_pays_nothing_says_so_and_still_reaches_the_lobby) {
     set_key("USER_TICKET", 7);
     battle();
     gains(0, 60, 5);
     base_falls();
     ASSERT_TRUE(run_until_home());
-    tests::RefusingStore refusing(*store);
+    tests::RefusingStore refusing(*store);  // a full disk
     platform::set_profile(&refusing);
     ASSERT_TRUE(tap("POPUP_RESULT/3_HOME/BUTTON_HOME"));
     frames(60);
-    EXPECT_EQ(e.scene_name(), scenes::kLobbyScene);
-    EXPECT_EQ(store->get_int("USER_TICKET"), 127);
-    EXPECT_EQ(store->get_int("USER_DIAMOND"), 10);
-    EXPECT_EQ(label("LABEL_TICKET"), "127") << "the lobby shows what was paid";
     platform::set_profile(store.get());
+    EXPECT_EQ(e.scene_name(), scenes::kLobbyScene);
+    EXPECT_EQ(store->get_int("USER_TICKET"), 7);
+    EXPECT_EQ(label("LABEL_TICKET"), "7") << "the lobby shows what is kept";
+    EXPECT_TRUE(shown("NOTICE_SAVE")) << "the notice stays over the next scene";
+}
+
+TEST_F(Result, the_payment_is_one_write_that_also_clears_what_is_owed) {
+    battle();
+    gains(40, 60, 5);
+    base_falls();
+    ASSERT_TRUE(run_until_home());
+    tests::RecordingStore recording(*store);
+    platform::set_profile(&recording);
+    ASSERT_TRUE(tap("POPUP_RESULT/3_HOME/BUTTON_HOME"));
+    platform::set_profile(store.get());
+    EXPECT_EQ(tests::not_one_batch(recording.log), "");
+    EXPECT_EQ(store->get_int("_RESULT_UNPAID"), 0);
+    EXPECT_EQ(store->get_int("USER_TICKET"), 120);
+}
+
+TEST_F(Result, gains_of_a_result_the_program_stopped_on_are_paid_once_at_the_next_start) {
+    for (bool home_pressed : {false, true}) {
+        SCOPED_TRACE(home_pressed ? "paid by the home button" : "stopped on the result");
+        set_key("USER_TICKET", 7);
+        set_key("USER_DIAMOND", 1);
+        set_key("SAVED_GAME", SAVED::SAVED);  // a resumed battle
+        battle();
+        gains(0, 60, 5);
+        tests::RecordingStore recording(*store);
+        platform::set_profile(&recording);
+        base_falls();  // the result opens: the snapshot is used up
+        platform::set_profile(store.get());
+        EXPECT_EQ(tests::not_one_batch(recording.log), "") << "the snapshot and what is owed in one write";
+        EXPECT_EQ(store->get_int("SAVED_GAME"), SAVED::NULL_);
+        frames(60);  // the program dies here, or the player goes home
+        if (home_pressed) {
+            ASSERT_TRUE(run_until_home());
+            ASSERT_TRUE(tap("POPUP_RESULT/3_HOME/BUTTON_HOME"));
+        }
+        EXPECT_EQ(store->get_int("USER_TICKET"), home_pressed ? 127 : 7);
+        // The next launch.
+        data->start();  // MNG_DATA's start duties
+        EXPECT_EQ(store->get_int("USER_TICKET"), 127) << "the doubled gains, once";
+        EXPECT_EQ(store->get_int("USER_DIAMOND"), 11);
+        data->start();
+        EXPECT_EQ(store->get_int("USER_TICKET"), 127);
+    }
 }
 
 TEST_F(Result, a_finished_battle_uses_up_its_snapshot_so_its_gains_are_paid_once) {

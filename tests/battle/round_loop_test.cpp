@@ -5,6 +5,7 @@
 
 #include "battle/battle_fixture.h"
 #include "engine/ui/tween.h"
+#include "platform/music.h"
 
 using namespace rimguard;
 using rimguard::testing::BattleTest;
@@ -38,6 +39,35 @@ TEST_F(RoundLoop, a_three_second_lead_in_ticks_each_second_then_the_banner_and_a
     EXPECT_TRUE(o()._ROUND_STARTED);
     EXPECT_FALSE(shown("POPUP_ROUND"));  // the banner stays one second
     EXPECT_EQ(label("LABEL_MONSTER"), "5");
+}
+
+// A blitz round's banner warns three countdown seconds early, with its line and its own sound, and
+// stays until the round's own banner closes; other rounds' banners have no blitz line.
+TEST_F(RoundLoop, a_blitz_banner_warns_three_seconds_before_the_round_comes_in) {
+    platform::SilentMusicPlayer sound;
+    platform::set_music_player(&sound);
+    load();
+    set_every_round(5, 1, 2, 30);
+    rounds().ROUND[0]._BLITZ = true;
+    start();
+    seconds(1);
+    EXPECT_FALSE(shown("POPUP_ROUND"));
+    seconds(1);
+    EXPECT_EQ(label("LABEL_TIMER"), "00:03");
+    EXPECT_TRUE(shown("POPUP_ROUND/BLITZ/LABEL_BLITZ"));
+    EXPECT_EQ(label("POPUP_ROUND/LABEL_ROUND"), "1 라운드");
+    EXPECT_EQ(sound.last_effect, "BLITZ");
+    seconds(3);  // the round's own banner, still with the line
+    EXPECT_EQ(label("LABEL_TIMER"), "1/50");
+    EXPECT_TRUE(shown("POPUP_ROUND/BLITZ"));
+    seconds(1);
+    EXPECT_FALSE(shown("POPUP_ROUND"));
+
+    kill_all();  // round 2 is no blitz
+    seconds(5);
+    EXPECT_TRUE(shown("POPUP_ROUND"));
+    EXPECT_FALSE(shown("POPUP_ROUND/BLITZ"));
+    platform::set_music_player(nullptr);
 }
 
 TEST_F(RoundLoop, at_speed_two_the_ticks_halve_but_the_second_before_the_first_spawn_does_not) {

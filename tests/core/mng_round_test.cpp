@@ -58,6 +58,7 @@ TEST(MngRoundTables, shipped_file_loads_with_whole_lead_ins_bosses_on_their_roun
         // Every minion walks at 0.8 to 1.6 world units a second, except in the blitz rounds
         // (25, 35, 45), which cross the lane in about half a second.
         const bool blitz = i % 10 == 4 && i >= 20;
+        EXPECT_EQ(t.ROUND[i]._BLITZ, blitz) << "the banner warns of exactly the blitz rounds, " << i;
         EXPECT_GE(t.MONSTER[i]._SPEED, 0.8f);
         EXPECT_LE(t.MONSTER[i]._SPEED, blitz ? 6.5f : 1.6f);
     }
@@ -70,7 +71,12 @@ TEST(MngRoundTables, a_valid_file_keeps_every_value) {
     j["ROUND"][9]["_PRE_TIME"] = 0;
     j["ROUND"][9]["_ANGLE"] = -22.5;
     j["MONSTER"][49]["_GOLD"] = 0;
+    j["ROUND"][24]["_BLITZ"] = true;  // optional: left out, false
+    j["ROUND"][25]["_BLITZ"] = false;
     RoundTables t = parse_round_tables(j.dump(), "rounds.json");
+    EXPECT_TRUE(t.ROUND[24]._BLITZ);
+    EXPECT_FALSE(t.ROUND[25]._BLITZ);
+    EXPECT_FALSE(t.ROUND[0]._BLITZ);
     EXPECT_EQ(t.ROUND[9]._PRE_TIME, 0.0f);
     EXPECT_TRUE(t.ROUND[9]._BOSS);
     EXPECT_EQ(t.ROUND[9]._ANGLE, -22.5f);
@@ -89,6 +95,8 @@ TEST(MngRoundTables, broken_files_name_the_file_the_record_and_the_field) {
         {"record not an object", [](json& j) { j["ROUND"][4] = 7; }, "ROUND[4]: must be an object"},
         {"field missing", [](json& j) { j["ROUND"][12].erase("_SPAWN_TIME"); },
          "ROUND[12]._SPAWN_TIME: missing"},
+        {"blitz flag not a flag", [](json& j) { j["ROUND"][24]["_BLITZ"] = 1; },
+         "ROUND[24]._BLITZ: must be true or false"},
         {"field misspelt", [](json& j) { j["MONSTER"][3]["_GOLDS"] = 1; },
          "MONSTER[3]._GOLDS: unknown field"},
         {"lead-in not whole", [](json& j) { j["ROUND"][2]["_PRE_TIME"] = 2.5; },

@@ -57,7 +57,9 @@ struct FakeGames : services::GameServices {
 
 struct FakeCloud : services::CloudBackup {
     int uploads = 0, restores = 0;
+    bool set_up = true;  // a backup server is set up
     void upload() override { ++uploads; }
+    bool configured() const override { return set_up; }
     void restore() override { ++restores; }
 };
 

@@ -6,6 +6,8 @@
 #include "core/mng_relic.h"
 #include "engine/ui/button.h"
 #include "lobby/lobby_fixture.h"
+#include "support/one_batch.h"
+#include "support/recording_store.h"
 
 using namespace rimguard;
 using rimguard::testing::LobbyTest;
@@ -248,8 +250,10 @@ TEST_F(LobbyShopTest, once_the_last_relic_reaches_level_five_both_products_close
     ASSERT_EQ(key("RELIC_LEVEL_3"), 5);
     show("RESULT_RELIC_EFFECT", false);
     EXPECT_EQ(lobby()._COUNT, 0);
-    for (const char* product : {"SHOP_RELIC/4_PRODUCT_0", "SHOP_RELIC/4_PRODUCT_1"})
+    for (const char* product : {"SHOP_RELIC/4_PRODUCT_0", "SHOP_RELIC/4_PRODUCT_1"}) {
         EXPECT_FALSE(node(product)->get<engine::Button>()->is_enabled) << product;
+        EXPECT_LT(node(product)->get<engine::Sprite>()->color.r, 0.6f) << product << " looks sold out";
+    }
     EXPECT_EQ(label("SHOP_RELIC/4_PRODUCT_0/LABEL_CAPTION"), "구매 불가");
     engine::Label* price = node("SHOP_RELIC/4_PRODUCT_1/PRICE/LABEL_PRICE")->get<engine::Label>();
     EXPECT_EQ(price->text, "-   ");
@@ -289,5 +293,68 @@ TEST_F(LobbyShopTest, a_watched_video_grants_one_free_draw_and_a_skipped_or_miss
         EXPECT_EQ(shown("RESULT_RELIC_EFFECT"), c.drawn);
         EXPECT_EQ(key("USER_DIAMOND"), 500);
         EXPECT_FALSE(shown("RESULT_BUY"));
+    }
+}
+
+// [SECTION] every purchase is one write
+
+namespace {
+
+struct ShopPurchase {
+    const char* name;
+    const char* tab;
+    const char* product;
+    bool prompt;                 // answered with "5_BUY"
+    int relic_level, relic_exp;  // relic 2, the only one that can be drawn
+};
+
+const ShopPurchase shop_purchases[] = {
+    {"the diamond draw of a new relic", "TAB_SHOP_RELIC", "SHOP_RELIC/4_PRODUCT_1", true, 0, 0},
+    {"the diamond draw of a duplicate", "TAB_SHOP_RELIC", "SHOP_RELIC/4_PRODUCT_1", true, 4, 100000},
+    {"the video draw", "TAB_SHOP_RELIC", "SHOP_RELIC/4_PRODUCT_0", false, 0, 0},
+    {"a ticket pack", "TAB_SHOP_TICKET", "SHOP_TICKET/4_PRODUCT_1", true, 0, 0},
+};
+
+}  // namespace
+
+TEST_F(LobbyShopTest, every_purchase_of_the_shop_is_one_write_and_a_refused_one_does_not_happen) {
+    for (const ShopPurchase& c : shop_purchases) {
+        for (bool refused : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (refused ? ", refused" : ""));
+            only_relic(2, c.relic_level, c.relic_exp);
+            set_key("USER_DIAMOND", 500);
+            set_key("USER_TICKET", 7);
+            video.ready = true;
+            open_shop(c.tab);
+            if (c.prompt) {
+                ASSERT_TRUE(tap(c.product));
+            }
+            tests::RecordingStore recording(*store);
+            tests::RefusingStore refusing(*store);
+            platform::set_profile(refused ? static_cast<platform::ProfileStore*>(&refusing) : &recording);
+            if (c.prompt) {
+                ASSERT_TRUE(tap("RESULT_BUY/5_BUY"));
+            } else {
+                services::grant_video_reward("REWARD_RELIC");
+            }
+            frames(2);
+            platform::set_profile(store.get());
+            const bool changed = key("USER_DIAMOND") != 500 || key("USER_TICKET") != 7 ||
+                                 key("RELIC_LEVEL_2") != c.relic_level || key("RELIC_EXP_2") != c.relic_exp;
+            if (!refused) {
+                EXPECT_EQ(tests::not_one_batch(recording.log), "");
+                EXPECT_TRUE(changed);
+                continue;
+            }
+            EXPECT_FALSE(changed) << "nothing paid and nothing granted";
+            EXPECT_FALSE(shown("RESULT_RELIC_EFFECT"));
+            EXPECT_FALSE(shown("RESULT_SUCCESS"));
+            EXPECT_FALSE(shown("RESULT_FAIL"));
+            EXPECT_EQ(label("LABEL_DIAMOND"), "500");
+            EXPECT_EQ(node("3_RELIC_BOARD_2/SPRITE_RELIC_COVER")->active_self(), c.relic_level == 0);
+            ASSERT_TRUE(shown("NOTICE_SAVE"));
+            ASSERT_TRUE(tap("NOTICE_SAVE/BUTTON_CLOSE"));
+            frames(1);
+        }
     }
 }

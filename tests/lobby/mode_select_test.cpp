@@ -80,6 +80,23 @@ TEST_F(LobbyTest, the_start_panel_shows_the_modes_difficulty_clears_best_damage_
     EXPECT_EQ(data->_GAME_MODE, BALANCE::MODE_IRON);
 }
 
+TEST_F(LobbyTest, the_start_panel_shows_the_best_round_the_chosen_mode_reached) {
+    set_key("CLEAR_UNRANKED", 1);
+    set_key("BEST_ROUND_UNRANKED", 50);
+    set_key("BEST_ROUND_IRON", 35);
+    open_seen();
+    ASSERT_TRUE(tap("3_IRON"));
+    EXPECT_EQ(label("RESULT_START/LABEL_BEST_ROUND"), "35 라운드");
+    ASSERT_TRUE(tap("RESULT_START/BUTTON_CLOSE"));
+    ASSERT_TRUE(tap("3_UNRANKD"));
+    EXPECT_EQ(label("RESULT_START/LABEL_BEST_ROUND"), "50 라운드");
+    ASSERT_TRUE(tap("RESULT_START/BUTTON_CLOSE"));
+    set_key("CLEAR_IRON", 1);
+    open_seen();
+    ASSERT_TRUE(tap("3_BRONZE"));
+    EXPECT_EQ(label("RESULT_START/LABEL_BEST_ROUND"), "-") << "no battle there yet";
+}
+
 TEST_F(LobbyTest, the_start_button_loads_the_battle_behind_a_quarter_second_fade_in_the_chosen_mode) {
     set_key("CLEAR_UNRANKED", 1);
     open_seen();
@@ -166,11 +183,15 @@ TEST_F(LobbyTest, with_a_saved_game_and_the_tutorial_both_asked_the_saved_game_i
     set_key("SAVED_GAME", SAVED::SAVED);
     open();
     ASSERT_TRUE(shown("RESULT_SAVED"));
-    ASSERT_TRUE(shown("RESULT_TUTORIAL"));
-    float x = 0, y = 0;  // the tutorial's buttons lie under the saved-game question
-    app::ScriptRunner::screen_centre(e, *node("RESULT_TUTORIAL/5_OK"), x, y);
-    EXPECT_EQ(app::node_path(*e.hit_test({x, y})), "UI_ROOT/RESULT_SAVED/5_KEEP");
+    // The tutorial question waits unseen rather than under the saved-game one: the back key then
+    // answers what is on show (the quit confirmation comes over it) and hides nothing unseen.
+    EXPECT_FALSE(shown("RESULT_TUTORIAL"));
+    back();
+    EXPECT_TRUE(shown("RESULT_QUIT"));
+    EXPECT_TRUE(shown("RESULT_SAVED"));
+    back();
     ASSERT_TRUE(tap("RESULT_SAVED/5_CANCEL"));
+    EXPECT_TRUE(shown("RESULT_TUTORIAL")) << "asked once the saved game is answered";
     ASSERT_TRUE(tap("RESULT_TUTORIAL/5_OK"));
     seconds(0.6);
     EXPECT_EQ(e.scene_name(), scenes::kBattleScene);

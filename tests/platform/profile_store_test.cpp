@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -383,6 +384,55 @@ TEST(SqliteProfile, a_profile_from_a_newer_version_is_left_untouched) {
     EXPECT_EQ(read_file(path), before);
 }
 
+TEST(SqliteProfile, a_profile_another_copy_of_the_game_holds_is_left_alone_until_it_lets_go) {
+    TempDir dir;
+    const std::string path = dir.file("profile.db");
+    OpenedProfile first = platform::open_sqlite_profile(path);
+    ASSERT_TRUE(first.on_file);
+    first.store->set_int("USER_DIAMOND", 300);
+    {
+        OpenedProfile second = platform::open_sqlite_profile(path);
+        EXPECT_FALSE(second.on_file);
+        EXPECT_NE(second.notice.find("다른 곳에서 실행 중인 게임"), std::string::npos) << second.notice;
+        EXPECT_NE(second.detail.find("in use"), std::string::npos) << second.detail;
+        EXPECT_FALSE(second.store->has_key("USER_DIAMOND")) << "it plays on nothing";
+        second.store->set_int("USER_DIAMOND", 0);  // its spending never reaches the file
+    }
+    first.store->set_int("USER_DIAMOND", 0);  // the first copy's own purchase
+    EXPECT_EQ(query_int(path, "SELECT value FROM profile WHERE key = 'USER_DIAMOND'"), 0);
+    first.store.reset();
+    OpenedProfile next = platform::open_sqlite_profile(path);
+    EXPECT_TRUE(next.on_file);
+    EXPECT_EQ(next.notice, "");
+    EXPECT_EQ(next.store->get_int("USER_DIAMOND"), 0);
+}
+
+TEST(SqliteProfile, two_first_launches_at_once_never_lose_the_profile_one_of_them_wrote) {
+    TempDir dir;
+    for (int round = 0; round < 20; ++round) {
+        const std::string path = dir.file("race" + std::to_string(round) + ".db");
+        pid_t children[2];
+        for (pid_t& child : children) {
+            child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {  // a launch: open, write, exit 0 when the write went to the file
+                OpenedProfile p = platform::open_sqlite_profile(path);
+                const bool written = p.on_file && p.store->set_int("WHO", static_cast<int>(::getpid()));
+                p.store.reset();
+                ::_exit(written ? 0 : 1);
+            }
+        }
+        int wrote = 0;
+        for (pid_t child : children) {
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 0) wrote = static_cast<int>(child);
+        }
+        ASSERT_NE(wrote, 0) << "one of the two launches writes";
+        EXPECT_EQ(query_int(path, "SELECT value FROM profile WHERE key = 'WHO'"), wrote) << round;
+    }
+}
+
 TEST(SqliteProfile, an_unusable_folder_falls_back_to_memory_and_says_progress_is_not_saved) {
     TempDir dir;
     write_file(dir.file("not_a_folder"), "x");
@@ -439,11 +489,14 @@ TEST(SqliteProfile, a_profile_that_cannot_be_written_is_played_from_a_copy_and_l
     }
 }
 
-TEST(SqliteProfile, a_write_the_file_refuses_returns_false_and_the_game_keeps_the_value_in_memory) {
+TEST(SqliteProfile, a_write_the_file_refuses_is_not_kept_in_memory_either_and_is_reported) {
     TempDir dir;
     const std::string path = dir.file("profile.db");
     OpenedProfile p = platform::open_sqlite_profile(path);
     ASSERT_TRUE(p.store->set_int("USER_DIAMOND", 100));
+    ASSERT_TRUE(p.store->set_int("RELIC_LEVEL_0", 1));
+    int reported = 0;
+    platform::set_unsaved_write_handler([&] { ++reported; });
 
     // No file of this process may grow from now on: the next commit cannot reach the disk.
     rlimit saved{};
@@ -453,17 +506,28 @@ TEST(SqliteProfile, a_write_the_file_refuses_returns_false_and_the_game_keeps_th
     tiny.rlim_cur = 1;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
     const bool single = p.store->set_int("USER_DIAMOND", 50);
+    const bool new_key = p.store->set_int("USER_TICKET", 9);
+    p.store->begin_batch();  // a purchase: the price and what it buys
+    p.store->set_int("USER_DIAMOND", 0);
     p.store->begin_batch();
-    p.store->set_int("_ROUND", 7);
+    p.store->set_int("RELIC_LEVEL_0", 5);
+    p.store->delete_key("RELIC_LEVEL_0");
     p.store->set_int("SAVED_GAME", 1);
+    p.store->commit_batch();
     const bool batch = p.store->commit_batch();
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, old_handler);
+    platform::set_unsaved_write_handler(nullptr);
 
     EXPECT_FALSE(single);
+    EXPECT_FALSE(new_key);
     EXPECT_FALSE(batch);
-    EXPECT_EQ(p.store->get_int("USER_DIAMOND"), 50);  // the running game stays consistent
-    EXPECT_EQ(p.store->get_int("SAVED_GAME"), 1);
+    EXPECT_EQ(reported, 3);  // each refused set, and the batch once
+    // The running game sees what the next launch will find, not what it could not store.
+    EXPECT_EQ(p.store->get_int("USER_DIAMOND"), 100);
+    EXPECT_FALSE(p.store->has_key("USER_TICKET"));
+    EXPECT_EQ(p.store->get_int("RELIC_LEVEL_0"), 1);
+    EXPECT_FALSE(p.store->has_key("SAVED_GAME"));
     // The file holds only what was stored, and the store works again once the disk does.
     EXPECT_EQ(query_int(path, "SELECT value FROM profile WHERE key = 'USER_DIAMOND'"), 100);
     EXPECT_EQ(query_int(path, "SELECT value FROM profile WHERE key = 'SAVED_GAME'"), -1);

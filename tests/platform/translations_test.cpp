@@ -158,9 +158,8 @@ const fs::path kSource = RIMGUARD_SOURCE_DIR;
 
 // Screens whose texts are still being reworked, wrapped once that work has landed.
 const std::set<std::string> kNotWrappedYet = {
-    "src/scenes/battle_menu_layout.cpp", "src/scenes/battle_scene.cpp", "src/scenes/battle_templates.cpp",
-    "src/scenes/popup_report.cpp",       "src/scenes/popup_result.cpp", "src/scenes/tutorial_layout.cpp",
-    "src/ui/mng_tutorial.cpp",
+    "src/scenes/battle_menu_layout.cpp", "src/scenes/battle_scene.cpp",    "src/scenes/popup_report.cpp",
+    "src/scenes/popup_result.cpp",       "src/scenes/tutorial_layout.cpp",
 };
 
 std::vector<fs::path> po_files() {

@@ -192,3 +192,17 @@ TEST_F(Layout, notices_keep_off_the_result_and_still_run_out_behind_it) {
     seconds(3);
     EXPECT_FALSE(popup().POPUP_NOTICE_MISSION->active_self());
 }
+
+TEST_F(Layout, a_tap_on_the_monster_counter_shows_the_round_and_its_boss_apart_from_the_counters) {
+    start_at_level(1);
+    o()._ROUND = 13;
+    ASSERT_TRUE(tap("HUD_TOP/BOX_MONSTER"));
+    frames(1);
+    EXPECT_EQ(label("INFO_MONSTER_2/3_TITLE/LABEL"), "14");
+    std::vector<Named> parts = hud();
+    parts.push_back(part("INFO_MONSTER_2"));
+    parts.push_back(part("INFO_BOSS_2"));
+    expect_apart(parts);
+    ASSERT_TRUE(tap("HUD_TOP/BOX_MONSTER"));  // while they are on show, a tap adds none
+    EXPECT_EQ(o().PARENT_INFO->child_count(), 3u);
+}

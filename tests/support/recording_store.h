@@ -1,6 +1,6 @@
 // Profile store doubles for tests: RecordingStore passes everything on to a real store (its own
-// memory store, or one it is given) and records what was written; RefusingStore keeps every value
-// like a full disk's store does in memory but reports every write and batch as not stored.
+// memory store, or one it is given) and records what was written; RefusingStore keeps no write,
+// as a file store on a full disk.
 #pragma once
 
 #include <memory>
@@ -59,8 +59,9 @@ class RecordingStore final : public platform::ProfileStore {
     platform::ProfileStore& inner_;
 };
 
-// A profile whose writes never reach the disk: the values are kept (the running game sees them)
-// but every set and every batch says it was not stored.
+// A profile whose writes never reach the disk (a full disk): like the file store, it keeps none of
+// them, in memory either, says so for every set and batch, and calls the unsaved-write handler
+// for each refused set outside a batch and once for each refused batch.
 class RefusingStore final : public platform::ProfileStore {
   public:
     explicit RefusingStore(platform::ProfileStore& inner) : inner_(inner) {}
@@ -70,16 +71,23 @@ class RefusingStore final : public platform::ProfileStore {
     std::string get_string(const std::string& k, const std::string& f) override {
         return inner_.get_string(k, f);
     }
-    bool set_int(const std::string& k, int v) override { return inner_.set_int(k, v), false; }
-    bool set_float(const std::string& k, float v) override { return inner_.set_float(k, v), false; }
-    bool set_string(const std::string& k, const std::string& v) override {
-        return inner_.set_string(k, v), false;
+    bool set_int(const std::string&, int) override { return refused(); }
+    bool set_float(const std::string&, float) override { return refused(); }
+    bool set_string(const std::string&, const std::string&) override { return refused(); }
+    bool delete_key(const std::string&) override { return refused(); }
+    void begin_batch() override { ++depth_; }
+    bool commit_batch() override {
+        if (depth_ > 0 && --depth_ == 0) platform::report_unsaved_write();
+        return depth_ > 0;
     }
-    bool delete_key(const std::string& k) override { return inner_.delete_key(k), false; }
-    bool commit_batch() override { return false; }
 
   private:
+    bool refused() {
+        if (depth_ == 0) platform::report_unsaved_write();
+        return false;
+    }
     platform::ProfileStore& inner_;
+    int depth_ = 0;
 };
 
 }  // namespace rimguard::tests

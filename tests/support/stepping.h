@@ -2,6 +2,7 @@
 // reading and tapping the widgets of its loaded scene by node path, as the scene fixtures do.
 #pragma once
 
+#include <cmath>
 #include <string>
 
 #include "app/runner.h"
@@ -17,15 +18,17 @@ inline void step_frames(engine::Engine& e, int n, double frame_sec = app::kFrame
 }
 // Seconds as whole frames of 1/60 second, to the nearest frame.
 inline int frames_in(double seconds) {
-    return static_cast<int>(seconds * 60 + 0.5);
+    return static_cast<int>(std::lround(seconds * 60));
 }
 inline void step_seconds(engine::Engine& e, double seconds) {
     step_frames(e, frames_in(seconds));
 }
 
-// The node at a path of the loaded scene; with active_only, only through active nodes.
+// The node at a path of the loaded scene, else of the kept nodes, as the runner finds it; with
+// active_only, only through active nodes.
 inline engine::Node* node_at(engine::Engine& e, const std::string& path, bool active_only = false) {
-    return engine::find_path(e.scene_root(), path, active_only);
+    if (engine::Node* n = engine::find_path(e.scene_root(), path, active_only)) return n;
+    return engine::find_path(e.kept_root(), path, active_only);
 }
 // The text of the label at a path, or "<no label PATH>".
 inline std::string label_at(engine::Engine& e, const std::string& path) {

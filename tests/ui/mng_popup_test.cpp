@@ -168,7 +168,8 @@ TEST_F(Popups, the_notices_and_the_round_banner_write_their_parts_whatever_order
         ASSERT_NE(popup, nullptr) << name;
         const size_t count = popup->child_count();
         for (size_t i = 0; i < count; ++i) popup->child(count - 1)->set_sibling_index(static_cast<int>(i));
-        EXPECT_EQ(popup->child(0)->name(), count == 2 ? "LABEL_ROUND" : "LABEL_TEXT") << name;
+        EXPECT_EQ(popup->child(0)->name(), std::string(name) == "POPUP_ROUND" ? "BLITZ" : "LABEL_TEXT")
+            << name;
     }
     run(popup().OPEN_POPUP_NOTICE_TOWER("LEVEL_060", 3));
     EXPECT_EQ(node("POPUP_NOTICE_TOWER/PICTURE")->get<engine::Sprite>()->sprite_name, "2_WATERGUN");

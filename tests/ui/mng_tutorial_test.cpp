@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "combat/mng_tower.h"
 #include "support/run_binary.h"
 #include "ui/ui_fixture.h"
+#include "upgrades/tower_upgrade.h"
 
 using namespace rimguard;
 
@@ -249,6 +251,105 @@ TEST_F(Tutorial, the_nineteen_steps_show_their_overlays_in_order_while_no_round_
     EXPECT_EQ(tut()._TUTORIAL_STATE, tutorial::kLastStep);
     EXPECT_FALSE(o()._ROUND_STARTED);
     EXPECT_GT(o()._CURRENT_TIMER, tutorial::kHeldTimer - 100);
+}
+
+// What each text says is so on the screen: the draw gives the tower the next steps show, equip
+// fills the first slot, the merge of three (one of them equipped) makes a MAGIC tower, the upgrade
+// and the heal spend gold, the heal step starts with a hurt base, the fever starts, the monster
+// counter shows its info panels, the page buttons stand above the page, every frame lies inside
+// the screen, and the held countdown reads "--:--".
+TEST_F(Tutorial, every_step_does_what_its_text_says_and_frames_it_inside_the_screen) {
+    start_quiet();
+    TOWER_UPGRADE& upgrade = *TOWER_UPGRADE::H();
+    auto fireballs_anywhere = [&] {
+        int n = o().NORMAL_TOWER[0];
+        for (const std::string& slot : tower().EQUIP_TOWER) n += slot == "0_FIREBALL";
+        return n;
+    };
+    auto magic_towers = [&] {
+        int n = 0;
+        for (int32_t c : o().MAGIC_TOWER) n += c;
+        return n;
+    };
+    engine::Node& popup_node = *node("POPUP_TUTORIAL");
+    const engine::Affine2 to_screen = popup_node.world_matrix().inverse();
+    for (int step = 0; step < tutorial::kLastStep; ++step) {
+        ASSERT_TRUE(until_typed()) << step;
+        SCOPED_TRACE("step " + std::to_string(step));
+        // Every edge of every frame of the step lies on the 720 x 1280 screen.
+        for (const auto& frame : node("POPUP_TUTORIAL/STEP_" + std::to_string(step))->children()) {
+            if (frame->name().rfind("FRAME_", 0) != 0) continue;
+            for (const auto& edge : frame->children()) {
+                const auto* w = edge->get<engine::Widget>();
+                const engine::Affine2 m = to_screen * edge->world_matrix();
+                for (engine::Vec2 c : {w->rect_min(), w->rect_min() + w->size}) {
+                    const engine::Vec2 p = m.apply(c);
+                    EXPECT_GE(p.x, -360.5f) << frame->name();
+                    EXPECT_LE(p.x, 360.5f) << frame->name();
+                    EXPECT_GE(p.y, -640.5f) << frame->name();
+                    EXPECT_LE(p.y, 640.5f) << frame->name();
+                }
+            }
+        }
+        EXPECT_FALSE(shown("HUD_TOP/LABEL_TIMER"));
+        EXPECT_EQ(label("HUD_TOP/LABEL_TIMER_HELD"), "--:--");
+        const int32_t gold = o()._MONEY;
+        const float hp = tower()._HP;
+        switch (step) {
+            case 4:
+                EXPECT_EQ(fireballs_anywhere(), LENGTH::QUANTITY_MERGE) << "the tour gave the copies";
+                break;
+            case 6:  // "상단": the page buttons stand above the page's content
+                EXPECT_GT(node("2_ICON_UPGADE")->world_position().y,
+                          node("MENU_TOWER/GOODS/BOX_GOLD")->world_position().y);
+                break;
+            case 7:
+                EXPECT_GE(gold, upgrade._PRICE_NORMAL);
+                break;
+            case 11:
+                EXPECT_LT(hp, tower()._HP_MAX / 2) << "체력이 별로 없네요";
+                EXPECT_GT(gold, PRICE::HEAL);
+                break;
+            case 13:
+                EXPECT_EQ(o()._FEVER_COUNT, BALANCE::FEVER_COUNT) << "피버 게이지가 가득 찼네요";
+                break;
+            case 15:
+                EXPECT_TRUE(shown("PARENT_INFO/INFO_MONSTER_1"));
+                EXPECT_TRUE(shown("PARENT_INFO/INFO_BOSS_1"));
+                break;
+            default:
+                break;
+        }
+        const int32_t upgrade_price = upgrade._PRICE_NORMAL;
+        finish_step(step);
+        switch (step) {
+            case 0:
+                EXPECT_EQ(o().NORMAL_TOWER[0], 1) << "the draw gave the FIREBALL";
+                EXPECT_EQ(o()._MONEY, gold - PRICE::TOWER);
+                break;
+            case 3:
+                EXPECT_EQ(tower().EQUIP_TOWER[0], "0_FIREBALL");
+                break;
+            case 5:
+                EXPECT_EQ(fireballs_anywhere(), 0);
+                EXPECT_EQ(magic_towers(), 1) << "the merge made a MAGIC tower";
+                break;
+            case 7:
+                EXPECT_EQ(upgrade._UPGRADE_NORMAL, 1);
+                EXPECT_EQ(o()._MONEY, gold - upgrade_price);
+                break;
+            case 11:
+                EXPECT_GE(tower()._HP, hp + BALANCE::HP_HEAL);
+                EXPECT_EQ(o()._MONEY, gold - PRICE::HEAL);
+                break;
+            case 13:
+                EXPECT_TRUE(o()._FEVER_STARTED);
+                EXPECT_FALSE(o()._ROUND_STARTED) << "no round begins for it";
+                break;
+            default:
+                break;
+        }
+    }
 }
 
 TEST_F(Tutorial, the_last_press_marks_it_seen_before_the_fade_and_the_next_battle_starts_without_it) {
