@@ -94,7 +94,8 @@ void build_equip_ring(Node& arena) {
     constexpr float kRadius = 106;
     for (int i = 0; i < LENGTH::QUANTITY_EQUIP; ++i) {
         const float deg = 90.0f - 36.0f * static_cast<float>(i);  // slot 0 on top, then clockwise
-        const Vec2 pos{kRadius * std::cos(deg * kDegToRad), kRadius * std::sin(deg * kDegToRad)};
+        const Vec2 pos{kRadius * engine::stable_cos(deg * kDegToRad),
+                       kRadius * engine::stable_sin(deg * kDegToRad)};
         Sprite* slot = make_sprite(*ring, "SLOT_" + std::to_string(i), "RING_SLOT", pos, {48, 48});
         Sprite* tower = make_sprite(slot->node(), "TOWER", "NULL", {0, 0}, {38, 38});
         tower->node().set_active(false);
