@@ -178,6 +178,22 @@ class GaugeCaptionView : public Component {
     }
 };
 
+// The info panels stand at the arena's right; while a boss comes in from the right they move to
+// the left, clear of it (the panels are 240 wide at x 236 from the centre), and while it comes in
+// from above they rise 100 pixels, clear of the notices that drop to the arena's lower strip.
+class InfoSideView : public Component {
+  public:
+    void update() override {
+        float x = 0, y = 0;
+        const bool boss = boss_position(x, y);
+        node().local_position.x = boss && x > 0 ? -kPanelX - kPanelOffset : kPanelX - kPanelOffset;
+        node().local_position.y = kHomeY + (boss && y > 0 ? kRise : 0);
+    }
+    static constexpr float kPanelX = 236;       // a panel's centre from the arena's centre
+    static constexpr float kPanelOffset = 150;  // a panel's own x in PARENT_INFO
+    static constexpr float kHomeY = 230, kRise = 100;
+};
+
 void build_top_hud(Node& ui, MNG_OBJECT& o, MNG_TOWER& tower) {
     Node* hud = make_node(ui, "HUD_TOP");
     make_sprite(*hud, "HUD_BAR", "HUD_BAR", {0, 500}, {720, 280});
@@ -238,6 +254,7 @@ void build_containers(Node& ui, MNG_OBJECT& o) {
     // Info panels appear at (150, -175) and (150, -423) in it: the monster panel at the right of
     // the base (x 116 .. 356, y -37 .. 147), the boss panel below it (y -285 .. -101).
     Node* info = make_node(ui, "PARENT_INFO", {86, 230});
+    info->add<InfoSideView>();
     make_node(*info, "INFO_ANCHOR");  // the one permanent child
     o.PARENT_INFO = info;
     o.PARENT_BONUS = make_node(ui, "PARENT_BONUS", {-215, 40});
