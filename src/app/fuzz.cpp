@@ -85,18 +85,10 @@ std::string TapFuzzer::check_invariants(Engine& e) {
     };
 
     platform::ProfileStore& store = platform::profile();
-    check("profile USER_LEVEL", store.get_int("USER_LEVEL"), BALANCE::LEVEL_MIN, BALANCE::LEVEL_MAX);
-    check("profile USER_EXP", store.get_int("USER_EXP"), 0, ranges::kProfileMax);
-    check("profile USER_TICKET", store.get_int("USER_TICKET"), 0, ranges::kProfileMax);
-    check("profile USER_DIAMOND", store.get_int("USER_DIAMOND"), 0, ranges::kProfileMax);
-    for (int n = 0; n < LENGTH::QUANTITY_RELIC; ++n) {
-        check("profile " + relic_level_key(n), store.get_int(relic_level_key(n)), BALANCE::LEVEL_RELIC_MIN,
-              BALANCE::LEVEL_RELIC_MAX);
-        check("profile " + relic_exp_key(n), store.get_int(relic_exp_key(n)), 0, ranges::kProfileMax);
+    for (std::string_view key : profile_key_catalogue) {
+        const KeyRange r = profile_key_range(key);
+        check("profile " + std::string(key), store.get_int(std::string(key)), r.lo, r.hi);
     }
-    for (const char* k : {"SHOP_NORMAL", "SHOP_MAGIC", "SHOP_RARE", "SHOP_UNIQUE", "SHOP_EPIC"})
-        check(std::string("profile ") + k, store.get_int(k), 0, ranges::kProfileMax);
-    check("profile SAVED_GAME", store.get_int("SAVED_GAME"), SAVED::NULL_, SAVED::SAVED);
 
     if (MNG_OBJECT* o = find_live<MNG_OBJECT>(e)) {
         check("gold", o->_MONEY, 0, ranges::kGoldMax);
