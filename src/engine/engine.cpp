@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/physics.h"
+#include "engine/random.h"
 #include "engine/routine_entry.h"
 
 namespace engine {
@@ -239,12 +240,12 @@ void Engine::log(const std::string& line) {
 
 int Engine::random_range(int lo, int hi) {
     if (hi <= lo) return lo;
-    return std::uniform_int_distribution<int>(lo, hi - 1)(rng_);
+    return uniform_int(rng_, lo, hi - 1);
 }
 
 float Engine::random_range(float lo, float hi) {
     if (hi <= lo) return lo;
-    return std::uniform_real_distribution<float>(lo, hi)(rng_);
+    return uniform_float(rng_, lo, hi);
 }
 
 }  // namespace engine

@@ -53,7 +53,7 @@ constexpr int kMaxSubSteps = 32;
 struct Linear {
     float a = 1, b = 0, c = 0, d = 1;
     b2Vec2 apply(Vec2 p, float k) const { return {(a * p.x + c * p.y) * k, (b * p.x + d * p.y) * k}; }
-    float max_axis() const { return std::max(std::hypot(a, b), std::hypot(c, d)); }
+    float max_axis() const { return std::max(stable_hypot(a, b), stable_hypot(c, d)); }
     bool near(const Linear& o) const {
         float tol = kShapeTolerance * std::max({std::fabs(a), std::fabs(b), std::fabs(c), std::fabs(d)});
         return std::fabs(a - o.a) <= tol && std::fabs(b - o.b) <= tol && std::fabs(c - o.c) <= tol &&
@@ -257,8 +257,8 @@ void PhysicsWorld::Impl::sync(ColliderRecord& r) {
     bool turned =
         !r.placed_ever || m.a != r.placed.a || m.b != r.placed.b || m.c != r.placed.c || m.d != r.placed.d;
     if (turned) {  // a walker that only slides keeps its angle and shape, with no trigonometry
-        angle = std::atan2(m.b, m.a);
-        float cs = std::cos(angle), sn = std::sin(angle);
+        angle = stable_atan2(m.b, m.a);
+        float cs = stable_cos(angle), sn = stable_sin(angle);
         turn.c = cs, turn.s = sn;
         // R(-angle) * M: the scale, mirroring and skew left once the turn is in the shape.
         Linear lin{cs * m.a + sn * m.b, -sn * m.a + cs * m.b, cs * m.c + sn * m.d, -sn * m.c + cs * m.d};
