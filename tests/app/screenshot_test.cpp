@@ -170,6 +170,25 @@ TEST(Screenshot, the_cells_that_can_merge_are_marked_on_the_tower_page) {
     EXPECT_LT(cell(4), 40) << "the spear, two in all";
 }
 
+// Round 45 used to bury its red bars on red bodies, over the towers and the base: now the bars
+// (bright yellow on a dark, white-rimmed back) lie above the crowd and the base's gem stays on top.
+TEST(Screenshot, the_crowded_round_45_keeps_every_bar_and_the_base_in_sight) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test command runs this under xvfb-run)";
+    const Shot shot = screenshot("battle_round_45_crowd.txt", "battle_round_45_crowd");
+    ASSERT_GT(shot.bytes, 20000);
+    ASSERT_EQ(shot.image.width, 720);
+    ASSERT_EQ(shot.image.height, 1280);
+    int bar = 0;  // the bars' yellow (FFD23F) within the arena
+    for (int y = 300; y < 1000; ++y)
+        for (int x = 0; x < 720; ++x) {
+            const Rgba p = shot.image.at(x, y);
+            bar += p.r > 225 && p.g > 180 && p.g < 230 && p.b < 110;
+        }
+    EXPECT_GT(bar, 3000) << "the crowd's bars";
+    const Rgba gem = shot.image.at(360, 640);
+    EXPECT_GT(gem.b, gem.r + 60) << "the base's blue gem at the centre";
+}
+
 TEST(Screenshot, drawing_only_what_changed_leaves_the_window_as_a_whole_redraw_would) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test command runs this under xvfb-run)";
     fs::path dir = fs::temp_directory_path() / ("rimguard-bench-" + std::to_string(::getpid()));
