@@ -111,6 +111,13 @@ void MNG_GAME::update() {
 }
 
 void MNG_GAME::on_back_key() {
+    // Over the pause popup the back key resumes, as its resume button does.
+    MNG_POPUP* popup = MNG_POPUP::H();
+    const Node* pause = popup ? popup->POPUP_PAUSE.get() : nullptr;
+    if (pause && pause->active_self()) {
+        SET_PAUSE();
+        return;
+    }
     // The battle menu owns the rule: closed -> settings page; open on settings -> closed.
     if (MNG_MENU* menu = MNG_MENU::H()) menu->on_back_key();
 }

@@ -376,6 +376,8 @@ void MNG_GAME::LOAD_SAVE() {
 
     store.set_int("SAVED_GAME", SAVED::SAVED);
     o->_ROUND = s.round;
+    // The resumed round shows at once, not only when its lead-in is over.
+    if (engine::Label* l = o->LABEL_TIMER.get()) l->text = std::to_string(o->_ROUND + 1) + "/50";
     SET_MONEY(s.money);
     t->_HP_MAX = s.hp_max;
     t->_HP = s.hp;

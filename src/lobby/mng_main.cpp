@@ -170,14 +170,22 @@ void MNG_MAIN::REFRESH_RELIC_NOTICE(int _number) {
     set_text(LABEL_RELIC_NOTICE[_number], relic_description(_number, level));
 }
 
+namespace {
+constexpr engine::Color kSoldOutGrey{0.45f, 0.45f, 0.45f, 1};
+}  // namespace
+
 void MNG_MAIN::REFRESH_SHOP() {
     _COUNT = 0;
     for (int n = 0; n < LENGTH::QUANTITY_RELIC; ++n)
         if (profile_int("RELIC_LEVEL_" + std::to_string(n)) <= BALANCE::LEVEL_RELIC_MAX - 1) ++_COUNT;
     const bool open = _COUNT > 0;
+    // Sold out: the products take no taps and look it (greyed).
     for (const auto& product : SHOP_RELIC)
-        if (Node* p = product.get())
+        if (Node* p = product.get()) {
             if (auto* b = p->get<engine::Button>()) b->is_enabled = open;
+            if (auto* s = p->get<engine::Sprite>())
+                s->color = open ? engine::Color{1, 1, 1, 1} : kSoldOutGrey;
+        }
     if (Node* video = SHOP_RELIC[0].get())
         if (Node* caption = video->find("LABEL_CAPTION"))
             if (auto* l = caption->get<engine::Label>())
@@ -313,10 +321,12 @@ void MNG_MAIN::REFRESH_LANGUAGE() {
 }
 
 void MNG_MAIN::ARCHIVE_LABEL_PRESS() {
+    archive_held = true;
     for (int i = 0; i < kArchiveCount; ++i) set_text(LABEL_ARCHIVE[i], archive_bonus_text(i));
 }
 
 void MNG_MAIN::ARCHIVE_LABEL_RELEASE() {
+    archive_held = false;
     for (int i = 0; i < kArchiveCount; ++i) set_text(LABEL_ARCHIVE[i], archive_level_text(i));
 }
 

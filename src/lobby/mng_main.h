@@ -128,7 +128,13 @@ class MNG_MAIN : public SingleTon<MNG_MAIN> {
     void redraw_profile();
 
   private:
-    bool saved_answered_ = false;  // the saved-game prompt was answered in this lobby visit
+    bool saved_answered_ = false;        // the saved-game prompt was answered in this lobby visit
+    bool tutorial_after_saved_ = false;  // the tutorial prompt waits for the saved-game answer
+
+  public:
+    bool archive_held = false;  // the milestones are held: their labels show the bonuses
+
+  private:
 };
 
 // The milestone texts: shown level + " 레벨 달성", and the bonus while pressed.

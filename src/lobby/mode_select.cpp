@@ -1,6 +1,7 @@
 // MNG_MAIN's mode selection and battle start: the nine modes with their locks, the start panel,
 // the tutorial prompt and the saved-game prompt.
 #include <string>
+#include <utility>
 
 #include "core/mng_data.h"
 #include "core/profile_keys.h"
@@ -38,6 +39,9 @@ std::string clear_key(const ModeRow& row) {
 
 void show(const engine::Ref<Node>& n, bool on) {
     if (Node* node = n.get()) node->set_active(on);
+}
+bool is_open(const engine::Ref<Node>& n) {
+    return n.get() && n.get()->active_self();
 }
 
 void load_battle() {
@@ -101,7 +105,14 @@ bool MNG_MAIN::open_saved_prompt() {
 }
 
 void MNG_MAIN::OPEN_TUTORIAL() {
-    if (platform::profile().get_int("USER_TUTORIAL") == TUTORIAL::NONE) show(RESULT_TUTORIAL, true);
+    if (platform::profile().get_int("USER_TUTORIAL") != TUTORIAL::NONE) return;
+    // Under an open saved-game question it would only wait unseen (and take the back key): it
+    // comes once that question is answered.
+    if (is_open(RESULT_SAVED)) {
+        tutorial_after_saved_ = true;
+        return;
+    }
+    show(RESULT_TUTORIAL, true);
 }
 
 void MNG_MAIN::TUTORIAL_SELECT(Node& _obj) {
@@ -111,7 +122,11 @@ void MNG_MAIN::TUTORIAL_SELECT(Node& _obj) {
     if (name == "5_CANCEL") {
         show(RESULT_TUTORIAL, false);
     } else if (name == "5_OK" || name == "1_TUTORIAL") {
-        if (open_saved_prompt()) return;  // the saved game is answered before any battle starts
+        if (open_saved_prompt()) {         // the saved game is answered before any battle starts
+            show(RESULT_TUTORIAL, false);  // in its place, back once the saved game is answered
+            tutorial_after_saved_ = true;
+            return;
+        }
         store.set_int("USER_TUTORIAL", TUTORIAL::NONE);
         if (MNG_DATA* data = MNG_DATA::H()) data->_GAME_MODE = BALANCE::MODE_UNRANKED;
         load_battle();
@@ -127,6 +142,7 @@ void MNG_MAIN::SAVED_SELECT(Node& _obj) {
         saved_answered_ = true;
     }
     show(RESULT_SAVED, false);
+    if (std::exchange(tutorial_after_saved_, false)) show(RESULT_TUTORIAL, true);
 }
 
 }  // namespace rimguard

@@ -140,6 +140,22 @@ Sprite* gauge(Node& parent, const std::string& name, Vec2 pos, float width, Colo
     return fill;
 }
 
+// Over the countdown of a lead-in, the round it leads to ("24 라운드까지"): the timer shows only
+// minutes and seconds then.
+class LeadInCaptionView : public Component {
+  public:
+    Ref<Label> caption;
+
+    void update() override {
+        const MNG_OBJECT* o = MNG_OBJECT::H();
+        Label* l = caption.get();
+        if (!o || !l) return;
+        const bool lead_in = !o->_ROUND_STARTED && !o->_GAME_OVER && o->_ROUND < round_count;
+        l->node().set_active(lead_in);
+        if (lead_in) l->text = trf("{round} 라운드까지", {{"round", o->_ROUND + 1}});
+    }
+};
+
 void build_top_hud(Node& ui, MNG_OBJECT& o, MNG_TOWER& tower) {
     Node* hud = make_node(ui, "HUD_TOP");
     make_sprite(*hud, "HUD_BAR", "HUD_BAR", {0, 500}, {720, 280});
@@ -164,6 +180,9 @@ void build_top_hud(Node& ui, MNG_OBJECT& o, MNG_TOWER& tower) {
     o.LABEL_MONEY->node().add<PulseAnimation>();
     make_sprite(*hud, "BOX_TIMER", "HUD_BOX", {0, main_y}, {206, 88});
     o.LABEL_TIMER = hud_label(*hud, "LABEL_TIMER", "1/50", {0, main_y}, {186, 66}, 50, kCream);
+    // Between the goods above the timer box.
+    hud->add<LeadInCaptionView>()->caption =
+        hud_label(*hud, "LABEL_LEAD_IN", "", {-18, goods_y}, {190, 34}, 24, kCaption);
     // A tap on the monster counter shows what the round brings and the boss of its ten rounds.
     make_sprite(*hud, "BOX_MONSTER", "HUD_BOX", {235, main_y}, {226, 72})->node().add<Button>()->on_click =
         [](Node&) {
@@ -201,6 +220,17 @@ void build_containers(Node& ui, MNG_OBJECT& o) {
 }
 
 // [SECTION] the bottom controls
+
+// The speed button's factor as text ("x1" .. "x4"), beside its icon.
+class SpeedFactorView : public Component {
+  public:
+    Ref<Label> factor;
+
+    void update() override {
+        const MNG_OBJECT* o = MNG_OBJECT::H();
+        if (Label* l = factor.get(); l && o) l->text = "x" + std::to_string(o->_GAME_SPEED);
+    }
+};
 
 // Why the heal button cannot act: the gold a heal needs on hand, or a base at full health.
 std::optional<NoticeTexts> why_no_heal() {
@@ -241,10 +271,14 @@ void build_bottom_controls(Node& ui) {
     Sprite* back = make_sprite(*bar, "HUD_BAR", "HUD_BAR", {0, -500}, {720, 280});
     back->node().local_rotation.z = 180;
     constexpr float y = -428;
-    round_button(*bar, "BUTTON_SPEED", "ICON_SPEED_X1", {-300, y}, "배속", [](Node& pressed) {
+    Button* speed = round_button(*bar, "BUTTON_SPEED", "ICON_SPEED_X1", {-300, y}, "배속", [](Node& pressed) {
         if (MNG_GAME* g = MNG_GAME::H())
             if (Sprite* s = pressed.get<Sprite>()) g->CHANGE_SPEED(*s);
     });
+    // The factor in words on a chip at the button's upper right.
+    Sprite* chip = make_sprite(speed->node(), "SPEED_CHIP", "HUD_BOX", {34, 34}, {50, 34});
+    chip->node().add<SpeedFactorView>()->factor =
+        make_label(chip->node(), "LABEL_SPEED", "x1", {0, 0}, {48, 32}, 26, kGold, Font::NanumSquareBold);
     // BUTTON_PAUSE and its caption are built after the pause popup (build_pause_button).
     Button* heal = round_button(*bar, "BUTTON_HEAL", "ICON_HEAL", {195, y}, "회복 15골드", [](Node&) {
         if (MNG_TOWER* t = MNG_TOWER::H()) t->HEAL_TOWER();
@@ -307,6 +341,7 @@ Node* build_pause_popup(Node& ui, MNG_OBJECT& o) {
             if (MNG_GAME* g = MNG_GAME::H()) g->SET_MUTE();
         });
     o.LABEL_SOUND = sound->node().find("LABEL")->get<Label>();
+    add_sound_icon(sound->node(), {-128, 0}, 44);
     make_button(*popup, "BUTTON_RESTART", "UI_BUTTON", {0, -160}, {320, 86}, "다시 하기", 34, [](Node&) {
         if (MNG_GAME* g = MNG_GAME::H()) g->REFRESH_GAME();
     });

@@ -170,6 +170,32 @@ void build_player_card(Node& ui, MNG_MAIN& m) {
     m.LABEL_EXP = text(ui, "LABEL_EXP", "0 / 0", {60, 428}, {440, 28}, 22, kCream);
 }
 
+// While the milestones are held, their bonus texts take the whole board in one font size (the
+// boards' colours still say which are reached); released, the level texts and "적용" / "미적용".
+class ArchiveView : public Component {
+  public:
+    void update() override {
+        MNG_MAIN* m = MNG_MAIN::H();
+        if (!m || m->archive_held == held_) return;
+        held_ = m->archive_held;
+        for (int i = 0; i < kArchiveCount; ++i) {
+            if (Label* l = m->LABEL_ARCHIVE[i].get()) {
+                l->node().local_position.x = held_ ? kHeldX : kLevelX;
+                l->size.x = held_ ? kHeldWidth : kLevelWidth;
+                l->font_size = held_ ? kHeldFont : kLevelFont;
+                l->shrink_to_fit = !held_;
+            }
+            if (Label* on = m->LABEL_ARCHIVE_ENABLE[i].get()) on->node().set_active(!held_);
+        }
+    }
+
+    static constexpr float kLevelX = -40, kLevelWidth = 240, kHeldX = -4, kHeldWidth = 320;
+    static constexpr int kLevelFont = 22, kHeldFont = 20;  // 20: the longest bonus fits a board
+
+  private:
+    bool held_ = false;
+};
+
 void build_archive(Node& ui, MNG_MAIN& m) {
     text(ui, "LABEL_ARCHIVE_TITLE", tr("레벨 달성 보상  [C9C0B2](길게 눌러 보너스 보기)[-]"), {0, 383},
          {680, 34}, 26, kGold);
@@ -183,14 +209,16 @@ void build_archive(Node& ui, MNG_MAIN& m) {
     };
     Sprite* area = make_sprite(ui, "ARCHIVE", "", {0, 258}, {700, 220}, rgb(0x000000, 0.0f));
     hold_area(area->node());
+    area->node().add<ArchiveView>();
     for (int i = 0; i < kArchiveCount; ++i) {
         const float x = i < 5 ? -174.0f : 174.0f;
         const float y = 88.0f - 44.0f * static_cast<float>(i % 5);
         Sprite* board =
             make_sprite(area->node(), "ARCHIVE_" + std::to_string(i), "ARCHIVE_BOARD", {x, y}, {340, 40});
         m.SPRITE_ARCHIVE_BOARD[i] = board;
-        Label* l = text(board->node(), "LABEL_ARCHIVE", archive_level_text(i), {-40, 0}, {240, 32}, 22, kInk,
-                        Font::NanumSquareBold, Align::Left);
+        Label* l = text(board->node(), "LABEL_ARCHIVE", archive_level_text(i), {ArchiveView::kLevelX, 0},
+                        {ArchiveView::kLevelWidth, 32}, ArchiveView::kLevelFont, kInk, Font::NanumSquareBold,
+                        Align::Left);
         l->outline = false;
         m.LABEL_ARCHIVE[i] = l;
         Label* on = text(board->node(), "LABEL_ARCHIVE_ENABLE", tr("미적용"), {125, 0}, {80, 30}, 22, kInk);
@@ -279,7 +307,8 @@ void build_lobby_buttons(Node& ui, MNG_MAIN& m) {
 
 Node* popup(Node& ui, const std::string& name, const std::string& title, Vec2 size) {
     Node* p = panel(ui, name, size);
-    text(*p, "LABEL_TITLE", title, {0, size.y / 2 - 52}, {size.x - 160, 60}, 42, kGold);
+    // The title inside the frame, clear of its stroke (which stretches with the panel).
+    text(*p, "LABEL_TITLE", title, {0, size.y / 2 - 68}, {size.x - 160, 56}, 40, kGold);
     close_button(*p, {size.x / 2 - 50, size.y / 2 - 50}, close_this(*p));
     return p;
 }
@@ -319,7 +348,7 @@ void build_shop(Node& ui, MNG_MAIN& m) {
     for (int i = 0; i < kShopPages; ++i) {
         Ref<Node> page(pages[i]);
         Button* tab =
-            make_button(*p, std::string("TAB_") + page_names[i], "MENU_TAB", {-240.0f + 160.0f * i, 400},
+            make_button(*p, std::string("TAB_") + page_names[i], "MENU_TAB", {-240.0f + 160.0f * i, 384},
                         {150, 70}, tr(tab_captions[i]), 26, [page](Node&) {
                             if (MNG_MAIN* lobby = MNG_MAIN::H())
                                 if (Node* n = page.get()) lobby->OPEN_PRODUCT(*n);
@@ -345,7 +374,8 @@ void build_shop(Node& ui, MNG_MAIN& m) {
     text(draw->node(), "LABEL_NAME", tr("유물 뽑기"), {80, 40}, {380, 56}, 40, kInk)->outline = false;
     m.SHOP_RELIC = {Ref<Node>(&video->node()), Ref<Node>(&draw->node())};
     text(relic, "LABEL_HINT",
-         tr("뽑힌 유물이 없던 것이면 그 등급으로 획득,\n이미 그 등급 이상이면 유물 경험치를 얻습니다."),
+         tr("뽑힌 유물이 그 등급보다 낮으면(미보유 포함) 그 등급이 되고,\n이미 그 등급 이상이면 유물 "
+            "경험치를 얻습니다."),
          {0, -330}, {620, 90}, 24, kCaption, Font::NanumGothic);
 
     build_grade_table(*pages[1], 300);
@@ -394,7 +424,7 @@ void build_shop(Node& ui, MNG_MAIN& m) {
 void build_relics(Node& ui, MNG_MAIN& m) {
     Node* p = popup(ui, "POPUP_RELIC", tr("유물"), {690, 1040});
     m.POPUP_RELIC = Ref<Node>(p);
-    Sprite* hint = make_sprite(*p, "RELIC_LABEL", "HUD_BOX", {0, 410}, {520, 56});
+    Sprite* hint = make_sprite(*p, "RELIC_LABEL", "HUD_BOX", {0, 400}, {520, 52});
     Button* hold = hint->node().add<Button>();
     hold->on_press = on_main(&MNG_MAIN::RELIC_LABEL_PRESS);
     hold->on_release = on_main(&MNG_MAIN::RELIC_LABEL_RELEASE);
@@ -444,6 +474,7 @@ void build_setting(Node& ui, MNG_MAIN& m) {
     Button* sound = gold_button(*p, "BUTTON_SOUND", {0, 250}, {420, 96}, "", on_main(&MNG_MAIN::SET_MUTE));
     m.LABEL_MUTE = text(sound->node(), "LABEL_MUTE", tr("사운드 ON"), {0, 0}, {380, 60}, 36, kInk);
     m.LABEL_MUTE.get()->outline = false;
+    add_sound_icon(sound->node(), {-160, 0}, 56);
     Button* language =
         gold_button(*p, "BUTTON_LANGUAGE", {0, 130}, {420, 96}, "", on_main(&MNG_MAIN::SET_LANGUAGE));
     m.LABEL_LANGUAGE = text(language->node(), "LABEL_LANGUAGE", "", {0, 0}, {380, 60}, 36, kInk);

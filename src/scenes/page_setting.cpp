@@ -49,6 +49,7 @@ Button* setting_button(Node& page, const std::string& name, float y, const std::
 void build_setting_page(Node& page) {
     Button* sound = setting_button(page, "BUTTON_SOUND", 330, tr("사운드 ON"), &MNG_GAME::SET_MUTE);
     sound->node().find("LABEL")->add<SoundLabelMirror>();
+    add_sound_icon(sound->node(), {-160, 0}, 56);
     setting_button(page, "BUTTON_SAVE", 170, tr("저장 후 로비로"), &MNG_GAME::SAVE_GAME);
     make_label(page, "LABEL_SAVE", tr("저장한 전투는 다음에 이어서 할 수 있어요"), {0, 90}, {600, 40}, 26,
                kCaption);

@@ -186,11 +186,11 @@ BattleReportView* build_report_popup(Node& popups) {
     Node* popup = make_node(popups, "POPUP_REPORT");
     make_blocker(*popup, "DIM", kDim);
     make_sprite(*popup, "PANEL", "UI_PANEL", {0, 0}, {660, 1140});
-    text(*popup, "LABEL_TITLE", "전투 기록", {0, 505}, {400, 64}, 50, kGold, Align::Center);
-    text(*popup, "LABEL_SUMMARY", "", {0, 462}, {600, 36}, 26, kCream, Align::Center);
+    text(*popup, "LABEL_TITLE", "전투 기록", {0, 490}, {400, 56}, 44, kGold, Align::Center);
+    text(*popup, "LABEL_SUMMARY", "", {0, 450}, {560, 34}, 26, kCream, Align::Center);
 
     text(*popup, "CAPTION_SLOTS", "슬롯별 피해", {-130, 418}, {300, 34}, 26, kCaption);
-    text(*popup, "LABEL_TOTAL", "", {150, 418}, {280, 34}, 24, kCaption, Align::Right);
+    text(*popup, "LABEL_TOTAL", "", {130, 418}, {280, 34}, 24, kCaption, Align::Right);
     for (int i = 0; i < 10; ++i)
         damage_row(*popup, "SLOT_" + std::to_string(i), 380.0f - 34.0f * i, kBarSlot);
 
@@ -204,22 +204,23 @@ BattleReportView* build_report_popup(Node& popups) {
 
     text(*popup, "CAPTION_HP", "라운드별 기지 체력", {-130, -296}, {300, 34}, 26, kCaption);
     Node* chart = make_node(*popup, "HP_CHART", {0, -380});
-    make_sprite(*chart, "BACK", "UI_SQUARE", {0, 0}, {580, 112}, kBarBack);
+    // Inside the panel's frame (x -270 .. 270), the round numbers under it.
+    make_sprite(*chart, "BACK", "UI_SQUARE", {0, 0}, {540, 112}, kBarBack);
     for (int i = 0; i < 50; ++i) {
-        Sprite* bar = make_sprite(*chart, "BAR_" + std::to_string(i), "UI_SQUARE", {-281.0f + 11.47f * i, 0},
-                                  {9, 100}, kHpHigh);
+        Sprite* bar = make_sprite(*chart, "BAR_" + std::to_string(i), "UI_SQUARE", {-262.0f + 10.7f * i, 0},
+                                  {8, 100}, kHpHigh);
         bar->fill = FillKind::Vertical;
         bar->node().set_active(false);
     }
-    text(*chart, "LABEL_FIRST", "1", {-281, -70}, {40, 24}, 18, kCaption, Align::Center);
-    text(*chart, "LABEL_LAST", "50", {281, -70}, {40, 24}, 18, kCaption, Align::Center);
+    text(*chart, "LABEL_FIRST", "1", {-262, -72}, {40, 26}, 22, kCaption, Align::Center);
+    text(*chart, "LABEL_LAST", "50", {262, -72}, {40, 26}, 22, kCaption, Align::Center);
 
     auto* view = popup->add<BattleReportView>();
     make_button(*popup, "BUTTON_PREV", "UI_BUTTON", {-225, -500}, {110, 80}, "<", 40,
                 [view](Node&) { view->page(+1); });
     make_button(*popup, "BUTTON_NEXT", "UI_BUTTON", {225, -500}, {110, 80}, ">", 40,
                 [view](Node&) { view->page(-1); });
-    text(*popup, "LABEL_PAGE", "", {255, 505}, {90, 30}, 22, kCaption, Align::Center);
+    text(*popup, "LABEL_PAGE", "", {240, 490}, {90, 30}, 22, kCaption, Align::Center);
     make_button(*popup, "BUTTON_CLOSE", "UI_BUTTON", {0, -500}, {240, 84}, "닫기", 36,
                 [view](Node&) { view->close(); });
     popup->set_active(false);

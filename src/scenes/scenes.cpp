@@ -44,6 +44,20 @@ void build_intro(Node& root) {
     root.create_child("MNG_INTRO")->add<MNG_INTRO>();
 }
 
+// "화면을 터치하세요" only while a touch goes on: not while the profile notice takes the taps,
+// nor once the fade to the lobby has begun.
+class TouchHintView : public Component {
+  public:
+    Ref<Label> hint;
+
+    void update() override {
+        Label* l = hint.get();
+        if (!l || !node().parent()) return;
+        const bool notice = find_path(*node().parent(), "NOTICE_PROFILE") != nullptr;
+        l->node().set_active(!notice && !eng().fading());
+    }
+};
+
 void build_logo(Node& root, const SceneContext& ctx) {
     Node* ui = make_ui_root(root);
     make_sprite(*ui, "BACKGROUND", "LOGO_BACKGROUND", {0, 0}, {720, 1280});
@@ -58,8 +72,9 @@ void build_logo(Node& root, const SceneContext& ctx) {
     make_label(*ui, "LABEL_TITLE", tr("림가드"), {0, -210}, {600, 90}, 72, rgb(0xF4E7C5));
     make_label(*ui, "LABEL_SUBTITLE", tr("[FFC60B]둥근 경기장[-]의 중심을 지켜라"), {0, -300}, {640, 60}, 36,
                rgb(0xDDD6C8), Font::NanumSquareBold);
-    make_label(*ui, "LABEL_TOUCH", tr("화면을 터치하세요"), {0, -520}, {600, 50}, 28, rgb(0xA9A296),
-               Font::NanumGothic);
+    Label* touch = make_label(*ui, "LABEL_TOUCH", tr("화면을 터치하세요"), {0, -520}, {600, 50}, 28,
+                              rgb(0xA9A296), Font::NanumGothic);
+    ui->add<TouchHintView>()->hint = touch;
     make_label(*ui, "LABEL_VERSION", std::string("v") + kVersion, {282, -610}, {120, 34}, 22, rgb(0x8C8577),
                Font::NanumGothic)
         ->align = Align::Right;

@@ -106,7 +106,7 @@ void SceneServiceScreens::show_achievement_screen() {
         if (!date.empty()) ++unlocked;
         Node* row = make_node(*p, std::string(achievement_names[i]), {0, y});
         make_sprite(*row, "ROW", "RESULT_ROW", {0, 0}, {536, 76});
-        make_sprite(*row, "ICON", date.empty() ? "ROLL_LOCK" : "RECORD_BADGE", {-225, 0}, {52, 52});
+        make_sprite(*row, "ICON", date.empty() ? "ICON_LOCK" : "RECORD_BADGE", {-225, 0}, {48, 48});
         make_label(*row, "LABEL_NAME", trf("{mode} 첫 클리어", {{"mode", tr(game_modes[i].caption)}}),
                    {-45, 0}, {280, 50}, 30, date.empty() ? kLocked : kCream)
             ->align = Align::Left;

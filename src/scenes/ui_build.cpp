@@ -1,7 +1,10 @@
 // Scene layout builders.
 #include "scenes/ui_build.h"
 
+#include <cmath>
+
 #include "engine/ui/input_blocker.h"
+#include "platform/audio.h"
 
 namespace rimguard::scenes {
 
@@ -51,6 +54,25 @@ Button* make_button(Node& parent, const std::string& name, const std::string& sp
     if (!caption.empty())
         make_label(s->node(), "LABEL", caption, {0, 0}, {size.x - 16, size.y - 8}, font_size);
     return b;
+}
+
+namespace {
+
+class SoundIconView : public Component {
+  public:
+    void on_enable() override { update(); }
+    void update() override {
+        Sprite* s = node().get<Sprite>();
+        if (!s) return;
+        const bool on = std::trunc(platform::audio().master_volume()) != 0;
+        s->sprite_name = on ? "ICON_SOUND_ON" : "ICON_SOUND_OFF";
+    }
+};
+
+}  // namespace
+
+void add_sound_icon(Node& button, Vec2 pos, float size) {
+    make_sprite(button, "ICON_SOUND", "ICON_SOUND_ON", pos, {size, size})->node().add<SoundIconView>();
 }
 
 Sprite* make_blocker(Node& parent, const std::string& name, Color color, Vec2 size) {

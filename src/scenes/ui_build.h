@@ -33,6 +33,10 @@ engine::Button* make_button(engine::Node& parent, const std::string& name, const
 engine::Sprite* make_blocker(engine::Node& parent, const std::string& name, engine::Color color,
                              engine::Vec2 size = {720, 1280});
 
+// A speaker icon "ICON_SOUND" on a sound switch, showing the sound's state (ICON_SOUND_ON with its
+// waves, ICON_SOUND_OFF crossed out) beside the switch's "사운드 ON" / "사운드 OFF".
+void add_sound_icon(engine::Node& button, engine::Vec2 pos, float size);
+
 constexpr engine::Color rgb(unsigned hex, float alpha = 1.0f) {
     return {((hex >> 16) & 0xFF) / 255.0f, ((hex >> 8) & 0xFF) / 255.0f, (hex & 0xFF) / 255.0f, alpha};
 }

@@ -91,14 +91,19 @@ TEST(Program, a_damaged_profile_is_set_aside_with_a_notice_and_a_fresh_one_is_us
     ScriptResult r = run_script(profile,
                                 "wait 2.5\n"
                                 "print visible NOTICE_PROFILE\n"
+                                "print visible LABEL_TOUCH\n"
                                 "tap NOTICE_PROFILE/BUTTON_CLOSE\n"
+                                "frames 1\n"
                                 "print visible NOTICE_PROFILE\n"
+                                "print visible LABEL_TOUCH\n"
                                 "print profile USER_LEVEL\n"
                                 "set profile USER_LEVEL 3\n");
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_FALSE(r.notice.empty());
+    // "화면을 터치하세요" only once a touch goes on to the lobby (the notice takes the taps before).
     EXPECT_EQ(r.out,
-              "visible NOTICE_PROFILE = true\nvisible NOTICE_PROFILE = false\nprofile USER_LEVEL = 0\n");
+              "visible NOTICE_PROFILE = true\nvisible LABEL_TOUCH = false\nvisible NOTICE_PROFILE = false\n"
+              "visible LABEL_TOUCH = true\nprofile USER_LEVEL = 0\n");
     int aside = 0;
     for (auto& e : fs::directory_iterator(dir.path)) {
         std::string name = e.path().filename().string();

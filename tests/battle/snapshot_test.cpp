@@ -177,6 +177,9 @@ TEST_F(SnapshotTest, a_battle_saved_in_round_23_resumes_as_saved_and_plays_on) {
     begin();  // the next battle start resumes
     MNG_OBJECT& s = o();
     EXPECT_EQ(s._ROUND, 23);
+    // The round shows at once, and over the lead-in's countdown the round it leads to.
+    EXPECT_EQ(label("LABEL_TIMER"), "24/50");
+    EXPECT_EQ(label("LABEL_LEAD_IN"), "24 라운드까지");
     EXPECT_EQ(s._MONEY, 345);
     EXPECT_EQ(label("LABEL_MONEY"), "345");
     EXPECT_EQ(tower()._HP_MAX, 115);

@@ -39,9 +39,18 @@ TEST_F(LobbyTest, holding_the_milestones_shows_their_bonuses_until_the_finger_li
     EXPECT_EQ(label("ARCHIVE_0/LABEL_ARCHIVE"), "게임 시작시 장착 슬롯 +2");
     EXPECT_EQ(label("ARCHIVE_5/LABEL_ARCHIVE"), "20 라운드 마다 레어 타워 지급");
     EXPECT_EQ(label("ARCHIVE_9/LABEL_ARCHIVE"), "50 라운드 마다 +10 다이아 지급");
+    frames(1);  // the boards' layout follows in the next frame
+    auto font = [&](int i) {
+        return node("ARCHIVE_" + std::to_string(i) + "/LABEL_ARCHIVE")->get<engine::Label>();
+    };
+    for (int i = 0; i < 10; ++i) {  // one size for all ten, none shrunk to fit
+        EXPECT_EQ(font(i)->font_size, font(0)->font_size) << i;
+        EXPECT_FALSE(font(i)->shrink_to_fit) << i;
+    }
     e.queue_release();
-    frames(1);
+    frames(2);
     EXPECT_EQ(label("ARCHIVE_9/LABEL_ARCHIVE"), "100 레벨 달성");
+    EXPECT_TRUE(shown("ARCHIVE_9/LABEL_ARCHIVE_ENABLE"));
 }
 
 TEST_F(LobbyTest, level_and_counters_are_drawn_and_the_last_level_reads_max_over_a_running_bar) {

@@ -250,8 +250,10 @@ TEST_F(LobbyShopTest, once_the_last_relic_reaches_level_five_both_products_close
     ASSERT_EQ(key("RELIC_LEVEL_3"), 5);
     show("RESULT_RELIC_EFFECT", false);
     EXPECT_EQ(lobby()._COUNT, 0);
-    for (const char* product : {"SHOP_RELIC/4_PRODUCT_0", "SHOP_RELIC/4_PRODUCT_1"})
+    for (const char* product : {"SHOP_RELIC/4_PRODUCT_0", "SHOP_RELIC/4_PRODUCT_1"}) {
         EXPECT_FALSE(node(product)->get<engine::Button>()->is_enabled) << product;
+        EXPECT_LT(node(product)->get<engine::Sprite>()->color.r, 0.6f) << product << " looks sold out";
+    }
     EXPECT_EQ(label("SHOP_RELIC/4_PRODUCT_0/LABEL_CAPTION"), "구매 불가");
     engine::Label* price = node("SHOP_RELIC/4_PRODUCT_1/PRICE/LABEL_PRICE")->get<engine::Label>();
     EXPECT_EQ(price->text, "-   ");

@@ -183,11 +183,15 @@ TEST_F(LobbyTest, with_a_saved_game_and_the_tutorial_both_asked_the_saved_game_i
     set_key("SAVED_GAME", SAVED::SAVED);
     open();
     ASSERT_TRUE(shown("RESULT_SAVED"));
-    ASSERT_TRUE(shown("RESULT_TUTORIAL"));
-    float x = 0, y = 0;  // the tutorial's buttons lie under the saved-game question
-    app::ScriptRunner::screen_centre(e, *node("RESULT_TUTORIAL/5_OK"), x, y);
-    EXPECT_EQ(app::node_path(*e.hit_test({x, y})), "UI_ROOT/RESULT_SAVED/5_KEEP");
+    // The tutorial question waits unseen rather than under the saved-game one: the back key then
+    // answers what is on show (the quit confirmation comes over it) and hides nothing unseen.
+    EXPECT_FALSE(shown("RESULT_TUTORIAL"));
+    back();
+    EXPECT_TRUE(shown("RESULT_QUIT"));
+    EXPECT_TRUE(shown("RESULT_SAVED"));
+    back();
     ASSERT_TRUE(tap("RESULT_SAVED/5_CANCEL"));
+    EXPECT_TRUE(shown("RESULT_TUTORIAL")) << "asked once the saved game is answered";
     ASSERT_TRUE(tap("RESULT_TUTORIAL/5_OK"));
     seconds(0.6);
     EXPECT_EQ(e.scene_name(), scenes::kBattleScene);

@@ -60,7 +60,6 @@ TEST_F(Menu, the_back_key_never_resumes_a_game_that_a_popup_paused) {
         const char* close;  // the button that closes the pauser
     };
     const Case cases[] = {
-        {"the pause button", "POPUP_PAUSE", "POPUP_PAUSE/BUTTON_RESUME"},
         {"the gift box", "POPUP_REWARD", "POPUP_REWARD/3_CLOSE"},
     };
     for (const Case& c : cases) {
@@ -86,6 +85,20 @@ TEST_F(Menu, the_back_key_never_resumes_a_game_that_a_popup_paused) {
         EXPECT_EQ(e.time_scale(), 1) << c.pauser;
         EXPECT_EQ(o()._GAME_PLAY, PAUSE::PLAY) << c.pauser;
     }
+}
+
+TEST_F(Menu, the_back_key_over_the_pause_popup_resumes_as_its_resume_button_does) {
+    set_key("USER_TUTORIAL", TUTORIAL::SAW);
+    start_quiet();
+    ASSERT_TRUE(tap("BUTTON_PAUSE"));
+    ASSERT_TRUE(shown("POPUP_PAUSE"));
+    press_back();
+    EXPECT_FALSE(shown("POPUP_PAUSE"));
+    EXPECT_FALSE(shown("MENU_FRAME/BACKGROUND")) << "no settings page over it";
+    EXPECT_EQ(o()._GAME_PLAY, PAUSE::PLAY);
+    EXPECT_EQ(e.time_scale(), 1);
+    press_back();  // with nothing open, the settings page as before
+    EXPECT_TRUE(shown("MENU_SETTING"));
 }
 
 TEST_F(Menu, closing_the_menu_runs_time_again_when_nothing_else_paused_it) {
