@@ -2,6 +2,7 @@
 #include "app/options.h"
 
 #include <cstdlib>
+#include <random>
 #include <string_view>
 
 namespace app {
@@ -28,13 +29,14 @@ const char* usage_text() {
 }
 
 bool parse_options(int argc, char** argv, Options& out, std::string& error) {
-    auto number = [&](std::string_view s, long lo, long hi, long& v) {
+    auto number = [&](std::string_view s, long long lo, long long hi, long long& v) {
         if (s.empty()) return false;
         char* end = nullptr;
         std::string copy(s);
-        v = std::strtol(copy.c_str(), &end, 10);
+        v = std::strtoll(copy.c_str(), &end, 10);
         return *end == '\0' && v >= lo && v <= hi;
     };
+    bool seed_given = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
         auto value = [&](std::string& dst) {
@@ -43,7 +45,7 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
             return true;
         };
         std::string v;
-        long n = 0;
+        long long n = 0;
         if (a == "--headless") {
             out.headless = true;
         } else if (a == "--render-bench") {
@@ -57,7 +59,7 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
         } else if (a == "--window") {
             if (!value(v)) return false;
             size_t x = v.find('x');
-            long w = 0, h = 0;
+            long long w = 0, h = 0;
             if (x == std::string::npos || !number(std::string_view(v).substr(0, x), 90, 16384, w) ||
                 !number(std::string_view(v).substr(x + 1), 160, 16384, h))
                 return error = "--window takes WIDTHxHEIGHT in pixels (at least 90x160), got '" + v + "'",
@@ -82,6 +84,7 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
         } else if (a == "--assets") {
             if (!value(out.asset_dir)) return false;
         } else if (a == "--seed") {
+            seed_given = true;
             if (!value(v)) return false;
             if (!number(v, 0, 4294967295L, n))
                 return error = "--seed takes a whole number, got '" + v + "'", false;
@@ -93,7 +96,7 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
         } else if (a == "--seeds") {
             if (!value(v)) return false;
             const size_t dash = v.find('-');
-            long from = 0, to = 0;
+            long long from = 0, to = 0;
             if (!number(v.substr(0, dash), 0, 4294967295L, from) ||
                 !number(dash == std::string::npos ? v : v.substr(dash + 1), from, 4294967295L, to))
                 return error = "--seeds takes A-B with A <= B, got '" + v + "'", false;
@@ -140,9 +143,9 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
         return error = "--autoplay and --replay do not go together", false;
     if (out.fuzz > 0 && (out.headless || !out.screenshot.empty() || !out.script.empty()))
         return error = "--fuzz plays on its own; leave out --headless, --script and --screenshot", false;
-    if (out.fuzz > 0 && out.profile.empty()) out.memory_profile = true;  // never the player's own profile
-    // A benchmark starts from a fresh profile and leaves the player's alone.
-    if (out.render_bench && out.profile.empty()) out.memory_profile = true;
+    // A scripted run (headless, a screenshot, a benchmark, the fuzz) never plays on the player's
+    // own profile: a fresh one in memory unless it is given one.
+    if (scripted_run(out) && out.profile.empty()) out.memory_profile = true;
     if (out.memory_profile && !out.profile.empty())
         return error = "--memory-profile keeps the profile in memory; leave out --profile", false;
     if (out.headless && out.script.empty()) return error = "--headless needs --script FILE", false;
@@ -152,7 +155,18 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
         return error = "--render-bench draws a window; leave out --headless and --screenshot", false;
     if (out.render_bench && out.frames <= 0)
         return error = "--render-bench needs --frames N (1 or more)", false;
+    // The played game draws anew at each launch (a recording keeps the seed); everything else
+    // replays the same draws from --seed.
+    if (!seed_given && played_game(out)) out.seed = std::random_device{}();
     return true;
+}
+
+bool scripted_run(const Options& o) {
+    return o.headless || !o.screenshot.empty() || o.render_bench || o.fuzz > 0;
+}
+
+bool played_game(const Options& o) {
+    return !scripted_run(o) && o.script.empty() && !o.autoplay && o.replay.empty();
 }
 
 }  // namespace app

@@ -10,7 +10,7 @@ namespace app {
 struct Options {
     bool headless = false;
     std::string script;      // input script to play
-    uint32_t seed = 1;       // random seed of the battle rules
+    uint32_t seed = 1;       // random seed of the battle rules; the played game's comes from the system
     std::string profile;     // profile store file; empty: the user's data folder
     std::string settings;    // settings file; empty: the user's config folder
     std::string language;    // --language ko|en|auto; empty: the settings file's (Korean in scripted runs)
@@ -44,6 +44,11 @@ struct Options {
 
 // False with a message for an unknown or incomplete option.
 bool parse_options(int argc, char** argv, Options& out, std::string& error);
+// A run that follows a script or plays by itself (headless, a screenshot, a benchmark, the fuzz):
+// off the player's settings, profile and cloud unless its command line names them.
+bool scripted_run(const Options& o);
+// The game a player plays in its window (no script, no autoplay, no replay).
+bool played_game(const Options& o);
 const char* usage_text();
 
 }  // namespace app

@@ -30,6 +30,11 @@ Program::~Program() {
     platform::set_service_state(nullptr);
 }
 
+void Program::play_in_memory(std::string notice) {
+    options_.memory_profile = true;
+    notice_ = std::move(notice);
+}
+
 bool Program::init(std::string& error) {
     const FolderFound data = find_data_folder(data_search(options_.data_dir));
     if (data.path.empty()) {
@@ -89,13 +94,15 @@ bool Program::init(std::string& error) {
 }
 
 void Program::load_settings() {
+    // Scripted runs (headless, screenshots, benchmarks, the fuzz) are the same on every machine and
+    // stay off the player's settings (and so their cloud): offline unless a file given says more.
+    const bool scripted = scripted_run(options_);
     const std::string path =
         options_.settings.empty() ? platform::default_settings_path() : options_.settings;
-    platform::LoadedSettings loaded = platform::load_settings(path);
+    platform::LoadedSettings loaded;
+    if (!scripted || !options_.settings.empty()) loaded = platform::load_settings(path);
     if (!loaded.message.empty()) std::fprintf(stderr, "rimguard: %s\n", loaded.message.c_str());
     platform::set_settings(loaded.settings);
-    // Scripted runs (headless, screenshots) are the same on every machine: offline unless told.
-    const bool scripted = options_.headless || !options_.screenshot.empty();
     // The player's language choice is written back to a file that was read cleanly (or is not
     // there yet); a scripted run writes only to a file it was given.
     const bool writable = loaded.message.empty() && (!scripted || !options_.settings.empty());
@@ -134,7 +141,7 @@ void Program::start() {
     engine_->load_scene_now(rimguard::scenes::kIntroScene);
     engine_->frame(kFrameSec);
     // Scripted runs follow their command line only, so a player's setting never shows in them.
-    const bool scripted = options_.headless || !options_.screenshot.empty() || options_.render_bench;
+    const bool scripted = scripted_run(options_);
     if (options_.fps || (!scripted && platform::settings().get("fps") == "true")) show_frame_time();
 }
 

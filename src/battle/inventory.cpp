@@ -69,6 +69,7 @@ void MNG_GAME::CREATE_TOWER() {
         BattleTally::spent("draw", PRICE::TOWER);
         ranges::add_count(o->NORMAL_TOWER[o->_RANDOM], 1);
         CREATE_LOG("CREATE_TOWER");
+        inventory::announce_new_tower(*o, RATE::NORMAL, o->_RANDOM);
     } else {
         CREATE_LOG("FAIL_GOLD");
     }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -57,6 +59,13 @@ inline void set_neon(MNG_OBJECT& o, int32_t rarity, int32_t index, bool lit) {
     if (engine::Node* n = o.tower_neons(rarity)[index].get()) n->set_active(lit);
 }
 
+// Gold a sale pays for one copy of a tower of this RATE (0..4).
+inline int32_t sale_price(int32_t rarity) {
+    constexpr std::array<int32_t, 5> price = {SALE::NORMAL, SALE::MAGIC, SALE::RARE, SALE::UNIQUE,
+                                              SALE::EPIC};
+    return rarity >= RATE::NORMAL && rarity <= RATE::EPIC ? price[rarity] : 0;
+}
+
 // [SECTION] what a merge can use
 
 // Copies of (rarity, index) standing in the slots.
@@ -93,6 +102,15 @@ inline void show_merge_marks(MNG_OBJECT& o, const MNG_TOWER& t) {
             if (engine::Node* mark = cell ? cell->find("MERGE_MARK") : nullptr)
                 mark->set_active(can_merge(o, t, r, i));
         }
+}
+
+// A tower that came by a draw or a purchase: its cell's highlight is lit and the tower notice
+// shows its picture and name.
+inline void announce_new_tower(MNG_OBJECT& o, int32_t rarity, int32_t index) {
+    set_neon(o, rarity, index, true);
+    if (MNG_POPUP* p = MNG_POPUP::H())
+        if (std::optional<NoticeTexts> texts = draw_notice_texts(tower_id(rarity, index)))
+            p->NOTICE_DRAW(*texts);
 }
 
 // MNG_POPUP.CLOSE_POPUP on one of its popups, when the scene has them.

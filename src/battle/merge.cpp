@@ -17,14 +17,6 @@
 
 namespace rimguard {
 
-namespace {
-
-// Gold per copy by RATE.
-constexpr std::array<int32_t, 5> sale_price = {SALE::NORMAL, SALE::MAGIC, SALE::RARE, SALE::UNIQUE,
-                                               SALE::EPIC};
-
-}  // namespace
-
 void MNG_GAME::MERGE_TOWER() {
     MNG_OBJECT* o = MNG_OBJECT::H();
     MNG_TOWER* t = MNG_TOWER::H();
@@ -73,8 +65,8 @@ void MNG_GAME::SALE_TOWER() {
         int32_t& count = o->tower_counts(rarity)[index];
         if (count > 0) {
             count -= 1;
-            SET_MONEY(ranges::gold_plus(o->_MONEY, sale_price[rarity]));
-            BattleTally::earned("sale", sale_price[rarity]);
+            SET_MONEY(ranges::gold_plus(o->_MONEY, inventory::sale_price(rarity)));
+            BattleTally::earned("sale", inventory::sale_price(rarity));
         }
     }
     SET_TOWER();  // the popup stays open for the next sale

@@ -6,6 +6,7 @@
 #include <array>
 #include <string_view>
 
+#include "battle/inventory_support.h"
 #include "battle/mng_game.h"
 #include "core/mng_object.h"
 #include "core/purchase.h"
@@ -80,6 +81,7 @@ void MNG_GAME::BUY_ROLLING(engine::Node& _roll) {
         // An offer that shows no tower of the box's rarity is not sold: nothing is paid for nothing.
         if (place && place->rarity == k && buy(profile, {"USER_TICKET", box_price[k]}, {}) == Bought::Yes) {
             ranges::add_count(o->tower_counts(k)[place->index], 1);
+            inventory::announce_new_tower(*o, k, place->index);
             if (engine::Node* box = offer_box(*o, k)) box->set_active(false);
         }
     }

@@ -7,6 +7,7 @@
 // - Info panels live 3 seconds of game time; while one is on screen PARENT_INFO holds more than
 //   its one permanent child and no new panel is shown.
 #include <array>
+#include <cmath>
 
 #include "battle/mng_game.h"
 #include "core/mng_object.h"
@@ -161,7 +162,9 @@ void MNG_GAME::open_info(int32_t round, bool with_boss) {
         const MNG_ROUND* r = MNG_ROUND::H();
         const MONSTER_INFO m = r ? r->MONSTER[round] : MONSTER_INFO{};
         set_panel_text(*panel, "3_TITLE", std::to_string(round + 1));
-        set_panel_text(*panel, "3_HP", engine::format_float(m._HP * static_cast<float>(mode) / 100.0f));
+        // Whole hit points, as a player counts them (a mode's percentage leaves fractions).
+        set_panel_text(*panel, "3_HP",
+                       std::to_string(std::lround(m._HP * static_cast<float>(mode) / 100.0f)));
         set_panel_text(*panel, "3_SPEED", engine::format_float(m._SPEED * 100.0f));
         set_panel_text(*panel, "3_DAMAGE", engine::format_float(m._DAMAGE));
     }

@@ -1,6 +1,9 @@
 // MNG_DATA: profile seeding and reset over the key catalogue, integer access, the start duties.
 #include "core/mng_data.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "core/purchase.h"
 #include "engine/engine.h"
 #include "platform/profile_store.h"
@@ -33,7 +36,19 @@ void MNG_DATA::INIT_DATA() {
     platform::ProfileBatch batch(store);
     for (std::string_view key : profile_key_catalogue) {
         std::string k(key);
-        if (!store.has_key(k)) store.set_int(k, 0);
+        if (!store.has_key(k)) {
+            store.set_int(k, 0);
+            continue;
+        }
+        // A value outside the game's range (a hand-edited or damaged file) would overflow the sums
+        // that use it: it is brought into the range, and the log says so.
+        const int32_t v = store.get_int(k);
+        const KeyRange r = profile_key_range(key);
+        if (v >= r.lo && v <= r.hi) continue;
+        const int32_t kept = std::clamp(v, r.lo, r.hi);
+        std::fprintf(stderr, "rimguard: profile %s = %d is outside %d..%d; using %d\n", k.c_str(), v, r.lo,
+                     r.hi, kept);
+        store.set_int(k, kept);
     }
 }
 

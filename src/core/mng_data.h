@@ -25,13 +25,15 @@ class MNG_DATA : public SingleTon<MNG_DATA> {
     // BALANCE::MODE_* percentage of the next battle; 0 until the lobby sets it. Not stored.
     int32_t _GAME_MODE = 0;
 
-    // Start duties, once per run: INIT_GPGS, SIGN_IN_GPGS, SET_START, INIT_DATA.
+    // Start duties, once per run: INIT_GPGS, SIGN_IN_GPGS, SET_START, INIT_DATA, then the payment
+    // of gains a result the last run stopped on still owed.
     void start() override;
 
     void SET_DATA(const std::string& _key, int32_t _data);
     // The integer under the key; 0 for an absent key, and nothing is created.
     int32_t GET_DATA(const std::string& _key);
-    // Writes 0 under every catalogue key that is absent; present keys keep their values.
+    // Writes 0 under every catalogue key that is absent; present keys keep their values, brought
+    // into their range (profile_key_range) with a line on stderr when they are outside it.
     void INIT_DATA();
     // Writes 0 under every catalogue key, "SAVED_GAME" included.
     void RESET_DATA();

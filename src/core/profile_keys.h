@@ -4,8 +4,12 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "core/mng_enum.h"
+#include "core/value_ranges.h"
 
 namespace rimguard {
 
@@ -71,6 +75,21 @@ inline std::string relic_level_key(int n) {
 }
 inline std::string relic_exp_key(int n) {
     return "RELIC_EXP_" + std::to_string(n);
+}
+
+// The range the game keeps a catalogue key in (the writers stay inside it; a value read from a
+// hand-edited or damaged file is brought into it at start).
+struct KeyRange {
+    int32_t lo = 0, hi = ranges::kProfileMax;
+};
+constexpr KeyRange profile_key_range(std::string_view key) {
+    if (key == "USER_LEVEL") return {BALANCE::LEVEL_MIN, BALANCE::LEVEL_MAX};
+    if (key == "USER_TUTORIAL") return {TUTORIAL::NONE, TUTORIAL::SAW};
+    if (key == "USER_PLEASE") return {PLEASE::NONE, PLEASE::GOOD};
+    if (key == "SAVED_GAME") return {SAVED::NULL_, SAVED::SAVED};
+    if (key.starts_with("RELIC_LEVEL_")) return {BALANCE::LEVEL_RELIC_MIN, BALANCE::LEVEL_RELIC_MAX};
+    if (key.starts_with("SHOP_")) return {0, ranges::kUpgradeLevelMax};  // a percentage of the damage
+    return {};  // experience, currencies, the best damage, clear counts
 }
 
 }  // namespace rimguard

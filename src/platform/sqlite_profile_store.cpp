@@ -22,10 +22,12 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -347,6 +349,21 @@ class SqliteProfileStore final : public ProfileStore {
     int reports_ = 0;
 };
 
+// Everything the game puts in a profile's schema: its two tables and the services' one.
+struct SchemaEntry {
+    const char* type;
+    const char* name;
+    const char* sql;
+};
+constexpr SchemaEntry our_schema[] = {
+    {"table", "profile_meta",
+     "CREATE TABLE profile_meta (name TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID"},
+    {"table", "profile",
+     "CREATE TABLE profile (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID"},
+    {"table", "service_state", "CREATE TABLE service_state(key TEXT PRIMARY KEY, value TEXT NOT NULL)"},
+    {"index", "sqlite_autoindex_service_state_1", ""},
+};
+
 // What the existing file turned out to be.
 enum class Verdict { Profile, Empty, Damaged, Foreign, Newer, Unavailable };
 
@@ -404,7 +421,60 @@ Inspection inspect(sqlite3* db) {
         return {Verdict::Newer,
                 "profile version " + value + " is newer than " + std::to_string(schema_version)};
     if (version < 1) return {Verdict::Damaged, "bad profile version '" + value + "'"};
+    // Nothing in the schema but what the game makes: a trigger or a view of a crafted file would
+    // run with every write the game makes.
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(db, "SELECT type, name, coalesce(sql, '') FROM sqlite_schema", -1, &st, nullptr);
+    std::string stranger;
+    while (rc == SQLITE_OK && stranger.empty() && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        rc = SQLITE_OK;
+        auto text = [&](int i) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            return std::string(t ? t : "");
+        };
+        const std::string type = text(0), name = text(1), sql = text(2);
+        bool ours = false;
+        for (const SchemaEntry& e : our_schema)
+            ours = ours || (type == e.type && name == e.name && sql == e.sql);
+        if (!ours) stranger = type + " '" + name + "'";
+    }
+    sqlite3_finalize(st);
+    if (!stranger.empty())
+        return {Verdict::Foreign, "its schema holds " + stranger + ", which the game does not make"};
+    if (rc != SQLITE_DONE) return failed(rc, "reading the schema");
     return {Verdict::Profile, ""};
+}
+
+bool exists(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec));
+}
+
+// Inspects a copy of the file (and of its -wal) in a folder of its own, so that nothing SQLite
+// does while it looks (replaying a journal, checkpointing it at the close) reaches the file
+// itself: a file that is kept aside or left untouched keeps the bytes it was found with.
+Inspection inspect_copy(const std::string& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return {Verdict::Unavailable, "it is not a regular file"};
+    std::string folder = (fs::temp_directory_path(ec) / "rimguard-inspect-XXXXXX").string();
+    if (ec || !::mkdtemp(folder.data()))
+        return {Verdict::Unavailable,
+                "no folder for a copy to inspect: " + std::string(std::strerror(errno))};
+    const std::string copy = folder + "/profile.db";
+    Inspection seen;
+    fs::copy_file(path, copy, ec);
+    if (!ec && exists(path + "-wal")) fs::copy_file(path + "-wal", copy + "-wal", ec);
+    sqlite3* db = nullptr;
+    if (ec) {
+        seen = {Verdict::Unavailable, "reading it: " + ec.message()};
+    } else if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        seen = inspect(db);
+    } else {
+        seen = {Verdict::Unavailable, "opening: " + errmsg(db)};
+    }
+    sqlite3_close(db);
+    fs::remove_all(folder, ec);
+    return seen;
 }
 
 bool configure(sqlite3* db, std::string& error) {
@@ -416,17 +486,12 @@ bool configure(sqlite3* db, std::string& error) {
 }
 
 bool create_schema(sqlite3* db, std::string& error) {
-    const std::string sql =
-        "BEGIN IMMEDIATE;"
-        "CREATE TABLE profile_meta (name TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;"
-        "INSERT INTO profile_meta(name, value) VALUES ('format', '" +
-        std::string(format_name) + "'), ('version', '" + std::to_string(schema_version) +
-        "');"
-        "CREATE TABLE profile (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
-        "PRAGMA application_id = " +
-        std::to_string(app_id) +
-        ";"
-        "COMMIT;";
+    const std::string sql = std::string("BEGIN IMMEDIATE;") + our_schema[0].sql +
+                            ";INSERT INTO profile_meta(name, value) VALUES ('format', '" + format_name +
+                            "'), ('version', '" + std::to_string(schema_version) + "');" + our_schema[1].sql +
+                            ";PRAGMA application_id = " + std::to_string(app_id) +
+                            ";"
+                            "COMMIT;";
     if (exec(db, sql.c_str(), &error)) return true;
     exec(db, "ROLLBACK");
     return false;
@@ -498,11 +563,6 @@ std::string timestamp() {
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
     return buf;
-}
-
-bool exists(const fs::path& p) {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(p, ec));
 }
 
 // Renames the file and its -wal and -shm to a name that is free for all three; the new name of
@@ -584,15 +644,7 @@ OpenedProfile open_locked(const std::string& path) {
     OpenedProfile out;
     if (!fresh) {
         const bool had_journal[2] = {exists(path + "-wal"), exists(path + "-shm")};
-        sqlite3* db = nullptr;
-        Inspection seen;
-        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-            sqlite3_busy_timeout(db, 3000);
-            seen = inspect(db);
-        } else {
-            seen = {Verdict::Unavailable, "opening: " + errmsg(db)};
-        }
-        sqlite3_close(db);
+        Inspection seen = inspect_copy(path);
         seen.why = printable(seen.why);  // it may quote the file's own bytes
 
         switch (seen.verdict) {

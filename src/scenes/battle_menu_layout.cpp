@@ -59,11 +59,11 @@ struct PageInfo {
 };
 
 constexpr std::array<PageInfo, 5> pages = {{
-    {"MENU_TOWER", "2_ICON_TOWER", "2_ICON_TOWER", "타워", "타워 관리"},
-    {"MENU_UPGRADE", "2_ICON_UPGADE", "2_ICON_UPGADE", "강화", "타워 강화"},
-    {"MENU_SHOP", "2_ICON_SHOP", "2_ICON_SHOP", "상점", "영구 강화 상점"},
-    {"MENU_MISSION", "2_ICON_ACHIEVEMENT", "2_ICON_ACHIEVEMENT", "미션", "미션"},
-    {"MENU_SETTING", "2_ICON_SETTING", "2_ICON_SETTING", "설정", "설정"},
+    {"MENU_TOWER", "2_ICON_TOWER", "2_ICON_TOWER", tr_mark("타워"), tr_mark("타워 관리")},
+    {"MENU_UPGRADE", "2_ICON_UPGADE", "2_ICON_UPGADE", tr_mark("강화"), tr_mark("타워 강화")},
+    {"MENU_SHOP", "2_ICON_SHOP", "2_ICON_SHOP", tr_mark("상점"), tr_mark("영구 강화 상점")},
+    {"MENU_MISSION", "2_ICON_ACHIEVEMENT", "2_ICON_ACHIEVEMENT", tr_mark("미션"), tr_mark("미션")},
+    {"MENU_SETTING", "2_ICON_SETTING", "2_ICON_SETTING", tr_mark("설정"), tr_mark("설정")},
 }};
 
 bool any_notice_shown();
@@ -82,7 +82,7 @@ class MenuFrameView : public Component {
             const bool on = page && page->active_self();
             if (Sprite* tab = tabs[i].get()) tab->color = on ? kTabOn : kTabIdle;
             if (on)
-                if (Label* l = title.get()) l->text = pages[i].title;
+                if (Label* l = title.get()) l->text = tr(pages[i].title);
         }
         // A notice takes the title's place in the header while it is shown.
         if (Label* l = title.get()) l->node().set_active(!any_notice_shown());
@@ -128,17 +128,23 @@ Sheet build_sheet(Node& popup) {
     s.sprite = make_sprite(*sheet, "SPRITE_TOWER", "NULL", {-170, 150}, {150, 150});
     s.name = make_label(*sheet, "LABEL_NAME", "", {95, 180}, {300, 56}, 40, kGold, Font::NanumSquareBold);
     s.kind = make_label(*sheet, "LABEL_KIND", "", {95, 118}, {300, 44}, 32, kKind);
-    constexpr std::array<const char*, 3> captions = {"공격력", "사거리", "쿨타임"};
+    constexpr std::array<const char*, 3> captions = {tr_mark("공격력"), tr_mark("사거리"), tr_mark("쿨타임")};
     constexpr std::array<const char*, 3> names = {"LABEL_DAMAGE", "LABEL_DISTANCE", "LABEL_COOLTIME"};
+    // Range in world units (the rim lies 3.4 from the centre), cool time in seconds.
+    const std::array<std::string, 3> units = {"", "m", tr("초")};
     std::array<Label*, 3> values{};
     for (int i = 0; i < 3; ++i) {
         const float y = -10.0f - 74.0f * static_cast<float>(i);
         make_sprite(*sheet, std::string("ROW_") + names[i], "HUD_BOX", {0, y}, {520, 64});
-        Label* caption = make_label(*sheet, std::string("CAPTION_") + names[i], captions[i], {-160, y},
+        Label* caption = make_label(*sheet, std::string("CAPTION_") + names[i], tr(captions[i]), {-160, y},
                                     {160, 44}, 32, kCaption);
         caption->align = Align::Left;
-        values[i] = make_label(*sheet, names[i], "", {100, y}, {300, 48}, 34, kCream, Font::NanumSquareBold);
+        values[i] = make_label(*sheet, names[i], "", {70, y}, {300, 48}, 34, kCream, Font::NanumSquareBold);
         values[i]->align = Align::Right;
+        if (!units[i].empty())
+            make_label(*sheet, std::string("UNIT_") + (names[i] + 6), units[i], {240, y}, {40, 44}, 28,
+                       kCaption)
+                ->align = Align::Left;
     }
     s.damage = values[0];
     s.distance = values[1];
@@ -165,7 +171,7 @@ class SelectSlotView : public Component {
         if (!slot) return;
         m->set_world_position(slot->node().world_position());
         if (Label* l = title.get())
-            l->text = std::to_string(menu->STATE_EQUIP + 1) + "번 슬롯에 장착할 타워를 고르세요";
+            l->text = trf("{slot}번 슬롯에 장착할 타워를 고르세요", {{"slot", menu->STATE_EQUIP + 1}});
     }
 };
 
@@ -192,10 +198,10 @@ void build_select_popup(Node& layer, MNG_POPUP& popup) {
     // backdrop dims), so that the slots, the inventory and the header stay in sight.
     Node* select = make_node(layer, "POPUP_SELECT", {0, -404 - kPageDrop});
     make_sprite(*select, "PANEL", "UI_PANEL", {0, 0}, {620, 196});
-    view->title = make_label(*select, "LABEL_TITLE", "장착할 타워를 고르세요", {0, 50}, {580, 48}, 34, kGold,
-                             Font::NanumSquareBold);
-    make_label(*select, "LABEL_TEXT", "위의 보유 타워를 터치하세요", {0, 8}, {560, 36}, 28, kCaption);
-    popup_button(*select, "BUTTON_CLOSE", {0, -48}, {200, 60}, "취소",
+    view->title = make_label(*select, "LABEL_TITLE", tr("장착할 타워를 고르세요"), {0, 50}, {580, 48}, 34,
+                             kGold, Font::NanumSquareBold);
+    make_label(*select, "LABEL_TEXT", tr("위의 보유 타워를 터치하세요"), {0, 8}, {560, 36}, 28, kCaption);
+    popup_button(*select, "BUTTON_CLOSE", {0, -48}, {200, 60}, tr("취소"),
                  close_handler(&MNG_POPUP::POPUP_SELECT));
     select->set_active(false);
     popup.POPUP_SELECT = select;
@@ -203,22 +209,24 @@ void build_select_popup(Node& layer, MNG_POPUP& popup) {
 
 void build_equip_popup(Node& layer, MNG_POPUP& popup, MNG_OBJECT& o) {
     Node* p = make_popup(layer, "POPUP_EQUIP", {560, 520});
-    make_label(*p, "LABEL_TITLE", "장착 슬롯 구매", {0, 190}, {480, 60}, 44, kGold, Font::NanumSquareBold);
-    make_label(*p, "LABEL_TEXT", "장착 슬롯을 하나 더 엽니다", {0, 112}, {480, 44}, 32, kCream);
+    make_label(*p, "LABEL_TITLE", tr("장착 슬롯 구매"), {0, 190}, {480, 60}, 44, kGold,
+               Font::NanumSquareBold);
+    make_label(*p, "LABEL_TEXT", tr("장착 슬롯을 하나 더 엽니다"), {0, 112}, {480, 44}, 32, kCream);
     make_sprite(*p, "BOX_PRICE", "HUD_BOX", {0, 22}, {260, 80});
     make_sprite(*p, "ICON_GOLD", "ICON_GOLD", {-80, 22}, {48, 48});
     o.LABEL_EQUIP_PRICE =
         make_label(*p, "LABEL_EQUIP_PRICE", "10", {24, 22}, {150, 56}, 44, kGold, Font::NanumSquareBold);
-    Label* warning = make_label(*p, "6_WARNING", "골드가 부족합니다!", {0, -62}, {480, 44}, 32, kWarning,
+    Label* warning = make_label(*p, "6_WARNING", tr("골드가 부족합니다!"), {0, -62}, {480, 44}, 32, kWarning,
                                 Font::NanumSquareBold);
     warning->node().set_active(false);
-    Button* buy = popup_button(*p, "BUTTON_BUY", {-125, -170}, {210, 90}, "구매",
+    Button* buy = popup_button(*p, "BUTTON_BUY", {-125, -170}, {210, 90}, tr("구매"),
                                [](Node&) { with_game(&MNG_GAME::BUY_EQUIP); });
     make_refusable(*buy, [] {
         const MNG_OBJECT* o = MNG_OBJECT::H();
         return short_of_gold(o ? o->_PRICE_EQUIP : 0);
     });
-    popup_button(*p, "BUTTON_CLOSE", {125, -170}, {210, 90}, "닫기", close_handler(&MNG_POPUP::POPUP_EQUIP));
+    popup_button(*p, "BUTTON_CLOSE", {125, -170}, {210, 90}, tr("닫기"),
+                 close_handler(&MNG_POPUP::POPUP_EQUIP));
     popup.POPUP_EQUIP = p;
 }
 
@@ -281,9 +289,15 @@ std::optional<NoticeTexts> why_not_on_show(TowerWhyNot why) {
     return why(*o, *t, menu->STATE_RATE, menu->STATE_TOWER);
 }
 
+// The merge line and the sale's price on the sell button, for the tower on show.
 class TowerPopupView : public Component {
   public:
-    Ref<Label> merge;
+    Ref<Label> merge, sell;
+    Ref<Node> ask;  // the sale's question, closed whenever the popup opens
+
+    void on_enable() override {
+        if (Node* a = ask.get()) a->set_active(false);
+    }
 
     void update() override {
         MNG_OBJECT* o = MNG_OBJECT::H();
@@ -291,8 +305,32 @@ class TowerPopupView : public Component {
         MNG_MENU* menu = MNG_MENU::H();
         if (!o || !t || !menu || tower_id(menu->STATE_RATE, menu->STATE_TOWER) == empty_tower_id) return;
         if (Label* l = merge.get()) l->text = merge_text(*o, *t, menu->STATE_RATE, menu->STATE_TOWER);
+        if (Label* l = sell.get())
+            l->text = trf("판매 +{gold}", {{"gold", inventory::sale_price(menu->STATE_RATE)}});
     }
 };
+
+// A UNIQUE or EPIC tower is dear: its sale asks first, in a panel over the tower popup.
+constexpr int32_t kAskBeforeSale = RATE::UNIQUE;
+
+Node* build_sale_question(Node& popup) {
+    Node* ask = make_node(popup, "SELL_CONFIRM");
+    make_blocker(*ask, "DIM", kDim, {620, 760});
+    make_sprite(*ask, "PANEL", "UI_PANEL", {0, -40}, {520, 300});
+    make_label(*ask, "LABEL_TEXT", tr("이 타워를 판매할까요?"), {0, 50}, {460, 50}, 36, kGold,
+               Font::NanumSquareBold);
+    make_label(*ask, "LABEL_NOTE", tr("유니크·에픽 타워는 다시 얻기 어려워요"), {0, 0}, {460, 40}, 26,
+               kCaption);
+    popup_button(*ask, "BUTTON_YES", {-115, -110}, {200, 84}, tr("판매"), [](Node& pressed) {
+        if (Node* panel = pressed.parent()) panel->set_active(false);
+        with_game(&MNG_GAME::SALE_TOWER);
+    });
+    popup_button(*ask, "BUTTON_NO", {115, -110}, {200, 84}, tr("취소"), [](Node& pressed) {
+        if (Node* panel = pressed.parent()) panel->set_active(false);
+    });
+    ask->set_active(false);
+    return ask;
+}
 
 void build_tower_popup(Node& layer, MNG_POPUP& popup) {
     Node* p = make_popup(layer, "POPUP_TOWER", {620, 760});
@@ -303,20 +341,34 @@ void build_tower_popup(Node& layer, MNG_POPUP& popup) {
     popup.POPUP_TOWER_DAMAGE = s.damage;
     popup.POPUP_TOWER_DISTANCE = s.distance;
     popup.POPUP_TOWER_COOLTIME = s.cooltime;
-    make_label(*p, "LABEL_HINT", "같은 타워 3개를 합성하면 다음 등급 타워!", {0, -96}, {560, 36}, 24,
+    make_label(*p, "LABEL_HINT", tr("같은 타워 3개를 합성하면 다음 등급 타워!"), {0, -96}, {560, 36}, 24,
                kCaption);
     auto* view = p->add<TowerPopupView>();
     view->merge = make_label(*p, "LABEL_MERGE", "", {0, -140}, {580, 40}, 26, kGold, Font::NanumSquareBold);
-    make_refusable(*popup_button(*p, "BUTTON_EQUIP", {-190, -230}, {170, 90}, "장착",
+    make_refusable(*popup_button(*p, "BUTTON_EQUIP", {-190, -230}, {170, 90}, tr("장착"),
                                  [](Node&) { with_game(&MNG_GAME::EQUIP_TOWER_BUTTON); }),
                    [] { return why_not_on_show(&why_no_equip); });
-    make_refusable(*popup_button(*p, "BUTTON_MERGE", {0, -230}, {170, 90}, "합성",
+    make_refusable(*popup_button(*p, "BUTTON_MERGE", {0, -230}, {170, 90}, tr("합성"),
                                  [](Node&) { with_game(&MNG_GAME::MERGE_TOWER); }),
                    [] { return why_not_on_show(&why_no_merge); });
-    make_refusable(*popup_button(*p, "BUTTON_SELL", {190, -230}, {170, 90}, "판매",
-                                 [](Node&) { with_game(&MNG_GAME::SALE_TOWER); }),
-                   [] { return why_not_on_show(&why_no_sale); });
-    popup_button(*p, "BUTTON_CLOSE", {0, -325}, {240, 76}, "닫기", close_handler(&MNG_POPUP::POPUP_TOWER));
+    Button* sell = popup_button(*p, "BUTTON_SELL", {190, -230}, {170, 90}, tr("판매"), [](Node& pressed) {
+        const MNG_MENU* menu = MNG_MENU::H();
+        MNG_OBJECT* o = MNG_OBJECT::H();
+        const bool dear = menu && o && menu->STATE_RATE >= kAskBeforeSale && menu->STATE_RATE <= RATE::EPIC &&
+                          menu->STATE_TOWER >= 0 && menu->STATE_TOWER < LENGTH::QUANTITY_TOWER &&
+                          o->tower_counts(menu->STATE_RATE)[menu->STATE_TOWER] > 0;
+        Node* panel = pressed.parent() ? pressed.parent()->find("SELL_CONFIRM") : nullptr;
+        if (panel && dear)
+            panel->set_active(true);
+        else
+            with_game(&MNG_GAME::SALE_TOWER);
+    });
+    view->sell = sell->node().find("LABEL")->get<Label>();
+
+    make_refusable(*sell, [] { return why_not_on_show(&why_no_sale); });
+    popup_button(*p, "BUTTON_CLOSE", {0, -325}, {240, 76}, tr("닫기"),
+                 close_handler(&MNG_POPUP::POPUP_TOWER));
+    view->ask = build_sale_question(*p);  // last: above the buttons
     popup.POPUP_TOWER = p;
 }
 
@@ -329,12 +381,14 @@ void build_change_popup(Node& layer, MNG_POPUP& popup) {
     popup.POPUP_CHANGE_TOWER_DAMAGE = s.damage;
     popup.POPUP_CHANGE_TOWER_DISTANCE = s.distance;
     popup.POPUP_CHANGE_TOWER_COOLTIME = s.cooltime;
-    make_label(*p, "LABEL_HINT", "해제: 보유 타워로 / 교체: 다른 타워로", {0, -142}, {560, 40}, 26, kCaption);
-    popup_button(*p, "BUTTON_RELEASE", {-130, -230}, {230, 90}, "해제",
+    make_label(*p, "LABEL_HINT", tr("해제: 보유 타워로 / 교체: 다른 타워로"), {0, -142}, {560, 40}, 26,
+               kCaption);
+    popup_button(*p, "BUTTON_RELEASE", {-130, -230}, {230, 90}, tr("해제"),
                  [](Node&) { with_game(&MNG_GAME::RELEASE_TOWER); });
-    popup_button(*p, "BUTTON_CHANGE", {130, -230}, {230, 90}, "교체",
+    popup_button(*p, "BUTTON_CHANGE", {130, -230}, {230, 90}, tr("교체"),
                  [](Node&) { with_game(&MNG_GAME::CHANGE_TOWER); });
-    popup_button(*p, "BUTTON_CLOSE", {0, -325}, {240, 76}, "닫기", close_handler(&MNG_POPUP::POPUP_CHANGE));
+    popup_button(*p, "BUTTON_CLOSE", {0, -325}, {240, 76}, tr("닫기"),
+                 close_handler(&MNG_POPUP::POPUP_CHANGE));
     popup.POPUP_CHANGE = p;
 }
 
@@ -399,7 +453,7 @@ void build_menu_button(Node& bar) {
         if (MNG_MENU* m = MNG_MENU::H()) m->OPEN_MENU();
     });
     make_sprite(b->node(), "ICON", "ICON_MENU", {-70, 0}, {48, 48});
-    make_label(b->node(), "LABEL", "메뉴", {24, 0}, {140, 56}, 38, kCream, Font::NanumSquareBold);
+    make_label(b->node(), "LABEL", tr("메뉴"), {24, 0}, {140, 56}, 38, kCream, Font::NanumSquareBold);
 }
 
 void build_side_menu(Node& ui, MNG_MENU& menu) {
@@ -420,8 +474,9 @@ void build_side_menu(Node& ui, MNG_MENU& menu) {
                                       if (MNG_MENU* m = MNG_MENU::H()) m->CHANGE_MENU(pressed);
                                   });
         tab->node().get<Sprite>()->color = kTabIdle;
-        make_sprite(tab->node(), "ICON", pages[i].icon, {-34, 0}, {50, 50});
-        make_label(tab->node(), "LABEL", pages[i].caption, {26, 0}, {76, 34}, 26, kCream,
+        // The icon at the left end, the caption in the rest (room for a word like "Settings").
+        make_sprite(tab->node(), "ICON", pages[i].icon, {-42, 0}, {44, 44});
+        make_label(tab->node(), "LABEL", tr(pages[i].caption), {20, 0}, {94, 34}, 26, kCream,
                    Font::NanumSquareBold);
         view->tabs[i] = tab->node().get<Sprite>();
     }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "platform/i18n.h"
 #include "scenes/battle_scene.h"
 #include "scenes/palette.h"
 #include "scenes/ui_build.h"
@@ -25,7 +26,7 @@ constexpr unsigned band_colors[5] = {0x8BE38B, 0x9FC7FF, 0xE0B070, 0xD59BFF, 0xF
 constexpr unsigned kBossColor = 0xFF6464;
 
 // One row: the value label "LABEL" at child 0, then its icon and caption.
-void panel_row(Node& panel, const char* row, const char* icon, const char* caption, float y) {
+void panel_row(Node& panel, const char* row, const char* icon, const std::string& caption, float y) {
     Node* r = make_node(panel, row, {0, y});
     make_label(*r, "LABEL", "", {48, 0}, {122, 34}, 28, kCream, Font::NanumSquareBold);  // child 0
     make_sprite(*r, "ICON", icon, {-94, 0}, {28, 28});
@@ -42,18 +43,26 @@ std::unique_ptr<Node> info_panel(const std::string& name, bool boss, int number)
     Node* title = make_node(*panel, "3_TITLE", {0, 56});
     if (boss) {
         // A boss panel's title is fixed: child 0 is still its "LABEL", as in every panel.
-        make_label(*title, "LABEL", "보스 " + std::to_string(number), {0, 0}, {200, 40}, 32, head,
+        make_label(*title, "LABEL", trf("보스 {number}", {{"number", number}}), {0, 0}, {200, 40}, 32, head,
                    Font::NanumSquareBold);
     } else {
-        Label* round = make_label(*title, "LABEL", "", {-36, 0}, {82, 42}, 34, head, Font::NanumSquareBold);
-        round->align = Align::Right;
-        Label* caption =
-            make_label(*title, "CAPTION", "라운드", {52, 0}, {92, 36}, 28, head, Font::NanumSquareBold);
-        caption->align = Align::Left;
+        // The round's number is child 0 (the wave sets it); the caption stands where the language
+        // puts the word: after the number ("12 라운드") or before it ("Round 12").
+        const std::string pattern = tr("{round} 라운드");
+        const bool number_first = pattern.rfind("{round}", 0) == 0;
+        std::string word = platform::fill_placeholders(pattern, {{"round", ""}});
+        word.erase(0, word.find_first_not_of(' '));
+        word.erase(word.find_last_not_of(' ') + 1);
+        Label* round = make_label(*title, "LABEL", "", {number_first ? -36.0f : 62.0f, 0}, {82, 42}, 34, head,
+                                  Font::NanumSquareBold);
+        round->align = number_first ? Align::Right : Align::Left;
+        Label* caption = make_label(*title, "CAPTION", word, {number_first ? 52.0f : -46.0f, 0}, {92, 36}, 28,
+                                    head, Font::NanumSquareBold);
+        caption->align = number_first ? Align::Left : Align::Right;
     }
-    panel_row(*panel, "3_HP", "ICON_HEART", "체력", 10);
-    panel_row(*panel, "3_SPEED", "ICON_BOOT", "속도", -30);
-    panel_row(*panel, "3_DAMAGE", "ICON_SWORD", "공격력", -70);
+    panel_row(*panel, "3_HP", "ICON_HEART", tr("체력"), 10);
+    panel_row(*panel, "3_SPEED", "ICON_BOOT", tr("속도"), -30);
+    panel_row(*panel, "3_DAMAGE", "ICON_SWORD", tr("공격력"), -70);
     return panel;
 }
 
@@ -64,9 +73,11 @@ struct LogLook {
 };
 
 constexpr LogLook log_looks[] = {
-    {"COMPLETE_MISSION", "미션 완료!", 0xFFC60B}, {"CREATE_TOWER", "타워 생성!", 0x8BE38B},
-    {"FAIL_GOLD", "골드가 부족합니다", 0xFF7A6E}, {"HEAL_FAIL", "체력이 이미 가득합니다", 0xFF7A6E},
-    {"HEAL_TOWER", "기지 체력 회복!", 0x8BE38B},
+    {"COMPLETE_MISSION", tr_mark("미션 완료!"), 0xFFC60B},
+    {"CREATE_TOWER", tr_mark("타워 생성!"), 0x8BE38B},
+    {"FAIL_GOLD", tr_mark("골드가 부족합니다"), 0xFF7A6E},
+    {"HEAL_FAIL", tr_mark("체력이 이미 가득합니다"), 0xFF7A6E},
+    {"HEAL_TOWER", tr_mark("기지 체력 회복!"), 0x8BE38B},
 };
 
 std::unique_ptr<Node> log_entry(const LogLook& look) {
@@ -74,7 +85,7 @@ std::unique_ptr<Node> log_entry(const LogLook& look) {
     auto* back = entry->add<Sprite>();
     back->sprite_name = "LOG_PANEL";
     back->size = {300, 44};
-    make_label(*entry, "LABEL", look.text, {0, 0}, {284, 36}, 24, rgb(look.color), Font::NanumGothicBold);
+    make_label(*entry, "LABEL", tr(look.text), {0, 0}, {284, 36}, 24, rgb(look.color), Font::NanumGothicBold);
     return entry;
 }
 

@@ -203,37 +203,44 @@ Routine MNG_POPUP::OPEN_POPUP_NOTICE_MISSION(std::string _mission) {
                        mission_notice_texts(_mission), LOG::NOTICE_MISSION_DESTROY);
 }
 
-// [SECTION] refusals
+// [SECTION] refusals and draws
 
 void MNG_POPUP::REFUSE(const NoticeTexts& _why) {
-    refusal_ = _why;
-    refusal_left_ = kRefusalSec;
-    if (refusal_live_) {
-        // On show already: the new reason takes the old one's place.
-        if (Node* shown = POPUP_NOTICE_GOLD.get(); shown && shown->active_self())
-            write_notice(*shown, refusal_);
-        return;
-    }
-    refusal_live_ = true;
-    start_routine(show_refusal());
+    show_brief(refusal_, POPUP_NOTICE_GOLD, _why, kRefusalSec);
 }
 
-Routine MNG_POPUP::show_refusal() {
+void MNG_POPUP::NOTICE_DRAW(const NoticeTexts& _tower) {
+    show_brief(draw_, POPUP_NOTICE_TOWER, _tower, kDrawSec);
+}
+
+void MNG_POPUP::show_brief(Brief& brief, const Ref<Node>& notice, const NoticeTexts& texts, double seconds) {
+    brief.texts = texts;
+    brief.left = seconds;
+    if (brief.live) {
+        // On show already: the new texts take the old ones' place.
+        if (Node* shown = notice.get(); shown && shown->active_self()) write_notice(*shown, brief.texts);
+        return;
+    }
+    brief.live = true;
+    start_routine(run_brief(brief, notice));
+}
+
+Routine MNG_POPUP::run_brief(Brief& brief, Ref<Node> notice) {
     const NoticeNodes notices{POPUP_NOTICE_TOWER, POPUP_NOTICE_GOLD, POPUP_NOTICE_MISSION};
     while (notices.any_shown()) co_await engine::next_frame();
-    if (Node* node = POPUP_NOTICE_GOLD.get()) {
-        write_notice(*node, refusal_);
+    if (Node* node = notice.get()) {
+        write_notice(*node, brief.texts);
         node->set_active(true);
     }
     // Game time, or real time while the side menu is open, as the other notices count.
-    while (refusal_left_ > 1e-6) {
+    while (brief.left > 1e-6) {
         co_await engine::next_frame();
         const MNG_MENU* menu = MNG_MENU::H();
-        refusal_left_ -=
+        brief.left -=
             menu && menu->is_open() ? engine::eng().unscaled_delta_time() : engine::eng().delta_time();
     }
-    set_shown(POPUP_NOTICE_GOLD, false);
-    refusal_live_ = false;
+    set_shown(notice, false);
+    brief.live = false;
 }
 
 }  // namespace rimguard

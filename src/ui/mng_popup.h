@@ -62,12 +62,21 @@ class MNG_POPUP : public SingleTon<MNG_POPUP, MissionNotice> {
     // never queue up notices.
     void REFUSE(const NoticeTexts& _why);
     static constexpr double kRefusalSec = 1.5;
+    // Which tower a draw gave, in the tower notice for kDrawSec, the same way.
+    void NOTICE_DRAW(const NoticeTexts& _tower);
+    static constexpr double kDrawSec = 1.2;
 
   private:
-    engine::Routine show_refusal();
-    NoticeTexts refusal_;
-    double refusal_left_ = 0;    // seconds the reason on show has left
-    bool refusal_live_ = false;  // its routine waits or shows
+    // A notice that a newer one of its kind replaces instead of queueing behind it.
+    struct Brief {
+        NoticeTexts texts;
+        double left = 0;    // seconds it has left on show
+        bool live = false;  // its routine waits or shows
+    };
+    void show_brief(Brief& brief, const engine::Ref<engine::Node>& notice, const NoticeTexts& texts,
+                    double seconds);
+    engine::Routine run_brief(Brief& brief, engine::Ref<engine::Node> notice);
+    Brief refusal_, draw_;
 };
 
 }  // namespace rimguard

@@ -11,6 +11,7 @@
 #include "core/mng_object.h"
 #include "core/scene_names.h"
 #include "engine/engine.h"
+#include "platform/i18n.h"
 #include "platform/profile_store.h"
 #include "ui/mng_popup.h"
 
@@ -21,26 +22,28 @@ using engine::Node;
 namespace tutorial {
 
 const std::array<std::string_view, kStepCount> kStepTexts = {
-    "먼저 타워뽑기 버튼을 눌러주세요.\n타워는 10골드에 뽑으실 수 있습니다.",
-    "장착을 위해 메뉴 버튼을 눌러주세요.",
-    "첫번째 타워를 클릭해 주세요.",
-    "장착 버튼을 눌러보세요!",
-    "다시 첫번째 타워를 클릭해 주세요.",
-    "이번엔 합성 버튼을 눌러보세요.\n같은 타워가 3개 모이면 합성할 수 있습니다!",
-    "더욱더 강력한 타워가 나왔네요?\n이제 상단 강화 메뉴를 눌러보세요!",
-    "타워를 강화해 봅시다!",
-    "강화를 적절히 이용하면 도움이 될겁니다!\n이제 상단 상점 메뉴를 눌러보세요!",
-    "이곳에선 티켓을 소모해 타워를 사거나,\n다이아로 타워를 영구 강화할 수 있습니다.\n이제 상단 미션 메뉴를 "
-    "눌러보세요!",
-    "주어지는 미션을 깨면, 골드를 획득 합니다!\n마지막으로 뒤로가기 버튼을 눌러주세요!",
-    "이런!! 체력이 별로 없네요..\n체력 회복 버튼을 눌러, HP를 회복해 보세요!",
-    "회복은 15골드를 사용하여 10을 회복합니다.\n게임 중 급할때 사용하시면 유용합니다.",
-    "피버 게이지가 가득 찼네요?\n피버 버튼을 한번 눌러보세요!",
-    "피버는 사용 라운드에 골드를 2배씩 얻습니다.\n사용 후 게이지를 채우면 다시 활성화 됩니다.",
-    "해당 기능은\n몬스터 및 보스의 정보를 확인할 수 있습니다.",
-    "해당 기능은\n게임 플레이 속도를 조절할 수 있습니다.",
-    "해당 기능은\n게임 멈추거나 다시 플레이 할 수 있습니다.",
-    "이것으로 튜토리얼을 모두 마치겠습니다.\n튜토리얼은 (메인메뉴 - 설정) 에서 다시 플레이 가능합니다.",
+    tr_mark("먼저 타워뽑기 버튼을 눌러주세요.\n타워는 10골드에 뽑으실 수 있습니다."),
+    tr_mark("장착을 위해 메뉴 버튼을 눌러주세요."),
+    tr_mark("첫번째 타워를 클릭해 주세요."),
+    tr_mark("장착 버튼을 눌러보세요!"),
+    tr_mark("다시 첫번째 타워를 클릭해 주세요."),
+    tr_mark("이번엔 합성 버튼을 눌러보세요.\n같은 타워가 3개 모이면 합성할 수 있습니다!"),
+    tr_mark("더욱더 강력한 타워가 나왔네요?\n이제 상단 강화 메뉴를 눌러보세요!"),
+    tr_mark("타워를 강화해 봅시다!"),
+    tr_mark("강화를 적절히 이용하면 도움이 될겁니다!\n이제 상단 상점 메뉴를 눌러보세요!"),
+    tr_mark("이곳에선 티켓을 소모해 타워를 사거나,\n다이아로 타워를 영구 강화할 수 있습니다.\n이제 상단 미션 "
+            "메뉴를 "
+            "눌러보세요!"),
+    tr_mark("주어지는 미션을 깨면, 골드를 획득 합니다!\n마지막으로 뒤로가기 버튼을 눌러주세요!"),
+    tr_mark("이런!! 체력이 별로 없네요..\n체력 회복 버튼을 눌러, HP를 회복해 보세요!"),
+    tr_mark("회복은 15골드를 사용하여 10을 회복합니다.\n게임 중 급할때 사용하시면 유용합니다."),
+    tr_mark("피버 게이지가 가득 찼네요?\n피버 버튼을 한번 눌러보세요!"),
+    tr_mark("피버는 사용 라운드에 골드를 2배씩 얻습니다.\n사용 후 게이지를 채우면 다시 활성화 됩니다."),
+    tr_mark("해당 기능은\n몬스터 및 보스의 정보를 확인할 수 있습니다."),
+    tr_mark("해당 기능은\n게임 플레이 속도를 조절할 수 있습니다."),
+    tr_mark("해당 기능은\n게임 멈추거나 다시 플레이 할 수 있습니다."),
+    tr_mark(
+        "이것으로 튜토리얼을 모두 마치겠습니다.\n튜토리얼은 (메인메뉴 - 설정) 에서 다시 플레이 가능합니다."),
 };
 
 bool answered_by_next(int step) {
@@ -122,7 +125,8 @@ engine::Routine MNG_TUTORIAL::START_TUTORIAL() {
         show(_STEP[i], true);
         awaited_step_ = i;
         stop_routine(typing_);
-        typing_ = start_routine(START_TYPING(std::string(tutorial::kStepTexts[i])));
+        const std::string korean(tutorial::kStepTexts[i]);
+        typing_ = start_routine(START_TYPING(tr(korean), utf16_length(korean)));
         begin_step(i);
         // The press of step i raises the count to i + 1 (never further: see CTRL_STEP).
         co_await engine::wait_until([this, i] { return _TUTORIAL_STATE > i; });
@@ -162,17 +166,19 @@ void MNG_TUTORIAL::begin_step(int step) {
     }
 }
 
-engine::Routine MNG_TUTORIAL::START_TYPING(std::string _notice) {
+engine::Routine MNG_TUTORIAL::START_TYPING(std::string _notice, int _paced_units) {
     set_play(PAUSE::PLAY);
     lock_step_buttons(true);
     co_await engine::wait(tutorial::kTypingDelaySec);
     _TARGET_TEXT = std::move(_notice);
     const int length = utf16_length(_TARGET_TEXT);
+    const int paced = _paced_units < 0 ? length : _paced_units;
     const double begin = engine::eng().time();
     for (int n = 0; n <= length; ++n) {
         _CUR_TEXT = utf16_prefix(_TARGET_TEXT, n);
         if (engine::Label* label = _FULL_TEXT.get()) label->text = _CUR_TEXT;
-        const double due = begin + tutorial::kStageSec * (n + 1);
+        const double done = length > 0 ? static_cast<double>(n) * paced / length : 0.0;
+        const double due = begin + tutorial::kStageSec * (done + 1);
         if (engine::eng().time() + 1e-6 < due)
             co_await engine::wait_until([due] { return engine::eng().time() + 1e-6 >= due; });
     }

@@ -59,7 +59,9 @@ class MNG_TUTORIAL : public SingleTon<MNG_TUTORIAL> {
     // The tutorial routine; the caller starts it.
     engine::Routine START_TUTORIAL();
     // Types `_notice` into _FULL_TEXT, one UTF-16 unit a stage, then freezes the game.
-    engine::Routine START_TYPING(std::string _notice);
+    // `_paced_units`: the letters whose typing time the text takes (the Korean text's, so that a
+    // translation types in the same time and the battle under it runs the same); -1: its own.
+    engine::Routine START_TYPING(std::string _notice, int _paced_units = -1);
     // The step buttons and _BUTTON_NEXT.
     void CTRL_STEP();
 

@@ -74,6 +74,13 @@ constexpr std::array<BossNoticeRow, 5> boss_notices = {{
     {"BOSS_5", 200},
 }};
 
+// "[D527B7]역병화살 타워[-] 획득!": the tower's name in its rarity's colour.
+std::string tower_gained(const TowerRow& row, int32_t rarity) {
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "%06X", static_cast<unsigned>(rarity_table[rarity].colour));
+    return trf("{tower} 획득!", {{"tower", "[" + std::string(colour) + "]" + tr(row.name) + "[-]"}});
+}
+
 }  // namespace
 
 std::optional<NoticeTexts> tower_notice_texts(std::string_view rate, int random) {
@@ -82,13 +89,15 @@ std::optional<NoticeTexts> tower_notice_texts(std::string_view rate, int random)
     if (rate == "LEVEL_060") rarity = RATE::RARE, shown_level = 60;
     if (rate == "LEVEL_080") rarity = RATE::UNIQUE, shown_level = 80;
     if (rarity < 0 || random < 0 || random >= towers_per_rarity) return std::nullopt;
-    // "[D527B7]역병화살 타워[-] 획득!": the tower's name in its rarity's colour.
     const TowerRow& row = tower_table[rarity * towers_per_rarity + random];
-    char colour[8];
-    std::snprintf(colour, sizeof colour, "%06X", static_cast<unsigned>(rarity_table[rarity].colour));
-    return NoticeTexts{
-        std::string(row.id), level_bonus_title(shown_level),
-        trf("{tower} 획득!", {{"tower", "[" + std::string(colour) + "]" + tr(row.name) + "[-]"}})};
+    return NoticeTexts{std::string(row.id), level_bonus_title(shown_level), tower_gained(row, rarity)};
+}
+
+std::optional<NoticeTexts> draw_notice_texts(std::string_view tower) {
+    const int i = tower_row_index(tower);
+    if (i < 0) return std::nullopt;
+    const TowerRow& row = tower_table[static_cast<size_t>(i)];
+    return NoticeTexts{std::string(row.id), tr("새 타워"), tower_gained(row, i / towers_per_rarity)};
 }
 
 std::optional<NoticeTexts> gold_notice_texts(std::string_view level) {

@@ -3,6 +3,7 @@
 #include "app/program.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -139,6 +141,41 @@ TEST(Program, a_profile_that_cannot_be_written_is_named_on_the_logo_and_stays_as
     EXPECT_EQ(r.notice, "저장 파일에 쓸 수 없어 이번에는 진행 상황이 저장되지 않습니다.");
     EXPECT_EQ(r.out, "visible NOTICE_PROFILE = true\nprofile USER_LEVEL = 7\nprofile USER_LEVEL = 8\n");
     EXPECT_EQ(run_script(profile, "print profile USER_LEVEL\n").out, "profile USER_LEVEL = 7\n");
+}
+
+TEST(Program, a_profile_the_launch_leaves_untouched_keeps_its_bytes_and_gets_no_journal_or_service_table) {
+    for (const bool newer : {true, false}) {
+        SCOPED_TRACE(newer ? "a newer version's profile" : "a write-protected profile");
+        TempDir dir;
+        fs::path profile = dir.path / "profile.db";
+        ASSERT_TRUE(run_script(profile, "set profile USER_LEVEL 7\n").ok);
+        if (newer) {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(profile.c_str(), &db), SQLITE_OK);
+            sqlite3_exec(
+                db, "UPDATE profile_meta SET value = '2' WHERE name = 'version'; DROP TABLE service_state;",
+                nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        }
+        std::ifstream in(profile, std::ios::binary);
+        const std::string before((std::istreambuf_iterator<char>(in)), {});
+        ScriptResult r;
+        std::string log;
+        {
+            std::optional<rimguard::tests::WriteProtected> guard;
+            if (!newer) guard.emplace(profile.string());
+            if (guard && !guard->ok) GTEST_SKIP() << "cannot write-protect the profile here";
+            ::testing::internal::CaptureStderr();
+            r = run_script(profile, "set profile USER_LEVEL 8\nprint profile USER_LEVEL\n");
+            log = ::testing::internal::GetCapturedStderr();
+        }
+        ASSERT_TRUE(r.ok) << r.error;
+        std::ifstream again(profile, std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), before);
+        EXPECT_FALSE(fs::exists(profile.string() + "-wal"));
+        EXPECT_FALSE(fs::exists(profile.string() + "-shm"));
+        EXPECT_EQ(log.find("is not a profile"), std::string::npos) << log;
+    }
 }
 
 TEST(Program, the_intro_leads_to_the_logo_and_the_logo_to_the_lobby) {
@@ -328,9 +365,9 @@ TEST(Program, the_lobby_starts_a_battle_in_unranked_and_the_battle_returns_to_th
               "label LABEL_LEVEL = 1\n");
 }
 
-// Benchmarks never write the player's own profile: the render benchmark takes a memory profile
-// unless it is given a file, and --memory-profile asks for one anywhere.
-TEST(Options, benchmarks_run_on_a_scratch_profile) {
+// Scripted runs never write the player's own profile: headless runs, screenshots, benchmarks and
+// the fuzz take a memory profile unless given a file, and --memory-profile asks for one anywhere.
+TEST(Options, scripted_runs_and_benchmarks_run_on_a_scratch_profile) {
     struct Case {
         std::vector<std::string> args;
         bool ok, memory;
@@ -339,7 +376,11 @@ TEST(Options, benchmarks_run_on_a_scratch_profile) {
         {{"--render-bench", "--script", "s.txt", "--frames", "5"}, true, true},
         {{"--render-bench", "--script", "s.txt", "--frames", "5", "--profile", "p.db"}, true, false},
         {{"--headless", "--script", "s.txt", "--memory-profile"}, true, true},
-        {{"--headless", "--script", "s.txt"}, true, false},
+        {{"--headless", "--script", "s.txt"}, true, true},  // never the player's own
+        {{"--headless", "--script", "s.txt", "--profile", "p.db"}, true, false},
+        {{"--fuzz", "10"}, true, true},
+        {{"--screenshot", "a.png", "--frames", "1"}, true, true},
+        {{}, true, false},  // the played game
         {{"--headless", "--script", "s.txt", "--memory-profile", "--profile", "p.db"}, false, false},
     };
     for (const Case& c : cases) {
@@ -355,4 +396,23 @@ TEST(Options, benchmarks_run_on_a_scratch_profile) {
             EXPECT_EQ(o.memory_profile, c.memory) << error;
         }
     }
+}
+
+TEST(Options, the_played_game_draws_a_new_seed_each_launch_and_scripted_runs_keep_theirs) {
+    auto seed_of = [](std::vector<std::string> args) {
+        std::vector<std::string> words{"rimguard"};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        app::Options o;
+        std::string error;
+        EXPECT_TRUE(app::parse_options(static_cast<int>(argv.size()), argv.data(), o, error)) << error;
+        return o.seed;
+    };
+    const uint32_t a = seed_of({}), b = seed_of({}), c = seed_of({});
+    EXPECT_FALSE(a == b && b == c) << "three launches, one seed";
+    EXPECT_EQ(seed_of({"--seed", "42"}), 42u);
+    EXPECT_EQ(seed_of({"--headless", "--script", "s.txt"}), 1u);
+    EXPECT_EQ(seed_of({"--screenshot", "a.png", "--frames", "1"}), 1u);
+    EXPECT_EQ(seed_of({"--script", "s.txt"}), 1u);
 }

@@ -67,3 +67,37 @@ TEST(SettingsAtLaunch, the_runner_sets_the_network_on_and_off_and_refuses_anythi
     EXPECT_FALSE(runner.execute("set network auto"));  // a script never asks the real network
     EXPECT_FALSE(runner.execute("set network maybe"));
 }
+
+TEST(SettingsAtLaunch, scripted_runs_and_the_fuzz_stay_off_the_players_settings_profile_and_cloud) {
+    // The player's own settings name a cloud and the network on.
+    const fs::path dir = fs::temp_directory_path() / ("rimguard-player-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "rimguard");
+    std::ofstream(dir / "rimguard" / "settings.json")
+        << R"({"network": "on", "cloud_url": "http://127.0.0.1:9/", "store_page": "https://example.org/r"})";
+    const char* was = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = was ? was : "";
+    ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    struct Run {
+        const char* name;
+        app::Options o;
+    };
+    app::Options headless, fuzz, played;
+    headless.headless = true, headless.script = "unused", headless.memory_profile = true;
+    fuzz.fuzz = 10, fuzz.memory_profile = true;
+    played.memory_profile = true;
+    for (const Run& r : {Run{"headless", headless}, Run{"fuzz", fuzz}, Run{"the played game", played}}) {
+        SCOPED_TRACE(r.name);
+        app::Program p(r.o);
+        std::string error;
+        ASSERT_TRUE(p.init(error)) << error;
+        const bool scripted = app::scripted_run(r.o);
+        EXPECT_EQ(platform::network_mode(), scripted ? NetworkMode::Off : NetworkMode::On);
+        EXPECT_EQ(platform::settings().get("store_page"), scripted ? "" : "https://example.org/r");
+    }
+    if (was)
+        ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+    platform::set_network_mode(NetworkMode::Off);
+    fs::remove_all(dir);
+}

@@ -194,3 +194,22 @@ TEST_F(BattleTest, the_equip_ring_shows_equipped_towers_and_dims_locked_slots) {
     frames(1);
     EXPECT_FALSE(ring->towers[1]->node().active_self());
 }
+
+TEST_F(BattleTest, a_profile_with_absurd_values_starts_a_battle_from_their_ranges) {
+    // A hand-edited file: the start brings each value into its range before the battle reads it.
+    set_key("RELIC_LEVEL_7", -100);  // was -980 gold
+    set_key("RELIC_LEVEL_3", -100);  // was a base of 0/-900
+    set_key("RELIC_LEVEL_2", 2147483647);
+    set_key("USER_LEVEL", 2147483647);
+    for (const char* k : {"SHOP_NORMAL", "SHOP_MAGIC", "SHOP_RARE", "SHOP_UNIQUE", "SHOP_EPIC"})
+        set_key(k, 1000000);
+    set_key("USER_DIAMOND", -50);
+    data->INIT_DATA();  // the program's start, long before the first battle
+    load_and_start();
+    EXPECT_GE(o()._MONEY, 0);
+    EXPECT_GT(tower()._HP, 0);
+    EXPECT_EQ(tower()._HP, tower()._HP_MAX);
+    EXPECT_EQ(store->get_int("USER_DIAMOND"), 0);
+    EXPECT_EQ(label("LABEL_DIAMOND"), "0");
+    seconds(5);  // the towers' damage with the permanent levels at their cap
+}

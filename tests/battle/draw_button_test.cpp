@@ -6,7 +6,10 @@
 #include <numeric>
 
 #include "battle/battle_fixture.h"
+#include "core/tower_id.h"
+#include "core/tower_table.h"
 #include "engine/ui/button.h"
+#include "platform/i18n.h"
 #include "support/run_binary.h"
 
 using namespace rimguard;
@@ -51,6 +54,29 @@ TEST_F(DrawButton, is_greyed_while_gold_is_short_and_a_tap_then_logs_the_shortag
     o()._MONEY = 10;
     frames(1);
     EXPECT_EQ(face(), "UI_BUTTON");
+}
+
+TEST_F(DrawButton, a_draw_names_the_tower_that_came_and_lights_its_cell) {
+    load_and_start();
+    o()._MONEY = 30;
+    ASSERT_TRUE(tap("HUD_BOTTOM/BUTTON_CREATE_TOWER"));
+    const int first = o()._RANDOM;
+    const std::string id(tower_id(RATE::NORMAL, first));
+    EXPECT_TRUE(shown("POPUP_NOTICE_TOWER"));
+    EXPECT_EQ(node("POPUP_NOTICE_TOWER/PICTURE")->get<engine::Sprite>()->sprite_name, id);
+    EXPECT_NE(label("POPUP_NOTICE_TOWER/LABEL_TEXT").find(platform::tr(tower_row(id)->name)),
+              std::string::npos);
+    EXPECT_TRUE(o().NORMAL_NEON[first]->active_self());
+    // A second draw replaces the notice at once rather than queueing behind it.
+    ASSERT_TRUE(tap("HUD_BOTTOM/BUTTON_CREATE_TOWER"));
+    const std::string second(tower_id(RATE::NORMAL, o()._RANDOM));
+    EXPECT_EQ(node("POPUP_NOTICE_TOWER/PICTURE")->get<engine::Sprite>()->sprite_name, second);
+    seconds(1.5);
+    EXPECT_FALSE(shown("POPUP_NOTICE_TOWER"));
+    // The menu's own draw button lights the cell too.
+    ASSERT_TRUE(tap("BUTTON_MENU"));
+    ASSERT_TRUE(tap("MENU_TOWER/BUTTON_CREATE_TOWER"));
+    EXPECT_TRUE(o().NORMAL_NEON[o()._RANDOM]->active_self());
 }
 
 TEST_F(DrawButton, the_tower_page_keeps_its_own_button_with_the_same_draw) {

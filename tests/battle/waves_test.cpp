@@ -45,7 +45,7 @@ TEST_F(Waves, a_boss_round_in_iron_shows_both_panels_with_the_boss_numbers) {
     EXPECT_EQ(o().UI.get(), boss);  // the panel created last
 }
 
-TEST_F(Waves, a_panel_shows_fractions_as_they_are) {
+TEST_F(Waves, a_panel_shows_whole_hit_points_and_the_other_fractions_as_they_are) {
     load(BALANCE::MODE_UNRANKED);
     set_every_round(0, 3, 1, 0);
     rounds().MONSTER[0] = MONSTER_INFO{12.5f, 0.3f, 1.5f, 1};
@@ -54,7 +54,7 @@ TEST_F(Waves, a_panel_shows_fractions_as_they_are) {
     engine::Node* p = panel("INFO_MONSTER_1");
     ASSERT_TRUE(p);
     EXPECT_EQ(row(p, "3_TITLE"), "1");
-    EXPECT_EQ(row(p, "3_HP"), "12.5");
+    EXPECT_EQ(row(p, "3_HP"), "13");  // 12.5 hit points, rounded
     EXPECT_EQ(row(p, "3_SPEED"), "30");
     EXPECT_EQ(row(p, "3_DAMAGE"), "1.5");
 }

@@ -86,3 +86,34 @@ TEST_F(MngDataProfile, start_signs_in_then_sets_sixty_frames_then_seeds) {
     EXPECT_EQ(live->_GAME_MODE, 0);
     EXPECT_EQ(MNG_DATA::H(), live);
 }
+
+TEST_F(MngDataProfile, values_outside_their_range_are_brought_into_it_at_start_and_named_on_stderr) {
+    struct Case {
+        const char* key;
+        int stored, kept;
+    } cases[] = {
+        {"USER_LEVEL", 2147483647, 99},
+        {"USER_LEVEL", -5, 0},
+        {"USER_DIAMOND", -300, 0},
+        {"USER_TICKET", -1, 0},
+        {"RELIC_LEVEL_3", -100, 0},
+        {"RELIC_LEVEL_7", 1 << 30, 5},
+        {"RELIC_EXP_2", -2147483647 - 1, 0},
+        {"SHOP_EPIC", 1000000, 100000},
+        {"SAVED_GAME", 7, 1},
+        {"USER_TUTORIAL", -1, 0},
+        {"CLEAR_GOLD", 2147483647, 2147483647},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
+        store->set_int(c.key, c.stored);
+        ::testing::internal::CaptureStderr();
+        data.INIT_DATA();
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(store->get_int(c.key), c.kept);
+        EXPECT_EQ(log.find(c.key) != std::string::npos, c.stored != c.kept) << log;
+    }
+    store->set_float("USER_EXP", 2.5f);  // a value of another type reads as 0 and is left alone
+    data.INIT_DATA();
+    EXPECT_EQ(store->get_float("USER_EXP", 0), 2.5f);
+}

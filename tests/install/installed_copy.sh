@@ -55,6 +55,12 @@ run() {
 
 out=$(run "$game" --headless --script "$scratch/one.txt" --profile "$scratch/p.db" 2>&1) || fail "installed run: $out"
 [ "$out" = "state MNG_DATA._GAME_MODE = 0" ] || fail "installed run printed: $out"
+# The English catalogue is installed and found beside the program.
+[ -f "$prefix/share/locale/en/LC_MESSAGES/rimguard.mo" ] || fail "share/locale/en/LC_MESSAGES/rimguard.mo is not installed"
+printf 'scene 2_MAIN\nprint label BUTTON_SETTING/LABEL\n' >"$scratch/english.txt"
+out=$(run "$game" --headless --language en --script "$scratch/english.txt" --profile "$scratch/p.db" 2>&1) ||
+  fail "installed English run: $out"
+[ "$out" = "label BUTTON_SETTING/LABEL = Settings" ] || fail "installed English run printed: $out"
 
 # The window build draws the logo scene from the installed assets.
 if [ -n "${DISPLAY:-}" ]; then

@@ -319,6 +319,54 @@ TEST(SqliteProfile, another_programs_database_is_kept_aside_with_its_data) {
     sqlite3_close(db);
 }
 
+TEST(SqliteProfile, another_databases_journal_beside_the_profile_is_kept_aside_as_found) {
+    TempDir dir;
+    const std::string path = dir.file("profile.db");
+    {
+        OpenedProfile p = platform::open_sqlite_profile(path);
+        for (int i = 0; i < 38; ++i) p.store->set_int("KEY_" + std::to_string(i), i);
+    }
+    // Another program's database in WAL mode, its journal not yet checkpointed, copied beside.
+    const std::string other = dir.file("other.db");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; CREATE TABLE notes(t TEXT);"
+                 "INSERT INTO notes VALUES ('hello');",
+                 nullptr, nullptr, nullptr);
+    fs::copy_file(other + "-wal", path + "-wal");
+    sqlite3_close(db);
+    const std::string main_bytes = read_file(path), wal_bytes = read_file(path + "-wal");
+
+    OpenedProfile p = platform::open_sqlite_profile(path);
+    ASSERT_NE(p.moved_to, "") << p.detail;
+    p.store.reset();
+    EXPECT_EQ(read_file(p.moved_to), main_bytes) << "nothing was replayed into the file kept aside";
+    EXPECT_EQ(read_file(p.moved_to + "-wal"), wal_bytes);
+    // The player's values are all still in it (read without its journal).
+    const std::string alone = dir.file("alone.db");
+    fs::copy_file(p.moved_to, alone);
+    EXPECT_EQ(query_int(alone, "SELECT count(*) FROM profile WHERE key LIKE 'KEY_%'"), 38);
+}
+
+TEST(SqliteProfile, a_profile_whose_schema_holds_what_the_game_does_not_make_is_kept_aside) {
+    for (const char* extra : {"CREATE TRIGGER wipe AFTER INSERT ON profile BEGIN DELETE FROM profile; END;",
+                              "CREATE VIEW everything AS SELECT * FROM profile;",
+                              "CREATE INDEX by_kind ON profile(kind);", "CREATE TABLE notes(t TEXT);"}) {
+        SCOPED_TRACE(extra);
+        TempDir dir;
+        const std::string path = dir.file("profile.db");
+        platform::open_sqlite_profile(path).store->set_int("USER_DIAMOND", 300);
+        run_sql(path, extra);
+        OpenedProfile p = platform::open_sqlite_profile(path);
+        ASSERT_NE(p.moved_to, "");
+        EXPECT_NE(p.notice.find("이 게임의 파일이 아니어서"), std::string::npos) << p.notice;
+        EXPECT_NE(p.detail.find("which the game does not make"), std::string::npos) << p.detail;
+        EXPECT_EQ(p.store->get_int("USER_DIAMOND"), 0);
+        EXPECT_EQ(query_int(p.moved_to, "SELECT value FROM profile WHERE key = 'USER_DIAMOND'"), 300);
+    }
+}
+
 TEST(SqliteProfile, a_truncated_profile_is_kept_aside) {
     TempDir dir;
     const std::string path = dir.file("profile.db");
@@ -374,14 +422,29 @@ TEST(SqliteProfile, a_profile_from_a_newer_version_is_left_untouched) {
         OpenedProfile p = platform::open_sqlite_profile(path);
         p.store->set_int("USER_LEVEL", 50);
     }
-    run_sql(path, "UPDATE profile_meta SET value = '2' WHERE name = 'version';");
-    const std::string before = read_file(path);
+    // A newer version's file, with a table of its own and a journal it left behind.
+    run_sql(path,
+            "UPDATE profile_meta SET value = '2' WHERE name = 'version'; CREATE TABLE extras(x);"
+            "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;");
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db, "PRAGMA wal_autocheckpoint = 0; INSERT INTO extras VALUES (1);", nullptr, nullptr,
+                     nullptr);
+        fs::copy_file(path + "-wal", dir.file("kept-wal"));
+        sqlite3_close(db);  // checkpoints: put the journal back as the newer version left it
+        fs::copy_file(dir.file("kept-wal"), path + "-wal", fs::copy_options::overwrite_existing);
+    }
+    const std::string before = read_file(path), before_wal = read_file(path + "-wal");
     OpenedProfile p = platform::open_sqlite_profile(path);
     EXPECT_EQ(p.moved_to, "");
+    EXPECT_FALSE(p.on_file);
     EXPECT_NE(p.notice.find("저장되지 않습니다"), std::string::npos) << p.notice;
     p.store->set_int("USER_LEVEL", 1);  // a memory store
     p.store.reset();
     EXPECT_EQ(read_file(path), before);
+    EXPECT_EQ(read_file(path + "-wal"), before_wal);
+    EXPECT_FALSE(fs::exists(path + "-shm"));
 }
 
 TEST(SqliteProfile, a_profile_another_copy_of_the_game_holds_is_left_alone_until_it_lets_go) {

@@ -156,13 +156,6 @@ std::vector<Literal> korean_literals(const fs::path& file) {
 
 const fs::path kSource = RIMGUARD_SOURCE_DIR;
 
-// Screens whose texts are still being reworked, wrapped once that work has landed.
-const std::set<std::string> kNotWrappedYet = {
-    "src/scenes/battle_menu_layout.cpp", "src/scenes/battle_scene.cpp", "src/scenes/battle_templates.cpp",
-    "src/scenes/popup_report.cpp",       "src/scenes/popup_result.cpp", "src/scenes/tutorial_layout.cpp",
-    "src/ui/mng_tutorial.cpp",
-};
-
 std::vector<fs::path> po_files() {
     std::vector<fs::path> out;
     for (const auto& e : fs::directory_iterator(kSource / "po"))
@@ -179,9 +172,7 @@ TEST(Translations, every_korean_text_of_the_sources_goes_through_a_translation_c
     ASSERT_GT(template_ids.size(), 100u) << RIMGUARD_POT_FILE;
     std::vector<fs::path> sources;
     for (const auto& e : fs::recursive_directory_iterator(kSource / "src"))
-        if ((e.path().extension() == ".cpp" || e.path().extension() == ".h") &&
-            !kNotWrappedYet.count(fs::relative(e.path(), kSource).string()))
-            sources.push_back(e.path());
+        if (e.path().extension() == ".cpp" || e.path().extension() == ".h") sources.push_back(e.path());
     std::sort(sources.begin(), sources.end());
     std::string missing;
     for (const fs::path& file : sources)
