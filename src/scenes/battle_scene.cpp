@@ -157,6 +157,44 @@ class LeadInCaptionView : public Component {
     }
 };
 
+// What the two gauges stand for: the shield's, with the arrivals it can still absorb, shows only
+// while the shield relic gives one; over the fever gauge, which a running fever empties, the fever
+// says it runs.
+class GaugeCaptionView : public Component {
+  public:
+    Ref<Node> shield_icon, shield_gauge;
+    Ref<Label> shield, fever;
+
+    void update() override {
+        const MNG_OBJECT* o = MNG_OBJECT::H();
+        if (!o) return;
+        const int capacity = MNG_GAME::shield_capacity();
+        for (const Ref<Node>* n : {&shield_icon, &shield_gauge})
+            if (Node* node = n->get()) node->set_active(capacity > 0);
+        if (Label* l = shield.get()) {
+            l->node().set_active(capacity > 0);
+            l->text = trf("방어막 {left}/{full}", {{"left", o->_SHIELD_COUNT}, {"full", capacity}});
+        }
+        if (Label* l = fever.get()) l->node().set_active(o->_FEVER_STARTED);
+    }
+};
+
+// The info panels stand at the arena's right; while a boss comes in from the right they move to
+// the left, clear of it (the panels are 240 wide at x 236 from the centre), and while it comes in
+// from above they rise 100 pixels, clear of the notices that drop to the arena's lower strip.
+class InfoSideView : public Component {
+  public:
+    void update() override {
+        float x = 0, y = 0;
+        const bool boss = boss_position(x, y);
+        node().local_position.x = boss && x > 0 ? -kPanelX - kPanelOffset : kPanelX - kPanelOffset;
+        node().local_position.y = kHomeY + (boss && y > 0 ? kRise : 0);
+    }
+    static constexpr float kPanelX = 236;       // a panel's centre from the arena's centre
+    static constexpr float kPanelOffset = 150;  // a panel's own x in PARENT_INFO
+    static constexpr float kHomeY = 230, kRise = 100;
+};
+
 void build_top_hud(Node& ui, MNG_OBJECT& o, MNG_TOWER& tower) {
     Node* hud = make_node(ui, "HUD_TOP");
     make_sprite(*hud, "HUD_BAR", "HUD_BAR", {0, 500}, {720, 280});
@@ -198,10 +236,15 @@ void build_top_hud(Node& ui, MNG_OBJECT& o, MNG_TOWER& tower) {
     make_sprite(*hud, "ICON_HEART", "ICON_HEART", {-318, base_y}, {40, 40});
     tower.LABEL_HP = hud_label(*hud, "LABEL_HP", "", {-218, base_y}, {150, 44}, 32, kCream);
     tower.LABEL_HP->node().add<PulseAnimation>();
-    make_sprite(*hud, "ICON_SHIELD", "ICON_SHIELD", {-92, base_y}, {38, 38});
+    auto* captions = hud->add<GaugeCaptionView>();
+    captions->shield_icon = &make_sprite(*hud, "ICON_SHIELD", "ICON_SHIELD", {-92, base_y}, {38, 38})->node();
     o.SPRITE_SHIELD = gauge(*hud, "SPRITE_SHIELD", {18, base_y}, 170, kShieldBlue);
+    captions->shield_gauge = o.SPRITE_SHIELD->node().parent();
+    captions->shield = hud_label(*hud, "LABEL_SHIELD", "", {18, base_y}, {160, 26}, 20, kCream);
     make_sprite(*hud, "ICON_FEVER_GAUGE", "ICON_FEVER", {140, base_y}, {38, 38});
     o.SPRITE_FEVER = gauge(*hud, "SPRITE_FEVER", {250, base_y}, 170, kFeverReady);
+    captions->fever =
+        hud_label(*hud, "LABEL_FEVER", tr("피버 진행 중!"), {250, base_y}, {160, 26}, 22, kGold);
 }
 
 // [SECTION] containers over the arena
@@ -212,6 +255,7 @@ void build_containers(Node& ui, MNG_OBJECT& o) {
     // Info panels appear at (150, -175) and (150, -423) in it: the monster panel at the right of
     // the base (x 116 .. 356, y -37 .. 147), the boss panel below it (y -285 .. -101).
     Node* info = make_node(ui, "PARENT_INFO", {86, 230});
+    info->add<InfoSideView>();
     make_node(*info, "INFO_ANCHOR");  // the one permanent child
     o.PARENT_INFO = info;
     o.PARENT_BONUS = make_node(ui, "PARENT_BONUS", {-215, 40});
