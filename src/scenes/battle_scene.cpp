@@ -25,6 +25,7 @@
 #include "core/mng_object.h"
 #include "core/mng_relic.h"
 #include "core/mng_round.h"
+#include "core/number_text.h"
 #include "engine/engine.h"
 #include "engine/physics.h"
 #include "engine/ui/tween.h"
@@ -262,8 +263,32 @@ class BossGaugeView : public Component {
             s->fill_amount = boss->_HP_FULL > 0 ? std::clamp(boss->_HP / boss->_HP_FULL, 0.0f, 1.0f) : 0;
         if (Label* l = text.get())
             l->text =
-                trf("보스 {hp} / {full}", {{"hp", static_cast<long long>(std::ceil(boss->_HP))},
-                                           {"full", static_cast<long long>(std::lround(boss->_HP_FULL))}});
+                trf("보스 {hp} / {full}", {{"hp", grouped(static_cast<long long>(std::ceil(boss->_HP)))},
+                                           {"full", grouped(std::lround(boss->_HP_FULL))}});
+    }
+};
+
+// The training puppet's damage so far, live, where the boss's gauge stands (no boss is out then).
+class PuppetDamageView : public Component {
+  public:
+    Ref<Label> text;
+
+    void update() override {
+        Label* l = text.get();
+        const MNG_OBJECT* o = MNG_OBJECT::H();
+        if (!l || !o) return;
+        const MNG_MONSTER* puppet = nullptr;
+        if (const Node* monsters = o->PARENT_MONSTER.get())
+            for (const auto& pivot : monsters->children()) {
+                const Node* body = pivot->child_count() > 0 ? pivot->child(0) : nullptr;
+                const MNG_MONSTER* m = body ? body->get<MNG_MONSTER>() : nullptr;
+                if (m && m->STATE_MONSTER == MONSTER::PUPPET && pivot->alive()) puppet = m;
+            }
+        l->node().set_active(puppet != nullptr);
+        if (puppet)
+            l->text = trf(
+                "허수아비 피해 {damage}",
+                {{"damage", grouped(BALANCE::HP_PUPPET - static_cast<long long>(std::trunc(puppet->_HP)))}});
     }
 };
 
@@ -319,6 +344,8 @@ void build_top_hud(Node& ui, MNG_OBJECT& o, MNG_TOWER& tower) {
     auto* boss = hud->add<BossGaugeView>();
     boss->fill = gauge(*hud, "SPRITE_BOSS_HP", {0, 381}, 440, rgb(0xE8342C));
     boss->text = hud_label(*hud, "LABEL_BOSS_HP", "", {0, 381}, {420, 26}, 22, kCream);
+    hud->add<PuppetDamageView>()->text =
+        hud_label(*hud, "LABEL_PUPPET_DAMAGE", "", {0, 381}, {440, 30}, 26, kGold);
     captions->fever =
         hud_label(*hud, "LABEL_FEVER", tr("피버 진행 중!"), {250, base_y}, {160, 26}, 22, kGold);
 }

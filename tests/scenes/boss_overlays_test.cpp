@@ -71,5 +71,5 @@ TEST_F(BossOverlays, every_bar_stands_upright_above_its_monster_and_the_boss_has
     const MNG_MONSTER* boss = scenes::living_boss();
     ASSERT_TRUE(boss);
     EXPECT_TRUE(shown("LABEL_BOSS_HP"));
-    EXPECT_EQ(label("LABEL_BOSS_HP"), "보스 2000 / 2000");
+    EXPECT_EQ(label("LABEL_BOSS_HP"), "보스 2,000 / 2,000");
 }
