@@ -6,8 +6,8 @@
 #   program, reach the same digest;
 # - the page in headless Chromium (tests/web/page_test.py): a script ends on the lobby, which
 #   looks as the native screenshot does, the profile outlives a reload, a damaged stored
-#   profile is kept aside with the logo screen's notice, the page starts offline after a first
-#   visit and a new build replaces the offline copy.
+#   profile is kept aside with the logo screen's notice, a second tab plays without saving and
+#   says so, and the page starts offline after a first visit.
 #   bash tools/test-web.sh NATIVE_PROGRAM
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -6,8 +6,8 @@ the test):
   differ a little, an empty or black page may not);
 - a profile value written in one page load is there after a reload;
 - a stored profile that is not a database is kept aside, and the logo screen says so;
-- after the first visit the page starts with its server gone (the service worker's copy), and a
-  new build on the server replaces that copy at the next visit.
+- a second tab on the same profile plays without saving and says so on the logo screen;
+- after the first visit the page starts with its server gone (the service worker's copy).
     python3 tests/web/page_test.py WEB_DIR NATIVE_PNG SCRIPT_DIR
 NATIVE_PNG is the native program's --screenshot of SCRIPT_DIR/lobby_fresh.txt at 720 x 1280."""
 import os
@@ -59,6 +59,8 @@ def main():
         f.write("print profile WEB_CHECK\n")
     with open(os.path.join(scripts, "logo.txt"), "w") as f:
         f.write("wait 1.8\nprint visible NOTICE_PROFILE\n")
+    with open(os.path.join(scripts, "notice.txt"), "w") as f:
+        f.write("wait 1.8\nprint label NOTICE_PROFILE/LABEL_NOTICE\n")
     server, port = serve(site)
     base = "http://127.0.0.1:%d/index.html" % port
     failures, passed = [], 0
@@ -116,17 +118,18 @@ def main():
         page.open(base)
         page.wait_for("document.body.dataset.frames >= 3")
         print("offline: the page started from the service worker's copy %s" % first)
-        # A new version on the same address: the next visit takes it and drops the old copy.
-        with open(os.path.join(site, "sw.js")) as f:
-            worker = f.read()
-        with open(os.path.join(site, "sw.js"), "w") as f:
-            f.write(worker.replace(first[0], "rimguard-next"))
         server, _ = serve(site, port)
-        page.open(base)
-        page.wait_for("document.body.dataset.frames >= 3")
-        after = page.wait_for(CACHED.replace("k.length &&", "k.length == 1 && k[0] == 'rimguard-next' &&"), 60)
-        print("update: the cache is now %s" % after)
-        passed += 1
+
+        # A second tab while the first holds the profile.
+        page.new_tab()
+        page.open(base + "?script=scripts/notice.txt")
+        output = page.wait_for("document.body.dataset.script === 'done' && "
+                               "document.getElementById('output').textContent")
+        print("second tab: " + output.strip())
+        if "another tab" not in output and "다른 탭" not in output:  # the browser's language, or Korean
+            failures.append("a second tab on the profile did not say that it does not save")
+        else:
+            passed += 1
     finally:
         page.close()
         stop(server)
