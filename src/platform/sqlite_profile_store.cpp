@@ -634,6 +634,10 @@ OpenedProfile open_locked(const std::string& path) {
 
     std::string error;
     bool fresh = !exists(path);
+    // A pipe or a device would block or never end the reads: left alone, like a folder.
+    if (!fresh && !fs::is_regular_file(path, ec))
+        return memory_fallback(notice_not_saved,
+                               "the profile " + path + " is not a regular file; left it alone");
     if (!fresh && fs::is_regular_file(path, ec) && fs::file_size(path, ec) == 0 && !ec &&
         !exists(path + "-wal")) {
         // Created but never written (a first launch that stopped early): nothing to keep.
