@@ -456,10 +456,16 @@ bool exists(const fs::path& p) {
 Inspection inspect_copy(const std::string& path) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return {Verdict::Unavailable, "it is not a regular file"};
-    std::string folder = (fs::temp_directory_path(ec) / "rimguard-inspect-XXXXXX").string();
-    if (ec || !::mkdtemp(folder.data()))
-        return {Verdict::Unavailable,
-                "no folder for a copy to inspect: " + std::string(std::strerror(errno))};
+    // In the temporary folder, else beside the profile.
+    std::string folder;
+    if (const fs::path temp = fs::temp_directory_path(ec); !ec)
+        folder = (temp / "rimguard-inspect-XXXXXX").string();
+    if (folder.empty() || !::mkdtemp(folder.data())) {
+        folder = path + ".inspect-XXXXXX";
+        if (!::mkdtemp(folder.data()))
+            return {Verdict::Unavailable,
+                    "no folder for a copy to inspect: " + std::string(std::strerror(errno))};
+    }
     const std::string copy = folder + "/profile.db";
     Inspection seen;
     fs::copy_file(path, copy, ec);
