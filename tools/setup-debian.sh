@@ -1,5 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Rimguard builds, runs and tests with, when any is missing.
+#   bash tools/setup-debian.sh [--web]
+# --web adds what the browser build and its tests use (tools/build-web.sh passes it): emscripten
+# with node-acorn for its JS optimizer, dpkg-dev and tcl for unpacking the library sources and
+# making SQLite's amalgamation, and chromium for the page tests.
 set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
@@ -10,6 +14,9 @@ packages=(
   fonts-nanum xvfb xauth
   dpkg-dev librsvg2-bin desktop-file-utils clang-format gettext
 )
+if [ "${1:-}" = --web ]; then
+  packages+=(emscripten node-acorn binaryen nodejs tcl chromium python3)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Checks the C++ formatting, builds everything and runs every test (unit tests, headless
-# scripts, window screenshots under Xvfb); then builds the suite again with AddressSanitizer
-# and UndefinedBehaviorSanitizer into build-sanitize/ and runs it the same way, in parallel: a
-# memory error, a leak of ours or any undefined behaviour fails the run. Benchmarks are built,
-# not run: see bench/README.md.
+# scripts, window screenshots under Xvfb, then the browser build under node and in headless
+# Chromium); then builds the suite again with AddressSanitizer and UndefinedBehaviorSanitizer
+# into build-sanitize/ and runs it the same way, in parallel: a memory error, a leak of ours or
+# any undefined behaviour fails the run. Benchmarks are built, not run: see bench/README.md.
 # RIMGUARD_SANITIZE=0 skips the sanitizer pass while iterating; CI always runs both.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,6 +28,11 @@ with_display() {
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-test -j "$jobs"
 (cd build-test && with_display ctest --output-on-failure -j "$jobs")
+# The browser build against the native program (tools/test-web.sh); RIMGUARD_WEB=0 skips it while
+# iterating, CI always runs it.
+if [ "${RIMGUARD_WEB:-1}" != 0 ] || [ "${CI:-}" = true ]; then
+  RIMGUARD_WEB_JOBS="$jobs" bash tools/test-web.sh build-test/rimguard
+fi
 
 if [ "${RIMGUARD_SANITIZE:-1}" = 0 ] && [ "${CI:-}" != true ]; then
   echo "sanitizer pass skipped (RIMGUARD_SANITIZE=0)"

@@ -13,6 +13,7 @@
 #include "core/tower_id.h"
 #include "core/value_ranges.h"
 #include "engine/engine.h"
+#include "engine/random.h"
 #include "engine/ui/button.h"
 #include "platform/profile_store.h"
 
@@ -139,10 +140,10 @@ void TapFuzzer::act() {
         counts_.frames += n;
     };
 
-    const int roll = std::uniform_int_distribution<int>(0, 99)(rng_);
+    const int roll = engine::uniform_int<int>(rng_, 0, 99);
     std::vector<Target> targets = roll < 85 ? pressable(engine_) : std::vector<Target>{};
     if (!targets.empty()) {
-        const Target& t = targets[std::uniform_int_distribution<size_t>(0, targets.size() - 1)(rng_)];
+        const Target& t = targets[engine::uniform_int<size_t>(rng_, 0, targets.size() - 1)];
         const std::string path = node_path(*t.node);
         engine_.queue_tap({t.x, t.y});
         ++counts_.taps;
@@ -156,16 +157,16 @@ void TapFuzzer::act() {
         frames(1);
     } else {
         // Mostly a breath between taps, now and then long enough for a round to play out.
-        const bool long_wait = std::uniform_int_distribution<int>(0, 9)(rng_) == 0;
-        const long n = long_wait ? std::uniform_int_distribution<long>(60, 1800)(rng_)
-                                 : std::uniform_int_distribution<long>(1, 40)(rng_);
+        const bool long_wait = engine::uniform_int<int>(rng_, 0, 9) == 0;
+        const long n =
+            long_wait ? engine::uniform_int<long>(rng_, 60, 1800) : engine::uniform_int<long>(rng_, 1, 40);
         ++counts_.waits;
         remember(scene + ": frames " + std::to_string(n));
         frames(n);
         return;
     }
     // A short, random pause after a tap or a back key, as a hand would make.
-    frames(std::uniform_int_distribution<long>(0, 12)(rng_));
+    frames(engine::uniform_int<long>(rng_, 0, 12));
 }
 
 bool TapFuzzer::run(long actions) {

@@ -88,6 +88,9 @@ FolderFound find_asset_folder(const FolderSearch& search) {
 }
 
 std::string executable_dir() {
+#ifdef __EMSCRIPTEN__
+    return {};  // the browser build has no executable of its own (under node, /proc/self/exe is node)
+#endif
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     return ec ? std::string() : exe.parent_path().string();

@@ -30,7 +30,7 @@ FolderFound find_data_folder(const FolderSearch& search);
 // The asset folder: must hold sprites/.
 FolderFound find_asset_folder(const FolderSearch& search);
 
-// The folder of the running executable (from /proc/self/exe), or empty.
+// The folder of the running executable (from /proc/self/exe), or empty (always in the browser build).
 std::string executable_dir();
 // A search filled from the environment, the executable's place and the built-in folders; `given`
 // is the option's value.

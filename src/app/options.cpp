@@ -29,11 +29,11 @@ const char* usage_text() {
 }
 
 bool parse_options(int argc, char** argv, Options& out, std::string& error) {
-    auto number = [&](std::string_view s, long lo, long hi, long& v) {
+    auto number = [&](std::string_view s, long long lo, long long hi, long long& v) {
         if (s.empty()) return false;
         char* end = nullptr;
         std::string copy(s);
-        v = std::strtol(copy.c_str(), &end, 10);
+        v = std::strtoll(copy.c_str(), &end, 10);
         return *end == '\0' && v >= lo && v <= hi;
     };
     bool seed_given = false;
@@ -45,7 +45,7 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
             return true;
         };
         std::string v;
-        long n = 0;
+        long long n = 0;
         if (a == "--headless") {
             out.headless = true;
         } else if (a == "--render-bench") {
@@ -59,7 +59,7 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
         } else if (a == "--window") {
             if (!value(v)) return false;
             size_t x = v.find('x');
-            long w = 0, h = 0;
+            long long w = 0, h = 0;
             if (x == std::string::npos || !number(std::string_view(v).substr(0, x), 90, 16384, w) ||
                 !number(std::string_view(v).substr(x + 1), 160, 16384, h))
                 return error = "--window takes WIDTHxHEIGHT in pixels (at least 90x160), got '" + v + "'",
@@ -96,7 +96,7 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
         } else if (a == "--seeds") {
             if (!value(v)) return false;
             const size_t dash = v.find('-');
-            long from = 0, to = 0;
+            long long from = 0, to = 0;
             if (!number(v.substr(0, dash), 0, 4294967295L, from) ||
                 !number(dash == std::string::npos ? v : v.substr(dash + 1), from, 4294967295L, to))
                 return error = "--seeds takes A-B with A <= B, got '" + v + "'", false;

@@ -30,6 +30,11 @@ Program::~Program() {
     platform::set_service_state(nullptr);
 }
 
+void Program::play_in_memory(std::string notice) {
+    options_.memory_profile = true;
+    notice_ = std::move(notice);
+}
+
 bool Program::init(std::string& error) {
     const FolderFound data = find_data_folder(data_search(options_.data_dir));
     if (data.path.empty()) {

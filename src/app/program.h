@@ -19,6 +19,9 @@ class Program {
     explicit Program(Options options);
     ~Program();
 
+    // Before init: the profile is played in memory (nothing is stored), and the logo screen says
+    // so with `notice` (the page does it when another tab holds the profile).
+    void play_in_memory(std::string notice);
     // Opens the profile and loads the data; false with a message when the game cannot run.
     bool init(std::string& error);
     // Loads the intro scene and runs the first frame: the managers kept across scenes exist then.

@@ -145,7 +145,8 @@ void MNG_MONSTER::update() {
             const float lift = holder->local_position.xy().length();
             const float a = -p->local_rotation.z * engine::kDegToRad;
             holder->local_rotation.z = -p->local_rotation.z;
-            holder->local_position = {-lift * std::sin(a), lift * std::cos(a), holder->local_position.z};
+            holder->local_position = {-lift * engine::stable_sin(a), lift * engine::stable_cos(a),
+                                      holder->local_position.z};
         }
     }
     _CURRENT_POS = node().local_position;

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <limits>
 
 #include "combat/combat_links.h"
 #include "combat/mng_monster.h"
@@ -34,7 +33,7 @@ namespace {
 std::string whole(float v) {
     if (!std::isfinite(v)) return "0";
     double t = std::trunc(static_cast<double>(v));
-    if (t > std::numeric_limits<long long>::max() || t < std::numeric_limits<long long>::min()) return "0";
+    if (!(t > -0x1p63 && t < 0x1p63)) return "0";  // outside long long (2^63 itself too)
     return std::to_string(static_cast<long long>(t));
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/physics.h"
+#include "engine/random.h"
 #include "engine/routine_entry.h"
 
 namespace engine {
@@ -155,13 +156,17 @@ void Engine::refresh_update_list() {
         return a->order_ < b->order_;
     };
     std::sort(listed_since_.begin(), listed_since_.end(), before);
-    merged_.clear();
-    merged_.reserve(update_list_.size() + listed_since_.size());
-    std::merge(std::make_move_iterator(update_list_.begin()), std::make_move_iterator(update_list_.end()),
-               std::make_move_iterator(listed_since_.begin()), std::make_move_iterator(listed_since_.end()),
-               std::back_inserter(merged_), before);
-    update_list_.swap(merged_);
-    merged_.clear();
+    // Merged from the back, each newcomer's place found by bisection: a few comparisons a newcomer
+    // (each a walk up the tree), not one for every listed component.
+    auto kept_end = static_cast<std::ptrdiff_t>(update_list_.size());
+    update_list_.resize(update_list_.size() + listed_since_.size());
+    auto out = update_list_.end();
+    for (auto j = listed_since_.rbegin(); j != listed_since_.rend(); ++j) {
+        auto place = std::upper_bound(update_list_.begin(), update_list_.begin() + kept_end, *j, before);
+        out = std::move_backward(place, update_list_.begin() + kept_end, out);
+        *--out = std::move(*j);
+        kept_end = place - update_list_.begin();
+    }
     listed_since_.clear();
 }
 
@@ -239,12 +244,12 @@ void Engine::log(const std::string& line) {
 
 int Engine::random_range(int lo, int hi) {
     if (hi <= lo) return lo;
-    return std::uniform_int_distribution<int>(lo, hi - 1)(rng_);
+    return uniform_int(rng_, lo, hi - 1);
 }
 
 float Engine::random_range(float lo, float hi) {
     if (hi <= lo) return lo;
-    return std::uniform_real_distribution<float>(lo, hi)(rng_);
+    return uniform_float(rng_, lo, hi);
 }
 
 }  // namespace engine

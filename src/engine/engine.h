@@ -232,7 +232,7 @@ class Engine {
     // The components that count (enabled, on a node active in the world) in tree order, as they
     // were at this frame's start pass; those that came since wait in listed_since_ for the next.
     using Listed = std::pair<Component*, std::shared_ptr<LifeToken>>;
-    std::vector<Listed> update_list_, listed_since_, merged_;
+    std::vector<Listed> update_list_, listed_since_;
     std::vector<ContactEvent> contacts_;
 };
 

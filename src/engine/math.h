@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "engine/stable_math.h"
+
 namespace engine {
 
 struct Vec2 {
@@ -37,7 +39,7 @@ struct Affine2 {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
 
     static Affine2 trs(Vec2 t, float rot_deg, Vec2 s) {
-        float r = rot_deg * kDegToRad, cs = std::cos(r), sn = std::sin(r);
+        float r = rot_deg * kDegToRad, cs = stable_cos(r), sn = stable_sin(r);
         return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y};
     }
     Affine2 operator*(const Affine2& o) const {

@@ -11,8 +11,8 @@
 //   only when each one's layer is in the other's mask, and then the members of the smaller one look
 //   into the tree of the larger: monsters, whose layer ignores itself, never look at each other, so
 //   a crowd costs as much as the shots that look into it.
-// - A walker's box in the tree is stretched ahead by its frame's displacement (as Box2D's solver
-//   does), so it re-enters the tree only every few frames.
+// - A walker's box in the tree is padded and stretched ahead by a few frames of its displacement,
+//   so it enters the tree again only every few frames.
 // - Sweeping colliders: the box of one that moved covers its whole path from its last place (turn
 //   interpolated too); a partner the box meets is tested at evenly spaced places of the path, so
 //   many that no place is further from the next than the collider's own length along the path,
@@ -39,12 +39,16 @@ constexpr float kShapeTolerance = 1e-5f;
 constexpr float kFarAway = 1e6f;
 // Smallest polygon area (in Box2D units squared) handed to Box2D, which asserts on degenerate ones.
 constexpr float kMinPolygonArea = 1e-4f;
-// Longest displacement (Box2D units) given to the broad phase, which stretches the box ahead by
-// four times it. Below 0.1, since SetTransform's own refit shrinks a box reaching more than 0.4
-// past the usual padding; a longer stretch re-enters the tree less often but meets more pairs
-// that never touch. The 500-walker benchmark does best (fewest instructions and cache misses)
-// between 0.06 and 0.075.
-constexpr float kMaxLead = 0.07f;
+// A collider's box in its tree is padded by this (Box2D units) on every side and stretched ahead by
+// this many frames of its displacement, up to kMaxLead: it enters the tree again only when its
+// shape leaves that box. A longer stretch means fewer re-entries but more boxes met that never
+// touch (only the smaller group's members look, so few).
+constexpr float kPadding = 0.1f;
+constexpr float kLeadFrames = 8;
+constexpr float kMaxLead = 1.0f;
+// A box in the tree more than this wider or taller than its shape's (a sweep's long path of the
+// last step) is fitted again.
+constexpr float kRefit = 2 * kPadding + 2 * kMaxLead;
 // Most sub-steps one step takes for its sweeping colliders (a shot crossing the arena in a step
 // with a tiny shape would otherwise ask for hundreds).
 constexpr int kMaxSubSteps = 32;
@@ -53,7 +57,7 @@ constexpr int kMaxSubSteps = 32;
 struct Linear {
     float a = 1, b = 0, c = 0, d = 1;
     b2Vec2 apply(Vec2 p, float k) const { return {(a * p.x + c * p.y) * k, (b * p.x + d * p.y) * k}; }
-    float max_axis() const { return std::max(std::hypot(a, b), std::hypot(c, d)); }
+    float max_axis() const { return std::max(stable_hypot(a, b), stable_hypot(c, d)); }
     bool near(const Linear& o) const {
         float tol = kShapeTolerance * std::max({std::fabs(a), std::fabs(b), std::fabs(c), std::fabs(d)});
         return std::fabs(a - o.a) <= tol && std::fabs(b - o.b) <= tol && std::fabs(c - o.c) <= tol &&
@@ -156,7 +160,8 @@ struct ColliderRecord {
     Group* group = nullptr;
     size_t group_index = 0;
     int32 proxy = -1;
-    b2AABB box;
+    b2AABB box;  // where the shape is
+    b2AABB fat;  // the box the tree has: padded and stretched ahead
     // A sweeping collider that moved in this step: where it stood before, how far it turned (the
     // short way) and how many places of its path count.
     bool swept = false;
@@ -210,6 +215,13 @@ float length_along(const b2Shape& shape, const b2Rot& q, b2Vec2 u) {
     return hi - lo + 2 * poly.m_radius;
 }
 
+b2AABB padded(const b2AABB& box, b2Vec2 lead) {
+    b2AABB fat;
+    fat.lowerBound = box.lowerBound - b2Vec2(kPadding, kPadding) + b2Min(lead, b2Vec2(0, 0));
+    fat.upperBound = box.upperBound + b2Vec2(kPadding, kPadding) + b2Max(lead, b2Vec2(0, 0));
+    return fat;
+}
+
 bool contains(const std::vector<ColliderRecord*>& v, const ColliderRecord* r) {
     return std::find(v.begin(), v.end(), r) != v.end();
 }
@@ -257,8 +269,8 @@ void PhysicsWorld::Impl::sync(ColliderRecord& r) {
     bool turned =
         !r.placed_ever || m.a != r.placed.a || m.b != r.placed.b || m.c != r.placed.c || m.d != r.placed.d;
     if (turned) {  // a walker that only slides keeps its angle and shape, with no trigonometry
-        angle = std::atan2(m.b, m.a);
-        float cs = std::cos(angle), sn = std::sin(angle);
+        angle = stable_atan2(m.b, m.a);
+        float cs = stable_cos(angle), sn = stable_sin(angle);
         turn.c = cs, turn.s = sn;
         // R(-angle) * M: the scale, mirroring and skew left once the turn is in the shape.
         Linear lin{cs * m.a + sn * m.b, -sn * m.a + cs * m.b, cs * m.c + sn * m.d, -sn * m.c + cs * m.d};
@@ -281,7 +293,7 @@ void PhysicsWorld::Impl::sync(ColliderRecord& r) {
     if (reshape) build_shape(r, fields_changed || first);
     if (r.has_shape && (c.layer != r.layer || c.mask != r.mask)) leave_group(r);
     if (!r.has_shape) return;
-    b2Vec2 lead = first ? b2Vec2(0, 0) : pos - last;
+    b2Vec2 lead = first ? b2Vec2(0, 0) : kLeadFrames * (pos - last);
     if (float len = lead.Length(); len > kMaxLead) lead *= kMaxLead / len;
     if (r.swept) {
         r.lead = lead;
@@ -322,10 +334,16 @@ void PhysicsWorld::Impl::place_in_tree(ColliderRecord& r, b2Vec2 displacement) {
         r.group = it->get();
         r.group_index = r.group->members.size();
         r.group->members.push_back(&r);
-        r.proxy = r.group->tree.CreateProxy(r.box, &r);
+        r.fat = padded(r.box, displacement);
+        r.proxy = r.group->tree.CreateProxy(r.fat, &r);
         return;
     }
-    r.group->tree.MoveProxy(r.proxy, r.box, displacement);
+    const bool oversized =
+        r.fat.upperBound.x - r.fat.lowerBound.x > r.box.upperBound.x - r.box.lowerBound.x + kRefit ||
+        r.fat.upperBound.y - r.fat.lowerBound.y > r.box.upperBound.y - r.box.lowerBound.y + kRefit;
+    if (r.fat.Contains(r.box) && !oversized) return;
+    r.fat = padded(r.box, displacement);
+    r.group->tree.MoveProxy(r.proxy, r.fat, b2Vec2(0, 0));
 }
 
 void PhysicsWorld::Impl::leave_group(ColliderRecord& r) {

@@ -9,10 +9,11 @@
 //   While the component's node is inactive, its routines stand still.
 #pragma once
 
-#include <coroutine>
 #include <exception>
 #include <functional>
 #include <utility>
+
+#include "engine/coroutine.h"
 
 namespace engine {
 

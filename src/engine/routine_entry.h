@@ -2,10 +2,10 @@
 // scheduler.
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <memory>
 
+#include "engine/coroutine.h"
 #include "engine/engine.h"
 #include "engine/routine.h"
 

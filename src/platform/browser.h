@@ -1,6 +1,7 @@
 // Opening a web page in the device's browser. browser() is the current one; the built-in one
 // only writes the address to the engine log (tests and scripted runs never start a browser);
-// the window program sets the desktop one, which hands http(s) addresses to xdg-open.
+// the window program sets the desktop one, which hands http(s) addresses to xdg-open, and the
+// page its own.
 #pragma once
 
 #include <memory>
@@ -18,6 +19,8 @@ class Browser {
 bool is_web_address(const std::string& url);
 // The desktop browser: xdg-open started without a shell, for web addresses only.
 std::unique_ptr<Browser> make_desktop_browser();
+// The page's: a web address opens in a new tab of the browser the game runs in.
+std::unique_ptr<Browser> make_page_browser();
 
 Browser& browser();
 void set_browser(Browser* b);  // not owned; null returns to the built-in one

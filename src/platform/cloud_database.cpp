@@ -266,17 +266,7 @@ class HttpCloud final : public CloudDatabase {
 
 std::unique_ptr<CloudDatabase> make_http_cloud(const CloudConfig& config, std::string& error) {
     CloudConfig c = config;
-    while (!c.address.empty() && c.address.back() == '/') c.address.pop_back();
-    bool http = c.address.rfind("http://", 0) == 0 && c.address.size() > 7;
-    bool https = c.address.rfind("https://", 0) == 0 && c.address.size() > 8;
-    if (!http && !https) {
-        error = "cloud_address must start with http:// or https://";
-        return nullptr;
-    }
-    if (c.address.find_first_of("?# \t\r\n") != std::string::npos) {
-        error = "cloud_address must be a plain address without a query";
-        return nullptr;
-    }
+    if (!normalise_cloud_address(c.address, error)) return nullptr;
     const Curl* curl = load_curl(error);
     if (!curl) return nullptr;
     return std::make_unique<HttpCloud>(*curl, std::move(c));

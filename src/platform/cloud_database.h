@@ -49,7 +49,12 @@ struct CloudConfig {
     size_t reply_max = 256 * 1024;  // bytes
 };
 
-// Null with a message when the address is not an http(s) address.
+// Null with a message when the address is not an http(s) address. The desktop's speaks through
+// libcurl on a worker thread; the page's through the browser's fetch.
 std::unique_ptr<CloudDatabase> make_http_cloud(const CloudConfig& config, std::string& error);
+
+// The address as the clients use it: trailing slashes dropped; false with a message unless it is
+// a plain http:// or https:// address without a query.
+bool normalise_cloud_address(std::string& address, std::string& error);
 
 }  // namespace platform

@@ -1,11 +1,7 @@
-// The network facility: the mode from the settings (or the runner), and the system's answer for
-// `auto` from the interface list (getifaddrs) and the kernel's route tables.
+// The network facility: the mode from the settings (or the runner), and the reading of the
+// kernel's route tables for the desktop's answer to `auto` (desktop_network.cpp asks the system).
 #include "platform/network.h"
 
-#include <ifaddrs.h>
-#include <net/if.h>
-
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -13,13 +9,6 @@ namespace platform {
 namespace {
 
 NetworkMode g_mode = NetworkMode::Off;
-
-std::string read_text(const char* path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 std::vector<std::string> words(const std::string& line) {
     std::vector<std::string> w;
@@ -95,20 +84,6 @@ bool routes_reach_out(const std::string& ipv4_routes, const std::string& ipv6_ro
         if (w.size() >= 10 && up_interfaces.count(w[9]) && hex_has_bit(w[8], kRouteUp)) return true;
     }
     return false;
-}
-
-bool system_has_network() {
-    std::set<std::string> up;
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return false;
-    for (ifaddrs* a = list; a; a = a->ifa_next) {
-        const unsigned flags = a->ifa_flags;
-        if (a->ifa_name && (flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK))
-            up.insert(a->ifa_name);
-    }
-    freeifaddrs(list);
-    if (up.empty()) return false;
-    return routes_reach_out(read_text("/proc/net/route"), read_text("/proc/net/ipv6_route"), up);
 }
 
 }  // namespace platform

@@ -18,6 +18,7 @@
 
 #include "battle/inventory_support.h"
 #include "battle/mng_game.h"
+#include "combat/mng_monster.h"
 #include "core/mng_enum.h"
 #include "core/mng_object.h"
 #include "engine/engine.h"
@@ -59,11 +60,11 @@ struct PageInfo {
 };
 
 constexpr std::array<PageInfo, 5> pages = {{
-    {"MENU_TOWER", "2_ICON_TOWER", "2_ICON_TOWER", "타워", "타워 관리"},
-    {"MENU_UPGRADE", "2_ICON_UPGADE", "2_ICON_UPGADE", "강화", "타워 강화"},
-    {"MENU_SHOP", "2_ICON_SHOP", "2_ICON_SHOP", "상점", "영구 강화 상점"},
-    {"MENU_MISSION", "2_ICON_ACHIEVEMENT", "2_ICON_ACHIEVEMENT", "미션", "미션"},
-    {"MENU_SETTING", "2_ICON_SETTING", "2_ICON_SETTING", "설정", "설정"},
+    {"MENU_TOWER", "2_ICON_TOWER", "2_ICON_TOWER", tr_mark("타워"), tr_mark("타워 관리")},
+    {"MENU_UPGRADE", "2_ICON_UPGADE", "2_ICON_UPGADE", tr_mark("강화"), tr_mark("타워 강화")},
+    {"MENU_SHOP", "2_ICON_SHOP", "2_ICON_SHOP", tr_mark("상점"), tr_mark("영구 강화 상점")},
+    {"MENU_MISSION", "2_ICON_ACHIEVEMENT", "2_ICON_ACHIEVEMENT", tr_mark("미션"), tr_mark("미션")},
+    {"MENU_SETTING", "2_ICON_SETTING", "2_ICON_SETTING", tr_mark("설정"), tr_mark("설정")},
 }};
 
 bool any_notice_shown();
@@ -82,7 +83,7 @@ class MenuFrameView : public Component {
             const bool on = page && page->active_self();
             if (Sprite* tab = tabs[i].get()) tab->color = on ? kTabOn : kTabIdle;
             if (on)
-                if (Label* l = title.get()) l->text = pages[i].title;
+                if (Label* l = title.get()) l->text = tr(pages[i].title);
         }
         // A notice takes the title's place in the header while it is shown.
         if (Label* l = title.get()) l->node().set_active(!any_notice_shown());
@@ -128,7 +129,7 @@ Sheet build_sheet(Node& popup) {
     s.sprite = make_sprite(*sheet, "SPRITE_TOWER", "NULL", {-170, 150}, {150, 150});
     s.name = make_label(*sheet, "LABEL_NAME", "", {95, 180}, {300, 56}, 40, kGold, Font::NanumSquareBold);
     s.kind = make_label(*sheet, "LABEL_KIND", "", {95, 118}, {300, 44}, 32, kKind);
-    constexpr std::array<const char*, 3> captions = {"공격력", "사거리", "쿨타임"};
+    constexpr std::array<const char*, 3> captions = {tr_mark("공격력"), tr_mark("사거리"), tr_mark("쿨타임")};
     constexpr std::array<const char*, 3> names = {"LABEL_DAMAGE", "LABEL_DISTANCE", "LABEL_COOLTIME"};
     // Range in world units (the rim lies 3.4 from the centre), cool time in seconds.
     const std::array<std::string, 3> units = {"", "m", tr("초")};
@@ -136,7 +137,7 @@ Sheet build_sheet(Node& popup) {
     for (int i = 0; i < 3; ++i) {
         const float y = -10.0f - 74.0f * static_cast<float>(i);
         make_sprite(*sheet, std::string("ROW_") + names[i], "HUD_BOX", {0, y}, {520, 64});
-        Label* caption = make_label(*sheet, std::string("CAPTION_") + names[i], captions[i], {-160, y},
+        Label* caption = make_label(*sheet, std::string("CAPTION_") + names[i], tr(captions[i]), {-160, y},
                                     {160, 44}, 32, kCaption);
         caption->align = Align::Left;
         values[i] = make_label(*sheet, names[i], "", {70, y}, {300, 48}, 34, kCream, Font::NanumSquareBold);
@@ -171,7 +172,7 @@ class SelectSlotView : public Component {
         if (!slot) return;
         m->set_world_position(slot->node().world_position());
         if (Label* l = title.get())
-            l->text = std::to_string(menu->STATE_EQUIP + 1) + "번 슬롯에 장착할 타워를 고르세요";
+            l->text = trf("{slot}번 슬롯에 장착할 타워를 고르세요", {{"slot", menu->STATE_EQUIP + 1}});
     }
 };
 
@@ -198,10 +199,10 @@ void build_select_popup(Node& layer, MNG_POPUP& popup) {
     // backdrop dims), so that the slots, the inventory and the header stay in sight.
     Node* select = make_node(layer, "POPUP_SELECT", {0, -404 - kPageDrop});
     make_sprite(*select, "PANEL", "UI_PANEL", {0, 0}, {620, 196});
-    view->title = make_label(*select, "LABEL_TITLE", "장착할 타워를 고르세요", {0, 50}, {580, 48}, 34, kGold,
-                             Font::NanumSquareBold);
-    make_label(*select, "LABEL_TEXT", "위의 보유 타워를 터치하세요", {0, 8}, {560, 36}, 28, kCaption);
-    popup_button(*select, "BUTTON_CLOSE", {0, -48}, {200, 60}, "취소",
+    view->title = make_label(*select, "LABEL_TITLE", tr("장착할 타워를 고르세요"), {0, 50}, {580, 48}, 34,
+                             kGold, Font::NanumSquareBold);
+    make_label(*select, "LABEL_TEXT", tr("위의 보유 타워를 터치하세요"), {0, 8}, {560, 36}, 28, kCaption);
+    popup_button(*select, "BUTTON_CLOSE", {0, -48}, {200, 60}, tr("취소"),
                  close_handler(&MNG_POPUP::POPUP_SELECT));
     select->set_active(false);
     popup.POPUP_SELECT = select;
@@ -209,22 +210,24 @@ void build_select_popup(Node& layer, MNG_POPUP& popup) {
 
 void build_equip_popup(Node& layer, MNG_POPUP& popup, MNG_OBJECT& o) {
     Node* p = make_popup(layer, "POPUP_EQUIP", {560, 520});
-    make_label(*p, "LABEL_TITLE", "장착 슬롯 구매", {0, 190}, {480, 60}, 44, kGold, Font::NanumSquareBold);
-    make_label(*p, "LABEL_TEXT", "장착 슬롯을 하나 더 엽니다", {0, 112}, {480, 44}, 32, kCream);
+    make_label(*p, "LABEL_TITLE", tr("장착 슬롯 구매"), {0, 190}, {480, 60}, 44, kGold,
+               Font::NanumSquareBold);
+    make_label(*p, "LABEL_TEXT", tr("장착 슬롯을 하나 더 엽니다"), {0, 112}, {480, 44}, 32, kCream);
     make_sprite(*p, "BOX_PRICE", "HUD_BOX", {0, 22}, {260, 80});
     make_sprite(*p, "ICON_GOLD", "ICON_GOLD", {-80, 22}, {48, 48});
     o.LABEL_EQUIP_PRICE =
         make_label(*p, "LABEL_EQUIP_PRICE", "10", {24, 22}, {150, 56}, 44, kGold, Font::NanumSquareBold);
-    Label* warning = make_label(*p, "6_WARNING", "골드가 부족합니다!", {0, -62}, {480, 44}, 32, kWarning,
+    Label* warning = make_label(*p, "6_WARNING", tr("골드가 부족합니다!"), {0, -62}, {480, 44}, 32, kWarning,
                                 Font::NanumSquareBold);
     warning->node().set_active(false);
-    Button* buy = popup_button(*p, "BUTTON_BUY", {-125, -170}, {210, 90}, "구매",
+    Button* buy = popup_button(*p, "BUTTON_BUY", {-125, -170}, {210, 90}, tr("구매"),
                                [](Node&) { with_game(&MNG_GAME::BUY_EQUIP); });
     make_refusable(*buy, [] {
         const MNG_OBJECT* o = MNG_OBJECT::H();
         return short_of_gold(o ? o->_PRICE_EQUIP : 0);
     });
-    popup_button(*p, "BUTTON_CLOSE", {125, -170}, {210, 90}, "닫기", close_handler(&MNG_POPUP::POPUP_EQUIP));
+    popup_button(*p, "BUTTON_CLOSE", {125, -170}, {210, 90}, tr("닫기"),
+                 close_handler(&MNG_POPUP::POPUP_EQUIP));
     popup.POPUP_EQUIP = p;
 }
 
@@ -339,17 +342,17 @@ void build_tower_popup(Node& layer, MNG_POPUP& popup) {
     popup.POPUP_TOWER_DAMAGE = s.damage;
     popup.POPUP_TOWER_DISTANCE = s.distance;
     popup.POPUP_TOWER_COOLTIME = s.cooltime;
-    make_label(*p, "LABEL_HINT", "같은 타워 3개를 합성하면 다음 등급 타워!", {0, -96}, {560, 36}, 24,
+    make_label(*p, "LABEL_HINT", tr("같은 타워 3개를 합성하면 다음 등급 타워!"), {0, -96}, {560, 36}, 24,
                kCaption);
     auto* view = p->add<TowerPopupView>();
     view->merge = make_label(*p, "LABEL_MERGE", "", {0, -140}, {580, 40}, 26, kGold, Font::NanumSquareBold);
-    make_refusable(*popup_button(*p, "BUTTON_EQUIP", {-190, -230}, {170, 90}, "장착",
+    make_refusable(*popup_button(*p, "BUTTON_EQUIP", {-190, -230}, {170, 90}, tr("장착"),
                                  [](Node&) { with_game(&MNG_GAME::EQUIP_TOWER_BUTTON); }),
                    [] { return why_not_on_show(&why_no_equip); });
-    make_refusable(*popup_button(*p, "BUTTON_MERGE", {0, -230}, {170, 90}, "합성",
+    make_refusable(*popup_button(*p, "BUTTON_MERGE", {0, -230}, {170, 90}, tr("합성"),
                                  [](Node&) { with_game(&MNG_GAME::MERGE_TOWER); }),
                    [] { return why_not_on_show(&why_no_merge); });
-    Button* sell = popup_button(*p, "BUTTON_SELL", {190, -230}, {170, 90}, "판매", [](Node& pressed) {
+    Button* sell = popup_button(*p, "BUTTON_SELL", {190, -230}, {170, 90}, tr("판매"), [](Node& pressed) {
         const MNG_MENU* menu = MNG_MENU::H();
         MNG_OBJECT* o = MNG_OBJECT::H();
         const bool dear = menu && o && menu->STATE_RATE >= kAskBeforeSale && menu->STATE_RATE <= RATE::EPIC &&
@@ -364,7 +367,8 @@ void build_tower_popup(Node& layer, MNG_POPUP& popup) {
     view->sell = sell->node().find("LABEL")->get<Label>();
 
     make_refusable(*sell, [] { return why_not_on_show(&why_no_sale); });
-    popup_button(*p, "BUTTON_CLOSE", {0, -325}, {240, 76}, "닫기", close_handler(&MNG_POPUP::POPUP_TOWER));
+    popup_button(*p, "BUTTON_CLOSE", {0, -325}, {240, 76}, tr("닫기"),
+                 close_handler(&MNG_POPUP::POPUP_TOWER));
     view->ask = build_sale_question(*p);  // last: above the buttons
     popup.POPUP_TOWER = p;
 }
@@ -378,12 +382,14 @@ void build_change_popup(Node& layer, MNG_POPUP& popup) {
     popup.POPUP_CHANGE_TOWER_DAMAGE = s.damage;
     popup.POPUP_CHANGE_TOWER_DISTANCE = s.distance;
     popup.POPUP_CHANGE_TOWER_COOLTIME = s.cooltime;
-    make_label(*p, "LABEL_HINT", "해제: 보유 타워로 / 교체: 다른 타워로", {0, -142}, {560, 40}, 26, kCaption);
-    popup_button(*p, "BUTTON_RELEASE", {-130, -230}, {230, 90}, "해제",
+    make_label(*p, "LABEL_HINT", tr("해제: 보유 타워로 / 교체: 다른 타워로"), {0, -142}, {560, 40}, 26,
+               kCaption);
+    popup_button(*p, "BUTTON_RELEASE", {-130, -230}, {230, 90}, tr("해제"),
                  [](Node&) { with_game(&MNG_GAME::RELEASE_TOWER); });
-    popup_button(*p, "BUTTON_CHANGE", {130, -230}, {230, 90}, "교체",
+    popup_button(*p, "BUTTON_CHANGE", {130, -230}, {230, 90}, tr("교체"),
                  [](Node&) { with_game(&MNG_GAME::CHANGE_TOWER); });
-    popup_button(*p, "BUTTON_CLOSE", {0, -325}, {240, 76}, "닫기", close_handler(&MNG_POPUP::POPUP_CHANGE));
+    popup_button(*p, "BUTTON_CLOSE", {0, -325}, {240, 76}, tr("닫기"),
+                 close_handler(&MNG_POPUP::POPUP_CHANGE));
     popup.POPUP_CHANGE = p;
 }
 
@@ -409,7 +415,11 @@ class NoticeLayerView : public Component {
     void update() override {
         MNG_MENU* menu = MNG_MENU::H();
         const bool in_menu = menu && menu->is_open();
-        node().local_position = in_menu ? kInMenuAt : Vec3{0, 0, 0};
+        // A boss coming in through the upper half would walk under the notices: they drop to the
+        // arena's lower strip (y -324 .. -200) until it has gone or passed the centre.
+        float boss_x = 0, boss_y = 0;
+        const bool boss_above = boss_position(boss_x, boss_y) && boss_y > 0;
+        node().local_position = in_menu ? kInMenuAt : boss_above ? Vec3{0, -2 * kNoticeY, 0} : Vec3{0, 0, 0};
         node().local_scale = in_menu ? Vec3{kInMenuScale, kInMenuScale, 1} : Vec3{1, 1, 1};
         MNG_POPUP* popup = MNG_POPUP::H();
         const Node* result = popup ? popup->POPUP_RESULT.get() : nullptr;
@@ -433,6 +443,26 @@ Node* build_notice(Node& layer, const std::string& name, const std::string& pict
     return n;
 }
 
+}  // namespace
+
+bool boss_position(float& x, float& y) {
+    const MNG_OBJECT* o = MNG_OBJECT::H();
+    const Node* monsters = o ? o->PARENT_MONSTER.get() : nullptr;
+    if (!monsters) return false;
+    for (const auto& pivot : monsters->children()) {
+        const Node* body = pivot->child_count() > 0 ? pivot->child(0) : nullptr;
+        const MNG_MONSTER* m = body ? body->get<MNG_MONSTER>() : nullptr;
+        if (!m || !m->_BOSS || !pivot->alive() || m->_HP <= 0) continue;
+        const Vec3 at = body->world_position();
+        x = at.x;
+        y = at.y;
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
 bool any_notice_shown() {
     const MNG_POPUP* p = MNG_POPUP::H();
     if (!p) return false;
@@ -448,7 +478,7 @@ void build_menu_button(Node& bar) {
         if (MNG_MENU* m = MNG_MENU::H()) m->OPEN_MENU();
     });
     make_sprite(b->node(), "ICON", "ICON_MENU", {-70, 0}, {48, 48});
-    make_label(b->node(), "LABEL", "메뉴", {24, 0}, {140, 56}, 38, kCream, Font::NanumSquareBold);
+    make_label(b->node(), "LABEL", tr("메뉴"), {24, 0}, {140, 56}, 38, kCream, Font::NanumSquareBold);
 }
 
 void build_side_menu(Node& ui, MNG_MENU& menu) {
@@ -469,8 +499,9 @@ void build_side_menu(Node& ui, MNG_MENU& menu) {
                                       if (MNG_MENU* m = MNG_MENU::H()) m->CHANGE_MENU(pressed);
                                   });
         tab->node().get<Sprite>()->color = kTabIdle;
-        make_sprite(tab->node(), "ICON", pages[i].icon, {-34, 0}, {50, 50});
-        make_label(tab->node(), "LABEL", pages[i].caption, {26, 0}, {76, 34}, 26, kCream,
+        // The icon at the left end, the caption in the rest (room for a word like "Settings").
+        make_sprite(tab->node(), "ICON", pages[i].icon, {-42, 0}, {44, 44});
+        make_label(tab->node(), "LABEL", tr(pages[i].caption), {20, 0}, {94, 34}, 26, kCream,
                    Font::NanumSquareBold);
         view->tabs[i] = tab->node().get<Sprite>();
     }

@@ -28,6 +28,10 @@ void build_side_menu(engine::Node& ui, MNG_MENU& menu);
 // POPUP_CHANGE, POPUP_TUTORIAL and the result and bonus popups of their owners; all hidden.
 void build_popups(engine::Node& ui, MNG_POPUP& popup, MNG_OBJECT& o);
 
+// Where a living boss stands, in world units (the arena's centre at the origin); false while none
+// is on the field. The overlays of the arena keep to the other side of it.
+bool boss_position(float& x, float& y);
+
 // The notice layer "NOTICES": POPUP_NOTICE_TOWER, POPUP_NOTICE_GOLD, POPUP_NOTICE_MISSION, each
 // with children 0 panel, 1 picture, 2 title label, 3 text label; all hidden.
 void build_notices(engine::Node& ui, MNG_POPUP& popup);

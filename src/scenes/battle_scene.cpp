@@ -94,7 +94,8 @@ void build_equip_ring(Node& arena) {
     constexpr float kRadius = 106;
     for (int i = 0; i < LENGTH::QUANTITY_EQUIP; ++i) {
         const float deg = 90.0f - 36.0f * static_cast<float>(i);  // slot 0 on top, then clockwise
-        const Vec2 pos{kRadius * std::cos(deg * kDegToRad), kRadius * std::sin(deg * kDegToRad)};
+        const Vec2 pos{kRadius * engine::stable_cos(deg * kDegToRad),
+                       kRadius * engine::stable_sin(deg * kDegToRad)};
         Sprite* slot = make_sprite(*ring, "SLOT_" + std::to_string(i), "RING_SLOT", pos, {48, 48});
         Sprite* tower = make_sprite(slot->node(), "TOWER", "NULL", {0, 0}, {38, 38});
         tower->node().set_active(false);
@@ -156,6 +157,44 @@ class LeadInCaptionView : public Component {
     }
 };
 
+// What the two gauges stand for: the shield's, with the arrivals it can still absorb, shows only
+// while the shield relic gives one; over the fever gauge, which a running fever empties, the fever
+// says it runs.
+class GaugeCaptionView : public Component {
+  public:
+    Ref<Node> shield_icon, shield_gauge;
+    Ref<Label> shield, fever;
+
+    void update() override {
+        const MNG_OBJECT* o = MNG_OBJECT::H();
+        if (!o) return;
+        const int capacity = MNG_GAME::shield_capacity();
+        for (const Ref<Node>* n : {&shield_icon, &shield_gauge})
+            if (Node* node = n->get()) node->set_active(capacity > 0);
+        if (Label* l = shield.get()) {
+            l->node().set_active(capacity > 0);
+            l->text = trf("방어막 {left}/{full}", {{"left", o->_SHIELD_COUNT}, {"full", capacity}});
+        }
+        if (Label* l = fever.get()) l->node().set_active(o->_FEVER_STARTED);
+    }
+};
+
+// The info panels stand at the arena's right; while a boss comes in from the right they move to
+// the left, clear of it (the panels are 240 wide at x 236 from the centre), and while it comes in
+// from above they rise 100 pixels, clear of the notices that drop to the arena's lower strip.
+class InfoSideView : public Component {
+  public:
+    void update() override {
+        float x = 0, y = 0;
+        const bool boss = boss_position(x, y);
+        node().local_position.x = boss && x > 0 ? -kPanelX - kPanelOffset : kPanelX - kPanelOffset;
+        node().local_position.y = kHomeY + (boss && y > 0 ? kRise : 0);
+    }
+    static constexpr float kPanelX = 236;       // a panel's centre from the arena's centre
+    static constexpr float kPanelOffset = 150;  // a panel's own x in PARENT_INFO
+    static constexpr float kHomeY = 230, kRise = 100;
+};
+
 void build_top_hud(Node& ui, MNG_OBJECT& o, MNG_TOWER& tower) {
     Node* hud = make_node(ui, "HUD_TOP");
     make_sprite(*hud, "HUD_BAR", "HUD_BAR", {0, 500}, {720, 280});
@@ -197,10 +236,15 @@ void build_top_hud(Node& ui, MNG_OBJECT& o, MNG_TOWER& tower) {
     make_sprite(*hud, "ICON_HEART", "ICON_HEART", {-318, base_y}, {40, 40});
     tower.LABEL_HP = hud_label(*hud, "LABEL_HP", "", {-218, base_y}, {150, 44}, 32, kCream);
     tower.LABEL_HP->node().add<PulseAnimation>();
-    make_sprite(*hud, "ICON_SHIELD", "ICON_SHIELD", {-92, base_y}, {38, 38});
+    auto* captions = hud->add<GaugeCaptionView>();
+    captions->shield_icon = &make_sprite(*hud, "ICON_SHIELD", "ICON_SHIELD", {-92, base_y}, {38, 38})->node();
     o.SPRITE_SHIELD = gauge(*hud, "SPRITE_SHIELD", {18, base_y}, 170, kShieldBlue);
+    captions->shield_gauge = o.SPRITE_SHIELD->node().parent();
+    captions->shield = hud_label(*hud, "LABEL_SHIELD", "", {18, base_y}, {160, 26}, 20, kCream);
     make_sprite(*hud, "ICON_FEVER_GAUGE", "ICON_FEVER", {140, base_y}, {38, 38});
     o.SPRITE_FEVER = gauge(*hud, "SPRITE_FEVER", {250, base_y}, 170, kFeverReady);
+    captions->fever =
+        hud_label(*hud, "LABEL_FEVER", tr("피버 진행 중!"), {250, base_y}, {160, 26}, 22, kGold);
 }
 
 // [SECTION] containers over the arena
@@ -211,6 +255,7 @@ void build_containers(Node& ui, MNG_OBJECT& o) {
     // Info panels appear at (150, -175) and (150, -423) in it: the monster panel at the right of
     // the base (x 116 .. 356, y -37 .. 147), the boss panel below it (y -285 .. -101).
     Node* info = make_node(ui, "PARENT_INFO", {86, 230});
+    info->add<InfoSideView>();
     make_node(*info, "INFO_ANCHOR");  // the one permanent child
     o.PARENT_INFO = info;
     o.PARENT_BONUS = make_node(ui, "PARENT_BONUS", {-215, 40});
@@ -271,20 +316,21 @@ void build_bottom_controls(Node& ui) {
     Sprite* back = make_sprite(*bar, "HUD_BAR", "HUD_BAR", {0, -500}, {720, 280});
     back->node().local_rotation.z = 180;
     constexpr float y = -428;
-    Button* speed = round_button(*bar, "BUTTON_SPEED", "ICON_SPEED_X1", {-300, y}, "배속", [](Node& pressed) {
-        if (MNG_GAME* g = MNG_GAME::H())
-            if (Sprite* s = pressed.get<Sprite>()) g->CHANGE_SPEED(*s);
-    });
+    Button* speed =
+        round_button(*bar, "BUTTON_SPEED", "ICON_SPEED_X1", {-300, y}, tr("배속"), [](Node& pressed) {
+            if (MNG_GAME* g = MNG_GAME::H())
+                if (Sprite* s = pressed.get<Sprite>()) g->CHANGE_SPEED(*s);
+        });
     // The factor in words on a chip at the button's upper right.
     Sprite* chip = make_sprite(speed->node(), "SPEED_CHIP", "HUD_BOX", {34, 34}, {50, 34});
     chip->node().add<SpeedFactorView>()->factor =
         make_label(chip->node(), "LABEL_SPEED", "x1", {0, 0}, {48, 32}, 26, kGold, Font::NanumSquareBold);
     // BUTTON_PAUSE and its caption are built after the pause popup (build_pause_button).
-    Button* heal = round_button(*bar, "BUTTON_HEAL", "ICON_HEAL", {195, y}, "회복 15골드", [](Node&) {
+    Button* heal = round_button(*bar, "BUTTON_HEAL", "ICON_HEAL", {195, y}, tr("회복 15골드"), [](Node&) {
         if (MNG_TOWER* t = MNG_TOWER::H()) t->HEAL_TOWER();
     });
     make_refusable(*heal, why_no_heal);
-    Button* fever = round_button(*bar, "BUTTON_FEVER", "ICON_FEVER", {300, y}, "피버", [](Node&) {
+    Button* fever = round_button(*bar, "BUTTON_FEVER", "ICON_FEVER", {300, y}, tr("피버"), [](Node&) {
         if (MNG_GAME* g = MNG_GAME::H()) g->START_FEVER();
     });
     make_refusable(*fever, why_no_fever);
@@ -302,7 +348,7 @@ void build_pause_button(Node& ui, MNG_OBJECT& o) {
     // Each icon carries its own caption, so the caption says what a press does: the pause toggle
     // shows one icon at a time.
     for (auto [icon, caption] :
-         {std::pair{o.SPRITE_PUASE.get(), "일시정지"}, std::pair{o.SPRITE_PLAY.get(), "계속하기"}})
+         {std::pair{o.SPRITE_PUASE.get(), tr("일시정지")}, std::pair{o.SPRITE_PLAY.get(), tr("계속하기")}})
         make_label(icon->node(), "LABEL_CAPTION", caption, {0, -64}, {116, 30}, 22, kCaption,
                    Font::NanumGothicBold);
     o.SPRITE_PLAY->node().set_active(false);
@@ -332,20 +378,20 @@ Node* build_pause_popup(Node& ui, MNG_OBJECT& o) {
     Node* popup = make_node(ui, "POPUP_PAUSE");
     make_blocker(*popup, "DIM", rgb(0x000000, 0.62f));
     make_sprite(*popup, "PANEL", "UI_PANEL", {0, -70}, {520, 520});
-    make_label(*popup, "LABEL_TITLE", "일시 정지", {0, 122}, {440, 66}, 44, kGold, Font::NanumSquareBold);
-    make_button(*popup, "BUTTON_RESUME", "UI_BUTTON", {0, 32}, {320, 86}, "계속하기", 34, [](Node&) {
+    make_label(*popup, "LABEL_TITLE", tr("일시 정지"), {0, 122}, {440, 66}, 44, kGold, Font::NanumSquareBold);
+    make_button(*popup, "BUTTON_RESUME", "UI_BUTTON", {0, 32}, {320, 86}, tr("계속하기"), 34, [](Node&) {
         if (MNG_GAME* g = MNG_GAME::H()) g->SET_PAUSE();
     });
     Button* sound =
-        make_button(*popup, "BUTTON_SOUND", "UI_BUTTON", {0, -64}, {320, 86}, "사운드 ON", 34, [](Node&) {
+        make_button(*popup, "BUTTON_SOUND", "UI_BUTTON", {0, -64}, {320, 86}, tr("사운드 ON"), 34, [](Node&) {
             if (MNG_GAME* g = MNG_GAME::H()) g->SET_MUTE();
         });
     o.LABEL_SOUND = sound->node().find("LABEL")->get<Label>();
     add_sound_icon(sound->node(), {-128, 0}, 44);
-    make_button(*popup, "BUTTON_RESTART", "UI_BUTTON", {0, -160}, {320, 86}, "다시 하기", 34, [](Node&) {
+    make_button(*popup, "BUTTON_RESTART", "UI_BUTTON", {0, -160}, {320, 86}, tr("다시 하기"), 34, [](Node&) {
         if (MNG_GAME* g = MNG_GAME::H()) g->REFRESH_GAME();
     });
-    make_button(*popup, "BUTTON_LOBBY", "UI_BUTTON", {0, -256}, {320, 86}, "로비로", 34, [](Node&) {
+    make_button(*popup, "BUTTON_LOBBY", "UI_BUTTON", {0, -256}, {320, 86}, tr("로비로"), 34, [](Node&) {
         if (MNG_GAME* g = MNG_GAME::H()) g->CHANGE_SCENE();
     });
     popup->set_active(false);

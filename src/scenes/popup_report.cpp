@@ -37,9 +37,13 @@ struct Names {
     const char* key;
     const char* text;
 };
-constexpr Names kSources[] = {{"kill", "처치"},  {"fever", "피버"}, {"mission", "미션"},
-                              {"level", "레벨"}, {"sale", "판매"},  {"start", "시작"}};
-constexpr Names kSpending[] = {{"draw", "뽑기"}, {"slot", "슬롯"}, {"upgrade", "강화"}, {"heal", "회복"}};
+constexpr Names kSources[] = {{"kill", tr_mark("처치")},    {"fever", tr_mark("피버")},
+                              {"mission", tr_mark("미션")}, {"level", tr_mark("레벨")},
+                              {"sale", tr_mark("판매")},    {"start", tr_mark("시작")}};
+constexpr Names kSpending[] = {{"draw", tr_mark("뽑기")},
+                               {"slot", tr_mark("슬롯")},
+                               {"upgrade", tr_mark("강화")},
+                               {"heal", tr_mark("회복")}};
 
 // A damage or count as "1,234,567" (never below 0).
 std::string grouped(double v) {
@@ -96,8 +100,7 @@ std::string money_line(const std::map<std::string, int64_t>& by, const Names* na
     for (size_t i = 0; i < count; ++i) {
         auto it = by.find(names[i].key);
         if (it == by.end() || it->second == 0) continue;
-        s += (s.empty() ? "" : " · ") + std::string(names[i].text) + " " +
-             grouped(static_cast<double>(it->second));
+        s += (s.empty() ? "" : " · ") + tr(names[i].text) + " " + grouped(static_cast<double>(it->second));
     }
     return s.empty() ? "-" : s;
 }
@@ -110,7 +113,7 @@ void BattleReportView::open_kept(size_t from, const BattleReport* fallback) {
     if (reports.empty()) {  // nothing fought yet: an empty panel that says so
         index = 0;
         show(BattleReport{});
-        set_label(node(), "LABEL_SUMMARY", "아직 기록된 전투가 없습니다");
+        set_label(node(), "LABEL_SUMMARY", tr("아직 기록된 전투가 없습니다"));
         return;
     }
     index = std::min(from, reports.size() - 1);
@@ -135,11 +138,11 @@ void BattleReportView::show(const BattleReport& r) {
     const std::string mode = game_mode ? tr(game_mode->caption) : std::to_string(r.mode);
     const int minutes = static_cast<int>(r.game_sec_x1 / 60);
     const int seconds = static_cast<int>(r.game_sec_x1) % 60;
-    set_label(panel, "LABEL_SUMMARY",
-              mode + " · " +
-                  (r.cleared ? std::string("50 라운드 클리어") : std::to_string(r.round) + " 라운드 패배") +
-                  " · " + std::to_string(minutes) + "분 " + std::to_string(seconds) + "초");
-    set_label(panel, "LABEL_TOTAL", "총 피해 " + grouped(r.total_damage()));
+    const std::string outcome =
+        r.cleared ? tr("50 라운드 클리어") : trf("{round} 라운드 패배", {{"round", r.round}});
+    const std::string time = trf("{minutes}분 {seconds}초", {{"minutes", minutes}, {"seconds", seconds}});
+    set_label(panel, "LABEL_SUMMARY", mode + " · " + outcome + " · " + time);
+    set_label(panel, "LABEL_TOTAL", trf("총 피해 {damage}", {{"damage", grouped(r.total_damage())}}));
 
     for (size_t i = 0; i < r.slot_damage.size(); ++i) {
         Node* row = panel.find("SLOT_" + std::to_string(i));
@@ -156,11 +159,14 @@ void BattleReportView::show(const BattleReport& r) {
             row->set_active(false);
     }
     set_label(panel, "LABEL_KILLS",
-              "처치  미니언 " + grouped(r.minion_kills) + " · 보스 " + std::to_string(r.boss_kills));
-    set_label(panel, "LABEL_EARNED",
-              "골드 획득  " + money_line(r.gold_earned, kSources, std::size(kSources)));
-    set_label(panel, "LABEL_SPENT",
-              "골드 사용  " + money_line(r.gold_spent, kSpending, std::size(kSpending)));
+              trf("처치  미니언 {minions} · 보스 {bosses}",
+                  {{"minions", grouped(r.minion_kills)}, {"bosses", r.boss_kills}}));
+    set_label(
+        panel, "LABEL_EARNED",
+        trf("골드 획득  {sources}", {{"sources", money_line(r.gold_earned, kSources, std::size(kSources))}}));
+    set_label(
+        panel, "LABEL_SPENT",
+        trf("골드 사용  {uses}", {{"uses", money_line(r.gold_spent, kSpending, std::size(kSpending))}}));
 
     if (Node* chart = panel.find("HP_CHART"))
         for (int i = 0; i < 50; ++i) {
@@ -186,15 +192,15 @@ BattleReportView* build_report_popup(Node& popups) {
     Node* popup = make_node(popups, "POPUP_REPORT");
     make_blocker(*popup, "DIM", kDim);
     make_sprite(*popup, "PANEL", "UI_PANEL", {0, 0}, {660, 1140});
-    text(*popup, "LABEL_TITLE", "전투 기록", {0, 490}, {400, 56}, 44, kGold, Align::Center);
+    text(*popup, "LABEL_TITLE", tr("전투 기록"), {0, 490}, {400, 56}, 44, kGold, Align::Center);
     text(*popup, "LABEL_SUMMARY", "", {0, 450}, {560, 34}, 26, kCream, Align::Center);
 
-    text(*popup, "CAPTION_SLOTS", "슬롯별 피해", {-130, 418}, {300, 34}, 26, kCaption);
+    text(*popup, "CAPTION_SLOTS", tr("슬롯별 피해"), {-130, 418}, {300, 34}, 26, kCaption);
     text(*popup, "LABEL_TOTAL", "", {130, 418}, {280, 34}, 24, kCaption, Align::Right);
     for (int i = 0; i < 10; ++i)
         damage_row(*popup, "SLOT_" + std::to_string(i), 380.0f - 34.0f * i, kBarSlot);
 
-    text(*popup, "CAPTION_TOWERS", "타워별 피해", {-130, 30}, {300, 34}, 26, kCaption);
+    text(*popup, "CAPTION_TOWERS", tr("타워별 피해"), {-130, 30}, {300, 34}, 26, kCaption);
     for (int k = 0; k < kTowerRows; ++k)
         damage_row(*popup, "TOWER_" + std::to_string(k), -6.0f - 34.0f * k, kBarTower);
 
@@ -202,7 +208,7 @@ BattleReportView* build_report_popup(Node& popups) {
     text(*popup, "LABEL_EARNED", "", {5, -220}, {560, 32}, 23, kCream);
     text(*popup, "LABEL_SPENT", "", {5, -254}, {560, 32}, 23, kCream);
 
-    text(*popup, "CAPTION_HP", "라운드별 기지 체력", {-130, -296}, {300, 34}, 26, kCaption);
+    text(*popup, "CAPTION_HP", tr("라운드별 기지 체력"), {-130, -296}, {300, 34}, 26, kCaption);
     Node* chart = make_node(*popup, "HP_CHART", {0, -380});
     // Inside the panel's frame (x -270 .. 270), the round numbers under it.
     make_sprite(*chart, "BACK", "UI_SQUARE", {0, 0}, {540, 112}, kBarBack);
@@ -221,7 +227,7 @@ BattleReportView* build_report_popup(Node& popups) {
     make_button(*popup, "BUTTON_NEXT", "UI_BUTTON", {225, -500}, {110, 80}, ">", 40,
                 [view](Node&) { view->page(-1); });
     text(*popup, "LABEL_PAGE", "", {240, 490}, {90, 30}, 22, kCaption, Align::Center);
-    make_button(*popup, "BUTTON_CLOSE", "UI_BUTTON", {0, -500}, {240, 84}, "닫기", 36,
+    make_button(*popup, "BUTTON_CLOSE", "UI_BUTTON", {0, -500}, {240, 84}, tr("닫기"), 36,
                 [view](Node&) { view->close(); });
     popup->set_active(false);
     return view;

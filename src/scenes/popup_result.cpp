@@ -52,10 +52,10 @@ Label* text(Node& parent, const std::string& name, const std::string& s, Vec2 po
 
 // "2_ROUND": the round reached.
 void round_row(Node& popup, ResultPopupView& view) {
-    Node* r = row(popup, "2_ROUND", {0, 405}, {600, 84});
+    Node* r = row(popup, "2_ROUND", {0, 400}, {600, 84});
     view.round = r;
     view.round_reached = text(*r, "LABEL_ROUND", "0", {150, 0}, {140, 64}, 54, kGold, Align::Right);
-    text(*r, "CAPTION", "도달 라운드", {-140, 0}, {260, 50}, 34, kCream, Align::Left);
+    text(*r, "CAPTION", tr("도달 라운드"), {-140, 0}, {260, 50}, 34, kCream, Align::Left);
     text(*r, "LABEL_OF", "/ 50", {255, -4}, {80, 40}, 30, kCaption, Align::Left);
 }
 
@@ -72,7 +72,7 @@ void equip_row(Node& popup, ResultPopupView& view) {
         view.slots[i] = slot;
         view.towers[i] = tower;
     }
-    text(*r, "CAPTION", "장착 타워", {0, 118}, {300, 40}, 30, kCaption);
+    text(*r, "CAPTION", tr("장착 타워"), {0, 118}, {300, 40}, 30, kCaption);
 }
 
 // "4_LEVEL": the level label (on its badge) and the experience bar: its fill, "current / maximum"
@@ -95,8 +95,8 @@ void level_row(Node& popup, ResultPopupView& view) {
     view.exp_fill = fill;
     view.exp_text = text(bar->node(), "LABEL_EXP", "", {0, 0}, {380, 32}, 26, kCream);
     view.exp_gain = text(bar->node(), "LABEL_GAIN", "+0", {100, -50}, {240, 46}, 36, kGreen, Align::Left);
-    text(bar->node(), "CAPTION", "획득 경험치", {-122, -50}, {180, 40}, 28, kCaption, Align::Right);
-    text(*r, "CAPTION", "레벨", {-236, -52}, {96, 30}, 24, kCaption);
+    text(bar->node(), "CAPTION", tr("획득 경험치"), {-122, -50}, {180, 40}, 28, kCaption, Align::Right);
+    text(*r, "CAPTION", tr("레벨"), {-236, -52}, {96, 30}, 24, kCaption);
 }
 
 // "4_DAMAGE": the damage on the puppet, or "-".
@@ -105,18 +105,18 @@ void damage_row(Node& popup, ResultPopupView& view) {
     view.damage = r;
     view.damage_dealt = text(*r, "LABEL_DAMAGE", "-", {130, 0}, {290, 56}, 40, kGold, Align::Right);
     make_sprite(*r, "ICON", "ICON_SWORD", {-255, 0}, {50, 50});
-    text(*r, "CAPTION", "데미지", {-140, 0}, {160, 44}, 32, kCream, Align::Left);
+    text(*r, "CAPTION", tr("데미지"), {-140, 0}, {160, 44}, 32, kCream, Align::Left);
 }
 
 // "4_TICKET" and "4_DIAMOND": the profile's total and the gain.
-ResultPopupView::Goods goods_row(Node& popup, const char* name, const char* icon, const char* caption,
+ResultPopupView::Goods goods_row(Node& popup, const char* name, const char* icon, const std::string& caption,
                                  float y) {
     Node* r = row(popup, name, {0, y}, {600, 90});
     make_sprite(*r, "ICON", icon, {-255, 0}, {54, 54});
     text(*r, "CAPTION", caption, {-150, 0}, {130, 44}, 32, kCream, Align::Left);
     Label* total = text(*r, "LABEL_TOTAL", "0", {40, 0}, {100, 50}, 36, kCream, Align::Right);
     Label* gain = text(*r, "LABEL_GAIN", "+0", {185, 0}, {130, 50}, 36, kGreen, Align::Left);
-    text(*r, "CAPTION_TOTAL", "보유", {-40, 0}, {60, 34}, 24, kCaption);
+    text(*r, "CAPTION_TOTAL", tr("보유"), {-40, 0}, {60, 34}, 24, kCaption);
     return {r, total, gain};
 }
 
@@ -131,17 +131,17 @@ void build_result_popup(Node& popups) {
     make_blocker(*popup, "DIM", kDim);
     make_sprite(*popup, "PANEL", "UI_PANEL", {0, 0}, {660, 1140});
     // The heading: won or lost, and under it the round the battle ended in.
-    Label* title = text(*popup, "2_TITLE", "전투 결과", {0, 514}, {500, 64}, 56, kGold);
+    Label* title = text(*popup, "2_TITLE", tr("전투 결과"), {0, 500}, {500, 56}, 46, kGold);
     title->node().set_active(false);
     view->title = &title->node();
     view->outcome = title;
-    view->outcome_detail = text(title->node(), "LABEL_OUTCOME", "", {0, -50}, {560, 34}, 28, kCream);
+    view->outcome_detail = text(title->node(), "LABEL_OUTCOME", "", {0, -42}, {560, 30}, 26, kCream);
     round_row(*popup, *view);
     equip_row(*popup, *view);
     level_row(*popup, *view);
     damage_row(*popup, *view);
-    view->tickets = goods_row(*popup, "4_TICKET", "ICON_TICKET", "티켓", -250);
-    view->diamonds = goods_row(*popup, "4_DIAMOND", "ICON_DIAMOND", "다이아", -350);
+    view->tickets = goods_row(*popup, "4_TICKET", "ICON_TICKET", tr("티켓"), -250);
+    view->diamonds = goods_row(*popup, "4_DIAMOND", "ICON_DIAMOND", tr("다이아"), -350);
 
     // The doubling of the gains: a sticker over the right end of the ticket and diamond rows, and
     // under the diamond row what doubled them.
@@ -155,12 +155,12 @@ void build_result_popup(Node& popups) {
     view->doubled = doubled;
 
     Node* home = make_node(*popup, "3_HOME", {0, -480});
-    make_button(*home, "BUTTON_HOME", "UI_BUTTON", {0, 0}, {300, 92}, "홈으로", 38, [](Node&) {
+    make_button(*home, "BUTTON_HOME", "UI_BUTTON", {0, 0}, {300, 92}, tr("홈으로"), 38, [](Node&) {
         if (MNG_GAME* game = MNG_GAME::H()) game->GET_REWARD();
     });
     make_sprite(*home->find("BUTTON_HOME"), "ICON", "ICON_HOME", {-96, 2}, {46, 46});
     // The battle report, beside the home button: this battle's first, the kept ones behind it.
-    make_button(*home, "BUTTON_REPORT", "UI_BUTTON", {-224, 0}, {120, 80}, "기록", 30, [](Node& pressed) {
+    make_button(*home, "BUTTON_REPORT", "UI_BUTTON", {-224, 0}, {120, 80}, tr("기록"), 30, [](Node& pressed) {
         Node* popups =
             pressed.parent() && pressed.parent()->parent() ? pressed.parent()->parent()->parent() : nullptr;
         Node* panel = popups ? popups->find("POPUP_REPORT") : nullptr;
@@ -176,7 +176,7 @@ void build_result_popup(Node& popups) {
     // The new-record badge, over the damage row.
     Sprite* badge = make_sprite(*popup, "POPUP_MAX", "RECORD_BADGE", {200, -102}, {190, 66});
     badge->node().local_rotation.z = 6;
-    text(badge->node(), "LABEL", "신기록!", {0, 2}, {150, 44}, 32, rgb(0xFFFFFF));
+    text(badge->node(), "LABEL", tr("신기록!"), {0, 2}, {150, 44}, 32, rgb(0xFFFFFF));
     badge->node().set_active(false);
 
     popup->set_active(false);

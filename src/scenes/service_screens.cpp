@@ -224,15 +224,17 @@ void SceneServiceScreens::update_video_overlay(float fraction) {
         float phase = std::fmod(t * 0.25f + i * 0.2f, 1.0f);
         float angle = i * 1.2566f + 0.3f;
         float r = 280 * (1 - phase);
-        w->local_position = {std::cos(angle) * r, kArenaY + std::sin(angle) * r, 0};
+        w->local_position = {engine::stable_cos(angle) * r, kArenaY + engine::stable_sin(angle) * r, 0};
     }
     for (int i = 0; i < 3; ++i) {
         Node* tower = find_path(*p, "CLIP/TOWER_" + std::to_string(i));
         if (!tower) continue;
         float angle = t * 0.8f + i * 2.094f;
-        tower->local_position = {std::cos(angle) * 130, kArenaY + std::sin(angle) * 130, 0};
+        tower->local_position = {engine::stable_cos(angle) * 130, kArenaY + engine::stable_sin(angle) * 130,
+                                 0};
     }
-    if (Node* logo = find_path(*p, "CLIP/LOGO")) logo->local_position = {0, kLogoY + 10 * std::sin(t * 3), 0};
+    if (Node* logo = find_path(*p, "CLIP/LOGO"))
+        logo->local_position = {0, kLogoY + 10 * engine::stable_sin(t * 3), 0};
     const char* captions[] = {tr_mark("몰려오는 몬스터를 막아라!"), tr_mark("같은 타워 셋이면 합성!"),
                               tr_mark("지금 림가드를 즐겨보세요")};
     if (Node* c = find_path(*p, "CLIP/LABEL_CAPTION"))

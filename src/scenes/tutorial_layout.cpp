@@ -26,6 +26,7 @@
 #include "core/mng_object.h"
 #include "core/tower_id.h"
 #include "engine/engine.h"
+#include "platform/i18n.h"
 #include "scenes/battle_pages.h"
 #include "scenes/page_rows.h"
 #include "scenes/palette.h"
@@ -364,9 +365,9 @@ Node* build_step(Node& popup, int step, MNG_TUTORIAL& tutorial) {
         bool over_control = false;
         if (!own_button && !look.spots.empty())
             if (std::optional<Rect> r = rect_of(popup, look.spots[0][0])) target = *r, over_control = true;
-        Button* b =
-            make_button(*overlay, "BUTTON_STEP", over_control ? "" : "UI_BUTTON", target.centre, target.size,
-                        over_control ? "" : (own_button ? "완료" : "다음"), 36, step_handler(look.action));
+        Button* b = make_button(*overlay, "BUTTON_STEP", over_control ? "" : "UI_BUTTON", target.centre,
+                                target.size, over_control ? "" : (own_button ? tr("완료") : tr("다음")), 36,
+                                step_handler(look.action));
         if (over_control) b->node().get<Sprite>()->color = kClear;
         tutorial.step_buttons.push_back(b);
     }
@@ -426,11 +427,11 @@ void build_tutorial(Node& popup) {
         panel_view->held_timer = &held->node();
     }
     make_sprite(*panel, "BACK", "UI_PANEL", {0, 0}, kPanelSize);
-    make_label(*panel, "LABEL_TITLE", "튜토리얼", {0, 88}, {300, 40}, 28, kGold, Font::NanumSquareBold);
+    make_label(*panel, "LABEL_TITLE", tr("튜토리얼"), {0, 88}, {300, 40}, 28, kGold, Font::NanumSquareBold);
     Label* text = make_label(*panel, "LABEL_TEXT", "", {0, 8}, {630, 124}, 30, kCream, Font::NanumGothicBold);
     tutorial->_FULL_TEXT = text;
     Button* next =
-        make_button(*panel, "BUTTON_NEXT", "UI_BUTTON", {212, -74}, {170, 54}, "다음", 30, [](Node&) {
+        make_button(*panel, "BUTTON_NEXT", "UI_BUTTON", {212, -74}, {170, 54}, tr("다음"), 30, [](Node&) {
             if (MNG_TUTORIAL* t = MNG_TUTORIAL::H()) t->CTRL_STEP();
         });
     next->node().set_active(false);

@@ -37,10 +37,6 @@ std::string read_file(const fs::path& p) {
     return s.str();
 }
 
-// Scripts that show screens whose texts are wrapped once their rework has landed.
-const std::set<std::string> kKoreanLabelsYet = {"battle_report.txt", "battle_select_slot_5.txt",
-                                                "battle_merge_marked.txt"};
-
 }  // namespace
 
 TEST(Language, every_script_plays_the_same_in_english_with_english_labels) {
@@ -62,9 +58,7 @@ TEST(Language, every_script_plays_the_same_in_english_with_english_labels) {
             if (ko.lines[i].rfind("label ", 0) == 0) {
                 EXPECT_EQ(ko.lines[i].substr(0, ko.lines[i].find(" = ")),
                           en.lines[i].substr(0, en.lines[i].find(" = ")));
-                if (!kKoreanLabelsYet.count(name)) {
-                    EXPECT_FALSE(has_hangul(en.lines[i])) << name << ": " << en.lines[i];
-                }
+                EXPECT_FALSE(has_hangul(en.lines[i])) << name << ": " << en.lines[i];
             } else {
                 EXPECT_EQ(ko.lines[i], en.lines[i]) << name;
             }

@@ -68,7 +68,7 @@ TEST(ScreenshotLanguage, the_lobby_the_battle_the_tutorial_and_the_result_are_dr
     };
     for (const Screen& s :
          {Screen{"lobby_grown.txt", 1210, 1260}, Screen{"battle_in_full_swing.txt", 1100, 1280},
-          Screen{"tutorial_first_step.txt", 0, 1280}, Screen{"result_after_fall.txt", 300, 1000}}) {
+          Screen{"tutorial_first_step.txt", 0, 1280}, Screen{"result_lost_heading.txt", 100, 1150}}) {
         const Shot ko = screenshot(s.script, "ko"), en = screenshot(s.script, "en");
         ASSERT_TRUE(ko.ok && en.ok) << s.script << ": " << ko.err << en.err;
         ASSERT_EQ(en.image.width, 720);
@@ -81,10 +81,11 @@ TEST(ScreenshotLanguage, the_lobby_the_battle_the_tutorial_and_the_result_are_dr
 
 TEST(ScreenshotLanguage, every_label_fits_its_box_in_both_languages_on_small_and_large_screens) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test command runs this under xvfb-run)";
-    for (const char* script : {"lobby_grown.txt", "lobby_start_panel.txt", "lobby_relic_draw.txt",
-                               "lobby_ticket_page.txt", "lobby_language.txt", "battle_in_full_swing.txt",
-                               "battle_menu_notice.txt", "battle_select_slot_5.txt",
-                               "tutorial_first_step.txt", "result_after_fall.txt", "battle_report.txt"})
+    for (const char* script :
+         {"lobby_grown.txt", "lobby_start_panel.txt", "lobby_relic_draw.txt", "lobby_ticket_page.txt",
+          "lobby_language.txt", "battle_in_full_swing.txt", "battle_menu_notice.txt",
+          "battle_select_slot_5.txt", "tutorial_first_step.txt", "result_lost_heading.txt",
+          "battle_pause_notice.txt", "battle_report.txt"})
         for (const char* language : {"ko", "en"})
             for (const char* window : {"540x960", "1080x1920"}) {
                 const Shot shot = screenshot(script, language, window);

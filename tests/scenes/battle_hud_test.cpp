@@ -38,3 +38,20 @@ TEST_F(BattleHud, the_speed_button_names_its_factor_and_the_sound_switches_show_
     EXPECT_EQ(sprite("MENU_SETTING/BUTTON_SOUND/ICON_SOUND"), "ICON_SOUND_OFF");
     platform::audio().set_master_volume(1);
 }
+
+TEST_F(BattleHud, the_shield_gauge_shows_only_with_the_shield_relic_and_the_fever_says_it_runs) {
+    load_and_start();
+    frames(1);
+    EXPECT_FALSE(shown("ICON_SHIELD"));
+    EXPECT_FALSE(shown("LABEL_SHIELD"));
+    EXPECT_FALSE(shown("LABEL_FEVER"));
+    store->set_int("RELIC_LEVEL_5", 3);
+    o()._SHIELD_COUNT = MNG_GAME::shield_capacity();
+    o()._FEVER_STARTED = true;
+    frames(1);
+    ASSERT_GT(MNG_GAME::shield_capacity(), 0);
+    EXPECT_TRUE(shown("ICON_SHIELD"));
+    EXPECT_EQ(label("LABEL_SHIELD"), "방어막 " + std::to_string(MNG_GAME::shield_capacity()) + "/" +
+                                         std::to_string(MNG_GAME::shield_capacity()));
+    EXPECT_TRUE(shown("LABEL_FEVER"));
+}
