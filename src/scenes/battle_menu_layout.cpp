@@ -18,6 +18,7 @@
 
 #include "battle/inventory_support.h"
 #include "battle/mng_game.h"
+#include "combat/mng_monster.h"
 #include "core/mng_enum.h"
 #include "core/mng_object.h"
 #include "engine/engine.h"
@@ -414,7 +415,11 @@ class NoticeLayerView : public Component {
     void update() override {
         MNG_MENU* menu = MNG_MENU::H();
         const bool in_menu = menu && menu->is_open();
-        node().local_position = in_menu ? kInMenuAt : Vec3{0, 0, 0};
+        // A boss coming in through the upper half would walk under the notices: they drop to the
+        // arena's lower strip (y -324 .. -200) until it has gone or passed the centre.
+        float boss_x = 0, boss_y = 0;
+        const bool boss_above = boss_position(boss_x, boss_y) && boss_y > 0;
+        node().local_position = in_menu ? kInMenuAt : boss_above ? Vec3{0, -2 * kNoticeY, 0} : Vec3{0, 0, 0};
         node().local_scale = in_menu ? Vec3{kInMenuScale, kInMenuScale, 1} : Vec3{1, 1, 1};
         MNG_POPUP* popup = MNG_POPUP::H();
         const Node* result = popup ? popup->POPUP_RESULT.get() : nullptr;
@@ -437,6 +442,31 @@ Node* build_notice(Node& layer, const std::string& name, const std::string& pict
     n->set_active(false);
     return n;
 }
+
+}  // namespace
+
+const MNG_MONSTER* living_boss() {
+    const MNG_OBJECT* o = MNG_OBJECT::H();
+    const Node* monsters = o ? o->PARENT_MONSTER.get() : nullptr;
+    if (!monsters) return nullptr;
+    for (const auto& pivot : monsters->children()) {
+        const Node* body = pivot->child_count() > 0 ? pivot->child(0) : nullptr;
+        const MNG_MONSTER* m = body ? body->get<MNG_MONSTER>() : nullptr;
+        if (m && m->_BOSS && pivot->alive() && m->_HP > 0) return m;
+    }
+    return nullptr;
+}
+
+bool boss_position(float& x, float& y) {
+    const MNG_MONSTER* m = living_boss();
+    if (!m) return false;
+    const Vec3 at = m->node().world_position();
+    x = at.x;
+    y = at.y;
+    return true;
+}
+
+namespace {
 
 bool any_notice_shown() {
     const MNG_POPUP* p = MNG_POPUP::H();

@@ -52,7 +52,7 @@ Label* text(Node& parent, const std::string& name, const std::string& s, Vec2 po
 
 // "2_ROUND": the round reached.
 void round_row(Node& popup, ResultPopupView& view) {
-    Node* r = row(popup, "2_ROUND", {0, 405}, {600, 84});
+    Node* r = row(popup, "2_ROUND", {0, 400}, {600, 84});
     view.round = r;
     view.round_reached = text(*r, "LABEL_ROUND", "0", {150, 0}, {140, 64}, 54, kGold, Align::Right);
     text(*r, "CAPTION", tr("도달 라운드"), {-140, 0}, {260, 50}, 34, kCream, Align::Left);
@@ -131,11 +131,11 @@ void build_result_popup(Node& popups) {
     make_blocker(*popup, "DIM", kDim);
     make_sprite(*popup, "PANEL", "UI_PANEL", {0, 0}, {660, 1140});
     // The heading: won or lost, and under it the round the battle ended in.
-    Label* title = text(*popup, "2_TITLE", tr("전투 결과"), {0, 514}, {500, 64}, 56, kGold);
+    Label* title = text(*popup, "2_TITLE", tr("전투 결과"), {0, 500}, {500, 56}, 46, kGold);
     title->node().set_active(false);
     view->title = &title->node();
     view->outcome = title;
-    view->outcome_detail = text(title->node(), "LABEL_OUTCOME", "", {0, -50}, {560, 34}, 28, kCream);
+    view->outcome_detail = text(title->node(), "LABEL_OUTCOME", "", {0, -42}, {560, 30}, 26, kCream);
     round_row(*popup, *view);
     equip_row(*popup, *view);
     level_row(*popup, *view);

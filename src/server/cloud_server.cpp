@@ -157,13 +157,11 @@ std::string loggable_target(const std::string& target) {
 
 struct Session;
 
-struct CloudServer::Impl : std::enable_shared_from_this<CloudServer::Impl> {
+// Owned by the CloudServer alone; handlers reach it by a plain pointer (it outlives its
+// io_context's handlers, which the io_context destroys first when it goes, sessions with them).
+struct CloudServer::Impl {
     CloudTree& tree;
     ServerOptions options;
-    net::io_context ioc;
-    tcp::acceptor acceptor;
-    std::optional<net::signal_set> signals;
-    net::steady_timer grace;
     std::filesystem::path web_root;
     std::string salt;
     int port = -1;
@@ -172,9 +170,20 @@ struct CloudServer::Impl : std::enable_shared_from_this<CloudServer::Impl> {
     std::mutex sessions_mutex;
     std::set<Session*> sessions;  // live ones, each removed by its destructor
     std::chrono::steady_clock::time_point stop_at;
+    net::io_context ioc;  // after what sessions touch as they go, so it is destroyed before it
+    // The listening socket, the stop's timer and the signals, used on one strand.
+    net::strand<net::io_context::executor_type> strand;
+    tcp::acceptor acceptor;
+    std::optional<net::signal_set> signals;
+    net::steady_timer grace;
 
     Impl(CloudTree& t, ServerOptions o)
-        : tree(t), options(std::move(o)), ioc(std::max(1, options.threads)), acceptor(ioc), grace(ioc) {}
+        : tree(t),
+          options(std::move(o)),
+          ioc(std::max(1, options.threads)),
+          strand(net::make_strand(ioc)),
+          acceptor(strand),
+          grace(strand) {}
 
     void log(const std::string& line) const {
         if (options.log) options.log(line);
@@ -248,7 +257,7 @@ struct CloudServer::Impl : std::enable_shared_from_this<CloudServer::Impl> {
 
 // One connection: idle, reading a request (under its deadline), answering, and again.
 struct Session : std::enable_shared_from_this<Session> {
-    std::shared_ptr<CloudServer::Impl> server;
+    CloudServer::Impl* server;
     beast::tcp_stream stream;
     beast::flat_buffer buffer;
     std::optional<http::request_parser<http::string_body>> parser;
@@ -256,8 +265,7 @@ struct Session : std::enable_shared_from_this<Session> {
     bool idle = false;
     bool closing = false;
 
-    Session(std::shared_ptr<CloudServer::Impl> s, tcp::socket socket)
-        : server(std::move(s)), stream(std::move(socket)) {
+    Session(CloudServer::Impl* s, tcp::socket socket) : server(s), stream(std::move(socket)) {
         server->connections.fetch_add(1);
         std::lock_guard lock(server->sessions_mutex);
         server->sessions.insert(this);
@@ -342,9 +350,10 @@ struct Session : std::enable_shared_from_this<Session> {
         if (ec == http::error::body_limit) status = http::status::payload_too_large;
         Request none;
         none.version(11);
+        none.method_string("-");  // the log line shows neither: the request was not read whole
+        none.target("-");
         Response res =
             server->error(none, status, ec == http::error::body_limit ? "body over the bound" : ec.message());
-        server->log("- - " + std::to_string(static_cast<int>(status)));
         send(std::move(res), true);
     }
 
@@ -396,19 +405,20 @@ struct Session : std::enable_shared_from_this<Session> {
 };
 
 void CloudServer::Impl::accept() {
-    acceptor.async_accept(net::make_strand(ioc),
-                          [self = shared_from_this()](beast::error_code ec, tcp::socket s) {
-                              if (ec == net::error::operation_aborted || !self->acceptor.is_open()) return;
-                              if (!ec) {
-                                  if (self->connections.load() >= self->options.connections_max) {
-                                      beast::error_code ignored;
-                                      s.close(ignored);  // over the bound: the others keep their service
-                                  } else {
-                                      std::make_shared<Session>(self, std::move(s))->start();
-                                  }
-                              }
-                              self->accept();
-                          });
+    acceptor.async_accept(net::make_strand(ioc), [self = this](beast::error_code ec, tcp::socket s) {
+        if (ec == net::error::operation_aborted || !self->acceptor.is_open()) return;
+        if (!ec) {
+            if (self->connections.load() >= self->options.connections_max) {
+                beast::error_code ignored;
+                s.close(ignored);  // over the bound: the others keep their service
+            } else {
+                beast::error_code ignored;  // answers leave at once, not after a delayed ack
+                s.set_option(tcp::no_delay(true), ignored);
+                std::make_shared<Session>(self, std::move(s))->start();
+            }
+        }
+        self->accept();
+    });
 }
 
 void CloudServer::Impl::begin_stop() {
@@ -432,7 +442,7 @@ void CloudServer::Impl::wait_for_sessions() {
     if (connections.load() == 0) return;
     if (std::chrono::steady_clock::now() > stop_at) return ioc.stop();
     grace.expires_after(std::chrono::milliseconds(20));
-    grace.async_wait([self = shared_from_this()](beast::error_code ec) {
+    grace.async_wait([self = this](beast::error_code ec) {
         if (!ec) self->wait_for_sessions();
     });
 }
@@ -553,7 +563,7 @@ Response CloudServer::Impl::api(const Request& req, const Path& asked) {
 }
 
 CloudServer::CloudServer(CloudTree& tree, ServerOptions options)
-    : impl_(std::make_shared<Impl>(tree, std::move(options))) {}
+    : impl_(std::make_unique<Impl>(tree, std::move(options))) {}
 
 CloudServer::~CloudServer() {
     stop();
@@ -593,10 +603,10 @@ int CloudServer::bind(std::string& error) {
 }
 
 void CloudServer::serve() {
-    auto s = impl_;
+    Impl* s = impl_.get();
     if (s->port <= 0 || s->stopping) return;
     if (s->options.stop_on_signals) {
-        s->signals.emplace(s->ioc, SIGINT, SIGTERM);
+        s->signals.emplace(s->strand, SIGINT, SIGTERM);
         s->signals->async_wait([s](beast::error_code ec, int) {
             if (!ec) s->begin_stop();
         });
@@ -610,12 +620,12 @@ void CloudServer::serve() {
 
 void CloudServer::stop() {
     if (!impl_) return;
-    auto s = impl_;
+    Impl* s = impl_.get();
     if (s->port <= 0) {
         s->stopping = true;
         return;
     }
-    net::post(s->ioc, [s] { s->begin_stop(); });
+    net::post(s->strand, [s] { s->begin_stop(); });
 }
 
 }  // namespace cloud

@@ -57,7 +57,7 @@ class CloudServer {
     struct Impl;  // the sessions' view of the server
 
   private:
-    std::shared_ptr<Impl> impl_;
+    std::unique_ptr<Impl> impl_;
 };
 
 // The text of a request target fit for a log line: control and non-ASCII bytes escaped as \xNN,

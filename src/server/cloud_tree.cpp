@@ -140,6 +140,10 @@ bool is_tree_json(const json& value, size_t depth_max) {
 
 // Connections lent to one operation at a time.
 struct CloudTree::Pool {
+    // SQLite has one writer at a time: writers of this process queue here instead of sleeping
+    // in SQLite's busy handler (other processes on the file still wait there).
+    bool one_writer = false;
+    std::mutex writer;
     std::mutex mutex;
     std::condition_variable freed;
     std::vector<std::unique_ptr<DocStore>> idle;
@@ -170,6 +174,7 @@ CloudTree::~CloudTree() = default;
 std::unique_ptr<CloudTree> CloudTree::open(const std::string& where, std::string& error) {
     const bool postgres = where.rfind("postgresql://", 0) == 0 || where.rfind("postgres://", 0) == 0;
     auto pool = std::make_unique<Pool>();
+    pool->one_writer = !postgres;
     for (size_t i = 0; i < kConnections; ++i) {
         auto store = postgres ? open_postgres_docs(where, error) : open_sqlite_docs(where, i == 0, error);
         if (!store) return nullptr;
@@ -200,6 +205,8 @@ bool CloudTree::put(const Path& path, const json& value, std::string& error) {
 
 PutOutcome CloudTree::put(const Path& path, const json& value, const Condition& condition, json& current,
                           std::string& etag, std::string& error) {
+    std::unique_lock<std::mutex> writing;
+    if (pool_->one_writer) writing = std::unique_lock(pool_->writer);
     auto lease = pool_->lease();
     DocStore& store = *lease.store;
     if (!store.begin(unit_of(path), error)) return PutOutcome::Failed;

@@ -44,6 +44,7 @@ class PostgresDocs final : public DocStore {
     }
 
     bool begin(const std::string& unit, std::string& error) override {
+        reconnect_if_lost();
         if (!run(PQexec(conn_, "BEGIN"), PGRES_COMMAND_OK, error)) return false;
         if (call("lock", {unit}, PGRES_TUPLES_OK, error)) return true;
         rollback();
@@ -57,6 +58,7 @@ class PostgresDocs final : public DocStore {
 
     bool load(const std::vector<std::string>& exact, const std::string& below, std::vector<Row>& rows,
               std::string& error) override {
+        reconnect_if_lost();
         std::string list = "{";  // path segments hold no quote, comma or backslash
         for (size_t i = 0; i < exact.size(); ++i) list += (i ? ",\"" : "\"") + exact[i] + "\"";
         list += "}";
@@ -76,6 +78,15 @@ class PostgresDocs final : public DocStore {
     }
 
   private:
+    // A connection the database dropped (a restart, a failover) is made again between
+    // transactions; the request that found it broken has failed already.
+    void reconnect_if_lost() {
+        if (PQstatus(conn_) == CONNECTION_OK || PQtransactionStatus(conn_) != PQTRANS_UNKNOWN) return;
+        PQreset(conn_);
+        std::string ignored;
+        if (PQstatus(conn_) == CONNECTION_OK) prepare(ignored);
+    }
+
     // Runs a prepared statement; with `keep`, the result is handed over when it succeeded.
     bool call(const char* name, const std::vector<std::string>& params, ExecStatusType want,
               std::string& error, PGresult** keep = nullptr) {

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -63,10 +62,14 @@ std::vector<PoEntry> read_po(const fs::path& path) {
         obsolete = false;
     };
     std::string dummy;
-    const std::regex keyword(R"re(^(msgid|msgid_plural|msgstr(\[\d+\])?) "(.*)"$)re");
     for (std::string line; std::getline(in, line);) {
         ++n;
-        std::smatch m;
+        // "KEYWORD "TEXT"": the keyword before the first space, the quoted text after it.
+        const size_t space = line.find(' ');
+        const std::string key = line.substr(0, space);
+        const bool keyword = space != std::string::npos && line.size() >= space + 3 &&
+                             line[space + 1] == '"' && line.back() == '"' &&
+                             (key == "msgid" || key == "msgid_plural" || key.rfind("msgstr", 0) == 0);
         if (line.empty()) {
             flush();
         } else if (line.rfind("#~", 0) == 0) {
@@ -75,18 +78,18 @@ std::vector<PoEntry> read_po(const fs::path& path) {
             cur.fuzzy = line.find("fuzzy") != std::string::npos;
         } else if (line[0] == '#') {
             continue;
-        } else if (std::regex_match(line, m, keyword)) {
-            if (m[1] == "msgid") {
+        } else if (keyword) {
+            if (key == "msgid") {
                 cur.line = n;
                 target = &cur.id;
-            } else if (m[1] == "msgid_plural") {
+            } else if (key == "msgid_plural") {
                 cur.plural = true;
                 target = &dummy;
             } else {
                 cur.forms.emplace_back();
                 target = &cur.forms.back();
             }
-            *target += unescape(m[3]);
+            *target += unescape(line.substr(space + 2, line.size() - space - 3));
         } else if (line.size() >= 2 && line.front() == '"' && line.back() == '"' && target) {
             *target += unescape(line.substr(1, line.size() - 2));
         }
@@ -97,10 +100,21 @@ std::vector<PoEntry> read_po(const fs::path& path) {
 
 // What a translation must keep of its id: the {placeholders} and the colour tags, as a sorted list.
 std::vector<std::string> kept_marks(const std::string& text) {
-    static const std::regex mark(R"(\{[a-z_]+\}|\[[0-9A-Fa-f]{6}\]|\[-\])");
     std::vector<std::string> out;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), mark); it != std::sregex_iterator(); ++it)
-        out.push_back(it->str());
+    for (size_t at = 0; at < text.size(); ++at) {
+        const char open = text[at];
+        if (open != '{' && open != '[') continue;
+        const size_t close = text.find(open == '{' ? '}' : ']', at);
+        if (close == std::string::npos) break;
+        const std::string inner = text.substr(at + 1, close - at - 1);
+        const bool placeholder = open == '{' && !inner.empty() &&
+                                 inner.find_first_not_of("abcdefghijklmnopqrstuvwxyz_") == std::string::npos;
+        const bool colour =
+            open == '[' &&
+            (inner == "-" ||
+             (inner.size() == 6 && inner.find_first_not_of("0123456789ABCDEFabcdef") == std::string::npos));
+        if (placeholder || colour) out.push_back(text.substr(at, close - at + 1));
+    }
     std::sort(out.begin(), out.end());
     return out;
 }

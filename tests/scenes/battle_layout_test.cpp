@@ -49,12 +49,14 @@ struct Layout : UiTest {
         ADD_FAILURE() << "no notice on show";
         return {"no notice", {}};
     }
-    // The counters of the battle screen's HUD.
+    // The counters of the battle screen's HUD (the shield gauge only while the shield relic gives one).
     std::vector<Named> hud() {
         std::vector<Named> v;
         for (const char* p : {"BOX_MONEY", "BOX_TIMER", "BOX_MONSTER", "BOX_HP", "SPRITE_SHIELD_BACK",
                               "SPRITE_FEVER_BACK", "ICON_TICKET", "ICON_DIAMOND"})
-            v.push_back(part(std::string("HUD_TOP/") + p));
+            if (const std::string path = std::string("HUD_TOP/") + p;
+                node(path, true) || path != "HUD_TOP/SPRITE_SHIELD_BACK")
+                v.push_back(part(path));
         return v;
     }
     static void expect_apart(const std::vector<Named>& parts) {
