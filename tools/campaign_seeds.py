@@ -30,10 +30,17 @@ def steps_of(first_clear):
     return steps
 
 
-def run_campaigns(binary, extra, seeds, battles, jobs, out):
-    """One campaign a seed, `jobs` at once; the JSON report of each seed."""
+def run_campaigns(binary, extra, seeds, battles, jobs, out, reuse=False):
+    """One campaign a seed, `jobs` at once; the JSON report of each seed (with `reuse`, a report
+    already in `out` is read instead of played again)."""
     running, reports = {}, {}
-    pending = list(seeds)
+    pending = []
+    for s in seeds:
+        done = out / ("c%d.json" % s)
+        if reuse and done.exists():
+            reports[s] = json.loads(done.read_text())
+        else:
+            pending.append(s)
     while pending or running:
         while pending and len(running) < jobs:
             s = pending.pop(0)

@@ -57,7 +57,7 @@ printf 'set profile USER_TUTORIAL 1\nset profile USER_PLEASE 1\nset profile USER
 buys_script="$work/buys.txt"
 {
   echo "set network on"  # the shop sells only online
-  for i in $(seq 1 15); do
+  for i in $(seq 1 6); do  # two relic draws a turn; every relic can top out within thirty
     echo "scene 2_MAIN"; echo "frames 2"; print_state
     printf 'tap BUTTON_SHOP\ntap SHOP_RELIC/4_PRODUCT_1\ntap RESULT_BUY/5_BUY\nframes 2\n'; print_state
     printf 'tap RESULT_RELIC_EFFECT/CLOSED\nwait 0.7\ntap RESULT_RELIC/BUTTON_OK\n'

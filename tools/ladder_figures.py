@@ -3,13 +3,14 @@
 
     python3 tools/ladder_figures.py [--bin build-test/rimguard] [--data DIR] [--out DIR]
                                     [--jobs 5] [--battles 250] [--seeds 1-20]
-                                    [--campaign-seeds 1-20] [--skip-modes]
+                                    [--campaign-seeds 1-20] [--skip-modes] [--reuse]
 
 It plays, one after the other: UNRANKED on a fresh profile over the seeds, by the plain, the
 novice and the careless player; the campaign of --battles battles (plain player) on every seed of
 --campaign-seeds, --jobs at once; then every mode from IRON up over the seeds by each player,
 each from the profile the first campaign saved when it first opened that mode. The reports stay
-in --out (a fresh temporary folder by default). --data passes a trial data folder to every run.
+in --out (a fresh temporary folder by default). --data passes a trial data folder to every run;
+--reuse reads the reports already in --out instead of playing them again (a run cut short).
 """
 import argparse
 import json
@@ -68,7 +69,10 @@ def line(name, player, s):
              s["losses_from_80"], s["late_low"], s["first_threat"], s["minutes_x1"]))
 
 
-def autoplay(auto, mode, player, seeds, jobs, report, profile=None):
+def autoplay(auto, mode, player, seeds, jobs, report, profile=None, reuse=False):
+    done = Path(str(report) + ".json")
+    if reuse and done.exists():
+        return battles_summary(json.loads(done.read_text()))
     cmd = auto + ["--mode", mode, "--player", player, "--seeds", seeds, "--jobs", jobs, "--report", str(report)]
     if profile:
         cmd += ["--profile", str(profile)]
@@ -86,6 +90,7 @@ def main():
     ap.add_argument("--seeds", default="1-20")
     ap.add_argument("--campaign-seeds", default="1-20")
     ap.add_argument("--skip-modes", action="store_true", help="UNRANKED and the campaigns only")
+    ap.add_argument("--reuse", action="store_true", help="read the reports already in --out")
     a = ap.parse_args()
     out = Path(a.out or tempfile.mkdtemp(prefix="ladder-"))
     out.mkdir(parents=True, exist_ok=True)
@@ -94,13 +99,13 @@ def main():
 
     figures = {}
     for p in PLAYERS:
-        s = autoplay(auto, "UNRANKED", p, a.seeds, a.jobs, out / ("unranked-" + p))
+        s = autoplay(auto, "UNRANKED", p, a.seeds, a.jobs, out / ("unranked-" + p), reuse=a.reuse)
         figures["UNRANKED " + p] = s
         print(line("UNRANKED", p, s), flush=True)
 
     lo, hi = (int(x) for x in a.campaign_seeds.split("-"))
     seeds = list(range(lo, hi + 1))
-    reports = run_campaigns(a.bin, extra, seeds, a.battles, int(a.jobs), out)
+    reports = run_campaigns(a.bin, extra, seeds, a.battles, int(a.jobs), out, a.reuse)
     firsts, runs, minutes, all_cleared = [], [], [], 0
     for s in seeds:
         r = reports[s]
@@ -131,8 +136,10 @@ def main():
                 continue
             for p in PLAYERS:
                 trial = out / ("unlock-%s-%s.db" % (m, p))  # the battles write to the file they start from
-                trial.write_bytes(profile.read_bytes())
-                s = autoplay(auto, m, p, a.seeds, a.jobs, out / ("%s-%s" % (m.lower(), p)), trial)
+                report = out / ("%s-%s" % (m.lower(), p))
+                if not (a.reuse and Path(str(report) + ".json").exists()):
+                    trial.write_bytes(profile.read_bytes())
+                s = autoplay(auto, m, p, a.seeds, a.jobs, report, trial, a.reuse)
                 figures["%s %s" % (m, p)] = s
                 losses += len(s["losses"])
                 from_80 += s["losses_from_80"]

@@ -25,7 +25,7 @@ KNEE_END = 55
 GROWTH_END = 1.06
 
 # Relic experience to leave relic level 0..5 (row 5 only marks the cap).
-RELIC = [3, 5, 8, 10, 12, 150]
+RELIC = [2, 3, 4, 5, 6, 150]
 
 
 def three_figures(x):

@@ -11,7 +11,15 @@ version=$(sed -n 's/^project(Rimguard VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt
 xgettext --language=C++ --from-code=UTF-8 --keyword= --keyword=tr --keyword=trf --keyword=tr_mark \
   --keyword=trn:1,1 --add-comments=TRANSLATORS: --add-location=file --sort-by-file \
   --package-name=rimguard --package-version="$version" --msgid-bugs-address=rimguard@localhost \
-  -o po/rimguard.pot "${sources[@]}"
+  -o po/rimguard.pot.new "${sources[@]}"
+# Only a change of the texts replaces the template (not its creation date alone), so the po files
+# do not change when nothing was added.
+if [ -f po/rimguard.pot ] && diff -q <(grep -v '^"POT-Creation-Date:' po/rimguard.pot) \
+    <(grep -v '^"POT-Creation-Date:' po/rimguard.pot.new) >/dev/null; then
+  rm po/rimguard.pot.new
+else
+  mv po/rimguard.pot.new po/rimguard.pot
+fi
 if [ $# -gt 0 ]; then
   [ -e "po/$1.po" ] && { echo "po/$1.po exists already" >&2; exit 1; }
   msginit --no-translator --locale="$1" --input=po/rimguard.pot --output-file="po/$1.po"

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "battle/mng_game.h"
+#include "combat/mng_monster.h"
 #include "core/mng_object.h"
 #include "core/mng_round.h"
 #include "engine/engine.h"
@@ -92,6 +93,8 @@ void MNG_GAME::step_angle(Node& pivot) {
     if (!o) return;
     if (r && in_rounds(o->_ROUND)) o->_ANGLE += r->ROUND[o->_ROUND]._ANGLE;
     pivot.local_rotation = {0, 0, o->_ANGLE};
+    if (Node* body = pivot.child_count() > 0 ? pivot.child(0) : nullptr)
+        if (MNG_MONSTER* m = body->get<MNG_MONSTER>()) m->keep_bar_upright();
 }
 
 // [SECTION] minions, bosses, the puppet, the gift box

@@ -135,20 +135,23 @@ void MNG_MONSTER::SET_MONSTER() {
 
 // [SECTION] the walk
 
+void MNG_MONSTER::keep_bar_upright() {
+    // Upright above the body on every lane, at the distance the template gave it (while the bar is
+    // still the body's child; the battle scene may lift it into a layer of its own).
+    engine::Node* p = pivot();
+    engine::Node* holder = _HP_BAR ? _HP_BAR->node().parent() : nullptr;
+    if (!holder || holder->parent() != &node() || !p) return;
+    const float lift = holder->local_position.xy().length();
+    const float a = -p->local_rotation.z * engine::kDegToRad;
+    holder->local_rotation.z = -p->local_rotation.z;
+    holder->local_position = {-lift * engine::stable_sin(a), lift * engine::stable_cos(a),
+                              holder->local_position.z};
+}
+
 void MNG_MONSTER::update() {
     engine::Node* p = pivot();
-    if (_HP_BAR) {
-        _HP_BAR->fill_amount = _HP_FULL > 0 ? std::clamp(_HP / _HP_FULL, 0.0f, 1.0f) : 0.0f;
-        // Keep the bar upright above the body on every lane, at the distance the template gave it.
-        engine::Node* holder = _HP_BAR->node().parent();
-        if (holder && holder->parent() == &node() && p) {
-            const float lift = holder->local_position.xy().length();
-            const float a = -p->local_rotation.z * engine::kDegToRad;
-            holder->local_rotation.z = -p->local_rotation.z;
-            holder->local_position = {-lift * engine::stable_sin(a), lift * engine::stable_cos(a),
-                                      holder->local_position.z};
-        }
-    }
+    if (_HP_BAR) _HP_BAR->fill_amount = _HP_FULL > 0 ? std::clamp(_HP / _HP_FULL, 0.0f, 1.0f) : 0.0f;
+    keep_bar_upright();
     _CURRENT_POS = node().local_position;
     if (p) _ORIGINAL_ANGLE = p->local_rotation;
 

@@ -35,6 +35,9 @@ class MNG_MONSTER : public SingleTon<MNG_MONSTER> {
     bool _BOSS = false;
 
     void start() override;  // SET_MONSTER
+    // Turns the hit-point bar upright above the body for the pivot's lane; the spawn calls it once
+    // its lane is set, so a new monster's bar is never drawn tilted.
+    void keep_bar_upright();
     void update() override;
     void on_trigger_enter(engine::Collider& other) override;
     void SET_MONSTER();

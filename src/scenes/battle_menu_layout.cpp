@@ -445,20 +445,25 @@ Node* build_notice(Node& layer, const std::string& name, const std::string& pict
 
 }  // namespace
 
-bool boss_position(float& x, float& y) {
+const MNG_MONSTER* living_boss() {
     const MNG_OBJECT* o = MNG_OBJECT::H();
     const Node* monsters = o ? o->PARENT_MONSTER.get() : nullptr;
-    if (!monsters) return false;
+    if (!monsters) return nullptr;
     for (const auto& pivot : monsters->children()) {
         const Node* body = pivot->child_count() > 0 ? pivot->child(0) : nullptr;
         const MNG_MONSTER* m = body ? body->get<MNG_MONSTER>() : nullptr;
-        if (!m || !m->_BOSS || !pivot->alive() || m->_HP <= 0) continue;
-        const Vec3 at = body->world_position();
-        x = at.x;
-        y = at.y;
-        return true;
+        if (m && m->_BOSS && pivot->alive() && m->_HP > 0) return m;
     }
-    return false;
+    return nullptr;
+}
+
+bool boss_position(float& x, float& y) {
+    const MNG_MONSTER* m = living_boss();
+    if (!m) return false;
+    const Vec3 at = m->node().world_position();
+    x = at.x;
+    y = at.y;
+    return true;
 }
 
 namespace {

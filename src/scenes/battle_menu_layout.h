@@ -9,6 +9,7 @@ class Node;
 
 namespace rimguard {
 class MNG_MENU;
+class MNG_MONSTER;
 class MNG_POPUP;
 class MNG_OBJECT;
 }  // namespace rimguard
@@ -27,6 +28,9 @@ void build_side_menu(engine::Node& ui, MNG_MENU& menu);
 // The popup layer "POPUPS": POPUP_SELECT_BACK, POPUP_SELECT, POPUP_EQUIP, POPUP_TOWER,
 // POPUP_CHANGE, POPUP_TUTORIAL and the result and bonus popups of their owners; all hidden.
 void build_popups(engine::Node& ui, MNG_POPUP& popup, MNG_OBJECT& o);
+
+// The boss on the field, alive; null while there is none.
+const MNG_MONSTER* living_boss();
 
 // Where a living boss stands, in world units (the arena's centre at the origin); false while none
 // is on the field. The overlays of the arena keep to the other side of it.

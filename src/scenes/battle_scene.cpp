@@ -9,19 +9,23 @@
 // - The bottom bar's lowest strip (y -540 .. -640) holds the draw button and the side menu's button.
 #include "scenes/battle_scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "battle/equip_ring_view.h"
 #include "battle/mng_game.h"
 #include "combat/arena.h"
+#include "combat/mng_monster.h"
 #include "combat/mng_tower.h"
 #include "core/battle_tally.h"
 #include "core/mng_object.h"
 #include "core/mng_relic.h"
 #include "core/mng_round.h"
+#include "core/number_text.h"
 #include "engine/engine.h"
 #include "engine/physics.h"
 #include "engine/ui/tween.h"
@@ -104,11 +108,60 @@ void build_equip_ring(Node& arena) {
     }
 }
 
+// The monsters' hit-point bars, lifted out of their monsters into a layer of their own above
+// every monster, the base and the slots, so that a crowd never buries a bar or the towers: each
+// bar stands upright at its lift above its monster's body and goes with it.
+class HpBarLayerView : public Component {
+  public:
+    Ref<Node> monsters;
+
+    void update() override {
+        Node* from = monsters.get();
+        if (!from) return;
+        node().local_scale = from->local_scale;
+        // Bars whose monster is gone go too.
+        std::erase_if(bars_, [](const Bar& b) {
+            if (b.body.get()) return false;
+            if (Node* h = b.holder.get()) engine::eng().destroy(h);
+            return true;
+        });
+        for (const auto& pivot : from->children()) {
+            Node* body = pivot->child_count() > 0 ? pivot->child(0) : nullptr;
+            Node* holder = body ? body->find("HP") : nullptr;
+            if (!holder || !pivot->alive()) continue;
+            const Vec3 scale = holder->world_scale();
+            const float lift = holder->local_position.xy().length() * body->world_scale().y;
+            holder->set_parent(&node());
+            const Vec3 mine = node().world_scale();
+            holder->local_scale = {scale.x / mine.x, scale.y / mine.y, 1};
+            holder->local_rotation = {};
+            bars_.push_back({body, holder, lift});
+        }
+        for (const Bar& b : bars_) {
+            Node* body = b.body.get();
+            Node* holder = b.holder.get();
+            if (!body || !holder) continue;
+            holder->set_world_position(body->world_position() + Vec3{0, b.lift, 0});
+            holder->set_active(body->active_in_hierarchy());
+        }
+    }
+
+  private:
+    struct Bar {
+        Ref<Node> body, holder;
+        float lift;  // world units above the body's centre
+    };
+    std::vector<Bar> bars_;
+};
+
 void build_arena(Node& root, MNG_OBJECT& o) {
     Node* arena = root.create_child("ARENA");
     arena->local_scale = {arena::kScale, arena::kScale, 1};
     const float k = arena_units_per_pixel();
     make_sprite(*arena, "ARENA_FLOOR", "ARENA_FLOOR", {0, 0}, {800 * k, 800 * k});
+    // Drawn in this order: the monsters under the base and its slots, the bars above them all,
+    // the shots on top.
+    o.PARENT_MONSTER = make_node(*arena, "PARENT_MONSTER");
 
     Node* base = make_node(*arena, "BASE");
     base->tag = "TOWER";
@@ -118,7 +171,7 @@ void build_arena(Node& root, MNG_OBJECT& o) {
     make_sprite(*base, "BASE_SPRITE", "BASE_TOWER", {0, 0}, {128 * k, 128 * k});
 
     build_equip_ring(*arena);
-    o.PARENT_MONSTER = make_node(*arena, "PARENT_MONSTER");
+    make_node(*arena, "PARENT_HP")->add<HpBarLayerView>()->monsters = o.PARENT_MONSTER;
     o.PARENT_TOWER = make_node(*arena, "PARENT_TOWER");
 }
 
@@ -195,6 +248,50 @@ class InfoSideView : public Component {
     static constexpr float kHomeY = 230, kRise = 100;
 };
 
+// The boss's hit points as a gauge of their own under the HUD, shown while a boss lives.
+class BossGaugeView : public Component {
+  public:
+    Ref<Sprite> fill;
+    Ref<Label> text;
+
+    void update() override {
+        const MNG_MONSTER* boss = living_boss();
+        for (Node* n : {fill.get() ? fill->node().parent() : nullptr, text.get() ? &text->node() : nullptr})
+            if (n) n->set_active(boss != nullptr);
+        if (!boss) return;
+        if (Sprite* s = fill.get())
+            s->fill_amount = boss->_HP_FULL > 0 ? std::clamp(boss->_HP / boss->_HP_FULL, 0.0f, 1.0f) : 0;
+        if (Label* l = text.get())
+            l->text =
+                trf("보스 {hp} / {full}", {{"hp", grouped(static_cast<long long>(std::ceil(boss->_HP)))},
+                                           {"full", grouped(std::lround(boss->_HP_FULL))}});
+    }
+};
+
+// The training puppet's damage so far, live, where the boss's gauge stands (no boss is out then).
+class PuppetDamageView : public Component {
+  public:
+    Ref<Label> text;
+
+    void update() override {
+        Label* l = text.get();
+        const MNG_OBJECT* o = MNG_OBJECT::H();
+        if (!l || !o) return;
+        const MNG_MONSTER* puppet = nullptr;
+        if (const Node* monsters = o->PARENT_MONSTER.get())
+            for (const auto& pivot : monsters->children()) {
+                const Node* body = pivot->child_count() > 0 ? pivot->child(0) : nullptr;
+                const MNG_MONSTER* m = body ? body->get<MNG_MONSTER>() : nullptr;
+                if (m && m->STATE_MONSTER == MONSTER::PUPPET && pivot->alive()) puppet = m;
+            }
+        l->node().set_active(puppet != nullptr);
+        if (puppet)
+            l->text = trf(
+                "허수아비 피해 {damage}",
+                {{"damage", grouped(BALANCE::HP_PUPPET - static_cast<long long>(std::trunc(puppet->_HP)))}});
+    }
+};
+
 void build_top_hud(Node& ui, MNG_OBJECT& o, MNG_TOWER& tower) {
     Node* hud = make_node(ui, "HUD_TOP");
     make_sprite(*hud, "HUD_BAR", "HUD_BAR", {0, 500}, {720, 280});
@@ -243,6 +340,12 @@ void build_top_hud(Node& ui, MNG_OBJECT& o, MNG_TOWER& tower) {
     captions->shield = hud_label(*hud, "LABEL_SHIELD", "", {18, base_y}, {160, 26}, 20, kCream);
     make_sprite(*hud, "ICON_FEVER_GAUGE", "ICON_FEVER", {140, base_y}, {38, 38});
     o.SPRITE_FEVER = gauge(*hud, "SPRITE_FEVER", {250, base_y}, 170, kFeverReady);
+    // The boss's gauge: in the HUD bar's lowest strip, clear of the arena where bosses come in.
+    auto* boss = hud->add<BossGaugeView>();
+    boss->fill = gauge(*hud, "SPRITE_BOSS_HP", {0, 381}, 440, rgb(0xE8342C));
+    boss->text = hud_label(*hud, "LABEL_BOSS_HP", "", {0, 381}, {420, 26}, 22, kCream);
+    hud->add<PuppetDamageView>()->text =
+        hud_label(*hud, "LABEL_PUPPET_DAMAGE", "", {0, 381}, {440, 30}, 26, kGold);
     captions->fever =
         hud_label(*hud, "LABEL_FEVER", tr("피버 진행 중!"), {250, base_y}, {160, 26}, 22, kGold);
 }

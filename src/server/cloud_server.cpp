@@ -412,6 +412,8 @@ void CloudServer::Impl::accept() {
                 beast::error_code ignored;
                 s.close(ignored);  // over the bound: the others keep their service
             } else {
+                beast::error_code ignored;  // answers leave at once, not after a delayed ack
+                s.set_option(tcp::no_delay(true), ignored);
                 std::make_shared<Session>(self, std::move(s))->start();
             }
         }

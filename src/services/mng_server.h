@@ -66,7 +66,8 @@ class MNG_SERVER : public SingleTon<MNG_SERVER> {
 
     // Points the client at _ADDRESS (from the settings); without an address there is no backup.
     void INIT_SERVER();
-    // Upload: both records, fire and forget; the outcome is recorded in the sync record.
+    // Upload: the player's node (three records) in one conditional write, not awaited; the
+    // outcome is taken on the main loop (confirmed, settled after a refusal, or failed).
     void SET_USER();
     // Restore (the automatic one at launch); GET_USER does the same.
     void GET_USER_INFO();

@@ -144,7 +144,7 @@ TEST(Screenshot, the_battle_overlays_with_notices_and_the_select_popup_are_drawn
 }
 
 // The mark's green (3DFF7A) frame, give or take the edges.
-int green_pixels(const PngImage& img, int x0, int y0, int x1, int y1) {
+static int green_pixels(const PngImage& img, int x0, int y0, int x1, int y1) {
     int n = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
@@ -154,20 +154,40 @@ int green_pixels(const PngImage& img, int x0, int y0, int x1, int y1) {
     return n;
 }
 
+// A drawn frame of the whole 720 x 1280 screen.
+static bool drawn_full_size(const Shot& shot) {
+    return shot.bytes > 20000 && shot.image.width == 720 && shot.image.height == 1280;
+}
+
 // Two fireballs in the inventory and one in slot 1 used to read "2" with nothing to hint at the
 // merge: now the fireball's and the knife's cells are framed green, the spear's (two) is not.
 TEST(Screenshot, the_cells_that_can_merge_are_marked_on_the_tower_page) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test command runs this under xvfb-run)";
     const Shot shot = screenshot("battle_merge_marked.txt", "battle_merge_marked");
-    ASSERT_GT(shot.bytes, 20000);
-    ASSERT_EQ(shot.image.width, 720);
-    ASSERT_EQ(shot.image.height, 1280);
+    ASSERT_TRUE(drawn_full_size(shot));
     // The first NORMAL row's cells stand at x 165 + 98 i, y 572 (under the page buttons), each 92
     // pixels wide.
     auto cell = [&](int i) { return green_pixels(shot.image, 115 + 98 * i, 522, 215 + 98 * i, 622); };
     EXPECT_GT(cell(0), 400) << "the fireball, two held and one equipped";
     EXPECT_GT(cell(2), 400) << "the knife, three held";
     EXPECT_LT(cell(4), 40) << "the spear, two in all";
+}
+
+// Round 45 used to bury its red bars on red bodies, over the towers and the base: now the bars
+// (bright yellow on a dark, white-rimmed back) lie above the crowd and the base's gem stays on top.
+TEST(Screenshot, the_crowded_round_45_keeps_every_bar_and_the_base_in_sight) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test command runs this under xvfb-run)";
+    const Shot shot = screenshot("battle_round_45_crowd.txt", "battle_round_45_crowd");
+    ASSERT_TRUE(drawn_full_size(shot));
+    int bar = 0;  // the bars' yellow (FFD23F) within the arena
+    for (int y = 300; y < 1000; ++y)
+        for (int x = 0; x < 720; ++x) {
+            const Rgba p = shot.image.at(x, y);
+            bar += p.r > 225 && p.g > 180 && p.g < 230 && p.b < 110;
+        }
+    EXPECT_GT(bar, 3000) << "the crowd's bars";
+    const Rgba gem = shot.image.at(360, 640);
+    EXPECT_GT(gem.b, gem.r + 60) << "the base's blue gem at the centre";
 }
 
 TEST(Screenshot, drawing_only_what_changed_leaves_the_window_as_a_whole_redraw_would) {

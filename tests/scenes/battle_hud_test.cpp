@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/battle_fixture.h"
+#include "combat/mng_monster.h"
 #include "platform/audio.h"
 
 using namespace rimguard;
@@ -54,4 +55,23 @@ TEST_F(BattleHud, the_shield_gauge_shows_only_with_the_shield_relic_and_the_feve
     EXPECT_EQ(label("LABEL_SHIELD"), "방어막 " + std::to_string(MNG_GAME::shield_capacity()) + "/" +
                                          std::to_string(MNG_GAME::shield_capacity()));
     EXPECT_TRUE(shown("LABEL_FEVER"));
+}
+
+struct PuppetHud : rimguard::testing::BattleTest {};  // the real puppet, which takes damage
+
+TEST_F(PuppetHud, the_training_puppet_shows_its_damage_live) {
+    load_and_start();
+    frames(1);
+    EXPECT_FALSE(shown("LABEL_PUPPET_DAMAGE"));
+    game().INIT_PUPPET();
+    frames(1);
+    EXPECT_EQ(label("LABEL_PUPPET_DAMAGE"), "허수아비 피해 0");
+    MNG_MONSTER* puppet = nullptr;
+    for (const auto& pivot : o().PARENT_MONSTER->children())
+        if (auto* m = pivot->get_in_children<MNG_MONSTER>(true); m && m->STATE_MONSTER == MONSTER::PUPPET)
+            puppet = m;
+    ASSERT_TRUE(puppet);
+    puppet->_HP -= 1234;
+    frames(1);
+    EXPECT_EQ(label("LABEL_PUPPET_DAMAGE"), "허수아비 피해 1,234");
 }

@@ -43,3 +43,33 @@ TEST_F(BossOverlays, the_round_ten_notice_and_panels_leave_the_boss_in_sight) {
         }
     }
 }
+
+// The crowd's bars stand in a layer above the monsters and the base, upright above their own
+// monster on every lane, from the frame a monster appears; the boss has a gauge of its own.
+TEST_F(BossOverlays, every_bar_stands_upright_above_its_monster_and_the_boss_has_its_gauge) {
+    load();
+    set_every_round(1, 8, 0.2f, 45);
+    o()._ROUND = 9;
+    start();
+    EXPECT_FALSE(shown("LABEL_BOSS_HP"));
+    engine::Node* layer = node("ARENA/PARENT_HP");
+    ASSERT_TRUE(layer);
+    for (int i = 0; i < 240; ++i) {
+        frames(1);
+        // Whatever is on the field, also a monster spawned this frame, has its bar upright above it.
+        for (const auto& pivot : o().PARENT_MONSTER->children()) {
+            engine::Node* body = pivot->child(0);
+            const auto* m = body ? body->get<MNG_MONSTER>() : nullptr;
+            if (!m || !m->_HP_BAR) continue;
+            const engine::Node& holder = *m->_HP_BAR->node().parent();
+            const engine::Vec3 b = body->world_position(), h = holder.world_position();
+            ASSERT_NEAR(h.x, b.x, 0.02f) << "frame " << i;
+            ASSERT_GT(h.y, b.y) << "frame " << i;
+        }
+    }
+    EXPECT_GT(layer->child_count(), 3u) << "the bars left their monsters for the layer";
+    const MNG_MONSTER* boss = scenes::living_boss();
+    ASSERT_TRUE(boss);
+    EXPECT_TRUE(shown("LABEL_BOSS_HP"));
+    EXPECT_EQ(label("LABEL_BOSS_HP"), "보스 2,000 / 2,000");
+}

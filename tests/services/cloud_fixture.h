@@ -5,10 +5,13 @@
 // the scenes' screens for the services.
 #pragma once
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -207,11 +210,20 @@ inline GameRun run_game(const std::string& script, const std::filesystem::path& 
                                "--settings " + quoted(settings.string()));
 }
 
-// A loopback port that nothing listens on (bound, then closed).
+// A loopback port that nothing listens on (bound, never listened on, then closed): connecting
+// is refused at once.
 inline int closed_port() {
-    httplib::Server s;
-    int port = s.bind_to_any_port("127.0.0.1");
-    return port;  // the socket closes with s
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    int port = -1;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+        port = ntohs(a.sin_port);
+    close(fd);
+    return port;
 }
 
 struct CloudBackupTest : EngineTest {
