@@ -21,7 +21,7 @@ jobs="${RIMGUARD_WEB_JOBS:-$(( $(nproc) < 6 ? $(nproc) : 6 ))}"
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 # emscripten's own cache stays in the build folder, not in the system's frozen one.
 export EM_CACHE="$cache/emcache"
-if [ ! -d "$EM_CACHE" ]; then cp -r /usr/share/emscripten/cache "$EM_CACHE"; fi
+if [ ! -d "$EM_CACHE" ]; then mkdir -p "$cache" && cp -r /usr/share/emscripten/cache "$EM_CACHE"; fi
 
 packages=(libsdl2 libsdl2-image libsdl2-ttf freetype libsdl2-mixer box2d sqlite3)
 bash tools/web-sources.sh "$cache" "${packages[@]}"

@@ -110,7 +110,9 @@ int32_t puppet_damage(MNG_OBJECT& o) {
 int32_t with_relic_bonus(int32_t exp) {
     MNG_RELIC* relic = MNG_RELIC::H();
     const double stat = relic ? static_cast<double>(relic->GET_RELIC_STAT(relic_level_key(4))) : 0.0;
-    return exp + static_cast<int32_t>(std::trunc(static_cast<double>(exp) * stat));
+    const double bonus = std::trunc(static_cast<double>(exp) * stat);  // kept within the profile's range
+    return ranges::add_within(exp, static_cast<int64_t>(std::min(bonus, double{ranges::kProfileMax})), 0,
+                              ranges::kProfileMax);
 }
 
 int32_t doubled(int32_t gain) {

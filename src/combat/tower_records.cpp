@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "core/data_file.h"
+#include "platform/printable.h"
 
 namespace rimguard {
 namespace {
@@ -112,8 +113,11 @@ TowerRecords parse_tower_records(const std::string& json_text, const std::string
         for_each_tower_record(
             [&](std::string_view, std::string_view field, auto&) { known = known || field == it.key(); },
             out);
-        // Thrown whole: an empty key still shows as "<file>: : not a tower of the roster".
-        if (!known) throw std::runtime_error(source + ": " + it.key() + ": not a tower of the roster");
+        // Thrown whole: an empty key still shows as "<file>: : not a tower of the roster". The key is
+        // the file's own text: escaped for the terminal.
+        if (!known)
+            throw std::runtime_error(source + ": " + platform::printable(it.key()) +
+                                     ": not a tower of the roster");
     }
     return out;
 }

@@ -51,14 +51,19 @@ std::string DataReader::shown(const json& v) {
 DataReader::json DataReader::parse(const std::string& text) const {
     // Refused while parsing, before anything walks the tree (a deep tree overflows the stack of
     // whatever walks it recursively).
-    const json::parser_callback_t depth_check = [](int depth, json::parse_event_t, json&) {
+    // The last key read names the field of a value the parser refuses (a number too large).
+    std::string last_key;
+    const json::parser_callback_t depth_check = [&](int depth, json::parse_event_t event, json& parsed) {
         if (depth > kMaxDepth) throw TooDeep{};
+        if (event == json::parse_event_t::key && parsed.is_string()) last_key = parsed.get<std::string>();
         return true;
     };
     try {
         return json::parse(text, depth_check);
     } catch (const json::parse_error& e) {
         fail("", std::string("not valid JSON: ") + e.what());
+    } catch (const json::exception& e) {  // a number out of range ("1e999")
+        fail(last_key, std::string("not valid JSON: ") + e.what());
     } catch (const TooDeep&) {
         fail("", "nested deeper than " + std::to_string(kMaxDepth) + " levels; the records need 3");
     }

@@ -28,6 +28,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "engine/stable_math.h"
 
 namespace engine {
 
@@ -178,7 +179,10 @@ struct ColliderRecord {
     // Where it stood at `t` of its path (0 the last place, 1 this one).
     b2Transform at(float t) const {
         if (!swept) return xf;
-        return {from + t * (xf.p - from), b2Rot(from_angle + t * turn)};
+        const float a = from_angle + t * turn;
+        b2Rot q;
+        q.s = stable_sin(a), q.c = stable_cos(a);  // the same on every platform, like the turns
+        return {from + t * (xf.p - from), q};
     }
     bool fields_differ(const Collider& c) const {
         if (c.shape != kind) return true;

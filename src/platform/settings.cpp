@@ -43,7 +43,7 @@ LoadedSettings parse_settings(const std::string& text, const std::string& name) 
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // a syntax error, or a number out of range
         out.message = "settings file " + name + " is not valid JSON (" + e.what() +
                       "); running on the default settings, the file is left as it is";
         return out;
@@ -73,14 +73,27 @@ LoadedSettings parse_settings(const std::string& text, const std::string& name) 
 }
 
 LoadedSettings load_settings(const std::string& path) {
+    namespace fs = std::filesystem;
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return {};
+    const fs::file_status status = fs::status(path, ec);
+    if (!fs::exists(status)) return {};
+    // A device or a pipe would be read for ever (or block the launch): only a plain file, and one
+    // of a settings file's size.
+    if (!fs::is_regular_file(status))
+        return {Settings{},
+                "settings file " + path + " is not a regular file; running on the default settings"};
+    const LoadedSettings too_large{
+        Settings{}, "settings file " + path + " is larger than " + std::to_string(kMaxSettingsBytes / 1024) +
+                        " KiB; running on the default settings, the file is left as it is"};
+    if (fs::file_size(path, ec) > kMaxSettingsBytes || ec) return too_large;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return {Settings{}, "settings file " + path + " cannot be read; running on the default settings"};
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parse_settings(ss.str(), path);
+    std::string text(kMaxSettingsBytes + 1, '\0');  // what grew since the size was taken is cut off
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxSettingsBytes) return too_large;
+    return parse_settings(text, path);
 }
 
 std::string default_settings_path() {

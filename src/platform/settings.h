@@ -3,14 +3,19 @@
 // given with --settings. Any module reads its value by key; a key the file leaves out reads as
 // its default from the table in settings.cpp (add a row there for a new key).
 // - A missing file is no fault: every key reads as its default.
+// - Only a regular file of at most 64 KiB is read: a device, a pipe or a huge file gets a message
+//   and the defaults, like a malformed file.
 // - A malformed file gets one clear message; the game runs on the defaults, and the file is
 //   never written, so the player's broken file stays as it was for them to mend.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 
 namespace platform {
+
+inline constexpr uintmax_t kMaxSettingsBytes = 64 * 1024;  // far more than every key takes
 
 class Settings {
   public:

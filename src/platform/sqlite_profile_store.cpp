@@ -456,10 +456,16 @@ bool exists(const fs::path& p) {
 Inspection inspect_copy(const std::string& path) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return {Verdict::Unavailable, "it is not a regular file"};
-    std::string folder = (fs::temp_directory_path(ec) / "rimguard-inspect-XXXXXX").string();
-    if (ec || !::mkdtemp(folder.data()))
-        return {Verdict::Unavailable,
-                "no folder for a copy to inspect: " + std::string(std::strerror(errno))};
+    // In the temporary folder, else beside the profile.
+    std::string folder;
+    if (const fs::path temp = fs::temp_directory_path(ec); !ec)
+        folder = (temp / "rimguard-inspect-XXXXXX").string();
+    if (folder.empty() || !::mkdtemp(folder.data())) {
+        folder = path + ".inspect-XXXXXX";
+        if (!::mkdtemp(folder.data()))
+            return {Verdict::Unavailable,
+                    "no folder for a copy to inspect: " + std::string(std::strerror(errno))};
+    }
     const std::string copy = folder + "/profile.db";
     Inspection seen;
     fs::copy_file(path, copy, ec);
@@ -634,6 +640,10 @@ OpenedProfile open_locked(const std::string& path) {
 
     std::string error;
     bool fresh = !exists(path);
+    // A pipe or a device would block or never end the reads: left alone, like a folder.
+    if (!fresh && !fs::is_regular_file(path, ec))
+        return memory_fallback(notice_not_saved,
+                               "the profile " + path + " is not a regular file; left it alone");
     if (!fresh && fs::is_regular_file(path, ec) && fs::file_size(path, ec) == 0 && !ec &&
         !exists(path + "-wal")) {
         // Created but never written (a first launch that stopped early): nothing to keep.

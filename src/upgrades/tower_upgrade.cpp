@@ -207,10 +207,11 @@ void TOWER_UPGRADE::UPGRADE(engine::Node& _name) {
 void TOWER_UPGRADE::UPGRADE_INFINITY(engine::Node& _name) {
     platform::ProfileStore& profile = platform::profile();
     const auto found = infinity_keys().find(_name.name());
-    if (found != infinity_keys().end()) {
+    // A level at the cap the profile keeps (far beyond any career) is not sold again.
+    if (found != infinity_keys().end() && profile.get_int(found->second) < ranges::kUpgradeLevelMax) {
         const std::string& key = found->second;
         buy(profile, {"USER_DIAMOND", UPGRADE::INFINITY_},
-            [&] { profile.set_int(key, ranges::profile_plus(profile.get_int(key), 1)); });
+            [&] { profile.set_int(key, profile.get_int(key) + 1); });
     }
     SET_INFINITY_UPGRADE();
     // A refused attempt uploads too.

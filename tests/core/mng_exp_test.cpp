@@ -286,6 +286,11 @@ TEST(MngExpTables, broken_files_name_the_file_the_row_and_the_field) {
         EXPECT_NE(msg.find(c.expected), std::string::npos) << msg;
     }
     EXPECT_NE(error_of("{\"LEVEL\": [").find("levels.json: not valid JSON"), std::string::npos);
+    // A number beyond any double: the file and the field are named.
+    EXPECT_NE(error_of("{\"LEVEL\": [{\"_LEVEL\": 0, \"_MAX_EXP\": 1e999}]}")
+                  .find("levels.json: _MAX_EXP: not valid"),
+              std::string::npos)
+        << error_of("{\"LEVEL\": [{\"_LEVEL\": 0, \"_MAX_EXP\": 1e999}]}");
     EXPECT_NE(error_of("[]").find("levels.json: must be an object"), std::string::npos);
     try {
         load_exp_tables("/nonexistent/levels.json");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -509,15 +510,20 @@ TEST(SqliteProfile, an_unusable_folder_falls_back_to_memory_and_says_progress_is
     EXPECT_EQ(read_file(dir.file("not_a_folder")), "x");
 }
 
-TEST(SqliteProfile, a_folder_in_place_of_the_file_is_left_alone) {
-    TempDir dir;
-    const std::string path = dir.file("profile.db");
-    fs::create_directories(fs::path(path) / "inside");
-    OpenedProfile p = platform::open_sqlite_profile(path);
-    ASSERT_NE(p.store, nullptr);
-    EXPECT_EQ(p.moved_to, "");
-    EXPECT_NE(p.notice.find("저장되지 않습니다"), std::string::npos) << p.notice;
-    EXPECT_TRUE(fs::is_directory(fs::path(path) / "inside"));
+TEST(SqliteProfile, a_folder_or_a_pipe_in_place_of_the_file_is_left_alone) {
+    for (const bool pipe : {false, true}) {
+        TempDir dir;
+        const std::string path = dir.file("profile.db");
+        if (pipe)
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        else
+            fs::create_directories(fs::path(path) / "inside");
+        OpenedProfile p = platform::open_sqlite_profile(path);  // a pipe opened for reading would block
+        ASSERT_NE(p.store, nullptr);
+        EXPECT_EQ(p.moved_to, "");
+        EXPECT_NE(p.notice.find("저장되지 않습니다"), std::string::npos) << p.notice;
+        EXPECT_TRUE(pipe ? fs::is_fifo(path) : fs::is_directory(fs::path(path) / "inside"));
+    }
 }
 
 // [SECTION] profiles that cannot be written

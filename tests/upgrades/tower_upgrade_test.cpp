@@ -189,6 +189,11 @@ TEST_F(UpgradesTest, a_permanent_level_costs_twenty_five_diamonds_and_is_stored_
     upgrade().UPGRADE_INFINITY(*node("MENU_UPGRADE/3_LABEL_MAX_HP"));  // not a permanent button
     EXPECT_EQ(store->get_int("USER_DIAMOND"), 100);
 
+    set_key("SHOP_MAGIC", 100000);  // the cap the profile keeps: not sold again
+    buy_permanent("3_LABEL_MAGIC");
+    EXPECT_EQ(store->get_int("USER_DIAMOND"), 100);
+    EXPECT_EQ(store->get_int("SHOP_MAGIC"), 100000);
+
     load_and_start();  // the next battle keeps it
     EXPECT_EQ(shop_label("NOTICE_INFINITY_RARE"), "4%");
     EXPECT_EQ(upgrade()._UPGRADE_RARE, 0);
