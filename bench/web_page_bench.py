@@ -4,7 +4,8 @@
 - the first frame: milliseconds from the page's navigation to the first frame shown, over fresh
   browsers (no cache, no offline copy), median of --loads;
 - the busy battle (bench/busy_battle.txt) in the page: --frames frames after the script, each
-  one game step and one drawn frame, both timed on the page's thread;
+  one game step and one drawn frame, both timed on the page's thread; then played live, the
+  intervals between the page's animation frames;
 - beside it, the desktop build in the same run: --render-bench of the same script in a window of
   the same size (its drawing), when a native program is given.
     python3 bench/web_page_bench.py [--web out/web] [--native build-test/rimguard] [--loads 5]"""
@@ -80,6 +81,20 @@ def main():
                                   timeout=300)
         finally:
             page.close()
+        # The same battle played live: the intervals between the page's animation frames.
+        page = page_driver.Page(width, height)
+        try:
+            page.call("Emulation.setDeviceMetricsOverride", {"width": width, "height": height,
+                      "deviceScaleFactor": 1, "mobile": False}, session=True)
+            page.open(base + "?script=scripts/busy_battle.txt")
+            page.wait_for("document.body.dataset.frames >= 10")
+            intervals = page.evaluate(
+                "new Promise(function (done) { var t = [], last = 0; function f(now) {"
+                " if (last) t.push(now - last); last = now;"
+                " if (t.length < %d) requestAnimationFrame(f); else done(t); } requestAnimationFrame(f); })"
+                % min(args.frames, 300))
+        finally:
+            page.close()
         step, draw = bench["step"], bench["draw"]
         both = [a + b for a, b in zip(step, draw)]
         print("busy battle in the page, %dx%d, %d frames: game step median %.2f ms (p99 %.2f), "
@@ -87,6 +102,8 @@ def main():
               % (width, height, len(step), statistics.median(step), percentile(step, 0.99),
                  statistics.median(draw), percentile(draw, 0.99), statistics.median(both),
                  percentile(both, 0.99)))
+        print("busy battle played live: animation frames every %.1f ms at the median (p99 %.1f)"
+              % (statistics.median(intervals), percentile(intervals, 0.99)))
     finally:
         server.terminate()
         server.wait()

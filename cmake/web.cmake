@@ -54,6 +54,7 @@ function(rimguard_web_programs)
   target_link_options(rimguard-node PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sSINGLE_FILE=1
     "--pre-js=${CMAKE_CURRENT_SOURCE_DIR}/src/app/web/node_env.js")
   add_dependencies(rimguard-node rimguard_translations)
+  set_target_properties(rimguard-node PROPERTIES LINK_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/app/web/node_env.js")
   set_target_properties(rimguard-node PROPERTIES OUTPUT_NAME rimguard
     RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/web-node")
 
@@ -78,6 +79,10 @@ function(rimguard_web_programs)
     "--preload-file=${RIMGUARD_LOCALE_BUILD_DIR}@${RIMGUARD_LOCALE_BUILD_DIR}"
     ${font_files})
   add_dependencies(rimguard-page rimguard_translations)
+  # Linked in or packed by the link, so a change to any of them links the page again.
+  file(GLOB_RECURSE packed_files CONFIGURE_DEPENDS data/*.json assets/*)
+  set_target_properties(rimguard-page PROPERTIES LINK_DEPENDS
+    "${CMAKE_CURRENT_SOURCE_DIR}/src/app/web/page_pre.js;${CMAKE_CURRENT_SOURCE_DIR}/src/app/web/page_library.js;${packed_files}")
   set_target_properties(rimguard-page PROPERTIES OUTPUT_NAME rimguard
     RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/web")
 endfunction()

@@ -513,6 +513,21 @@ int run_autoplay(const Options& o, std::ostream& out) {
     }
     const int jobs = std::max(1, o.jobs > 0 ? o.jobs : static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)));
 
+#ifdef __EMSCRIPTEN__
+    // The browser build (the node runner) cannot start processes: one battle, played here.
+    if (seeds.size() != 1) {
+        std::fprintf(stderr,
+                     "rimguard: this build plays one battle a run (--seeds N-N): it cannot start "
+                     "a process for each\n");
+        return 64;
+    }
+    {
+        std::vector<BattleOutcome> one{play_battle(o, seeds[0], o.record)};
+        out << battle_line(one[0]) << "\n" << std::flush;
+        write_report(one, o.report, out);
+        return one[0].refused != 0 ? 1 : 0;
+    }
+#endif
     // Each battle runs in a process of its own (the game's managers are per process); its
     // outcome comes back as one JSON line through a pipe.
     struct Child {
@@ -544,7 +559,10 @@ int run_autoplay(const Options& o, std::ostream& out) {
     while (next < seeds.size() || !running.empty()) {
         while (next < seeds.size() && static_cast<int>(running.size()) < jobs) {
             int fds[2];
-            if (pipe(fds) != 0) return 1;
+            if (pipe(fds) != 0) {
+                std::perror("rimguard: no pipe for a battle's process");
+                return 1;
+            }
             out.flush();
             std::fflush(nullptr);
             pid_t pid = fork();
@@ -563,7 +581,10 @@ int run_autoplay(const Options& o, std::ostream& out) {
                 _exit(0);
             }
             close(fds[1]);
-            if (pid < 0) return 1;
+            if (pid < 0) {
+                std::perror("rimguard: no process for a battle");
+                return 1;
+            }
             running.push_back({pid, fds[0], next++});
         }
         int status = 0;

@@ -274,6 +274,9 @@ bool SdlFrontend::open(const WindowOptions& options) {
     }
     d.video_started = true;
     Uint32 flags = SDL_WINDOW_RESIZABLE | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+#ifdef __EMSCRIPTEN__
+    flags |= SDL_WINDOW_ALLOW_HIGHDPI;  // the page's canvas at the phone's pixels, not its CSS ones
+#endif
     d.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 std::max(1, options.width), std::max(1, options.height), flags);
     if (!d.window) {

@@ -66,6 +66,13 @@ class Page:
         message, self.buffer = self.buffer.split(b"\0", 1)
         return json.loads(message)
 
+    def new_tab(self):
+        """A second tab in the same browser (the same storage); this object then drives it."""
+        target = self.call("Target.createTarget", {"url": "about:blank"})["targetId"]
+        self.session = self.call("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
+        self.call("Page.enable", session=True)
+        self.call("Runtime.enable", session=True)
+
     def call(self, method, params=None, session=False):
         self.next_id += 1
         message = {"id": self.next_id, "method": method, "params": params or {}}

@@ -5,7 +5,9 @@ the test):
   what the native program's screenshot of the same script shows (coarsely: fonts and scaling may
   differ a little, an empty or black page may not);
 - a profile value written in one page load is there after a reload;
-- a stored profile that is not a database is kept aside, and the logo screen says so.
+- a stored profile that is not a database is kept aside, and the logo screen says so;
+- a second tab on the same profile plays without saving and says so on the logo screen;
+- after the first visit the page starts with its server gone (the service worker's copy).
     python3 tests/web/page_test.py WEB_DIR NATIVE_PNG SCRIPT_DIR
 NATIVE_PNG is the native program's --screenshot of SCRIPT_DIR/lobby_fresh.txt at 720 x 1280."""
 import os
@@ -25,11 +27,22 @@ MAX_DIFFERENCE = 12
 MIN_SPREAD = 15
 
 
-def serve(folder):
+def serve(folder, port=0):
     here = os.path.dirname(os.path.abspath(__file__))
-    server = subprocess.Popen([sys.executable, os.path.join(here, "serve.py"), folder, "--lifetime", "300"],
-                              stdout=subprocess.PIPE, text=True)
+    server = subprocess.Popen([sys.executable, os.path.join(here, "serve.py"), folder, "--lifetime", "300",
+                               "--port", str(port)], stdout=subprocess.PIPE, text=True)
     return server, int(server.stdout.readline())
+
+
+def stop(server):
+    server.terminate()
+    server.wait()
+
+
+CACHED = ("navigator.serviceWorker.ready.then(function () { return caches.keys(); })"
+          ".then(function (k) { return k.filter(function (n) { return n.indexOf('rimguard-') === 0; }); })"
+          ".then(function (k) { return k.length && caches.open(k[0]).then(function (c) { return c.keys(); })"
+          ".then(function (r) { return r.length >= 9 && k; }); })")
 
 
 def main():
@@ -46,6 +59,8 @@ def main():
         f.write("print profile WEB_CHECK\n")
     with open(os.path.join(scripts, "logo.txt"), "w") as f:
         f.write("wait 1.8\nprint visible NOTICE_PROFILE\n")
+    with open(os.path.join(scripts, "notice.txt"), "w") as f:
+        f.write("wait 1.8\nprint label NOTICE_PROFILE/LABEL_NOTICE\n")
     server, port = serve(site)
     base = "http://127.0.0.1:%d/index.html" % port
     failures, passed = [], 0
@@ -96,10 +111,28 @@ def main():
             failures.append("a damaged stored profile was not kept aside with the notice")
         else:
             passed += 1
+
+        # Offline: the service worker holds this version; the server goes, the page still starts.
+        first = page.wait_for(CACHED)
+        stop(server)
+        page.open(base)
+        page.wait_for("document.body.dataset.frames >= 3")
+        print("offline: the page started from the service worker's copy %s" % first)
+        server, _ = serve(site, port)
+
+        # A second tab while the first holds the profile.
+        page.new_tab()
+        page.open(base + "?script=scripts/notice.txt")
+        output = page.wait_for("document.body.dataset.script === 'done' && "
+                               "document.getElementById('output').textContent")
+        print("second tab: " + output.strip())
+        if "another tab" not in output and "다른 탭" not in output:  # the browser's language, or Korean
+            failures.append("a second tab on the profile did not say that it does not save")
+        else:
+            passed += 1
     finally:
         page.close()
-        server.terminate()
-        server.wait()
+        stop(server)
         shutil.rmtree(work, ignore_errors=True)
     for f in failures:
         print("FAILED: " + f)

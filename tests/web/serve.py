@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Serves a folder on 127.0.0.1 for the page tests: a free port, printed on the first line of
 stdout; it stops by itself after --lifetime seconds (or when killed).
-    python3 tests/web/serve.py DIR [--lifetime SECONDS]"""
+    python3 tests/web/serve.py DIR [--lifetime SECONDS] [--port PORT]
+--port takes a given port again (a test that stops its server and starts it anew on the same
+origin); the default is a free one."""
 import argparse
 import functools
 import http.server
@@ -26,9 +28,10 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("folder")
     parser.add_argument("--lifetime", type=float, default=600)
+    parser.add_argument("--port", type=int, default=0)
     args = parser.parse_args()
     server = http.server.ThreadingHTTPServer(
-        ("127.0.0.1", 0), functools.partial(Handler, directory=args.folder))
+        ("127.0.0.1", args.port), functools.partial(Handler, directory=args.folder))
     print(server.server_address[1], flush=True)
     threading.Timer(args.lifetime, server.shutdown).start()
     server.serve_forever()

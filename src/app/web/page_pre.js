@@ -96,6 +96,7 @@ Module['rimguardFlush'] = (function () {
     });
   }
   return function (done) {
+    Module['rimguardFlushes'] = (Module['rimguardFlushes'] || 0) + 1;
     waiting.push(done);
     next();
   };
