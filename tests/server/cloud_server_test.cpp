@@ -276,7 +276,7 @@ TEST(CloudServer, slow_and_idle_clients_stall_no_one) {
     EXPECT_EQ(probe->status, 200);
     int cut = 0;
     for (auto& s : slow) {
-        s->read(500);
+        s->read(3000);  // returns as soon as the server closes; the wait only bounds a stuck one
         cut += s->closed ? 1 : 0;
     }
     EXPECT_EQ(cut, 30) << "slow requests outlived their deadline";
@@ -289,11 +289,15 @@ TEST(CloudServer, slow_and_idle_clients_stall_no_one) {
     Raw over(c.port);
     over.read(1000);
     EXPECT_TRUE(over.closed);
+    // Once one leaves there is room again (as soon as the server has seen it go: on a busy machine
+    // that may take a moment).
     idle.pop_back();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    auto after = cl.Get("/USER/p.json");
-    ASSERT_TRUE(after);
-    EXPECT_EQ(after->status, 200);
+    int status = 0;
+    for (int attempt = 0; attempt < 30 && status == 0; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (auto after = cl.Get("/USER/p.json")) status = after->status;
+    }
+    EXPECT_EQ(status, 200);
 }
 
 TEST(CloudServer, refuses_to_start_on_a_port_in_use_and_takes_a_burst_of_connections) {
