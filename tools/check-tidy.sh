@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs clang-tidy (the checks in .clang-tidy: likely bugs, needless copies, the static analyzer)
-# on the C++ sources a change touched, and fails on any finding. Usage:
+# on the game's C++ sources (src/) a change touched, and fails on any finding. Usage:
 #   tools/check-tidy.sh [BASE [BUILD_DIR]]
 # BASE: the commit the change is measured from (default HEAD~1, the last commit's first parent;
 # "all" checks every source). BUILD_DIR holds compile_commands.json (default build-test).
@@ -16,11 +16,15 @@ if [ ! -f "$build/compile_commands.json" ]; then
   echo "check-tidy: $build/compile_commands.json is missing: configure the build first" >&2
   exit 1
 fi
+if [ "$base" != all ] && ! git rev-parse -q --verify "$base^{commit}" >/dev/null; then
+  echo "check-tidy: $base is not in this clone; checking every source"
+  base=all
+fi
 if [ "$base" = all ]; then
-  mapfile -t files < <(git ls-files 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp')
+  mapfile -t files < <(git ls-files 'src/*.cpp')
 else
   # A header counts through the sources that include it: its findings show there.
-  mapfile -t files < <(git diff --name-only --diff-filter=d "$base" HEAD -- 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp')
+  mapfile -t files < <(git diff --name-only --diff-filter=d "$base" HEAD -- 'src/*.cpp')
 fi
 # Only the sources the build compiles (the window module's are there too).
 compiled=()

@@ -12,7 +12,7 @@ packages=(
   libboost-dev libboost-system-dev libpq-dev libssl-dev postgresql wrk
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
   fonts-nanum xvfb xauth
-  dpkg-dev librsvg2-bin desktop-file-utils clang-format gettext
+  dpkg-dev librsvg2-bin desktop-file-utils clang-format clang-tidy gettext
 )
 if [ "${1:-}" = --web ]; then
   packages+=(emscripten node-acorn binaryen nodejs tcl chromium python3)

@@ -295,7 +295,9 @@ std::string AutoPlayer::in_menu() {
     if (std::string finish = finish_popup(); !finish.empty()) return finish;
     if (std::string buy = shopping(); !buy.empty()) return buy;
     const bool on_towers = menu.STATE_MENU == rimguard::UI::MENU_TOWER;
-    auto towers_page = [&](std::string then) { return on_towers ? then : std::string("2_ICON_TOWER"); };
+    auto towers_page = [&](const std::string& then) {
+        return on_towers ? then : std::string("2_ICON_TOWER");
+    };
 
     // 1. Merge every triple, inventory and slots together.
     for (int r = 0; r < 4; ++r)
@@ -365,7 +367,7 @@ std::string AutoPlayer::shopping() {
         const int tickets = p.get_int("USER_TICKET");
         bool payable_sold = false;
         for (int k = 3; k >= 0; --k) {
-            const std::string box = "3_BOX_" + std::to_string(k);
+            std::string box = "3_BOX_" + std::to_string(k);
             if (tickets < kPrices[k] || ScriptRunner::find(engine_, box + "/LOCK")) continue;
             if (!visible(box)) {
                 payable_sold = true;

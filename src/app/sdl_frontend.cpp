@@ -180,7 +180,7 @@ struct Digest {
     }
     template <class T>
     void add(const T& v) {
-        add(&v, sizeof v);
+        add(&v, sizeof v);  // NOLINT(bugprone-sizeof-expression): a texture's address is hashed as is
     }
 };
 
@@ -1242,7 +1242,7 @@ bool SdlFrontend::save_png(const std::string& path) {
     bool ok = read == 0 && IMG_SavePNG(shot, path.c_str()) == 0;
     if (!ok)
         std::fprintf(stderr, "sdl: cannot save %s: %s\n", path.c_str(),
-                     read == 0 ? IMG_GetError() : SDL_GetError());
+                     SDL_GetError());  // SDL_image reports through SDL's own error
     SDL_FreeSurface(shot);
     d.damage.invalidate();  // the window's pixels were not presented
     return ok;

@@ -111,7 +111,7 @@ bool convex_hull(const b2Vec2* in, int count, std::array<b2Vec2, b2_maxPolygonVe
     auto before = [](b2Vec2 p, b2Vec2 q) { return p.x < q.x || (p.x == q.x && p.y < q.y); };
     for (int i = 1; i < n; ++i)  // insertion sort: at most eight points
         for (int j = i; j > 0 && before(ps[j], ps[j - 1]); --j) std::swap(ps[j], ps[j - 1]);
-    std::array<b2Vec2, 2 * b2_maxPolygonVertices> h;
+    std::array<b2Vec2, size_t{2} * b2_maxPolygonVertices> h;
     int k = 0;
     for (int i = 0; i < n; ++i) {  // lower chain
         while (k >= 2 && cross(h[k - 2], h[k - 1], ps[i]) <= 0) --k;

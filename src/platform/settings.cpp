@@ -82,7 +82,7 @@ LoadedSettings load_settings(const std::string& path) {
     if (!fs::is_regular_file(status))
         return {Settings{},
                 "settings file " + path + " is not a regular file; running on the default settings"};
-    const LoadedSettings too_large{
+    LoadedSettings too_large{
         Settings{}, "settings file " + path + " is larger than " + std::to_string(kMaxSettingsBytes / 1024) +
                         " KiB; running on the default settings, the file is left as it is"};
     if (fs::file_size(path, ec) > kMaxSettingsBytes || ec) return too_large;

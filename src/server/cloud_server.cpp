@@ -8,6 +8,7 @@
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <mutex>
@@ -361,7 +362,7 @@ struct Session : std::enable_shared_from_this<Session> {
     void send(Message&& res, bool then_close) {
         if (then_close || server->stopping) res.keep_alive(false);
         closing = !res.keep_alive();
-        auto held = std::make_shared<std::decay_t<Message>>(std::move(res));
+        auto held = std::make_shared<std::decay_t<Message>>(std::forward<Message>(res));
         response = held;
         http::async_write(stream, *held, [self = shared_from_this()](beast::error_code ec, size_t) {
             self->response.reset();
@@ -382,7 +383,7 @@ struct Session : std::enable_shared_from_this<Session> {
     }
     void drop() {
         buffer.consume(buffer.size());
-        stream.async_read_some(buffer.prepare(16 * 1024),
+        stream.async_read_some(buffer.prepare(size_t{16} * 1024),
                                [self = shared_from_this()](beast::error_code ec, size_t n) {
                                    self->dropped += n;
                                    if (ec || self->dropped > kLingerBytes) return self->stream.close();
@@ -566,7 +567,11 @@ CloudServer::CloudServer(CloudTree& tree, ServerOptions options)
     : impl_(std::make_unique<Impl>(tree, std::move(options))) {}
 
 CloudServer::~CloudServer() {
-    stop();
+    try {
+        stop();
+    } catch (const std::exception& e) {  // a destructor must not throw: say it and go on
+        std::fprintf(stderr, "rimguard-cloud: stopping: %s\n", e.what());
+    }
 }
 
 int CloudServer::bind(std::string& error) {

@@ -69,7 +69,7 @@ json parse_doc(const std::string& body) {
 }
 
 // What the store holds at and around a path: the document holding it (if any) and the subtree.
-struct Found {
+struct Found {          // NOLINT(bugprone-exception-escape): its members' moves do not throw
     bool held = false;  // a document at or above the path holds it
     std::string holder;
     size_t depth = 0;  // segments of the holder's path
