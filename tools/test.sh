@@ -5,13 +5,14 @@
 # into build-sanitize/ and runs it the same way, in parallel: a memory error, a leak of ours or
 # any undefined behaviour fails the run. Benchmarks are built, not run: see bench/README.md.
 # RIMGUARD_SANITIZE=0 skips the sanitizer pass while iterating; CI always runs both.
+# RIMGUARD_JOBS=N builds and tests with N jobs instead of one a core.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup-debian.sh
 bash tools/check-format.sh
 # One compiler job a core, but no more than the free memory holds (about 1 GB a job with the
 # sanitizers), so a small machine does not kill its own build.
-jobs="$(nproc)"
+jobs="${RIMGUARD_JOBS:-$(nproc)}"  # fewer on a shared machine
 mem_jobs="$(awk '/MemAvailable/ { print int($2 / 1048576) }' /proc/meminfo 2>/dev/null || echo "$jobs")"
 if [ "${mem_jobs:-0}" -lt 1 ]; then mem_jobs=1; fi
 if [ "$mem_jobs" -lt "$jobs" ]; then jobs="$mem_jobs"; fi

@@ -623,6 +623,10 @@ void CloudServer::serve() {
     for (auto& t : more) t.join();
 }
 
+int CloudServer::connections() const {
+    return impl_ ? impl_->connections.load() : 0;
+}
+
 void CloudServer::stop() {
     if (!impl_) return;
     Impl* s = impl_.get();

@@ -53,6 +53,8 @@ class CloudServer {
     // Graceful: no new connections, idle ones closed, requests under way answered (for at most
     // a few seconds). Safe from any thread.
     void stop();
+    // The connections open now (sessions the server keeps); safe from any thread.
+    int connections() const;
 
     struct Impl;  // the sessions' view of the server
 

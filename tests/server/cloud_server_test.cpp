@@ -281,23 +281,29 @@ TEST(CloudServer, slow_and_idle_clients_stall_no_one) {
     }
     EXPECT_EQ(cut, 30) << "slow requests outlived their deadline";
     slow.clear();
+    // What the server counts, waited for rather than guessed at: a busy machine may take a
+    // moment to see a connection come or go.
+    auto open_becomes = [&](int n) {
+        for (int i = 0; i < 100 && c.server->connections() != n; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return c.server->connections();
+    };
+    ASSERT_EQ(open_becomes(0), 0);
 
     // Idle connections up to the bound; the one past it is closed at once.
     std::vector<std::unique_ptr<Raw>> idle;
     for (int i = 0; i < 40; ++i) idle.push_back(std::make_unique<Raw>(c.port));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(open_becomes(40), 40);
     Raw over(c.port);
-    over.read(1000);
+    over.read(3000);  // returns as soon as the server closes it
     EXPECT_TRUE(over.closed);
-    // Once one leaves there is room again (as soon as the server has seen it go: on a busy machine
-    // that may take a moment).
+    EXPECT_EQ(c.server->connections(), 40);
+    // Once one leaves there is room again.
     idle.pop_back();
-    int status = 0;
-    for (int attempt = 0; attempt < 30 && status == 0; ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (auto after = cl.Get("/USER/p.json")) status = after->status;
-    }
-    EXPECT_EQ(status, 200);
+    ASSERT_EQ(open_becomes(39), 39);
+    auto after = cl.Get("/USER/p.json");
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->status, 200);
 }
 
 TEST(CloudServer, refuses_to_start_on_a_port_in_use_and_takes_a_burst_of_connections) {
