@@ -25,6 +25,7 @@ namespace app {
 Program::Program(Options options) : options_(std::move(options)) {}
 
 Program::~Program() {
+    if (starting_.joinable()) starting_.join();
     engine_.reset();
     platform::set_profile(nullptr);
     platform::set_service_state(nullptr);
@@ -143,6 +144,19 @@ void Program::start() {
     // Scripted runs follow their command line only, so a player's setting never shows in them.
     const bool scripted = scripted_run(options_);
     if (options_.fps || (!scripted && platform::settings().get("fps") == "true")) show_frame_time();
+}
+
+void Program::start_in_background() {
+    starting_ = std::thread([this] {
+        started_ = init(start_error_);
+        if (started_) start();
+    });
+}
+
+bool Program::wait_started(std::string& error) {
+    if (starting_.joinable()) starting_.join();
+    if (!started_) error = start_error_;
+    return started_;
 }
 
 void Program::show_frame_time() {

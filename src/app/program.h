@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/options.h"
 #include "engine/engine.h"
@@ -26,6 +27,12 @@ class Program {
     bool init(std::string& error);
     // Loads the intro scene and runs the first frame: the managers kept across scenes exist then.
     void start();
+    // init() and start() on a thread of their own, so that the profile's first writes and the
+    // data's loading take place while the caller opens the window; the caller touches nothing of
+    // the program but options() until wait_started() has returned.
+    void start_in_background();
+    // Waits for start_in_background(); false with init's message when the game cannot run.
+    bool wait_started(std::string& error);
     // Puts the frame-time overlay over every scene (kept across scene loads); once is enough.
     void show_frame_time();
     static constexpr const char* kFrameTimeNode = "CHECK_FPS";
@@ -47,6 +54,9 @@ class Program {
     std::unique_ptr<platform::ServiceState> service_state_;
     std::string notice_;
     std::unique_ptr<engine::Engine> engine_;
+    std::thread starting_;
+    bool started_ = false;
+    std::string start_error_;
 };
 
 }  // namespace app

@@ -55,6 +55,44 @@ const char* font_file(engine::Font f) {
 // A dark edge that reads on bright and busy backgrounds alike.
 constexpr engine::Color kOutlineColor{0.06f, 0.04f, 0.08f, 1.0f};
 
+std::string piece_key(const std::string& text, engine::Font f, int px, int outline) {
+    std::string key;
+    key.reserve(text.size() + 16);
+    key += static_cast<char>('a' + static_cast<int>(f));
+    key += std::to_string(px);
+    key += '/';
+    key += std::to_string(outline);
+    key += '|';
+    key += text;
+    return key;
+}
+
+struct Segment {
+    std::string text;
+    engine::Color color;
+};
+
+// The colour runs of `text`, line by line ("\n" breaks; untagged runs take `color`).
+std::vector<std::vector<Segment>> split_lines(const std::string& text, engine::Color color) {
+    std::vector<std::vector<Segment>> lines(1);
+    for (const engine::TextRun& run : engine::parse_color_tags(text)) {
+        engine::Color c = color;
+        if (run.has_color) c = {run.color.r, run.color.g, run.color.b, run.color.a * color.a};
+        size_t start = 0;
+        while (true) {
+            size_t nl = run.text.find('\n', start);
+            std::string part =
+                run.text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+            if (!part.empty() && part.back() == '\r') part.pop_back();
+            if (!part.empty()) lines.back().push_back({part, c});
+            if (nl == std::string::npos) break;
+            lines.emplace_back();
+            start = nl + 1;
+        }
+    }
+    return lines;
+}
+
 }  // namespace
 
 TextCache::TextCache(SDL_Renderer* renderer, std::string font_dir)
@@ -150,14 +188,7 @@ TTF_Font* TextCache::font(engine::Font f, int px, int outline) {
 }
 
 const TextCache::Piece* TextCache::piece(const std::string& text, engine::Font f, int px, int outline) {
-    std::string key;
-    key.reserve(text.size() + 16);
-    key += static_cast<char>('a' + static_cast<int>(f));
-    key += std::to_string(px);
-    key += '/';
-    key += std::to_string(outline);
-    key += '|';
-    key += text;
+    std::string key = piece_key(text, f, px, outline);
     auto it = pieces_.find(key);
     if (it != pieces_.end()) {
         Piece& p = it->second;
@@ -196,26 +227,7 @@ TextBlock TextCache::layout(const std::string& text, engine::Font f, int px, eng
     int skip = TTF_FontLineSkip(fill_font);
     int height = TTF_FontHeight(fill_font);
 
-    struct Segment {
-        std::string text;
-        engine::Color color;
-    };
-    std::vector<std::vector<Segment>> lines(1);
-    for (const engine::TextRun& run : engine::parse_color_tags(text)) {
-        engine::Color c = color;
-        if (run.has_color) c = {run.color.r, run.color.g, run.color.b, run.color.a * color.a};
-        size_t start = 0;
-        while (true) {
-            size_t nl = run.text.find('\n', start);
-            std::string part =
-                run.text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-            if (!part.empty() && part.back() == '\r') part.pop_back();
-            if (!part.empty()) lines.back().push_back({part, c});
-            if (nl == std::string::npos) break;
-            lines.emplace_back();
-            start = nl + 1;
-        }
-    }
+    const std::vector<std::vector<Segment>> lines = split_lines(text, color);
 
     struct Placed {
         const Piece* fill;
@@ -256,6 +268,42 @@ TextBlock TextCache::layout(const std::string& text, engine::Font f, int px, eng
     }
     block.quads.insert(block.quads.end(), fills.begin(), fills.end());
     return block;
+}
+
+int TextCache::width(const std::string& text, engine::Font f, int px) {
+    std::string key = piece_key(text, f, px, 0);
+    if (auto it = pieces_.find(key); it != pieces_.end()) return it->second.w;
+    if (auto it = widths_.find(key); it != widths_.end()) return it->second;
+    TTF_Font* ttf = font(f, px, 0);
+    int w = 0, h = 0;
+    if (!ttf || TTF_SizeUTF8(ttf, text.c_str(), &w, &h) != 0) return -1;
+    if (widths_.size() > 1024) widths_.clear();
+    widths_.emplace(std::move(key), w);
+    return w;
+}
+
+TextExtent TextCache::extent(const std::string& text, engine::Font f, int px, bool outline) {
+    TextExtent out;
+    px = std::clamp(px, 1, kMaxPx);
+    TTF_Font* fill_font = font(f, px, 0);
+    if (!fill_font) return out;
+    const int edge = outline ? outline_px(px) : 0;
+    const std::vector<std::vector<Segment>> lines = split_lines(text, {});
+    int widest = 0;
+    for (const std::vector<Segment>& line : lines) {
+        int w = 0;
+        for (const Segment& seg : line) {
+            const int sw = width(seg.text, f, px);
+            if (sw < 0) continue;
+            w += sw;
+            out.empty = false;
+        }
+        widest = std::max(widest, w);
+    }
+    out.width = static_cast<float>(widest + 2 * edge);
+    out.height = static_cast<float>(TTF_FontLineSkip(fill_font) * (static_cast<int>(lines.size()) - 1) +
+                                    TTF_FontHeight(fill_font) + 2 * edge);
+    return out;
 }
 
 const std::string& TextCache::wrap(const std::string& text, engine::Font f, int px, float max_px) {
