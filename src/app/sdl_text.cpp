@@ -2,7 +2,8 @@
 // or outline) and size in use (the few most recently used), colour runs rendered white with
 // TTF_RenderUTF8_Blended and tinted at draw time, laid out line by line.
 // - Faces read glyphs from the mapped file, and each keeps SDL_ttf's glyph cache: drawing text
-//   makes no system calls once its sizes are open.
+//   makes no system calls once its sizes are open. When the few open faces are all taken, the
+//   least recently used face of the same font is set to the new size rather than a face opened.
 // - A piece is one colour run of one line; runs of a line sit side by side at their rendered widths.
 // - The outline piece of a run is the same text rendered with TTF_SetFontOutline, outline pixels
 //   larger on every side, placed so that its glyphs sit under the fill's.
@@ -153,14 +154,29 @@ TTF_Font* TextCache::font(engine::Font f, int px, int outline) {
     auto it = fonts_.find(key);
     if (it == fonts_.end()) {
         if (!ttf_ok_) return nullptr;
-        if (fonts_.size() >= kMaxFaces) {  // the least recently used face goes
-            auto oldest = std::min_element(fonts_.begin(), fonts_.end(), [](const auto& a, const auto& b) {
-                return a.second.last_used < b.second.last_used;
-            });
-            TTF_CloseFont(oldest->second.ttf);
-            fonts_.erase(oldest);
+        TTF_Font* ttf = nullptr;
+        int outlined = 0;
+        if (fonts_.size() >= kMaxFaces) {
+            // The least recently used face goes. One of the same font not used in this frame is set
+            // to the new size instead: opening a face again would read its tables and set up its
+            // hinting for the whole font anew, which costs more than the glyphs themselves.
+            auto oldest = fonts_.begin(), same = fonts_.end();
+            for (auto i = fonts_.begin(); i != fonts_.end(); ++i) {
+                if (i->second.last_used < oldest->second.last_used) oldest = i;
+                if (std::get<0>(i->first) == static_cast<int>(f) && i->second.last_used < frame_ &&
+                    (same == fonts_.end() || i->second.last_used < same->second.last_used))
+                    same = i;
+            }
+            if (same != fonts_.end() && TTF_SetFontSize(same->second.ttf, px) == 0) {
+                ttf = same->second.ttf;
+                outlined = same->second.outline;
+                fonts_.erase(same);
+            } else {
+                TTF_CloseFont(oldest->second.ttf);
+                fonts_.erase(oldest);
+            }
         }
-        TTF_Font* ttf = open_face(font_file(f), px);
+        if (!ttf) ttf = open_face(font_file(f), px);
         if (!ttf) {
             if (!reported_[static_cast<int>(f)]) {
                 reported_[static_cast<int>(f)] = true;
@@ -176,7 +192,7 @@ TTF_Font* TextCache::font(engine::Font f, int px, int outline) {
                 return nullptr;
             }
         }
-        it = fonts_.emplace(key, OpenFont{ttf, 0, frame_}).first;
+        it = fonts_.emplace(key, OpenFont{ttf, outlined, frame_}).first;
     }
     OpenFont& open = it->second;
     open.last_used = frame_;
@@ -288,6 +304,7 @@ TextExtent TextCache::extent(const std::string& text, engine::Font f, int px, bo
     TTF_Font* fill_font = font(f, px, 0);
     if (!fill_font) return out;
     const int edge = outline ? outline_px(px) : 0;
+    const int skip = TTF_FontLineSkip(fill_font), height = TTF_FontHeight(fill_font);
     const std::vector<std::vector<Segment>> lines = split_lines(text, {});
     int widest = 0;
     for (const std::vector<Segment>& line : lines) {
@@ -301,8 +318,7 @@ TextExtent TextCache::extent(const std::string& text, engine::Font f, int px, bo
         widest = std::max(widest, w);
     }
     out.width = static_cast<float>(widest + 2 * edge);
-    out.height = static_cast<float>(TTF_FontLineSkip(fill_font) * (static_cast<int>(lines.size()) - 1) +
-                                    TTF_FontHeight(fill_font) + 2 * edge);
+    out.height = static_cast<float>(skip * (static_cast<int>(lines.size()) - 1) + height + 2 * edge);
     return out;
 }
 

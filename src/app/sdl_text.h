@@ -83,7 +83,8 @@ class TextCache {
         UseList::iterator use;
     };
     // One open face a file, kind (fill or outline) and size, so that each keeps its own glyph cache;
-    // a face costs tens of kilobytes, so only the most recently used few stay open.
+    // a face costs tens of kilobytes, so only the most recently used few stay open (and one that
+    // goes is set to the size wanted next when that is of its font).
     struct OpenFont {
         TTF_Font* ttf = nullptr;
         int outline = 0;
