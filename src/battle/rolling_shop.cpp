@@ -9,6 +9,7 @@
 #include "battle/inventory_support.h"
 #include "battle/mng_game.h"
 #include "core/mng_object.h"
+#include "core/number_text.h"
 #include "core/purchase.h"
 #include "core/tower_id.h"
 #include "core/tower_table.h"
@@ -94,9 +95,9 @@ void MNG_GAME::REFRESH_GOODS() {
     MNG_OBJECT* o = MNG_OBJECT::H();
     if (!o) return;
     if (engine::Label* l = o->LABEL_TICKET.get())
-        l->text = std::to_string(platform::profile().get_int("USER_TICKET"));
+        l->text = grouped(platform::profile().get_int("USER_TICKET"));
     if (engine::Label* l = o->LABEL_DIAMOND.get())
-        l->text = std::to_string(platform::profile().get_int("USER_DIAMOND"));
+        l->text = grouped(platform::profile().get_int("USER_DIAMOND"));
 }
 
 void MNG_GAME::SERVE_DATA() {
