@@ -3,13 +3,13 @@
 #include <iostream>
 #include <memory>
 
-#include "app/autoplay.h"
-#include "app/fuzz.h"
 #include "app/options.h"
 #include "app/program.h"
-#include "app/replay.h"
-#include "app/runner.h"
 #include "core/version.h"
+#include "play/autoplay.h"
+#include "play/fuzz.h"
+#include "play/replay.h"
+#include "play/runner.h"
 
 #ifdef RIMGUARD_WITH_SDL
 #include "app/window_module.h"

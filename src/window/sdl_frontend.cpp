@@ -10,7 +10,7 @@
 //   letterbox scale, as one affine map; sprites and text are rasterised at the size they cover.
 // - A left click (not one SDL made from a touch) or a finger lifting is a tap; Escape and
 //   Android's back are the back key.
-#include "app/sdl_frontend.h"
+#include "window/sdl_frontend.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -25,15 +25,15 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/damage.h"
-#include "app/sdl_geometry.h"
-#include "app/sdl_sprites.h"
-#include "app/sdl_text.h"
 #include "engine/engine.h"
 #include "engine/node.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
+#include "play/damage.h"
+#include "window/sdl_geometry.h"
+#include "window/sdl_sprites.h"
+#include "window/sdl_text.h"
 
 namespace app {
 
