@@ -19,27 +19,20 @@ namespace rimguard {
 using nlohmann::json;
 using nlohmann::ordered_json;
 
-const std::array<InfoField, 19> user_info_fields = {{
-    {"_LEVEL", "USER_LEVEL"},
-    {"_EXP", "USER_EXP"},
-    {"_DIAMOND", "USER_DIAMOND"},
-    {"_TICKET", "USER_TICKET"},
-    {"_DAMAGE", "USER_DAMAGE"},
-    {"_UPGRADE_NORMAL", "SHOP_NORMAL"},
-    {"_UPGRADE_MAGIC", "SHOP_MAGIC"},
-    {"_UPGRADE_RARE", "SHOP_RARE"},
-    {"_UPGRADE_UNIQUE", "SHOP_UNIQUE"},
-    {"_UPGRADE_EPIC", "SHOP_EPIC"},
-    {"_CLEAR_UNRANKED", "CLEAR_UNRANKED"},
-    {"_CLEAR_IRON", "CLEAR_IRON"},
-    {"_CLEAR_BRONZE", "CLEAR_BRONZE"},
-    {"_CLEAR_SILVER", "CLEAR_SILVER"},
-    {"_CLEAR_GOLD", "CLEAR_GOLD"},
-    {"_CLEAR_PLATINUM", "CLEAR_PLATINUM"},
-    {"_CLEAR_DIAMOND", "CLEAR_DIAMOND"},
-    {"_CLEAR_MASTER", "CLEAR_MASTER"},
-    {"_CLEAR_CHALLENGER", "CLEAR_CHALLENGER"},
-}};
+const std::array<InfoField, 19> user_info_fields = [] {
+    namespace k = profile_key;
+    std::array<InfoField, 19> f = {{
+        {"_LEVEL", k::USER_LEVEL},
+        {"_EXP", k::USER_EXP},
+        {"_DIAMOND", k::USER_DIAMOND},
+        {"_TICKET", k::USER_TICKET},
+        {"_DAMAGE", k::USER_DAMAGE},
+    }};
+    size_t i = 5;
+    for (const RarityRow& r : rarity_table) f[i++] = {"_UPGRADE_" + std::string(r.name), shop_key(r.name)};
+    for (const GameMode& m : game_modes) f[i++] = {"_CLEAR_" + std::string(m.name), clear_key(m.name)};
+    return f;
+}();
 
 namespace {
 
@@ -152,14 +145,13 @@ bool read_user_info(const std::string& text, const ExpTables& tables, USER_INFO&
         r._NAME = it->get<std::string>().substr(0, 64);
     auto s = slots(r);
     for (size_t i = 0; i < user_info_fields.size(); ++i) {
-        const char* member = user_info_fields[i].member;
+        const std::string& member = user_info_fields[i].member;
         auto it = doc.find(member);
-        if (it == doc.end()) return why = std::string("the record has no ") + member, false;
+        if (it == doc.end()) return why = "the record has no " + member, false;
         int64_t hi = kIntMax;
         if (i == 0) hi = BALANCE::LEVEL_MAX;
-        if (std::string_view(user_info_fields[i].profile_key).rfind("SHOP_", 0) == 0) hi = kShopLevelMax;
-        if (!whole(*it, 0, hi, *s[i]))
-            return why = std::string(member) + " is not a whole number in its range", false;
+        if (user_info_fields[i].profile_key.starts_with(shop_key_prefix)) hi = kShopLevelMax;
+        if (!whole(*it, 0, hi, *s[i])) return why = member + " is not a whole number in its range", false;
     }
     if (r._EXP > tables.LEVEL[static_cast<size_t>(r._LEVEL)]._MAX_EXP)
         return why = "_EXP is beyond its level", false;
@@ -301,19 +293,18 @@ std::vector<RecordDifference> record_differences(const USER_INFO& li, const USER
     add(tr("다이아"), li._DIAMOND, ci._DIAMOND);
     add(tr("티켓"), li._TICKET, ci._TICKET);
     add(tr("최고 데미지"), li._DAMAGE, ci._DAMAGE);
-    const char* rarities[] = {"NORMAL", "MAGIC", "RARE", "UNIQUE", "EPIC"};
     const int32_t* lu[] = {&li._UPGRADE_NORMAL, &li._UPGRADE_MAGIC, &li._UPGRADE_RARE, &li._UPGRADE_UNIQUE,
                            &li._UPGRADE_EPIC};
     const int32_t* cu[] = {&ci._UPGRADE_NORMAL, &ci._UPGRADE_MAGIC, &ci._UPGRADE_RARE, &ci._UPGRADE_UNIQUE,
                            &ci._UPGRADE_EPIC};
-    for (int i = 0; i < 5; ++i) add(trf("영구 강화 {rarity}", {{"rarity", rarities[i]}}), *lu[i], *cu[i]);
+    for (size_t i = 0; i < rarity_table.size(); ++i)
+        add(trf("영구 강화 {rarity}", {{"rarity", std::string(rarity_table[i].name)}}), *lu[i], *cu[i]);
     for (int n = 0; n < LENGTH::QUANTITY_RELIC; ++n) {
         add(trf("유물 {n} 레벨", {{"n", n + 1}}), lr._RELIC_LEVEL[n], cr._RELIC_LEVEL[n]);
         add(trf("유물 {n} 경험치", {{"n", n + 1}}), lr._RELIC_EXP[n], cr._RELIC_EXP[n]);
     }
     for (size_t m = 0; m < li._CLEAR.size(); ++m) {
-        std::string mode(achievement_names[m].substr(6));  // "CLEAR_IRON" -> "IRON"
-        add(trf("{mode} 클리어", {{"mode", mode}}), li._CLEAR[m], ci._CLEAR[m]);
+        add(trf("{mode} 클리어", {{"mode", std::string(game_modes[m].name)}}), li._CLEAR[m], ci._CLEAR[m]);
     }
     return out;
 }

@@ -60,8 +60,8 @@ struct CloudRecord {
 // The integer members of USER_INFO in the record's order ("_LEVEL" .. "_CLEAR_CHALLENGER") with
 // the profile key each comes from.
 struct InfoField {
-    const char* member;
-    const char* profile_key;
+    std::string member;
+    std::string profile_key;
 };
 extern const std::array<InfoField, 19> user_info_fields;
 
