@@ -7,7 +7,9 @@
 #include <limits>
 #include <string_view>
 
+#include "core/mng_enum.h"
 #include "core/mng_exp.h"
+#include "core/mng_round.h"
 #include "core/profile_keys.h"
 #include "platform/i18n.h"
 #include "platform/profile_store.h"
@@ -192,6 +194,9 @@ USER_ACHIEVEMENT build_user_achievement() {
     char* end = nullptr;
     long long n = std::strtoll(best.c_str(), &end, 10);
     r._BEST_SCORE = *end == '\0' && n > 0 ? std::min<long long>(n, kBestScoreMax) : 0;
+    for (size_t m = 0; m < game_modes.size(); ++m)
+        r._BEST_ROUND[m] =
+            std::clamp(platform::profile().get_int(best_round_key(game_modes[m].name), 0), 0, round_count);
     return r;
 }
 
@@ -201,6 +206,9 @@ ordered_json to_json(const USER_ACHIEVEMENT& r) {
     for (size_t i = 0; i < achievement_names.size(); ++i)
         if (!r._DATE[i].empty()) j["_DATE"][std::string(achievement_names[i])] = r._DATE[i];
     j["_BEST_SCORE"] = r._BEST_SCORE;
+    j["_BEST_ROUND"] = ordered_json::object();
+    for (size_t m = 0; m < game_modes.size(); ++m)
+        if (r._BEST_ROUND[m] > 0) j["_BEST_ROUND"][std::string(game_modes[m].name)] = r._BEST_ROUND[m];
     return j;
 }
 
@@ -232,6 +240,14 @@ bool read_user_achievement(const json& doc, USER_ACHIEVEMENT& out, std::string& 
         if (!whole(*best, 0, kBestScoreMax, v))
             return why = "_BEST_SCORE is not a whole number in its range", false;
         r._BEST_SCORE = v;
+    }
+    if (auto rounds = doc.find("_BEST_ROUND"); rounds != doc.end() && !rounds->is_null()) {
+        if (!rounds->is_object()) return why = "_BEST_ROUND is not an object", false;
+        for (size_t m = 0; m < game_modes.size(); ++m) {
+            auto v = rounds->find(std::string(game_modes[m].name));
+            if (v != rounds->end() && !whole(*v, 0, round_count, r._BEST_ROUND[m]))
+                return why = "_BEST_ROUND holds a value that is no round", false;
+        }
     }
     out = r;
     return true;
@@ -268,6 +284,8 @@ USER_ACHIEVEMENT merged(const USER_ACHIEVEMENT& a, const USER_ACHIEVEMENT& b) {
         m._DATE[i] = x.empty() ? y : (y.empty() ? x : std::min(x, y));  // dates compare as text
     }
     m._BEST_SCORE = std::max(a._BEST_SCORE, b._BEST_SCORE);
+    for (size_t i = 0; i < m._BEST_ROUND.size(); ++i)
+        m._BEST_ROUND[i] = std::max(a._BEST_ROUND[i], b._BEST_ROUND[i]);
     return m;
 }
 
@@ -277,6 +295,11 @@ void apply_achievement(const USER_ACHIEVEMENT& a) {
     for (size_t i = 0; i < achievement_names.size(); ++i)
         if (a._DATE[i] != now._DATE[i]) state.set(achievement_state_key(achievement_names[i]), a._DATE[i]);
     if (a._BEST_SCORE != now._BEST_SCORE) state.set(kBestScoreKey, std::to_string(a._BEST_SCORE));
+    if (a._BEST_ROUND == now._BEST_ROUND) return;
+    platform::ProfileBatch batch(platform::profile());
+    for (size_t m = 0; m < game_modes.size(); ++m)
+        if (a._BEST_ROUND[m] != now._BEST_ROUND[m])
+            platform::profile().set_int(best_round_key(game_modes[m].name), a._BEST_ROUND[m]);
 }
 
 std::vector<RecordDifference> record_differences(const USER_INFO& li, const USER_RELIC& lr,
