@@ -1,6 +1,8 @@
 // Launch of the program.
 #include "app/program.h"
 
+#include <locale.h>
+
 #include <cstdio>
 
 #include "app/game_folders.h"
@@ -147,8 +149,16 @@ void Program::start() {
 
 void Program::start_in_background() {
     starting_ = std::thread([this] {
+        // The window's libraries set the process's locale for a moment while they start (the X
+        // input method does): this thread keeps the C locale the game reads and writes numbers in.
+        locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+        if (c_locale) uselocale(c_locale);
         started_ = init(start_error_);
         if (started_) start();
+        if (c_locale) {
+            uselocale(LC_GLOBAL_LOCALE);
+            freelocale(c_locale);
+        }
     });
 }
 
