@@ -99,6 +99,7 @@ std::vector<MNG_MONSTER*> MNG_MONSTER::notable() {
 void MNG_MONSTER::awake() {
     if (STATE_MONSTER == MONSTER::MINION || notable_) return;
     notable_ = true;
+    notable();  // those of earlier battles go
     notable_list_.emplace_back(this);
 }
 
