@@ -1,6 +1,7 @@
 // The lobby's drawing of the profile, its back key, the rating request, the sound switch and the
 // cloud buttons.
 #include "lobby/lobby_fixture.h"
+#include "platform/context.h"
 
 using namespace rimguard;
 using rimguard::testing::LobbyTest;
@@ -185,7 +186,7 @@ TEST_F(LobbyTest, the_rating_request_comes_once_with_network_after_the_first_iro
 TEST_F(LobbyTest, accepting_the_rating_request_opens_the_store_page_only_with_network) {
     platform::Settings s;
     s.set("store_page", "https://example.org/rimguard");
-    platform::set_settings(s);
+    platform::context().settings = s;
     online(true);
     set_key("CLEAR_IRON", 1);
     open_seen();
@@ -198,7 +199,7 @@ TEST_F(LobbyTest, accepting_the_rating_request_opens_the_store_page_only_with_ne
     ASSERT_TRUE(tap("RESULT_PLEASE/BUTTON_RATE"));
     EXPECT_FALSE(shown("RESULT_PLEASE"));
     EXPECT_EQ(browser.opened.size(), 1u);
-    platform::set_settings({});
+    platform::context().settings = {};
 }
 
 // [SECTION] sound, game services, cloud
