@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     if (!options.replay.empty()) return app::run_replay(options, std::cout);
     app::Program program(options);
 #ifdef RIMGUARD_WITH_SDL
-    // A window opens while the program starts on a thread of its own.
+    // The window opens while the program opens its files on a thread of its own.
     if (options.fuzz <= 0 && !options.headless)
         return app::run_window_module(
             program, options.render_bench ? app::WindowRun::RenderBench : app::WindowRun::Play);

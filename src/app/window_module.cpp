@@ -39,18 +39,21 @@ void set_window_environment() {
     setenv("XCOMPOSEFILE", "/dev/null", 0);
 }
 
-bool wait_for_program(Program& program) {
+bool start_program(Program& program) {
     std::string error;
-    if (program.wait_started(error)) return true;
-    std::fprintf(stderr, "rimguard: %s\n", error.c_str());
-    return false;
+    if (!program.init(error)) {
+        std::fprintf(stderr, "rimguard: %s\n", error.c_str());
+        return false;
+    }
+    program.start();
+    return true;
 }
 
 int run_window_module(Program& program, WindowRun run) {
     // A value given from outside stays. Set before the program's thread starts: the environment
     // must not change while another thread reads it.
     set_window_environment();
-    program.start_in_background();
+    program.open_files_in_background();
     const std::vector<std::string> places = window_module_places(executable_dir());
     std::string looked;
     for (const std::string& place : places) {

@@ -26,13 +26,13 @@ std::vector<std::string> window_module_places(const std::string& exe_dir);
 // outside: Mesa's software renderer threads, the X input method's compose table.
 void set_window_environment();
 
-// Starts the program in the background (Program::start_in_background), loads the module and runs
-// the window, which opens meanwhile and then waits for the program; its exit status, or 1 after
-// telling on stderr why the window cannot be had.
+// Has the program open its files in the background (Program::open_files_in_background), loads
+// the module and runs the window, which opens meanwhile and then starts the program; its exit
+// status, or 1 after telling on stderr why the window cannot be had.
 int run_window_module(Program& program, WindowRun run);
 
-// For the module, once its window is open: waits for the program to have started; false after
+// For the module, once its window is open: starts the program (init, then start); false after
 // telling on stderr why the game cannot run.
-bool wait_for_program(Program& program);
+bool start_program(Program& program);
 
 }  // namespace app

@@ -63,7 +63,7 @@ int run_render_bench(Program& program) {
     wo.vsync = false;  // the time to draw, not the wait for the display
     wo.redraw_changes_only = !o.whole_frames;
     if (!window.open(wo)) return 1;
-    if (!wait_for_program(program)) return 1;
+    if (!start_program(program)) return 1;
     engine::Engine& e = program.engine();
     window.set_frame_pacing(false);
 
