@@ -24,6 +24,7 @@
 #include "core/mng_enum.h"
 #include "core/mng_object.h"
 #include "core/mng_round.h"
+#include "core/profile_keys.h"
 #include "core/value_ranges.h"
 #include "engine/engine.h"
 #include "engine/reflect.h"
@@ -201,7 +202,7 @@ void MNG_MONSTER::reach_base() {
         if (MissionChecks* mission = MissionChecks::H()) mission->CHECK_MISSION("MISSION_4");
     } else {
         obj->_SHIELD_COUNT -= 1;
-        const float capacity = combat::relic_stat("RELIC_LEVEL_5");
+        const float capacity = combat::relic_stat(relic_level_key(5));
         const float fill = capacity > 0 ? static_cast<float>(obj->_SHIELD_COUNT) / capacity : 0.0f;
         if (obj->SPRITE_SHIELD)
             engine::TweenFillamount::Begin(obj->SPRITE_SHIELD->node(), 1.0f / combat::game_speed(), fill);

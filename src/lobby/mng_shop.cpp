@@ -5,6 +5,7 @@
 
 #include "core/mng_exp.h"
 #include "core/mng_relic.h"
+#include "core/profile_keys.h"
 #include "core/purchase.h"
 #include "core/value_ranges.h"
 #include "engine/engine.h"
@@ -54,7 +55,7 @@ void set_sprite(Node* n, const std::string& name) {
     if (engine::Sprite* s = n ? n->get<engine::Sprite>() : nullptr) s->sprite_name = name;
 }
 int32_t relic_level(int n) {
-    return platform::profile().get_int("RELIC_LEVEL_" + std::to_string(n));
+    return platform::profile().get_int(relic_level_key(n));
 }
 
 constexpr float kRevealSec = 0.6f;
@@ -112,10 +113,10 @@ engine::Routine MNG_SHOP::CO_RELIC() {
     while (_BUY_STATE == SHOP::BUY_STAY) co_await engine::next_frame();
     if (_BUY_STATE != SHOP::BUY_SUCCESS) co_return;  // cancelled: nothing paid
     platform::ProfileStore& store = platform::profile();
-    if (store.get_int("USER_DIAMOND") < SHOP::RELIC_PRICE_00) {
+    if (store.get_int(profile_key::USER_DIAMOND) < SHOP::RELIC_PRICE_00) {
         if (MNG_MAIN* lobby = MNG_MAIN::H()) show(lobby->RESULT_FAIL, true);
     } else if (any_relic_below_max()) {  // with every relic at the cap nothing is drawn and nothing paid
-        draw({"USER_DIAMOND", SHOP::RELIC_PRICE_00});
+        draw({profile_key::USER_DIAMOND, SHOP::RELIC_PRICE_00});
     }
     after_draw();
     co_await engine::next_frame();
@@ -169,8 +170,8 @@ bool MNG_SHOP::BUY_SET_RELIC(const std::string& _rate) {
     if (const RelicGrade* g = find_grade(_rate)) {
         platform::ProfileStore& store = platform::profile();
         if (relic_level(n) < g->level) {  // the relic jumps to the grade; its experience starts over
-            store.set_int("RELIC_LEVEL_" + std::to_string(n), g->level);
-            store.set_int("RELIC_EXP_" + std::to_string(n), 1);
+            store.set_int(relic_level_key(n), g->level);
+            store.set_int(relic_exp_key(n), 1);
             set_label(result ? result->find("LABEL_GRADE") : nullptr, tr(g->text));
             set_label(result ? result->find("LABEL_OUTCOME") : nullptr, tr("최고 등급 획득!"));
         } else {  // a duplicate: relic experience
@@ -238,9 +239,10 @@ engine::Routine MNG_SHOP::CO_TICKET(std::string _product) {
     MNG_MAIN* lobby = MNG_MAIN::H();
     if (pack) {
         platform::ProfileStore& store = platform::profile();
-        const Bought bought = buy(store, {"USER_DIAMOND", pack->price}, [&] {
+        const Bought bought = buy(store, {profile_key::USER_DIAMOND, pack->price}, [&] {
             // A counter near the top (a damaged profile, a restored record) fills up, never wraps.
-            store.set_int("USER_TICKET", ranges::profile_plus(store.get_int("USER_TICKET"), pack->tickets));
+            store.set_int(profile_key::USER_TICKET,
+                          ranges::profile_plus(store.get_int(profile_key::USER_TICKET), pack->tickets));
         });
         if (lobby && bought != Bought::NotSaved)
             show(bought == Bought::Yes ? lobby->RESULT_SUCCESS : lobby->RESULT_FAIL, true);

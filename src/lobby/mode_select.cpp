@@ -34,7 +34,7 @@ constexpr float kFadeSec = 0.25f;
 constexpr float kNotYetSec = 2.0f;
 
 std::string clear_key(const ModeRow& row) {
-    return "CLEAR_" + std::string(game_modes[row.mode_index].name);
+    return rimguard::clear_key(game_modes[row.mode_index].name);
 }
 
 void show(const engine::Ref<Node>& n, bool on) {
@@ -89,7 +89,7 @@ engine::Routine MNG_MAIN::CO_CHANGE_SCENE(std::string _mode) {
         }
     }
     if (engine::Label* l = LABEL_DAMAGE.get())
-        l->text = std::to_string(platform::profile().get_int("USER_DAMAGE"));
+        l->text = std::to_string(platform::profile().get_int(profile_key::USER_DAMAGE));
     show(OFFLINE, !platform::has_network());
 }
 
@@ -99,13 +99,13 @@ void MNG_MAIN::CHANGE_TO_GAME_SCENE() {
 }
 
 bool MNG_MAIN::open_saved_prompt() {
-    if (saved_answered_ || platform::profile().get_int("SAVED_GAME") != SAVED::SAVED) return false;
+    if (saved_answered_ || platform::profile().get_int(profile_key::SAVED_GAME) != SAVED::SAVED) return false;
     show(RESULT_SAVED, true);
     return true;
 }
 
 void MNG_MAIN::OPEN_TUTORIAL() {
-    if (platform::profile().get_int("USER_TUTORIAL") != TUTORIAL::NONE) return;
+    if (platform::profile().get_int(profile_key::USER_TUTORIAL) != TUTORIAL::NONE) return;
     // Under an open saved-game question it would only wait unseen (and take the back key): it
     // comes once that question is answered.
     if (is_open(RESULT_SAVED)) {
@@ -117,7 +117,7 @@ void MNG_MAIN::OPEN_TUTORIAL() {
 
 void MNG_MAIN::TUTORIAL_SELECT(Node& _obj) {
     platform::ProfileStore& store = platform::profile();
-    store.set_int("USER_TUTORIAL", TUTORIAL::SAW);
+    store.set_int(profile_key::USER_TUTORIAL, TUTORIAL::SAW);
     const std::string& name = _obj.name();
     if (name == "5_CANCEL") {
         show(RESULT_TUTORIAL, false);
@@ -127,7 +127,7 @@ void MNG_MAIN::TUTORIAL_SELECT(Node& _obj) {
             tutorial_after_saved_ = true;
             return;
         }
-        store.set_int("USER_TUTORIAL", TUTORIAL::NONE);
+        store.set_int(profile_key::USER_TUTORIAL, TUTORIAL::NONE);
         if (MNG_DATA* data = MNG_DATA::H()) data->_GAME_MODE = BALANCE::MODE_UNRANKED;
         load_battle();
     }
@@ -135,10 +135,10 @@ void MNG_MAIN::TUTORIAL_SELECT(Node& _obj) {
 
 void MNG_MAIN::SAVED_SELECT(Node& _obj) {
     if (_obj.name() == "5_CANCEL") {
-        platform::profile().set_int("SAVED_GAME", SAVED::NULL_);
+        platform::profile().set_int(profile_key::SAVED_GAME, SAVED::NULL_);
         saved_answered_ = true;
     } else if (_obj.name() == "5_KEEP") {
-        platform::profile().set_int("SAVED_GAME", SAVED::SAVED);
+        platform::profile().set_int(profile_key::SAVED_GAME, SAVED::SAVED);
         saved_answered_ = true;
     }
     show(RESULT_SAVED, false);

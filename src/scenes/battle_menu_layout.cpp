@@ -46,7 +46,6 @@ constexpr Color kWarning = rgb(0xFF5A4A);
 constexpr Color kKind = rgb(0x7FD8FF);
 constexpr Color kTabIdle = rgb(0x3A2F47);
 constexpr Color kTabOn = rgb(0xA8781E);
-constexpr Color kDim = rgb(0x000000, 0.62f);
 // The pages are laid out for y -520 .. 550; they stand this much lower, under the page buttons.
 constexpr float kPageDrop = 100;
 constexpr float kTabRowY = 500, kTabRowH = 100;

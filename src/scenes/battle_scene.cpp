@@ -479,7 +479,7 @@ Node* build_round_banner(Node& ui) {
 Node* build_pause_popup(Node& ui, MNG_OBJECT& o) {
     // The panel (y -330 .. 190) leaves the notices' strip above it and the pause button below it.
     Node* popup = make_node(ui, "POPUP_PAUSE");
-    make_blocker(*popup, "DIM", rgb(0x000000, 0.62f));
+    make_blocker(*popup, "DIM", kDim);
     make_sprite(*popup, "PANEL", "UI_PANEL", {0, -70}, {520, 520});
     make_label(*popup, "LABEL_TITLE", tr("일시 정지"), {0, 122}, {440, 66}, 44, kGold, Font::NanumSquareBold);
     make_button(*popup, "BUTTON_RESUME", "UI_BUTTON", {0, 32}, {320, 86}, tr("계속하기"), 34, [](Node&) {

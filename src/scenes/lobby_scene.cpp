@@ -35,7 +35,6 @@ namespace rimguard::scenes {
 
 namespace {
 
-constexpr Color kDim = rgb(0x000000, 0.62f);
 constexpr Color kInk = rgb(0x2A1F14);
 constexpr Color kWarning = rgb(0xFF5A4A);
 constexpr Color kCover = rgb(0x0B0810, 0.72f);

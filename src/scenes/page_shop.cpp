@@ -5,6 +5,7 @@
 #include <array>
 
 #include "core/mng_enum.h"
+#include "core/profile_keys.h"
 #include "core/tower_id.h"
 #include "platform/i18n.h"
 #include "platform/profile_store.h"
@@ -34,7 +35,7 @@ constexpr float kRowPitch = 130;
 void build_shop_page(Node& page) {
     TOWER_UPGRADE* upgrade = find_scene_manager<TOWER_UPGRADE>(page);
     make_page_heading(page, tr_mark("다이아몬드로 영원히 강해집니다"), "ICON_DIAMOND",
-                      [] { return platform::profile().get_int("USER_DIAMOND"); });
+                      [] { return platform::profile().get_int(profile_key::USER_DIAMOND); });
     for (int32_t r = 0; r < rarity_count; ++r) {
         const std::string rarity(rarity_name(r));
         PurchaseRow row = make_purchase_row(

@@ -14,6 +14,7 @@
 #include "combat/mng_tower.h"
 #include "combat/tower_records.h"
 #include "core/mng_relic.h"
+#include "core/profile_keys.h"
 #include "core/tower_id.h"
 #include "core/tower_table.h"
 #include "engine/reflect.h"
@@ -102,10 +103,10 @@ void MNG_POPUP::TOWER_INFO(const std::string& _tower) {
 
     const std::string rate(rarity_name(tower_rarity(_tower)));
     const float d = stats.damage;
-    const float s = static_cast<float>(platform::profile().get_int("SHOP_" + rate, 0));
+    const float s = static_cast<float>(platform::profile().get_int(shop_key(rate), 0));
     const TOWER_UPGRADE* upgrade = TOWER_UPGRADE::H();
     const float u = upgrade ? static_cast<float>(upgrade->GET_UPGRADE(rate)) : 0.0f;
-    const float r0 = relic_notice("RELIC_LEVEL_0");
+    const float r0 = relic_notice(relic_level_key(0));
 
     const float base = scaled_damage(d, s, 0, 1);  // D + D / 100 x S
     const float bonus = u + (d + u) * r0;

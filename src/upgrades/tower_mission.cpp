@@ -15,6 +15,7 @@
 #include "core/battle_events.h"
 #include "core/battle_tally.h"
 #include "core/mng_object.h"
+#include "core/profile_keys.h"
 #include "core/tower_table.h"
 #include "core/value_ranges.h"
 #include "platform/i18n.h"
@@ -171,7 +172,7 @@ int32_t mission_reward(std::string_view tag) {
 
 void TOWER_MISSION::start() {
     // Only a snapshot flagged present (1) restores the missions; any other value means none.
-    if (platform::profile().get_int("SAVED_GAME") != SAVED::SAVED) INIT_MISSION();
+    if (platform::profile().get_int(profile_key::SAVED_GAME) != SAVED::SAVED) INIT_MISSION();
 }
 
 void TOWER_MISSION::INIT_MISSION() {
