@@ -19,9 +19,8 @@ namespace rimguard {
 
 class MNG_OBJECT : public SingleTon<MNG_OBJECT>, public ObjectState, public ObjectView {
   public:
-    ObjectState& state() { return *this; }
+    // The values alone, to copy or to check.
     const ObjectState& state() const { return *this; }
-    ObjectView& view() { return *this; }
 
     // [SECTION] the rows by rarity name: inventory counts, cell labels, cell highlights
     Counts &NORMAL_TOWER = inventory[RATE::NORMAL], &MAGIC_TOWER = inventory[RATE::MAGIC],
