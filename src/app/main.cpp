@@ -5,15 +5,15 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "app/autoplay.h"
-#include "app/fuzz.h"
 #include "app/options.h"
 #include "app/program.h"
-#include "app/replay.h"
-#include "app/runner.h"
 #include "core/mng_enum.h"
 #include "core/tower_table.h"
 #include "core/version.h"
+#include "play/autoplay.h"
+#include "play/fuzz.h"
+#include "play/replay.h"
+#include "play/runner.h"
 
 #ifdef RIMGUARD_WITH_SDL
 #include "app/window_module.h"

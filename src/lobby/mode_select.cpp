@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/mng_data.h"
+#include "core/number_text.h"
 #include "core/profile_keys.h"
 #include "core/scene_names.h"
 #include "engine/engine.h"
@@ -79,7 +80,8 @@ engine::Routine MNG_MAIN::CO_CHANGE_SCENE(std::string _mode) {
         if (MNG_DATA* data = MNG_DATA::H()) data->_GAME_MODE = value;
         if (engine::Label* l = LABEL_DIFFICULTY.get())
             l->text = trf("(난이도 : {mode} - 몬스터 체력 {hp}%)",
-                          {{"mode", tr(game_modes[row->mode_index].caption)}, {"hp", value}});
+                          {{"mode", tr(game_modes[row->mode_index].caption)},
+                           {"hp", std::to_string(value)}});  // the rules' text: plain digits
         if (engine::Label* l = LABEL_CLEAR.get())
             l->text = trn("{n} 회", platform::profile().get_int(clear_key(*row)));
         if (engine::Label* l = LABEL_BEST_ROUND.get()) {
@@ -89,7 +91,7 @@ engine::Routine MNG_MAIN::CO_CHANGE_SCENE(std::string _mode) {
         }
     }
     if (engine::Label* l = LABEL_DAMAGE.get())
-        l->text = std::to_string(platform::profile().get_int(profile_key::USER_DAMAGE));
+        l->text = grouped(platform::profile().get_int(profile_key::USER_DAMAGE));
     show(OFFLINE, !platform::has_network());
 }
 

@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "app/options.h"
-#include "app/runner.h"
 #include "core/data_dir.h"
 #include "core/profile_keys.h"
 #include "platform/write_protected.h"
+#include "play/runner.h"
 #include "support/run_binary.h"
 
 namespace fs = std::filesystem;

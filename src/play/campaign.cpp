@@ -13,9 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "app/autoplay.h"
 #include "app/program.h"
-#include "app/runner.h"
 #include "core/battle_report.h"
 #include "core/battle_tally.h"
 #include "core/mng_data.h"
@@ -26,6 +24,8 @@
 #include "engine/engine.h"
 #include "lobby/mng_main.h"
 #include "platform/profile_store.h"
+#include "play/autoplay.h"
+#include "play/runner.h"
 
 namespace app {
 

@@ -9,7 +9,7 @@
 //   button (that pause is the game's own).
 // [SECTION] names and modes  [SECTION] the player  [SECTION] one battle  [SECTION] seeds in
 // parallel  [SECTION] JSON  [SECTION] the report
-#include "app/autoplay.h"
+#include "play/autoplay.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,8 +24,6 @@
 #include <sstream>
 
 #include "app/program.h"
-#include "app/replay.h"
-#include "app/runner.h"
 #include "combat/mng_tower.h"
 #include "core/battle_tally.h"
 #include "core/mng_data.h"
@@ -35,6 +33,8 @@
 #include "core/tower_id.h"
 #include "engine/engine.h"
 #include "platform/profile_store.h"
+#include "play/replay.h"
+#include "play/runner.h"
 #include "ui/mng_menu.h"
 #include "upgrades/tower_upgrade.h"
 
