@@ -23,6 +23,7 @@
 #include "core/mng_object.h"
 #include "core/mng_round.h"
 #include "engine/engine.h"
+#include "platform/context.h"
 #include "platform/profile_store.h"
 #include "play/runner.h"
 #include "scenes/scene_flow.h"
@@ -40,13 +41,13 @@ class BattleTest : public ::testing::Test {
     MNG_DATA* data = nullptr;
 
     BattleTest() {
-        platform::set_profile(store.get());
+        platform::context().profile = store.get();
         scenes::register_scenes(e, {});
         data = e.kept_root().create_child("MNG_DATA")->add<MNG_DATA>();
         // A player who has seen the tutorial; the tutorial's own tests set the key back to 0.
         store->set_int("USER_TUTORIAL", TUTORIAL::SAW);
     }
-    ~BattleTest() override { platform::set_profile(nullptr); }
+    ~BattleTest() override { platform::context().profile = nullptr; }
     // Whatever a test did, the battle it leaves keeps the battle state's rules; a test that sets
     // values no battle reaches, to try a rule at its edge, turns the check off.
     bool check_state_rules = true;
