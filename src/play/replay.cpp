@@ -15,6 +15,8 @@
 #include "core/mng_object.h"
 #include "core/profile_keys.h"
 #include "engine/engine.h"
+#include "platform/context.h"
+#include "platform/network.h"
 #include "platform/profile_store.h"
 #include "play/runner.h"
 #include "upgrades/tower_upgrade.h"
@@ -96,6 +98,7 @@ std::string data_digest() {
 Recorder::Recorder(engine::Engine& e, uint32_t seed) : engine_(e) {
     rec_.seed = seed;
     rec_.data = data_digest();
+    rec_.network = platform::has_network();
     if (rimguard::MNG_DATA* d = rimguard::MNG_DATA::H()) rec_.mode = d->_GAME_MODE;
     for (std::string_view k : rimguard::profile_key_catalogue) {
         std::string key(k);
@@ -153,6 +156,7 @@ bool save_recording(const Recording& r, const std::string& path, std::string& er
     if (!out) return error = "cannot write the recording " + path, false;
     out << "rimguard-recording 1\n";
     out << "seed " << r.seed << "\nmode " << r.mode << "\ndata " << r.data << "\n";
+    out << "network " << (r.network ? "on" : "off") << "\n";
     for (const auto& [key, value] : r.profile) out << "profile " << key << " " << value << "\n";
     for (const RecordedInput& in : r.inputs) {
         switch (in.kind) {
@@ -204,6 +208,11 @@ bool load_recording(const std::string& path, Recording& r, std::string& error) {
             w >> r.mode;
         } else if (kind == "data") {
             w >> r.data;
+        } else if (kind == "network") {
+            std::string on;
+            w >> on;
+            if (!w.fail() && on != "on" && on != "off") return bad("network is on or off: " + line);
+            r.network = on == "on";
         } else if (kind == "profile") {
             std::string key;
             int value = 0;
@@ -226,9 +235,15 @@ bool load_recording(const std::string& path, Recording& r, std::string& error) {
         } else if (kind == "set") {
             input.kind = RecordedInput::Kind::Set;
             std::string what, name, value;
-            w >> input.frame >> what >> name >> value;
-            if (!w.fail() && what != "profile" && what != "state") return bad("unknown set: " + line);
-            input.scene = what + " " + name + " " + value;
+            w >> input.frame >> what >> name;
+            if (what == "network") {
+                if (!w.fail() && name != "on" && name != "off") return bad("network is on or off: " + line);
+                input.scene = what + " " + name;
+            } else {
+                w >> value;
+                if (!w.fail() && what != "profile" && what != "state") return bad("unknown set: " + line);
+                input.scene = what + " " + name + " " + value;
+            }
         } else if (kind == "end") {
             w >> r.end_frame;
             ended = true;
@@ -270,6 +285,8 @@ int run_replay(const Options& o, std::ostream& out) {
     if (data != r.data)
         out << "note: this recording was made with other data files (" << r.data << ", this build reads "
             << data << "); the replay may end elsewhere\n";
+    // The network the play had, not this machine's or its settings': the lobby asks for it.
+    platform::context().network_mode = r.network ? platform::NetworkMode::On : platform::NetworkMode::Off;
     for (const auto& [key, value] : r.profile) platform::profile().set_int(key, value);
     program.start();
     engine::Engine& e = program.engine();

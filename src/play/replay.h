@@ -4,9 +4,10 @@
 // compares the digests. The format is text, one item a line:
 //
 //   rimguard-recording 1
-//   seed 7 | mode 100 | data 5f0c.. | profile KEY VALUE
+//   seed 7 | mode 100 | data 5f0c.. | network on|off | profile KEY VALUE
 //   tap FRAME X Y | back FRAME | scene FRAME NAME
-//   set FRAME profile KEY VALUE | set FRAME state FIELD VALUE   (what a script wrote)
+//   set FRAME profile KEY VALUE | set FRAME state FIELD VALUE | set FRAME network on|off
+//                                                                 (what a script wrote)
 //   end FRAME | digest HEX
 #pragma once
 
@@ -29,13 +30,17 @@ struct RecordedInput {
     enum class Kind { Tap, Back, Scene, Set } kind = Kind::Tap;
     float x = 0, y = 0;  // logical screen pixels
     std::string scene;   // Scene: a scene loaded by the program itself (the autoplay, a script);
-                         // Set: "profile KEY VALUE" or "state FIELD VALUE" written by a script
+                         // Set: "profile KEY VALUE", "state FIELD VALUE" or "network on|off"
+                         // written by a script
 };
 
 struct Recording {
     uint32_t seed = 1;
     int mode = 0;
     std::string data;  // digest of the authored data files
+    // Whether the play had network at its start (the lobby's offers and prompts ask); a recording
+    // without the line was made offline, as every headless run is.
+    bool network = false;
     std::vector<std::pair<std::string, int>> profile;
     std::vector<RecordedInput> inputs;
     uint64_t end_frame = 0;

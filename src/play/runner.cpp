@@ -182,6 +182,7 @@ bool ScriptRunner::execute(const std::string& raw) {
             platform::NetworkMode mode;
             if (w[2] == "auto" || !platform::parse_network_mode(w[2], mode))
                 return fail("usage: set network on|off");
+            if (on_command) on_command("network " + w[2]);
             platform::context().network_mode = mode;
             return true;
         }

@@ -341,3 +341,32 @@ TEST(Replay, a_recorded_script_replays_to_the_same_digest) {
     for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(profile.string() + suffix);
     fs::remove(rec);
 }
+
+// A script that ends on a scene load, with the lobby asking for the network on the way: the replay
+// plays with the network the recording had, whatever this machine's settings say, and a script's
+// own switch of it is replayed at its moment.
+TEST(Replay, a_script_ending_on_a_scene_load_replays_with_the_recorded_network) {
+    const fs::path own = temp_file("network-on.txt");
+    std::ofstream(own)
+        << "set profile USER_TUTORIAL 1\nset profile CLEAR_IRON 1\nset network on\nscene 2_MAIN\n";
+    for (const std::string& script : {rimguard::tests::script_in_dir("lobby_grown.txt"), own.string()}) {
+        const fs::path rec = temp_file("scene-end.rec");
+        const std::string cmd = rimguard::tests::quoted(RIMGUARD_BINARY) + " --headless --script " +
+                                rimguard::tests::quoted(script) + " --record " +
+                                rimguard::tests::quoted(rec.string()) + " > /dev/null 2>&1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << script;
+        for (const char* network : {"on", "off"}) {
+            const fs::path settings = temp_file("settings.json");
+            std::ofstream(settings) << "{\"network\": \"" << network << "\"}\n";
+            app::Options o;
+            o.replay = rec.string();
+            o.settings = settings.string();
+            std::ostringstream out;
+            EXPECT_EQ(app::run_replay(o, out), 0) << script << ", settings network " << network << "\n"
+                                                  << out.str();
+            fs::remove(settings);
+        }
+        fs::remove(rec);
+    }
+    fs::remove(own);
+}
