@@ -117,6 +117,18 @@ class AutoPlayer {
 // between them too; a line a battle and the campaign report.
 int run_campaign(const Options& o, std::ostream& out);
 
+// A campaign battle as the choice of the next mode sees it: the index of its mode in game_modes,
+// whether it was cleared and the round it reached.
+struct PlayedBattle {
+    int mode = 0;
+    bool cleared = false;
+    int round = 0;
+};
+// The mode the campaign's player plays next, `top` being the highest it has opened: one lower
+// after a battle there that fell before round 20 (once), or after `step_back` losses there in a
+// row (0: never); else `top`.
+int next_campaign_mode(int top, const std::vector<PlayedBattle>& done, int step_back);
+
 // One battle in this process: the profile from `profile_file` (fresh when empty) in memory, the
 // mode, the seed; optionally recorded to `record_file`.
 BattleOutcome play_battle(const Options& o, uint32_t seed, const std::string& record_file);
