@@ -26,6 +26,7 @@ struct Options {
     long fuzz = 0;                   // random actions to play (tap fuzzing); 0: none
     bool help = false;
     bool version = false;         // print the version and stop
+    bool tables = false;          // print the game's mode and rarity tables as JSON and stop
     bool memory_profile = false;  // the profile lives in memory only (autoplay, replays)
 
     // --autoplay: battles played by the plain player
@@ -33,7 +34,7 @@ struct Options {
     std::string mode = "UNRANKED";  // game mode by name or value
     uint32_t seed_from = 1, seed_to = 1;
     int speed = 1;                 // the speed button's factor the player sets
-    int jobs = 0;                  // processes at once; 0: every core
+    int jobs = 0;                  // battles at once, a thread each; 0: one a core
     std::string report;            // report files (FILE.md and FILE.json)
     int campaign = 0;              // battles in a row on one profile
     int step_back = 0;             // a campaign's player: one battle a mode lower after this many losses

@@ -22,6 +22,7 @@
 #include "core/mng_object.h"
 #include "core/mng_relic.h"
 #include "core/mng_round.h"
+#include "core/number_text.h"
 #include "core/profile_keys.h"
 #include "core/purchase.h"
 #include "core/value_ranges.h"
@@ -92,9 +93,9 @@ void show_level(ResultPopupView& v) {
         fill->fill_amount = exp->_USER_MAX_EXP > 0 ? static_cast<float>(exp->_USER_CUR_EXP) /
                                                          static_cast<float>(exp->_USER_MAX_EXP)
                                                    : 0.0f;
-    set_text(v.exp_text, exp->_USER_LEVEL >= BALANCE::LEVEL_MAX ? std::string("MAX")
-                                                                : std::to_string(exp->_USER_CUR_EXP) + " / " +
-                                                                      std::to_string(exp->_USER_MAX_EXP));
+    set_text(v.exp_text, exp->_USER_LEVEL >= BALANCE::LEVEL_MAX
+                             ? std::string("MAX")
+                             : grouped(exp->_USER_CUR_EXP) + " / " + grouped(exp->_USER_MAX_EXP));
 }
 
 // The damage on the training puppet: the monster under the first child of PARENT_MONSTER.
@@ -215,14 +216,13 @@ Routine MNG_GAME::INIT_RESULT(float _time) {
         // Step 8: the tickets (a record badge stays until the player leaves)
         [&] {
             show(v->tickets.row);
-            set_text(v->tickets.total, std::to_string(platform::profile().get_int(profile_key::USER_TICKET)));
+            set_text(v->tickets.total, grouped(platform::profile().get_int(profile_key::USER_TICKET)));
             count(v->tickets.gain, "+", 0, o->_TICKET, kCountGoods);
         },
         // Step 9: the diamonds, then every gain doubled
         [&] {
             show(v->diamonds.row);
-            set_text(v->diamonds.total,
-                     std::to_string(platform::profile().get_int(profile_key::USER_DIAMOND)));
+            set_text(v->diamonds.total, grouped(platform::profile().get_int(profile_key::USER_DIAMOND)));
             count(v->diamonds.gain, "+", 0, o->_DIAMOND, kCountGoods);
             const int32_t exp = doubled(o->_EXP), tickets = doubled(o->_TICKET),
                           diamonds = doubled(o->_DIAMOND);
@@ -275,7 +275,7 @@ Routine MNG_GAME::COUNT_NUMBER(Ref<Label> _target, float _duration, std::string 
         if (!l || generation != count_generation) co_return;
         const bool done = n >= _destination || _increase <= 0;  // a step that never arrives jumps to the end
         l->text = _notice_before;
-        l->text += std::to_string(done ? static_cast<int64_t>(_destination) : n);
+        l->text += grouped(done ? static_cast<int64_t>(_destination) : n);
         l->text += _notice_after;
         if (done) co_return;
         co_await engine::wait(_duration);
@@ -305,8 +305,8 @@ void MNG_GAME::GET_REWARD() {
         set_text(v->exp_gain, "+0");
         set_text(v->tickets.gain, "+0");
         set_text(v->diamonds.gain, "+0");
-        set_text(v->tickets.total, std::to_string(tickets));
-        set_text(v->diamonds.total, std::to_string(diamonds));
+        set_text(v->tickets.total, grouped(tickets));
+        set_text(v->diamonds.total, grouped(diamonds));
     }
 
     upload_profile();  // the cloud backup, when the device is online

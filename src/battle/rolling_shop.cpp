@@ -9,6 +9,7 @@
 #include "battle/inventory_support.h"
 #include "battle/mng_game.h"
 #include "core/mng_object.h"
+#include "core/number_text.h"
 #include "core/profile_keys.h"
 #include "core/purchase.h"
 #include "core/tower_id.h"
@@ -96,9 +97,9 @@ void MNG_GAME::REFRESH_GOODS() {
     MNG_OBJECT* o = MNG_OBJECT::H();
     if (!o) return;
     if (engine::Label* l = o->LABEL_TICKET.get())
-        l->text = std::to_string(platform::profile().get_int(profile_key::USER_TICKET));
+        l->text = grouped(platform::profile().get_int(profile_key::USER_TICKET));
     if (engine::Label* l = o->LABEL_DIAMOND.get())
-        l->text = std::to_string(platform::profile().get_int(profile_key::USER_DIAMOND));
+        l->text = grouped(platform::profile().get_int(profile_key::USER_DIAMOND));
 }
 
 void MNG_GAME::SERVE_DATA() {

@@ -7,6 +7,7 @@
 
 #include "core/mng_exp.h"
 #include "core/mng_relic.h"
+#include "core/number_text.h"
 #include "core/profile_keys.h"
 #include "core/scene_names.h"
 #include "engine/engine.h"
@@ -20,7 +21,7 @@
 #include "platform/settings.h"
 #include "services/cloud_backup.h"
 #include "services/game_services.h"
-#include "services/music.h"
+#include "services/mng_sound.h"
 
 using engine::Node;
 
@@ -29,7 +30,7 @@ namespace rimguard {
 namespace {
 
 // The next lobby start follows a language switch (the scene was built anew for it).
-bool rebuilt_for_language = false;
+thread_local bool rebuilt_for_language = false;  // of this thread's game
 
 constexpr engine::Color kArchiveAhead{1.0f, 100 / 255.0f, 100 / 255.0f, 1.0f};
 constexpr engine::Color kArchiveReached{100 / 255.0f, 1.0f, 100 / 255.0f, 1.0f};
@@ -88,8 +89,7 @@ void MNG_MAIN::start() {
 // [SECTION] lobby start and redraw
 
 void MNG_MAIN::START_SETTING() {
-    services::music().set("BGM_MAIN");
-    services::music().play();
+    play_music("BGM_MAIN");
     if (Node* first = SHOP_PRODUCT[0].get()) OPEN_PRODUCT(*first);
     redraw_profile();
     REFRESH_MUTE();
@@ -115,17 +115,17 @@ void MNG_MAIN::REFRESH_LEVEL() {
     MNG_EXP* exp = MNG_EXP::H();
     if (!exp) return;
     set_text(LABEL_LEVEL, std::to_string(exp->_USER_LEVEL + 1));
-    set_text(LABEL_EXP, exp->_USER_LEVEL == BALANCE::LEVEL_MAX ? std::string("MAX")
-                                                               : std::to_string(exp->_USER_CUR_EXP) + " / " +
-                                                                     std::to_string(exp->_USER_MAX_EXP));
+    set_text(LABEL_EXP, exp->_USER_LEVEL == BALANCE::LEVEL_MAX
+                            ? std::string("MAX")
+                            : grouped(exp->_USER_CUR_EXP) + " / " + grouped(exp->_USER_MAX_EXP));
     set_fill(SPRITE_EXP_BAR, exp->_USER_CUR_EXP, exp->_USER_MAX_EXP);
 }
 
 void MNG_MAIN::REFRESH_TICKET() {
-    set_text(LABEL_TICKET, std::to_string(profile_int(profile_key::USER_TICKET)));
+    set_text(LABEL_TICKET, grouped(profile_int(profile_key::USER_TICKET)));
 }
 void MNG_MAIN::REFRESH_DIAMOND() {
-    set_text(LABEL_DIAMOND, std::to_string(profile_int(profile_key::USER_DIAMOND)));
+    set_text(LABEL_DIAMOND, grouped(profile_int(profile_key::USER_DIAMOND)));
 }
 
 void MNG_MAIN::REFRESH_ARCHIVE() {
@@ -155,10 +155,10 @@ void MNG_MAIN::REFRESH_RELIC() {
         }
         REFRESH_RELIC_NOTICE(n);
         set_text(relic_level_labels[n], level > 0 ? "Lv " + std::to_string(level) : std::string());
-        set_text(LABEL_RELIC_EXP[n], level == BALANCE::LEVEL_RELIC_MAX
-                                         ? std::string("MAX")
-                                         : std::to_string(exp->_RELIC_CUR_EXP[n]) + " / " +
-                                               std::to_string(exp->_RELIC_MAX_EXP[n]));
+        set_text(LABEL_RELIC_EXP[n],
+                 level == BALANCE::LEVEL_RELIC_MAX
+                     ? std::string("MAX")
+                     : grouped(exp->_RELIC_CUR_EXP[n]) + " / " + grouped(exp->_RELIC_MAX_EXP[n]));
         set_fill(SPRITE_RELIC_EXP_BAR[n], exp->_RELIC_CUR_EXP[n], exp->_RELIC_MAX_EXP[n]);
     }
 }

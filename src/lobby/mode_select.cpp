@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/mng_data.h"
+#include "core/number_text.h"
 #include "core/profile_keys.h"
 #include "core/scene_names.h"
 #include "engine/engine.h"
@@ -16,17 +17,11 @@ using engine::Node;
 
 namespace rimguard {
 
-const std::array<ModeRow, 9> mode_rows = {{
-    {"3_UNRANKD", 0},
-    {"3_IRON", 1},
-    {"3_BRONZE", 2},
-    {"3_SILVER", 3},
-    {"3_GOLD", 4},
-    {"3_PLATINUM", 5},
-    {"3_DIAMOND", 6},
-    {"3_MASTER", 7},
-    {"3_CHALLENGER", 8},
-}};
+const std::array<ModeRow, game_modes.size()> mode_rows = [] {
+    std::array<ModeRow, game_modes.size()> rows{};
+    for (size_t i = 0; i < game_modes.size(); ++i) rows[i] = {game_modes[i].button, static_cast<int>(i)};
+    return rows;
+}();
 
 namespace {
 
@@ -79,7 +74,8 @@ engine::Routine MNG_MAIN::CO_CHANGE_SCENE(std::string _mode) {
         if (MNG_DATA* data = MNG_DATA::H()) data->_GAME_MODE = value;
         if (engine::Label* l = LABEL_DIFFICULTY.get())
             l->text = trf("(난이도 : {mode} - 몬스터 체력 {hp}%)",
-                          {{"mode", tr(game_modes[row->mode_index].caption)}, {"hp", value}});
+                          {{"mode", tr(game_modes[row->mode_index].caption)},
+                           {"hp", std::to_string(value)}});  // the rules' text: plain digits
         if (engine::Label* l = LABEL_CLEAR.get())
             l->text = trn("{n} 회", platform::profile().get_int(clear_key(*row)));
         if (engine::Label* l = LABEL_BEST_ROUND.get()) {
@@ -89,7 +85,7 @@ engine::Routine MNG_MAIN::CO_CHANGE_SCENE(std::string _mode) {
         }
     }
     if (engine::Label* l = LABEL_DAMAGE.get())
-        l->text = std::to_string(platform::profile().get_int(profile_key::USER_DAMAGE));
+        l->text = grouped(platform::profile().get_int(profile_key::USER_DAMAGE));
     show(OFFLINE, !platform::has_network());
 }
 

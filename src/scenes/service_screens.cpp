@@ -12,6 +12,7 @@
 #include "platform/i18n.h"
 #include "scenes/palette.h"
 #include "scenes/ui_build.h"
+#include "services/context.h"
 #include "services/mng_ads.h"
 #include "services/mng_gpgs.h"
 #include "services/mng_server.h"
@@ -25,7 +26,6 @@ namespace rimguard::scenes {
 
 namespace {
 
-constexpr Color kDim = rgb(0x000000, 0.7f);
 constexpr Color kLocked = rgb(0x8A8294);
 constexpr Color kMine = rgb(0x3A2E12);
 // The video clip's layout: the arena's centre and the logo above its rim, clear of each other.
@@ -90,7 +90,7 @@ struct SceneServiceScreens final : services::ServiceScreens {
 
 void install_service_screens() {
     static SceneServiceScreens screens;
-    services::set_service_screens(&screens);
+    rimguard::services::context().service_screens = &screens;
 }
 
 // [SECTION] achievements

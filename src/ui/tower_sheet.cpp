@@ -14,6 +14,7 @@
 #include "combat/mng_tower.h"
 #include "combat/tower_records.h"
 #include "core/mng_relic.h"
+#include "core/number_text.h"
 #include "core/profile_keys.h"
 #include "core/tower_id.h"
 #include "core/tower_table.h"
@@ -73,9 +74,9 @@ float relic_notice(const std::string& key) {
     return spare.GET_RELIC_STAT_NOTICE(key);
 }
 
-// Fixed point without decimals, halves upwards ("F0").
+// Whole, halves upwards, with thousands separators ("1,235").
 std::string whole(float v) {
-    return std::to_string(static_cast<long long>(std::floor(static_cast<double>(v) + 0.5)));
+    return grouped(static_cast<long long>(std::floor(static_cast<double>(v) + 0.5)));
 }
 
 struct SheetWidgets {
