@@ -23,14 +23,16 @@ using engine::Node;
 namespace rimguard {
 
 const std::array<RelicGrade, 5> relic_grades = {{
-    {"NORMAL", SHOP::RELIC_PER_00, SHOP::RELIC_RATE_NORMAL, SHOP::RELIC_REWARD_NORMAL, tr_mark("노말 등급")},
-    {"MAGIC", SHOP::RELIC_PER_00 + SHOP::RELIC_PER_01, SHOP::RELIC_RATE_MAGIC, SHOP::RELIC_REWARD_MAGIC,
-     tr_mark("매직 등급")},
-    {"RARE", SHOP::RELIC_PER_00 + SHOP::RELIC_PER_01 + SHOP::RELIC_PER_02, SHOP::RELIC_RATE_RARE,
-     SHOP::RELIC_REWARD_RARE, tr_mark("레어 등급")},
-    {"UNIQUE", SHOP::RELIC_PER_MAX - SHOP::RELIC_PER_04, SHOP::RELIC_RATE_UNIQUE, SHOP::RELIC_REWARD_UNIQUE,
-     tr_mark("유니크 등급")},
-    {"EPIC", SHOP::RELIC_PER_MAX, SHOP::RELIC_RATE_EPIC, SHOP::RELIC_REWARD_EPIC, tr_mark("에픽 등급")},
+    {rarity_table[RATE::NORMAL].name, SHOP::RELIC_PER_00, SHOP::RELIC_RATE_NORMAL, SHOP::RELIC_REWARD_NORMAL,
+     tr_mark("노말 등급")},
+    {rarity_table[RATE::MAGIC].name, SHOP::RELIC_PER_00 + SHOP::RELIC_PER_01, SHOP::RELIC_RATE_MAGIC,
+     SHOP::RELIC_REWARD_MAGIC, tr_mark("매직 등급")},
+    {rarity_table[RATE::RARE].name, SHOP::RELIC_PER_00 + SHOP::RELIC_PER_01 + SHOP::RELIC_PER_02,
+     SHOP::RELIC_RATE_RARE, SHOP::RELIC_REWARD_RARE, tr_mark("레어 등급")},
+    {rarity_table[RATE::UNIQUE].name, SHOP::RELIC_PER_MAX - SHOP::RELIC_PER_04, SHOP::RELIC_RATE_UNIQUE,
+     SHOP::RELIC_REWARD_UNIQUE, tr_mark("유니크 등급")},
+    {rarity_table[RATE::EPIC].name, SHOP::RELIC_PER_MAX, SHOP::RELIC_RATE_EPIC, SHOP::RELIC_REWARD_EPIC,
+     tr_mark("에픽 등급")},
 }};
 
 const std::array<TicketPack, 4> ticket_packs = {{
@@ -84,7 +86,7 @@ bool any_relic_below_max() {
 std::string MNG_SHOP::roll_grade() {
     _RANDOM = engine::eng().random_range(0, SHOP::RELIC_PER_MAX);
     const RelicGrade* g = grade_of_roll(_RANDOM);
-    return g ? g->name : "";
+    return g ? std::string(g->name) : "";
 }
 
 void MNG_SHOP::BUY_RELIC(Node& _product) {

@@ -17,17 +17,11 @@ using engine::Node;
 
 namespace rimguard {
 
-const std::array<ModeRow, 9> mode_rows = {{
-    {"3_UNRANKD", 0},
-    {"3_IRON", 1},
-    {"3_BRONZE", 2},
-    {"3_SILVER", 3},
-    {"3_GOLD", 4},
-    {"3_PLATINUM", 5},
-    {"3_DIAMOND", 6},
-    {"3_MASTER", 7},
-    {"3_CHALLENGER", 8},
-}};
+const std::array<ModeRow, game_modes.size()> mode_rows = [] {
+    std::array<ModeRow, game_modes.size()> rows{};
+    for (size_t i = 0; i < game_modes.size(); ++i) rows[i] = {game_modes[i].button, static_cast<int>(i)};
+    return rows;
+}();
 
 namespace {
 

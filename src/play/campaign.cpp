@@ -22,7 +22,6 @@
 #include "core/profile_keys.h"
 #include "core/tower_id.h"
 #include "engine/engine.h"
-#include "lobby/mng_main.h"
 #include "platform/profile_store.h"
 #include "play/autoplay.h"
 #include "play/runner.h"
@@ -31,11 +30,10 @@ namespace app {
 
 namespace {
 
-// The ladder is the mode table in its order; the lobby's mode buttons follow the same order.
+// The ladder is the mode table in its order.
 using rimguard::game_modes;
 using rimguard::rarity_names;
 constexpr int kModes = static_cast<int>(game_modes.size());
-static_assert(rimguard::mode_rows.size() == game_modes.size());
 
 struct CampaignBattle {
     int number = 0;
@@ -265,8 +263,8 @@ int run_campaign(const Options& o, std::ostream& out) {
         const bool relic_shop = draw_relics(e, refused);
         platform::profile().set_int(rimguard::profile_key::SAVED_GAME, 0);
         const int m = choose_mode(battles);
-        if (shown(e, rimguard::mode_rows[m].button)) {
-            act(e, rimguard::mode_rows[m].button, refused);
+        if (shown(e, game_modes[m].button)) {
+            act(e, game_modes[m].button, refused);
             act(e, "RESULT_START/BUTTON_START", refused);
         } else {
             if (rimguard::MNG_DATA* d = rimguard::MNG_DATA::H()) d->_GAME_MODE = game_modes[m].value;

@@ -130,7 +130,7 @@ TEST_F(LobbyShopTest, the_grade_roll_follows_the_shares_of_a_thousand) {
                  {964, "RARE"}, {965, "UNIQUE"}, {991, "UNIQUE"}, {992, "EPIC"},  {999, "EPIC"}};
     for (const Case& c : cases) {
         ASSERT_NE(grade_of_roll(c.roll), nullptr) << c.roll;
-        EXPECT_STREQ(grade_of_roll(c.roll)->name, c.grade) << c.roll;
+        EXPECT_EQ(grade_of_roll(c.roll)->name, c.grade) << c.roll;
     }
     EXPECT_EQ(grade_of_roll(-1), nullptr);
     EXPECT_EQ(grade_of_roll(1000), nullptr);
