@@ -89,9 +89,24 @@ engine::Node* MNG_MONSTER::pivot() const {
     return node().parent();
 }
 
+std::vector<MNG_MONSTER*> MNG_MONSTER::notable() {
+    std::erase_if(notable_list_, [](const engine::Ref<MNG_MONSTER>& m) { return !m; });
+    std::vector<MNG_MONSTER*> out;
+    for (const auto& m : notable_list_) out.push_back(m.get());
+    return out;
+}
+
 // [SECTION] birth
 
+void MNG_MONSTER::awake() {
+    if (STATE_MONSTER == MONSTER::MINION || notable_) return;
+    notable_ = true;
+    notable();  // those of earlier battles go
+    notable_list_.emplace_back(this);
+}
+
 void MNG_MONSTER::start() {
+    awake();  // the kind may have been set after the component was added
     SET_MONSTER();
 }
 

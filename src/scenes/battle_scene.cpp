@@ -285,13 +285,7 @@ class PuppetDamageView : public Component {
         Label* l = text.get();
         const MNG_OBJECT* o = MNG_OBJECT::H();
         if (!l || !o) return;
-        const MNG_MONSTER* puppet = nullptr;
-        if (const Node* monsters = o->PARENT_MONSTER.get())
-            for (const auto& pivot : monsters->children()) {
-                const Node* body = pivot->child_count() > 0 ? pivot->child(0) : nullptr;
-                const MNG_MONSTER* m = body ? body->get<MNG_MONSTER>() : nullptr;
-                if (m && m->STATE_MONSTER == MONSTER::PUPPET && pivot->alive()) puppet = m;
-            }
+        const MNG_MONSTER* puppet = training_puppet();
         l->node().set_active(puppet != nullptr);
         if (puppet)
             l->text = trf(
