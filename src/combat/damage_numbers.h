@@ -48,7 +48,7 @@ class DamageNumbers : public engine::Component {
     std::array<Number, kPool> pool_;
     int next_ = 0;       // where the search for a free label starts
     int in_flight_ = 0;  // live numbers
-    inline static engine::Ref<DamageNumbers> showing_;
+    inline static thread_local engine::Ref<DamageNumbers> showing_;  // one a thread, as the engine is
 };
 
 }  // namespace rimguard

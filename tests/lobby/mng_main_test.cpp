@@ -316,7 +316,7 @@ TEST_F(LobbyTest, the_back_key_is_left_to_a_services_screen_open_over_the_lobby)
 
 // The damage numbers' switch on the settings popup: off at first, and the settings keep each tap.
 TEST_F(LobbyTest, the_settings_switch_the_damage_numbers_on_and_off) {
-    platform::set_settings({});
+    platform::context().settings = {};
     open_seen();
     ASSERT_TRUE(tap("BUTTON_SETTING"));
     frames(1);
@@ -328,5 +328,5 @@ TEST_F(LobbyTest, the_settings_switch_the_damage_numbers_on_and_off) {
         EXPECT_EQ(label("POPUP_SETTING/BUTTON_DAMAGE_NUMBERS/LABEL"),
                   std::string(expected) == "true" ? "피해 숫자 ON" : "피해 숫자 OFF");
     }
-    platform::set_settings({});
+    platform::context().settings = {};
 }
