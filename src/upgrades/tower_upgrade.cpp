@@ -58,10 +58,12 @@ const std::unordered_map<std::string, int32_t>& gold_cases() {
 
 // The permanent buttons, by name: the profile key of their rarity.
 const std::unordered_map<std::string, std::string>& infinity_keys() {
-    static const std::unordered_map<std::string, std::string> table = {
-        {"3_LABEL_NORMAL", "SHOP_NORMAL"}, {"3_LABEL_MAGIC", "SHOP_MAGIC"}, {"3_LABEL_RARE", "SHOP_RARE"},
-        {"3_LABEL_UNIQUE", "SHOP_UNIQUE"}, {"3_LABEL_EPIC", "SHOP_EPIC"},
-    };
+    static const std::unordered_map<std::string, std::string> table = [] {
+        std::unordered_map<std::string, std::string> keys;
+        for (const RarityRow& r : rarity_table)
+            keys.emplace("3_LABEL_" + std::string(r.name), shop_key(r.name));
+        return keys;
+    }();
     return table;
 }
 
@@ -142,7 +144,7 @@ void TOWER_UPGRADE::SET_UPGRADE() {
 
 void TOWER_UPGRADE::SET_INFINITY_UPGRADE() {
     for (int32_t r = 0; r < rarity_count; ++r) {
-        const std::string key = "SHOP_" + std::string(rarity_name(r));
+        const std::string key = shop_key(rarity_name(r));
         set_text(infinity_notices[r], std::to_string(platform::profile().get_int(key)) + "%");
     }
 }
@@ -195,7 +197,7 @@ void TOWER_UPGRADE::UPGRADE_INFINITY(engine::Node& _name) {
     // A level at the cap the profile keeps (far beyond any career) is not sold again.
     if (found != infinity_keys().end() && profile.get_int(found->second) < ranges::kUpgradeLevelMax) {
         const std::string& key = found->second;
-        buy(profile, {"USER_DIAMOND", UPGRADE::INFINITY_},
+        buy(profile, {profile_key::USER_DIAMOND, UPGRADE::INFINITY_},
             [&] { profile.set_int(key, profile.get_int(key) + 1); });
     }
     SET_INFINITY_UPGRADE();
