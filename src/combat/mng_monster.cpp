@@ -17,6 +17,7 @@
 
 #include "combat/arena.h"
 #include "combat/combat_links.h"
+#include "combat/damage_numbers.h"
 #include "combat/mng_tower.h"
 #include "core/battle_events.h"
 #include "core/battle_tally.h"
@@ -154,6 +155,7 @@ void MNG_MONSTER::SET_MONSTER() {
 void MNG_MONSTER::keep_bar_upright() {
     // Upright above the body on every lane, at the distance the template gave it (while the bar is
     // still the body's child; the battle scene may lift it into a layer of its own).
+    if (node().child_count() == 0) return;  // lifted: no look at the bar itself
     engine::Node* p = pivot();
     engine::Node* holder = _HP_BAR ? _HP_BAR->node().parent() : nullptr;
     if (!holder || holder->parent() != &node() || !p) return;
@@ -261,6 +263,7 @@ engine::Routine MNG_MONSTER::DOT_MONSTER(engine::Ref<engine::Node> _object, floa
     }
     _HP -= _damage;
     BattleTally::damage(_object.get(), _damage);
+    if (DamageNumbers* numbers = DamageNumbers::showing()) numbers->show(node(), _damage);
     if (_HP <= 0) DEATH_MONSTER();
     co_await engine::wait(_time / combat::game_speed());
     // This link may run on the area: the monster may be gone by now, and then so is `this`.

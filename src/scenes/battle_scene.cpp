@@ -19,6 +19,7 @@
 #include "battle/equip_ring_view.h"
 #include "battle/mng_game.h"
 #include "combat/arena.h"
+#include "combat/damage_numbers.h"
 #include "combat/mng_monster.h"
 #include "combat/mng_tower.h"
 #include "core/battle_tally.h"
@@ -32,7 +33,9 @@
 #include "platform/i18n.h"
 #include "scenes/battle_menu_layout.h"
 #include "scenes/battle_pages.h"
+#include "scenes/damage_numbers_switch.h"
 #include "scenes/palette.h"
+#include "scenes/range_view.h"
 #include "scenes/refusal.h"
 #include "scenes/scene_flow.h"
 #include "scenes/ui_build.h"
@@ -125,7 +128,10 @@ class HpBarLayerView : public Component {
             if (Node* h = b.holder.get()) engine::eng().destroy(h);
             return true;
         });
-        for (const auto& pivot : from->children()) {
+        // New monsters' bars come up, when a monster came since the last look.
+        const uint64_t added = from->children_added();
+        for (size_t i = 0; added != seen_added_ && i < from->child_count(); ++i) {
+            Node* pivot = from->child(i);
             Node* body = pivot->child_count() > 0 ? pivot->child(0) : nullptr;
             Node* holder = body ? body->find("HP") : nullptr;
             if (!holder || !pivot->alive()) continue;
@@ -137,6 +143,7 @@ class HpBarLayerView : public Component {
             holder->local_rotation = {};
             bars_.push_back({body, holder, lift});
         }
+        seen_added_ = added;
         for (const Bar& b : bars_) {
             Node* body = b.body.get();
             Node* holder = b.holder.get();
@@ -152,6 +159,7 @@ class HpBarLayerView : public Component {
         float lift;  // world units above the body's centre
     };
     std::vector<Bar> bars_;
+    uint64_t seen_added_ = 0;
 };
 
 void build_arena(Node& root, MNG_OBJECT& o) {
@@ -172,6 +180,11 @@ void build_arena(Node& root, MNG_OBJECT& o) {
 
     build_equip_ring(*arena);
     make_node(*arena, "PARENT_HP")->add<HpBarLayerView>()->monsters = o.PARENT_MONSTER;
+    Node* numbers = make_node(*arena, "PARENT_DAMAGE");
+    numbers->local_scale = {k, k, 1};  // its units are logical pixels
+    auto* pool = numbers->add<DamageNumbers>();
+    pool->build(28);
+    pool->set_on(damage_numbers_on());
     o.PARENT_TOWER = make_node(*arena, "PARENT_TOWER");
 }
 
@@ -516,6 +529,8 @@ void build_battle_scene(Node& root) {
     build_pause_button(*ui, o);
     build_side_menu(*ui, *m.menu);
     build_popups(*ui, *m.popup, o);
+    if (Node* arena = root.find("ARENA"))
+        if (Node* menu_frame = ui->find("MENU_FRAME")) build_range_view(*arena, *menu_frame, *m.popup);
     if (Node* tutorial = m.popup->POPUP_TUTORIAL.get()) build_tutorial(*tutorial);
     build_notices(*ui, *m.popup);
 }
