@@ -61,9 +61,7 @@ inline void set_neon(MNG_OBJECT& o, int32_t rarity, int32_t index, bool lit) {
 
 // Gold a sale pays for one copy of a tower of this RATE (0..4).
 inline int32_t sale_price(int32_t rarity) {
-    constexpr std::array<int32_t, 5> price = {SALE::NORMAL, SALE::MAGIC, SALE::RARE, SALE::UNIQUE,
-                                              SALE::EPIC};
-    return rarity >= RATE::NORMAL && rarity <= RATE::EPIC ? price[rarity] : 0;
+    return rarity >= 0 && rarity < rarity_count ? rarity_table[rarity].sale : 0;
 }
 
 // [SECTION] what a merge can use

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/mng_enum.h"
 #include "platform/i18n.h"
 
 namespace rimguard {
@@ -81,15 +82,16 @@ struct RarityRow {
     std::string_view name;  // "NORMAL" .. "EPIC", the RATE name
     const char* caption;    // the rarity's name wherever the player reads it ("노말"; tr() shows it)
     uint32_t colour;        // 0xRRGGBB: the rarity's one colour (frames, captions, tags, gems)
+    int32_t sale;           // gold a sale pays for one copy (SALE::)
 };
 
 // rarity_table[RATE value]
 inline constexpr std::array<RarityRow, 5> rarity_table = {{
-    {"NORMAL", tr_mark("노말"), 0xD8D2C4},
-    {"MAGIC", tr_mark("매직"), 0x4FA3FF},
-    {"RARE", tr_mark("레어"), 0xD527B7},
-    {"UNIQUE", tr_mark("유니크"), 0xFFC60B},
-    {"EPIC", tr_mark("에픽"), 0xFF5A36},
+    {"NORMAL", tr_mark("노말"), 0xD8D2C4, SALE::NORMAL},
+    {"MAGIC", tr_mark("매직"), 0x4FA3FF, SALE::MAGIC},
+    {"RARE", tr_mark("레어"), 0xD527B7, SALE::RARE},
+    {"UNIQUE", tr_mark("유니크"), 0xFFC60B, SALE::UNIQUE},
+    {"EPIC", tr_mark("에픽"), 0xFF5A36, SALE::EPIC},
 }};
 
 inline constexpr int32_t rarity_count = static_cast<int32_t>(rarity_table.size());

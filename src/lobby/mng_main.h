@@ -16,6 +16,7 @@
 
 #include "core/mng_enum.h"
 #include "core/singleton.h"
+#include "core/tower_table.h"
 #include "engine/node.h"
 #include "engine/reflect.h"
 #include "engine/routine.h"
@@ -61,7 +62,7 @@ class MNG_MAIN : public SingleTon<MNG_MAIN> {
     std::array<Ref<Node>, 9> mode_buttons, mode_locks;
     std::array<Ref<engine::Label>, 9> mode_clears;
     // The ability popup's five permanent-upgrade labels, NORMAL .. EPIC.
-    std::array<Ref<engine::Label>, 5> ability_levels;
+    std::array<Ref<engine::Label>, rarity_count> ability_levels;
     // Each relic board's level line ("Lv 3"), drawn with the relics.
     std::array<Ref<engine::Label>, LENGTH::QUANTITY_RELIC> relic_level_labels;
     // The main screen's relic strip: each relic's picture (dim while not owned) and gem.

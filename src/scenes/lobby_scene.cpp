@@ -475,13 +475,11 @@ void build_relics(Node& ui, MNG_MAIN& m) {
 void build_ability(Node& ui, MNG_MAIN& m) {
     Node* p = popup(ui, "POPUP_ABILITY", tr("능력치"), {640, 640});
     m.POPUP_ABILITY = Ref<Node>(p);
-    static constexpr std::array<const char*, 5> frames = {"RATE_NORMAL", "RATE_MAGIC", "RATE_RARE",
-                                                          "RATE_UNIQUE", "RATE_EPIC"};
     text(*p, "LABEL_HINT", tr("타워 데미지 영구 강화 (전투의 상점에서 다이아로 강화)"), {0, 190}, {560, 36},
          24, kCaption, Font::NanumGothic);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < rarity_count; ++i) {
         Node* row = make_node(*p, "ABILITY_" + std::to_string(i), {0, 120.0f - 70.0f * i});
-        make_sprite(*row, "FRAME", frames[i], {-220, 0}, {56, 56});
+        make_sprite(*row, "FRAME", "RATE_" + std::string(rarity_table[i].name), {-220, 0}, {56, 56});
         text(*row, "LABEL_RATE", trf("{rarity} 영구 강화", {{"rarity", tr(rarity_table[i].caption)}}),
              {-40, 0}, {300, 40}, 30, kCream, Font::NanumSquareBold, Align::Left);
         m.ability_levels[i] = text(*row, "LABEL_ABILITY", "+0%", {210, 0}, {120, 40}, 32, kGold);

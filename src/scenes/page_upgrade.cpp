@@ -3,8 +3,10 @@
 // ("3_LABEL_MAX_HP") and its regeneration ("3_LABEL_REGEN_HP"). Each row is one button; its
 // effect and price labels are TOWER_UPGRADE's NOTICE_ and PRICE_ labels.
 #include <array>
+#include <string>
 
 #include "core/mng_object.h"
+#include "core/tower_table.h"
 #include "platform/i18n.h"
 #include "scenes/battle_pages.h"
 #include "scenes/page_rows.h"
@@ -17,23 +19,29 @@ namespace rimguard::scenes {
 
 namespace {
 
-// One row a gold upgrade, in the upgrades' order (TOWER_UPGRADE::gold); the labels "NOTICE_" and
-// "PRICE_" take the upgrade's name.
+// One row a gold upgrade, in the upgrades' order (TOWER_UPGRADE::gold): the rarities first, then
+// the base's; the labels "NOTICE_" and "PRICE_" take the upgrade's name.
 struct UpgradeRow {
-    const char* suffix;  // of the button "3_LABEL_"
-    const char* badge;
+    std::string suffix;  // of the button "3_LABEL_"
+    std::string badge;
     const char* title;
 };
 
-const std::array<UpgradeRow, kGoldUpgradeCount> kRows = {{
-    {"NORMAL", "RATE_NORMAL", tr_mark("노말 타워 공격력")},
-    {"MAGIC", "RATE_MAGIC", tr_mark("매직 타워 공격력")},
-    {"RARE", "RATE_RARE", tr_mark("레어 타워 공격력")},
-    {"UNIQUE", "RATE_UNIQUE", tr_mark("유니크 타워 공격력")},
-    {"EPIC", "RATE_EPIC", tr_mark("에픽 타워 공격력")},
+// The rarity rows' titles, by RATE.
+const std::array<const char*, rarity_count> kRarityTitles = {
+    tr_mark("노말 타워 공격력"), tr_mark("매직 타워 공격력"), tr_mark("레어 타워 공격력"),
+    tr_mark("유니크 타워 공격력"), tr_mark("에픽 타워 공격력")};
+
+const std::array<UpgradeRow, kGoldUpgradeCount - rarity_count> kBaseRows = {{
     {"MAX_HP", "ICON_HEART", tr_mark("기지 최대 체력")},
     {"REGEN_HP", "ICON_REGEN", tr_mark("체력 회복 간격 (초)")},
 }};
+
+UpgradeRow upgrade_row(int32_t i) {
+    if (i >= rarity_count) return kBaseRows[i - rarity_count];
+    const std::string name(rarity_table[i].name);
+    return {name, "RATE_" + name, kRarityTitles[i]};
+}
 
 constexpr float kFirstRowY = 376;
 constexpr float kRowPitch = 128;
@@ -47,7 +55,7 @@ void build_upgrade_page(Node& page) {
         return o ? o->_MONEY : 0;
     });
     for (int32_t i = 0; i < kGoldUpgradeCount; ++i) {
-        const UpgradeRow& r = kRows[i];
+        const UpgradeRow r = upgrade_row(i);
         const std::string name(gold_upgrade_name(i));
         PurchaseRow row = make_purchase_row(
             page, std::string("3_LABEL_") + r.suffix, kFirstRowY - kRowPitch * static_cast<float>(i), r.badge,

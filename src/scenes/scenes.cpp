@@ -105,7 +105,7 @@ Node* build_notice_panel(Node& ui, const std::string& name, const std::string& t
     Node* notice = make_node(ui, name);
     make_blocker(*notice, "DIM", kDim);
     make_sprite(*notice, "PANEL", "UI_PANEL", {0, 0}, {620, 420});
-    make_label(*notice, "LABEL_TITLE", tr("알림"), {0, 140}, {560, 60}, 40, rgb(0xFFC60B));
+    make_label(*notice, "LABEL_TITLE", tr("알림"), {0, 140}, {560, 60}, 40, kGold);
     // one sentence a line: the panel is narrow
     std::string lines = tr(text);
     for (size_t at = lines.find(". "); at != std::string::npos; at = lines.find(". ", at + 2))
