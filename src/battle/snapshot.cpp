@@ -89,6 +89,32 @@ struct Snapshot {
     std::string mission_notice_0;
 };
 
+// Every key of a snapshot with its field, in the stored order: the writer and the reader both go
+// through this one list. `S` is Snapshot or const Snapshot; `field(key, value)` takes an int32_t,
+// a float, a std::string or a bool ("True"/"False" in the store).
+template <class S, class Field>
+void for_each_key(S& s, Field&& field) {
+    auto& b = s.battle;
+    field("_ROUND", b._ROUND);
+    field("_MONEY", b._MONEY);
+    field("_HP_MAX", s.hp_max);
+    field("_HP", s.hp);
+    field("_EXP", b._EXP);
+    field("_TICKET", b._TICKET);
+    field("_DIAMOND", b._DIAMOND);
+    field("_FEVER_COUNT", b._FEVER_COUNT);
+    field("_EQUIP_TOWER_QUANTITY", b._EQUIP_TOWER_QUANTITY);
+    for (int i = 0; i < kSlots; ++i) field(numbered("_EQUIP_", i), b.EQUIP[i]);
+    for (int i = 0; i < kSlots; ++i) field(numbered("_EQUIP_TOWER_", i), s.equip_tower[i]);
+    for (int r = 0; r < rarity_count; ++r)
+        for (int i = 0; i < kTowers; ++i) field(count_key(r, i), b.inventory[r][i]);
+    for (int32_t u = 0; u < kGoldUpgradeCount; ++u) field(upgrade_key(u), s.upgrades[u]);
+    for (int k = 0; k < kOffers; ++k) field(numbered("_SPRITE_ROLL_", k), s.roll_sprite[k]);
+    for (int k = 0; k < kOffers; ++k) field(numbered("_LABEL_ROLL_", k), s.roll_label[k]);
+    for (int m = 0; m < kMissions; ++m) field(numbered("_CLEAR_MISSION_", m), s.clear_mission[m]);
+    field("_MISSION_NOTICE_0", s.mission_notice_0);
+}
+
 // The first thing wrong with a snapshot's values, or empty when it can be played. Every field
 // keeps the range the game itself can reach (value_ranges.h), so that nothing resumed wraps round
 // when the battle adds to it: a round still to play, the battle state's own rules (gold, gains,
@@ -175,31 +201,27 @@ struct Reader {
         if (t != kFalse) fail(key, "not \"True\" or \"False\"");
         return false;
     }
+    // One field of for_each_key, read by its type.
+    void operator()(const std::string& key, int32_t& v) { v = integer(key); }
+    void operator()(const std::string& key, float& v) { v = number(key); }
+    void operator()(const std::string& key, std::string& v) { v = text(key); }
+    void operator()(const std::string& key, bool& v) { v = flag(key); }
+};
+
+// Writes one field of for_each_key by its type.
+struct Writer {
+    platform::ProfileStore& store;
+    void operator()(const std::string& key, const int32_t& v) { store.set_int(key, v); }
+    void operator()(const std::string& key, const float& v) { store.set_float(key, v); }
+    void operator()(const std::string& key, const std::string& v) { store.set_string(key, v); }
+    void operator()(const std::string& key, const bool& v) { store.set_string(key, v ? kTrue : kFalse); }
 };
 
 // The snapshot in the profile, or the reason it cannot be resumed.
 std::optional<Snapshot> read_snapshot(platform::ProfileStore& store, std::string& problem) {
     Reader in{store, {}};
     Snapshot s;
-    ObjectState& b = s.battle;
-    b._ROUND = in.integer("_ROUND");
-    b._MONEY = in.integer("_MONEY");
-    s.hp_max = in.number("_HP_MAX");
-    s.hp = in.number("_HP");
-    b._EXP = in.integer("_EXP");
-    b._TICKET = in.integer("_TICKET");
-    b._DIAMOND = in.integer("_DIAMOND");
-    b._FEVER_COUNT = in.integer("_FEVER_COUNT");
-    b._EQUIP_TOWER_QUANTITY = in.integer("_EQUIP_TOWER_QUANTITY");
-    for (int i = 0; i < kSlots; ++i) b.EQUIP[i] = in.flag(numbered("_EQUIP_", i));
-    for (int i = 0; i < kSlots; ++i) s.equip_tower[i] = in.text(numbered("_EQUIP_TOWER_", i));
-    for (int r = 0; r < rarity_count; ++r)
-        for (int i = 0; i < kTowers; ++i) b.inventory[r][i] = in.integer(count_key(r, i));
-    for (int32_t u = 0; u < kGoldUpgradeCount; ++u) s.upgrades[u] = in.integer(upgrade_key(u));
-    for (int k = 0; k < kOffers; ++k) s.roll_sprite[k] = in.text(numbered("_SPRITE_ROLL_", k));
-    for (int k = 0; k < kOffers; ++k) s.roll_label[k] = in.text(numbered("_LABEL_ROLL_", k));
-    for (int m = 0; m < kMissions; ++m) s.clear_mission[m] = in.flag(numbered("_CLEAR_MISSION_", m));
-    s.mission_notice_0 = in.text("_MISSION_NOTICE_0");
+    for_each_key(s, in);
     problem = in.problem.empty() ? problem_of(s) : in.problem;
     if (!problem.empty()) return std::nullopt;
     return s;
@@ -239,26 +261,7 @@ bool write_snapshot(platform::ProfileStore& store, const Snapshot& s) {
     // Without a batch behind the store, a save cut short must not leave an older snapshot flagged
     // present over a mix of old and new keys.
     store.set_int(profile_key::SAVED_GAME, SAVED::NULL_);
-    const ObjectState& b = s.battle;
-    store.set_int("_ROUND", b._ROUND);
-    store.set_int("_MONEY", b._MONEY);
-    store.set_float("_HP_MAX", s.hp_max);
-    store.set_float("_HP", s.hp);
-    store.set_int("_EXP", b._EXP);
-    store.set_int("_TICKET", b._TICKET);
-    store.set_int("_DIAMOND", b._DIAMOND);
-    store.set_int("_FEVER_COUNT", b._FEVER_COUNT);
-    store.set_int("_EQUIP_TOWER_QUANTITY", b._EQUIP_TOWER_QUANTITY);
-    for (int i = 0; i < kSlots; ++i) store.set_string(numbered("_EQUIP_", i), b.EQUIP[i] ? kTrue : kFalse);
-    for (int i = 0; i < kSlots; ++i) store.set_string(numbered("_EQUIP_TOWER_", i), s.equip_tower[i]);
-    for (int r = 0; r < rarity_count; ++r)
-        for (int i = 0; i < kTowers; ++i) store.set_int(count_key(r, i), b.inventory[r][i]);
-    for (int32_t u = 0; u < kGoldUpgradeCount; ++u) store.set_int(upgrade_key(u), s.upgrades[u]);
-    for (int k = 0; k < kOffers; ++k) store.set_string(numbered("_SPRITE_ROLL_", k), s.roll_sprite[k]);
-    for (int k = 0; k < kOffers; ++k) store.set_string(numbered("_LABEL_ROLL_", k), s.roll_label[k]);
-    for (int m = 0; m < kMissions; ++m)
-        store.set_string(numbered("_CLEAR_MISSION_", m), s.clear_mission[m] ? kTrue : kFalse);
-    store.set_string("_MISSION_NOTICE_0", s.mission_notice_0);
+    for_each_key(s, Writer{store});
     store.set_int(profile_key::SAVED_GAME, SAVED::SAVED);
     return batch.commit();
 }
