@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <random>
+#include <string_view>
 
 #include "core/dont_destroy.h"
 #include "core/mng_data.h"
@@ -110,13 +111,17 @@ std::string new_player_key() {
 }
 
 std::string login_name() {
-    if (const char* n = getlogin()) return n;
-    if (passwd* pw = getpwuid(getuid())) return pw->pw_name;
-    if (const char* n = std::getenv("USER")) return n;
-    return "";
+    const passwd* pw = getpwuid(getuid());
+    return player_name_from_login({getlogin(), pw ? pw->pw_name : nullptr, std::getenv("USER")});
 }
 
 }  // namespace
+
+std::string player_name_from_login(std::initializer_list<const char*> login_names) {
+    for (const char* n : login_names)
+        if (n && *n && std::string_view(n) != "web_user") return n;
+    return "";
+}
 
 void install_services(bool scripted) {
     static LocalCloudBackup cloud;
