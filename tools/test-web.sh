@@ -7,7 +7,8 @@
 # - the page in headless Chromium (tests/web/page_test.py): a script ends on the lobby, which
 #   looks as the native screenshot does, the profile outlives a reload, a damaged stored
 #   profile is kept aside with the logo screen's notice, a second tab plays without saving and
-#   says so, and the page starts offline after a first visit.
+#   says so, the page starts offline after a first visit, and a new version on the server
+#   replaces that offline copy at the next visit.
 #   bash tools/test-web.sh NATIVE_PROGRAM
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -75,7 +76,7 @@ fi
 "${shoot[@]}" --screenshot "$tmp/native-lobby.png" --frames 30 --script tests/scripts/lobby_fresh.txt \
   --profile "$tmp/shot.db" --settings "$tmp/settings.json" >/dev/null
 if python3 tests/web/page_test.py out/web "$tmp/native-lobby.png" tests/scripts; then
-  passed=$((passed + 4))
+  passed=$((passed + 5))
 else
   failed=$((failed + 1))
 fi
