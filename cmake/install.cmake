@@ -20,7 +20,7 @@ if(TARGET rimguard_window)
   set(RIMGUARD_WINDOW_DIR "${CMAKE_INSTALL_LIBDIR}/rimguard")
   install(TARGETS rimguard_window LIBRARY DESTINATION "${RIMGUARD_WINDOW_DIR}")
   file(RELATIVE_PATH window_from_bin "/${CMAKE_INSTALL_BINDIR}" "/${RIMGUARD_WINDOW_DIR}")
-  set_property(SOURCE src/app/window_module.cpp TARGET_DIRECTORY rimguard_app_core APPEND PROPERTY
+  set_property(SOURCE src/app/window_module.cpp TARGET_DIRECTORY rimguard_app APPEND PROPERTY
     COMPILE_DEFINITIONS "RIMGUARD_WINDOW_MODULE_DIR=\"${window_from_bin}\"")
 endif()
 install(DIRECTORY data/ DESTINATION "${RIMGUARD_SHARE_DIR}/data")

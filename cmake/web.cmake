@@ -56,29 +56,30 @@ function(rimguard_web_programs)
   # The headless runner for node: the real file system (scripts, profiles, recordings, the data
   # of the source tree) and the environment of the shell, as the native program has them.
   add_executable(rimguard-node src/app/main.cpp)
-  target_link_libraries(rimguard-node PRIVATE rimguard_app_core)
+  target_link_libraries(rimguard-node PRIVATE rimguard_play)
   target_link_options(rimguard-node PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sSINGLE_FILE=1
-    "--pre-js=${CMAKE_CURRENT_SOURCE_DIR}/src/app/web/node_env.js")
+    "--pre-js=${CMAKE_CURRENT_SOURCE_DIR}/src/window/web/node_env.js")
   add_dependencies(rimguard-node rimguard_translations)
-  set_target_properties(rimguard-node PROPERTIES LINK_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/app/web/node_env.js")
+  set_target_properties(rimguard-node PROPERTIES LINK_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/window/web/node_env.js")
   set_target_properties(rimguard-node PROPERTIES OUTPUT_NAME rimguard
     RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/web-node")
 
   # The page: the SDL front end drawn on the canvas, the profile on IndexedDB, the cloud over
   # fetch. The data, sprites, sounds and the Nanum fonts are packed into one file it loads.
-  file(GLOB page_sources CONFIGURE_DEPENDS src/app/sdl_*.cpp src/app/web_*.cpp)
+  file(GLOB page_sources CONFIGURE_DEPENDS src/window/sdl_*.cpp src/window/web_*.cpp)
   list(FILTER page_sources EXCLUDE REGEX "(sdl_window|sdl_render_bench)\\.cpp$")
   add_executable(rimguard-page ${page_sources})
-  target_link_libraries(rimguard-page PRIVATE rimguard_app_core SDL2::SDL2 SDL2_image::SDL2_image
+  rimguard_layer_includes(rimguard-page window)
+  target_link_libraries(rimguard-page PRIVATE rimguard_play SDL2::SDL2 SDL2_image::SDL2_image
     SDL2_ttf::SDL2_ttf SDL2_mixer::SDL2_mixer freetype)
   set(font_files)
   foreach(font NanumGothic NanumGothicBold NanumSquareR NanumSquareB NanumSquareRoundB)
     list(APPEND font_files "--preload-file=/usr/share/fonts/truetype/nanum/${font}.ttf@/rimguard/fonts/${font}.ttf")
   endforeach()
   target_link_options(rimguard-page PRIVATE -sENVIRONMENT=web -lidbfs.js
-    "--js-library=${CMAKE_CURRENT_SOURCE_DIR}/src/app/web/page_library.js"
+    "--js-library=${CMAKE_CURRENT_SOURCE_DIR}/src/window/web/page_library.js"
     -sEXPORTED_RUNTIME_METHODS=[FS] -sEXIT_RUNTIME=0
-    "--pre-js=${CMAKE_CURRENT_SOURCE_DIR}/src/app/web/page_pre.js"
+    "--pre-js=${CMAKE_CURRENT_SOURCE_DIR}/src/window/web/page_pre.js"
     "--exclude-file=*.md" "--preload-file=${CMAKE_CURRENT_SOURCE_DIR}/data@/rimguard/data"
     "--preload-file=${CMAKE_CURRENT_SOURCE_DIR}/assets@/rimguard/assets"
     # The catalogues at the place compiled into the program, where it looks for them.
@@ -88,7 +89,7 @@ function(rimguard_web_programs)
   # Linked in or packed by the link, so a change to any of them links the page again.
   file(GLOB_RECURSE packed_files CONFIGURE_DEPENDS data/*.json assets/*)
   set_target_properties(rimguard-page PROPERTIES LINK_DEPENDS
-    "${CMAKE_CURRENT_SOURCE_DIR}/src/app/web/page_pre.js;${CMAKE_CURRENT_SOURCE_DIR}/src/app/web/page_library.js;${packed_files}")
+    "${CMAKE_CURRENT_SOURCE_DIR}/src/window/web/page_pre.js;${CMAKE_CURRENT_SOURCE_DIR}/src/window/web/page_library.js;${packed_files}")
   set_target_properties(rimguard-page PROPERTIES OUTPUT_NAME rimguard
     RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/web")
 endfunction()

@@ -94,11 +94,11 @@ rm -rf "$out/web" "$out/web-node"
 mkdir -p "$out/web" "$out/web-node"
 cp "$game/web-node/rimguard.js" "$out/web-node/"
 cp "$game/web/rimguard.js" "$game/web/rimguard.wasm" "$game/web/rimguard.data" "$out/web/"
-cp src/app/web/index.html src/app/web/manifest.webmanifest "$out/web/"
+cp src/window/web/index.html src/window/web/manifest.webmanifest "$out/web/"
 cp dist/rimguard.svg "$out/web/icon.svg"
 for size in 192 512; do rsvg-convert -w "$size" -h "$size" dist/rimguard.svg -o "$out/web/icon-$size.png"; done
 # The service worker caches this version's files under a name made from their contents, so a
 # new build replaces the old cache on the next visit.
 version="$(cat "$out/web"/* | sha256sum | cut -c1-16)"
-sed "s/@VERSION@/$version/" src/app/web/sw.js >"$out/web/sw.js"
+sed "s/@VERSION@/$version/" src/window/web/sw.js >"$out/web/sw.js"
 echo "web: out/web (the page, version $version) and out/web-node/rimguard.js"

@@ -6,7 +6,7 @@
 
 Each seed is one `rimguard --autoplay --campaign N --seed S` process; the reports stay in --out
 (a fresh temporary folder by default). A step is the number of battles from one mode's first
-clear to the next one's.
+clear to the next one's. The ladder's modes are the program's own (`rimguard --tables`).
 """
 import argparse
 import json
@@ -16,7 +16,20 @@ import sys
 import tempfile
 from pathlib import Path
 
-MODES = ["UNRANKED", "IRON", "BRONZE", "SILVER", "GOLD", "PLATINUM", "DIAMOND", "MASTER", "CHALLENGER"]
+
+
+def game_tables(binary):
+    """The game's mode and rarity tables as the program prints them (`rimguard --tables`): the
+    tools read them there, so a mode or rarity is listed in the game's sources only."""
+    done = subprocess.run([binary, "--tables"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    if done.returncode != 0:
+        sys.exit("%s --tables failed (%d): %s" % (binary, done.returncode, done.stderr.strip()))
+    return json.loads(done.stdout)
+
+
+def mode_names(binary):
+    """The mode names in the ladder's order (UNRANKED .. CHALLENGER)."""
+    return [m["name"] for m in game_tables(binary)["modes"]]
 
 
 def steps_of(first_clear):
@@ -69,19 +82,21 @@ def main():
     lo, hi = (int(x) for x in a.seeds.split("-"))
     seeds = list(range(lo, hi + 1))
     extra = ["--data", a.data] if a.data else []
+    modes = mode_names(a.bin)
     reports = run_campaigns(a.bin, extra, seeds, a.battles, a.jobs, out)
-    ladders = {s: [reports[s]["first_clear"][m] for m in MODES] for s in seeds}
+    ladders = {s: [reports[s]["first_clear"][m] for m in modes] for s in seeds}
 
     all_steps = []
     for s in seeds:
         steps = steps_of(ladders[s])
         all_steps.append(steps)
         done = ladders[s][-1]
-        print("seed %2d: steps %-28s CHALLENGER %s, longest run of losses %d" % (
-            s, ",".join(map(str, steps)), done if done > 0 else "not cleared", reports[s]["longest_losses"]))
-    full = [st for st in all_steps if len(st) == len(MODES)]
+        print("seed %2d: steps %-28s %s %s, longest run of losses %d" % (
+            s, ",".join(map(str, steps)), modes[-1], done if done > 0 else "not cleared",
+            reports[s]["longest_losses"]))
+    full = [st for st in all_steps if len(st) == len(modes)]
     if full:
-        medians = [statistics.median(st[k] for st in full) for k in range(len(MODES))]
+        medians = [statistics.median(st[k] for st in full) for k in range(len(modes))]
         print("medians: " + ", ".join("%g" % m for m in medians))
     runs = [reports[s]["longest_losses"] for s in seeds]
     print("longest run of losses: median %g, most %d" % (statistics.median(runs), max(runs)))

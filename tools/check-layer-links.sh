@@ -5,7 +5,7 @@
 # The layers, bottom to top, as CMakeLists.txt builds them.
 set -euo pipefail
 build="${1:?usage: check-layer-links.sh BUILD_DIR}"
-layers=(engine platform core services combat upgrades ui battle lobby scenes app_core)
+layers=(engine platform core services combat upgrades ui battle lobby scenes app play)
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/rimguard-layers-XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT
 for layer in "${layers[@]}"; do

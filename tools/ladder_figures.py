@@ -20,7 +20,7 @@ import sys
 import tempfile
 from pathlib import Path
 
-from campaign_seeds import MODES, run_campaigns, steps_of
+from campaign_seeds import mode_names, run_campaigns, steps_of
 
 PLAYERS = ["plain", "novice", "careless"]
 
@@ -96,12 +96,14 @@ def main():
     out.mkdir(parents=True, exist_ok=True)
     extra = ["--data", a.data] if a.data else []
     auto = [a.bin, "--autoplay"] + extra
+    modes = mode_names(a.bin)
+    first_mode = modes[0]  # open from the start: played on a fresh profile
 
     figures = {}
     for p in PLAYERS:
-        s = autoplay(auto, "UNRANKED", p, a.seeds, a.jobs, out / ("unranked-" + p), reuse=a.reuse)
-        figures["UNRANKED " + p] = s
-        print(line("UNRANKED", p, s), flush=True)
+        s = autoplay(auto, first_mode, p, a.seeds, a.jobs, out / (first_mode.lower() + "-" + p), reuse=a.reuse)
+        figures[first_mode + " " + p] = s
+        print(line(first_mode, p, s), flush=True)
 
     lo, hi = (int(x) for x in a.campaign_seeds.split("-"))
     seeds = list(range(lo, hi + 1))
@@ -109,7 +111,7 @@ def main():
     firsts, runs, minutes, all_cleared = [], [], [], 0
     for s in seeds:
         r = reports[s]
-        first = [r["first_clear"][m] for m in MODES]
+        first = [r["first_clear"][m] for m in modes]
         all_cleared += all(f > 0 for f in first)
         firsts.append(first[-1])
         runs.append(r["longest_losses"])
@@ -119,9 +121,9 @@ def main():
     done = sorted(f for f in firsts if f > 0)
     figures["campaign"] = {"every_mode_cleared": all_cleared, "seeds": len(seeds), "first_challenger": done,
                            "longest_losses": runs, "minutes_x1": round(statistics.mean(minutes), 2)}
-    print("campaign   every mode cleared in %d of %d seeds; first CHALLENGER clear in battles %s (median %s); "
+    print("campaign   every mode cleared in %d of %d seeds; first %s clear in battles %s (median %s); "
           "longest run of losses median %g, most %d; %.1f min a battle at x1" %
-          (all_cleared, len(seeds), "%d..%d" % (done[0], done[-1]) if done else "-",
+          (all_cleared, len(seeds), modes[-1], "%d..%d" % (done[0], done[-1]) if done else "-",
            statistics.median(done) if done else "-", statistics.median(runs), max(runs),
            statistics.mean(minutes)), flush=True)
 
@@ -129,7 +131,7 @@ def main():
         # The unlock profiles of the first campaign seed.
         first_seed = out / ("c%d" % seeds[0])
         losses = from_80 = 0
-        for m in MODES[1:]:
+        for m in modes[1:]:
             profile = Path(str(first_seed) + "-%s.db" % m)
             if not profile.exists():
                 print("%-10s never opened" % m)
@@ -145,7 +147,7 @@ def main():
                 from_80 += s["losses_from_80"]
                 print(line(m, p, s), flush=True)
         for p in PLAYERS:
-            s = figures["UNRANKED " + p]
+            s = figures[first_mode + " " + p]
             losses += len(s["losses"])
             from_80 += s["losses_from_80"]
         figures["losses_from_80"] = [from_80, losses]

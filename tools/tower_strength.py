@@ -2,7 +2,7 @@
 """How strong each tower is as the plain player of the autoplay uses it, and how far it lies from
 the other towers of its rarity.
 
-    python3 tools/tower_strength.py --reports DIR        # the reports of tools/ladder_figures.py --out DIR
+    python3 tools/tower_strength.py --reports DIR [--bin build-test/rimguard]  # tools/ladder_figures.py --out DIR
     python3 tools/tower_strength.py --profiles DIR [--bin build-test/rimguard] [--data DIR]
                                     [--seeds 1-20] [--jobs 6] [--out DIR] [--json FILE]
 
@@ -13,7 +13,8 @@ median rate of its rarity: 1.0 is the rarity's middle tower. --reports reads UNR
 mode's report from a folder of tools/ladder_figures.py; --profiles plays them first, UNRANKED on a
 fresh profile and each mode from the profile DIR/campaign-MODE.db or DIR/c1-MODE.db (the unlock
 profiles the first campaign of tools/ladder_figures.py saves), so a trial tower table (--data) is measured in
-seconds without playing the campaign again.
+seconds without playing the campaign again. The modes and rarities are the program's own
+(`rimguard --tables`).
 """
 import argparse
 import json
@@ -24,17 +25,16 @@ import sys
 import tempfile
 from pathlib import Path
 
-from campaign_seeds import MODES
+from campaign_seeds import game_tables
 
-RARITIES = ["NORMAL", "MAGIC", "RARE", "UNIQUE", "EPIC"]
 MIN_SECONDS = 300  # game seconds a tower kind must be equipped in a mode to be measured there
 
 
-def play(a, out):
+def play(a, out, modes):
     auto = [a.bin, "--autoplay"] + (["--data", a.data] if a.data else [])
-    for m in MODES:
+    for m in modes:
         cmd = auto + ["--mode", m, "--seeds", a.seeds, "--jobs", a.jobs, "--report", str(out / m.lower())]
-        if m != "UNRANKED":
+        if m != modes[0]:  # the first mode is open on a fresh profile
             profile = Path(a.profiles) / ("campaign-%s.db" % m)
             if not profile.exists():  # the first campaign seed of tools/ladder_figures.py
                 profile = Path(a.profiles) / ("c1-%s.db" % m)
@@ -49,9 +49,9 @@ def play(a, out):
             sys.exit("failed (%d): %s\n%s" % (done.returncode, " ".join(cmd), done.stderr))
 
 
-def battles_in(folder):
+def battles_in(folder, modes):
     by_mode = {}
-    for m in MODES:
+    for m in modes:
         f = folder / (m.lower() + "-plain.json")  # tools/ladder_figures.py names the player
         if not f.exists():
             f = folder / (m.lower() + ".json")
@@ -75,13 +75,13 @@ def rates(battles):
             for tid in sorted(set(damage) | set(seconds))}
 
 
-def strengths(by_mode):
+def strengths(by_mode, rarities):
     """Per tower id: its index in each mode (its rate over its rarity's median rate there) and the
     geometric mean of those; per rarity and mode: the median rate."""
     towers, medians = {}, {}
     for m, battles in by_mode.items():
         rows = rates(battles)
-        for r, name in enumerate(RARITIES):
+        for r, name in enumerate(rarities):
             measured = {tid: v["rate"] for tid, v in rows.items() if int(tid[0]) == r and v["rate"] is not None}
             if len(measured) < 3:  # too few of the rarity held long enough to compare
                 continue
@@ -107,16 +107,18 @@ def main():
     a = ap.parse_args()
     if bool(a.reports) == bool(a.profiles):
         sys.exit("give either --reports DIR or --profiles DIR")
+    tables = game_tables(a.bin)
+    rarities = [r["name"] for r in tables["rarities"]]  # a tower id begins with its rarity's index
     if a.profiles:
         folder = Path(a.out or tempfile.mkdtemp(prefix="towers-"))
         folder.mkdir(parents=True, exist_ok=True)
-        play(a, folder)
+        play(a, folder, [m["name"] for m in tables["modes"]])
     else:
         folder = Path(a.reports)
-    by_mode = battles_in(folder)
+    by_mode = battles_in(folder, [m["name"] for m in tables["modes"]])
     if not by_mode:
         sys.exit("no reports in %s" % folder)
-    towers, medians = strengths(by_mode)
+    towers, medians = strengths(by_mode, rarities)
     modes = list(by_mode)
     print("%d battles from %s; index = damage a second equipped over the rarity's median" %
           (sum(len(b) for b in by_mode.values()), folder))
@@ -125,7 +127,7 @@ def main():
         print("%-16s %5.2f " % (tid, v["mean"]) +
               " ".join("%5.2f" % v["index"][m] if m in v["index"] else "%5s" % "-" for m in modes))
     print("median damage a second of each rarity, by mode:")
-    for name in RARITIES:
+    for name in rarities:
         if name in medians:
             means = [v["mean"] for v in towers.values() if v["rarity"] == name]
             print("%-16s %5s " % (name, "") +

@@ -2,20 +2,46 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
 
-#include "app/autoplay.h"
-#include "app/fuzz.h"
 #include "app/options.h"
 #include "app/program.h"
-#include "app/replay.h"
-#include "app/runner.h"
+#include "core/mng_enum.h"
+#include "core/tower_table.h"
 #include "core/version.h"
+#include "play/autoplay.h"
+#include "play/fuzz.h"
+#include "play/replay.h"
+#include "play/runner.h"
 
 #ifdef RIMGUARD_WITH_SDL
 #include "app/window_module.h"
 #endif
 
 namespace {
+
+// The mode and rarity tables for the tools in tools/ (they read them here instead of listing them).
+std::string game_tables_json() {
+    nlohmann::ordered_json j;
+    j["modes"] = nlohmann::ordered_json::array();
+    for (const rimguard::GameMode& m : rimguard::game_modes)
+        j["modes"].push_back({{"name", m.name},
+                              {"value", m.value},
+                              {"reward_exp", m.reward_exp},
+                              {"reward_ticket", m.reward_ticket},
+                              {"reward_diamond", m.reward_diamond},
+                              {"caption", m.caption}});
+    j["rarities"] = nlohmann::ordered_json::array();
+    for (size_t r = 0; r < rimguard::rarity_table.size(); ++r) {
+        const rimguard::RarityRow& row = rimguard::rarity_table[r];
+        char colour[8];
+        std::snprintf(colour, sizeof colour, "%06X", static_cast<unsigned>(row.colour));
+        j["rarities"].push_back(
+            {{"name", row.name}, {"value", r}, {"caption", row.caption}, {"colour", colour}});
+    }
+    return j.dump();
+}
 
 int run_headless(app::Program& program) {
     std::unique_ptr<app::Recorder> recorder;
@@ -60,6 +86,10 @@ int main(int argc, char** argv) {
     }
     if (options.version) {
         std::printf("rimguard %s\n", rimguard::kVersion);
+        return 0;
+    }
+    if (options.tables) {
+        std::cout << game_tables_json() << "\n";
         return 0;
     }
     if (options.autoplay && options.campaign > 0) return app::run_campaign(options, std::cout);

@@ -25,7 +25,7 @@ const char* usage_text() {
            "         --fps (frame-time overlay), --window WxH (window size), --whole-frames (no partial "
            "redraws),\n"
            "         --record FILE (window too),\n"
-           "         --version, --help\n";
+           "         --tables (the mode and rarity tables as JSON, for the tools), --version, --help\n";
 }
 
 bool parse_options(int argc, char** argv, Options& out, std::string& error) {
@@ -69,6 +69,8 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
             out.help = true;
         } else if (a == "--version") {
             out.version = true;
+        } else if (a == "--tables") {
+            out.tables = true;
         } else if (a == "--script") {
             if (!value(out.script)) return false;
         } else if (a == "--profile") {

@@ -26,6 +26,7 @@ struct Options {
     long fuzz = 0;                   // random actions to play (tap fuzzing); 0: none
     bool help = false;
     bool version = false;         // print the version and stop
+    bool tables = false;          // print the game's mode and rarity tables as JSON and stop
     bool memory_profile = false;  // the profile lives in memory only (autoplay, replays)
 
     // --autoplay: battles played by the plain player

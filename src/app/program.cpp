@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "app/game_folders.h"
-#include "app/runner.h"
 #include "combat/tower_records.h"
 #include "core/data_dir.h"
 #include "core/mng_data.h"

@@ -14,6 +14,10 @@
 
 namespace app {
 
+// The fixed frame of every run that is not shown in a window: the headless runner, the autoplay,
+// replays, the fuzz and the program's own first frame.
+constexpr double kFrameSec = 1.0 / 60.0;
+
 class Program {
   public:
     explicit Program(Options options);

@@ -35,8 +35,8 @@ void MNG_GAME::start() {
     SET_RELIC_BONUS();
     for (const char* bonus : {"LEVEL_010", "LEVEL_020", "LEVEL_040", "LEVEL_090"}) SET_LEVEL_BONUS(bonus);
     SET_TOWER();
-    if (platform::profile().get_int("SAVED_GAME") == SAVED::SAVED) LOAD_SAVE();
-    if (platform::profile().get_int("USER_TUTORIAL") == TUTORIAL::NONE) start_tutorial();
+    if (platform::profile().get_int(profile_key::SAVED_GAME) == SAVED::SAVED) LOAD_SAVE();
+    if (platform::profile().get_int(profile_key::USER_TUTORIAL) == TUTORIAL::NONE) start_tutorial();
 }
 
 void MNG_GAME::SET_START() {

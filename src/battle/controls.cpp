@@ -5,6 +5,7 @@
 
 #include "battle/mng_game.h"
 #include "core/mng_object.h"
+#include "core/profile_keys.h"
 #include "core/scene_names.h"
 #include "engine/engine.h"
 #include "engine/ui/button.h"
@@ -106,7 +107,7 @@ void MNG_GAME::REFRESH_MUTE() {
 
 void MNG_GAME::update() {
     if (!engine::eng().back_pressed()) return;
-    if (platform::profile().get_int("USER_TUTORIAL") != TUTORIAL::SAW) return;
+    if (platform::profile().get_int(profile_key::USER_TUTORIAL) != TUTORIAL::SAW) return;
     on_back_key();
 }
 

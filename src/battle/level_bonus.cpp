@@ -61,7 +61,8 @@ int32_t player_level() {
         exp->REFRESH_EXP();
         return exp->_USER_LEVEL;
     }
-    return std::clamp(platform::profile().get_int("USER_LEVEL"), BALANCE::LEVEL_MIN, BALANCE::LEVEL_MAX);
+    return std::clamp(platform::profile().get_int(profile_key::USER_LEVEL), BALANCE::LEVEL_MIN,
+                      BALANCE::LEVEL_MAX);
 }
 
 void add_upgrade_levels(int32_t levels) {
@@ -120,8 +121,8 @@ void MNG_GAME::SET_LEVEL_BONUS(const std::string& _bonus) {
             if (!on_its_round) break;
             // Into the profile at once, not into the battle's gains.
             platform::profile().set_int(
-                "USER_DIAMOND",
-                ranges::profile_plus(platform::profile().get_int("USER_DIAMOND"), bonus.amount));
+                profile_key::USER_DIAMOND,
+                ranges::profile_plus(platform::profile().get_int(profile_key::USER_DIAMOND), bonus.amount));
             upload_profile();
             REFRESH_GOODS();
             break;

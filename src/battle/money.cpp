@@ -4,6 +4,7 @@
 
 #include "battle/mng_game.h"
 #include "core/mng_object.h"
+#include "core/number_text.h"
 #include "core/value_ranges.h"
 #include "engine/ui/tween.h"
 
@@ -16,7 +17,7 @@ void MNG_GAME::SET_MONEY(int _money) {
         std::min(_money, ranges::kGoldMax);  // no floor; the cap keeps every sum of gold from wrapping
     engine::Label* label = o->LABEL_MONEY.get();
     if (!label) return;
-    label->text = std::to_string(o->_MONEY);
+    label->text = grouped(o->_MONEY);
     if (auto* pulse = label->node().get<engine::PulseAnimation>()) {
         o->ANI = pulse;
         pulse->play(speed());
@@ -26,8 +27,8 @@ void MNG_GAME::SET_MONEY(int _money) {
 void MNG_GAME::REFRESH_GOT_GOODS() {
     MNG_OBJECT* o = MNG_OBJECT::H();
     if (!o) return;
-    if (engine::Label* l = o->LABEL_GOT_DIAMOND.get()) l->text = "+" + std::to_string(o->_DIAMOND);
-    if (engine::Label* l = o->LABEL_GOT_TICKET.get()) l->text = "+" + std::to_string(o->_TICKET);
+    if (engine::Label* l = o->LABEL_GOT_DIAMOND.get()) l->text = "+" + grouped(o->_DIAMOND);
+    if (engine::Label* l = o->LABEL_GOT_TICKET.get()) l->text = "+" + grouped(o->_TICKET);
 }
 
 }  // namespace rimguard

@@ -22,6 +22,7 @@
 #include "core/mng_object.h"
 #include "core/mng_relic.h"
 #include "core/mng_round.h"
+#include "core/number_text.h"
 #include "core/profile_keys.h"
 #include "core/purchase.h"
 #include "core/value_ranges.h"
@@ -57,7 +58,7 @@ constexpr engine::Color kLostColour{1, 90 / 255.0f, 74 / 255.0f, 1};  // red
 // a value that is no mode.
 std::string clear_key(int32_t mode) {
     const GameMode* m = find_game_mode(mode);
-    return m ? "CLEAR_" + std::string(m->name) : std::string();
+    return m ? rimguard::clear_key(m->name) : std::string();
 }
 
 // The best round the mode's battles reached: the round the base fell in, or 50 for a clear.
@@ -85,16 +86,16 @@ void show(const Ref<Node>& n, bool on = true) {
 
 // The level row: the level label, the bar's fill and its "current / maximum" (or "MAX") label.
 void show_level(ResultPopupView& v) {
-    set_text(v.level_number, std::to_string(platform::profile().get_int("USER_LEVEL") + 1));
+    set_text(v.level_number, std::to_string(platform::profile().get_int(profile_key::USER_LEVEL) + 1));
     MNG_EXP* exp = MNG_EXP::H();
     if (!exp) return;
     if (engine::Sprite* fill = v.exp_fill.get())
         fill->fill_amount = exp->_USER_MAX_EXP > 0 ? static_cast<float>(exp->_USER_CUR_EXP) /
                                                          static_cast<float>(exp->_USER_MAX_EXP)
                                                    : 0.0f;
-    set_text(v.exp_text, exp->_USER_LEVEL >= BALANCE::LEVEL_MAX ? std::string("MAX")
-                                                                : std::to_string(exp->_USER_CUR_EXP) + " / " +
-                                                                      std::to_string(exp->_USER_MAX_EXP));
+    set_text(v.exp_text, exp->_USER_LEVEL >= BALANCE::LEVEL_MAX
+                             ? std::string("MAX")
+                             : grouped(exp->_USER_CUR_EXP) + " / " + grouped(exp->_USER_MAX_EXP));
 }
 
 // The damage on the training puppet: the monster under the first child of PARENT_MONSTER.
@@ -203,9 +204,9 @@ Routine MNG_GAME::INIT_RESULT(float _time) {
             if (o->_ROUND_CLEARED) {
                 const int32_t score = puppet_damage(*o);
                 count(v->damage_dealt, "+", 0, score, kCountLarge);
-                if (platform::profile().get_int("USER_DAMAGE") < score) {
-                    platform::profile().set_int("USER_DAMAGE", score);
-                    save_leaderboard_score(platform::profile().get_int("USER_DAMAGE"));
+                if (platform::profile().get_int(profile_key::USER_DAMAGE) < score) {
+                    platform::profile().set_int(profile_key::USER_DAMAGE, score);
+                    save_leaderboard_score(platform::profile().get_int(profile_key::USER_DAMAGE));
                     show(badge);
                 }
             } else {
@@ -215,13 +216,13 @@ Routine MNG_GAME::INIT_RESULT(float _time) {
         // Step 8: the tickets (a record badge stays until the player leaves)
         [&] {
             show(v->tickets.row);
-            set_text(v->tickets.total, std::to_string(platform::profile().get_int("USER_TICKET")));
+            set_text(v->tickets.total, grouped(platform::profile().get_int(profile_key::USER_TICKET)));
             count(v->tickets.gain, "+", 0, o->_TICKET, kCountGoods);
         },
         // Step 9: the diamonds, then every gain doubled
         [&] {
             show(v->diamonds.row);
-            set_text(v->diamonds.total, std::to_string(platform::profile().get_int("USER_DIAMOND")));
+            set_text(v->diamonds.total, grouped(platform::profile().get_int(profile_key::USER_DIAMOND)));
             count(v->diamonds.gain, "+", 0, o->_DIAMOND, kCountGoods);
             const int32_t exp = doubled(o->_EXP), tickets = doubled(o->_TICKET),
                           diamonds = doubled(o->_DIAMOND);
@@ -252,7 +253,7 @@ void MNG_GAME::open_result() {
         // will pay are kept as owed, so that they are paid once whenever the program stops.
         platform::ProfileStore& store = platform::profile();
         platform::ProfileBatch batch(store);
-        store.set_int("SAVED_GAME", SAVED::NULL_);
+        store.set_int(profile_key::SAVED_GAME, SAVED::NULL_);
         if (!cleared.empty()) add_to_profile(cleared.c_str(), 1);
         record_best_round(*o, game_mode());
         keep_unpaid_gains(store,
@@ -274,7 +275,7 @@ Routine MNG_GAME::COUNT_NUMBER(Ref<Label> _target, float _duration, std::string 
         if (!l || generation != count_generation) co_return;
         const bool done = n >= _destination || _increase <= 0;  // a step that never arrives jumps to the end
         l->text = _notice_before;
-        l->text += std::to_string(done ? static_cast<int64_t>(_destination) : n);
+        l->text += grouped(done ? static_cast<int64_t>(_destination) : n);
         l->text += _notice_after;
         if (done) co_return;
         co_await engine::wait(_duration);
@@ -292,7 +293,8 @@ void MNG_GAME::GET_REWARD() {
 
     platform::ProfileStore& store = platform::profile();
     pay_gains(store, {o->_EXP, o->_TICKET, o->_DIAMOND});  // and the owed gains are cleared
-    const int32_t tickets = store.get_int("USER_TICKET"), diamonds = store.get_int("USER_DIAMOND");
+    const int32_t tickets = store.get_int(profile_key::USER_TICKET),
+                  diamonds = store.get_int(profile_key::USER_DIAMOND);
     o->_EXP = 0;
     o->_TICKET = 0;
     o->_DIAMOND = 0;
@@ -303,8 +305,8 @@ void MNG_GAME::GET_REWARD() {
         set_text(v->exp_gain, "+0");
         set_text(v->tickets.gain, "+0");
         set_text(v->diamonds.gain, "+0");
-        set_text(v->tickets.total, std::to_string(tickets));
-        set_text(v->diamonds.total, std::to_string(diamonds));
+        set_text(v->tickets.total, grouped(tickets));
+        set_text(v->diamonds.total, grouped(diamonds));
     }
 
     upload_profile();  // the cloud backup, when the device is online

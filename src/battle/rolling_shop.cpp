@@ -9,6 +9,8 @@
 #include "battle/inventory_support.h"
 #include "battle/mng_game.h"
 #include "core/mng_object.h"
+#include "core/number_text.h"
+#include "core/profile_keys.h"
 #include "core/purchase.h"
 #include "core/tower_id.h"
 #include "core/tower_table.h"
@@ -61,7 +63,7 @@ void MNG_GAME::SET_ROLLING() {
     platform::ProfileStore& profile = platform::profile();
     MNG_OBJECT* o = MNG_OBJECT::H();
     // The tickets are the purchase's only write; the new offers follow only once it is stored.
-    if (o && buy(profile, {"USER_TICKET", PRICE::SHOP_REROLL}, {}) == Bought::Yes) {
+    if (o && buy(profile, {profile_key::USER_TICKET, PRICE::SHOP_REROLL}, {}) == Bought::Yes) {
         for (int k = 0; k < kBoxes; ++k)
             if (engine::Node* box = offer_box(*o, k)) box->set_active(true);  // lock covers stay as they are
         for (int k = 0; k < kBoxes; ++k) draw_offer(*o, k);
@@ -79,7 +81,8 @@ void MNG_GAME::BUY_ROLLING(engine::Node& _roll) {
         engine::Sprite* offer = picture ? picture->get<engine::Sprite>() : nullptr;
         const auto place = offer ? find_tower(offer->sprite_name) : std::nullopt;
         // An offer that shows no tower of the box's rarity is not sold: nothing is paid for nothing.
-        if (place && place->rarity == k && buy(profile, {"USER_TICKET", box_price[k]}, {}) == Bought::Yes) {
+        if (place && place->rarity == k &&
+            buy(profile, {profile_key::USER_TICKET, box_price[k]}, {}) == Bought::Yes) {
             ranges::add_count(o->tower_counts(k)[place->index], 1);
             inventory::announce_new_tower(*o, k, place->index);
             if (engine::Node* box = offer_box(*o, k)) box->set_active(false);
@@ -94,9 +97,9 @@ void MNG_GAME::REFRESH_GOODS() {
     MNG_OBJECT* o = MNG_OBJECT::H();
     if (!o) return;
     if (engine::Label* l = o->LABEL_TICKET.get())
-        l->text = std::to_string(platform::profile().get_int("USER_TICKET"));
+        l->text = grouped(platform::profile().get_int(profile_key::USER_TICKET));
     if (engine::Label* l = o->LABEL_DIAMOND.get())
-        l->text = std::to_string(platform::profile().get_int("USER_DIAMOND"));
+        l->text = grouped(platform::profile().get_int(profile_key::USER_DIAMOND));
 }
 
 void MNG_GAME::SERVE_DATA() {

@@ -19,6 +19,7 @@
 #include "core/mng_enum.h"
 #include "core/mng_object.h"
 #include "core/mng_round.h"
+#include "core/profile_keys.h"
 #include "core/tower_id.h"
 #include "core/value_ranges.h"
 #include "engine/engine.h"
@@ -268,7 +269,7 @@ bool write_snapshot(platform::ProfileStore& store, const Snapshot& s) {
     platform::ProfileBatch batch(store);
     // Without a batch behind the store, a save cut short must not leave an older snapshot flagged
     // present over a mix of old and new keys.
-    store.set_int("SAVED_GAME", SAVED::NULL_);
+    store.set_int(profile_key::SAVED_GAME, SAVED::NULL_);
     store.set_int("_ROUND", s.round);
     store.set_int("_MONEY", s.money);
     store.set_float("_HP_MAX", s.hp_max);
@@ -288,7 +289,7 @@ bool write_snapshot(platform::ProfileStore& store, const Snapshot& s) {
     for (int m = 0; m < kMissions; ++m)
         store.set_string(numbered("_CLEAR_MISSION_", m), s.clear_mission[m] ? kTrue : kFalse);
     store.set_string("_MISSION_NOTICE_0", s.mission_notice_0);
-    store.set_int("SAVED_GAME", SAVED::SAVED);
+    store.set_int(profile_key::SAVED_GAME, SAVED::SAVED);
     return batch.commit();
 }
 
@@ -361,7 +362,7 @@ void MNG_GAME::LOAD_SAVE() {
         // A fresh battle: steps 1 to 10 of the start already set one up; the base and the missions
         // skipped theirs because the flag said a snapshot was present.
         engine::log("snapshot: cannot be resumed, " + problem + "; a fresh battle starts");
-        store.set_int("SAVED_GAME", SAVED::NULL_);
+        store.set_int(profile_key::SAVED_GAME, SAVED::NULL_);
         t->_HP_MAX = static_cast<float>(hp_max_shown(0));
         t->_HP = t->_HP_MAX;
         t->SET_TOWER();
@@ -374,7 +375,7 @@ void MNG_GAME::LOAD_SAVE() {
     }
     const Snapshot& s = *saved;
 
-    store.set_int("SAVED_GAME", SAVED::SAVED);
+    store.set_int(profile_key::SAVED_GAME, SAVED::SAVED);
     o->_ROUND = s.round;
     // The resumed round shows at once, not only when its lead-in is over.
     if (engine::Label* l = o->LABEL_TIMER.get()) l->text = std::to_string(o->_ROUND + 1) + "/50";

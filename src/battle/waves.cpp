@@ -13,6 +13,7 @@
 #include "combat/mng_monster.h"
 #include "core/mng_object.h"
 #include "core/mng_round.h"
+#include "core/number_text.h"
 #include "engine/engine.h"
 #include "engine/reflect.h"
 #include "services/mng_sound.h"
@@ -166,8 +167,7 @@ void MNG_GAME::open_info(int32_t round, bool with_boss) {
         const MONSTER_INFO m = r ? r->MONSTER[round] : MONSTER_INFO{};
         set_panel_text(*panel, "3_TITLE", std::to_string(round + 1));
         // Whole hit points, as a player counts them (a mode's percentage leaves fractions).
-        set_panel_text(*panel, "3_HP",
-                       std::to_string(std::lround(m._HP * static_cast<float>(mode) / 100.0f)));
+        set_panel_text(*panel, "3_HP", grouped(std::lround(m._HP * static_cast<float>(mode) / 100.0f)));
         set_panel_text(*panel, "3_SPEED", engine::format_float(m._SPEED * 100.0f));
         set_panel_text(*panel, "3_DAMAGE", engine::format_float(m._DAMAGE));
     }
@@ -175,7 +175,7 @@ void MNG_GAME::open_info(int32_t round, bool with_boss) {
     if (with_boss) {
         const Boss& b = bosses[round / 10];
         if (Node* panel = open(b.info, kBossInfoPos)) {
-            set_panel_text(*panel, "3_HP", std::to_string(mode * b.hp / 100));
+            set_panel_text(*panel, "3_HP", grouped(mode * b.hp / 100));
             set_panel_text(*panel, "3_SPEED", "18");
             set_panel_text(*panel, "3_DAMAGE", "4");
         }

@@ -24,6 +24,7 @@
 #include "core/mng_enum.h"
 #include "core/mng_object.h"
 #include "core/mng_round.h"
+#include "core/profile_keys.h"
 #include "core/value_ranges.h"
 #include "engine/engine.h"
 #include "engine/reflect.h"
@@ -87,9 +88,24 @@ engine::Node* MNG_MONSTER::pivot() const {
     return node().parent();
 }
 
+std::vector<MNG_MONSTER*> MNG_MONSTER::notable() {
+    std::erase_if(notable_list_, [](const engine::Ref<MNG_MONSTER>& m) { return !m; });
+    std::vector<MNG_MONSTER*> out;
+    for (const auto& m : notable_list_) out.push_back(m.get());
+    return out;
+}
+
 // [SECTION] birth
 
+void MNG_MONSTER::awake() {
+    if (STATE_MONSTER == MONSTER::MINION || notable_) return;
+    notable_ = true;
+    notable();  // those of earlier battles go
+    notable_list_.emplace_back(this);
+}
+
 void MNG_MONSTER::start() {
+    awake();  // the kind may have been set after the component was added
     SET_MONSTER();
 }
 
@@ -201,7 +217,7 @@ void MNG_MONSTER::reach_base() {
         if (MissionChecks* mission = MissionChecks::H()) mission->CHECK_MISSION("MISSION_4");
     } else {
         obj->_SHIELD_COUNT -= 1;
-        const float capacity = combat::relic_stat("RELIC_LEVEL_5");
+        const float capacity = combat::relic_stat(relic_level_key(5));
         const float fill = capacity > 0 ? static_cast<float>(obj->_SHIELD_COUNT) / capacity : 0.0f;
         if (obj->SPRITE_SHIELD)
             engine::TweenFillamount::Begin(obj->SPRITE_SHIELD->node(), 1.0f / combat::game_speed(), fill);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/singleton.h"
 #include "engine/math.h"
@@ -34,6 +35,7 @@ class MNG_MONSTER : public SingleTon<MNG_MONSTER> {
     bool _STUN = false;
     bool _BOSS = false;
 
+    void awake() override;  // a boss or the training puppet joins notable()
     void start() override;  // SET_MONSTER
     // Turns the hit-point bar upright above the body for the pivot's lane; the spawn calls it once
     // its lane is set, so a new monster's bar is never drawn tilted.
@@ -52,6 +54,13 @@ class MNG_MONSTER : public SingleTon<MNG_MONSTER> {
     void reach_base();
     // The monster pivot (the body's parent), or null.
     engine::Node* pivot() const;
+    // The bosses and training puppets alive, in the order they entered the scene: the battle's
+    // views look for them here instead of going through the whole crowd.
+    static std::vector<MNG_MONSTER*> notable();
+
+  private:
+    bool notable_ = false;
+    inline static std::vector<engine::Ref<MNG_MONSTER>> notable_list_;
 };
 
 // Experience of one kill by body name and game mode: the tier's base ("MINION_n": n, "BOSS_n":

@@ -20,6 +20,7 @@
 #include "core/battle_tally.h"
 #include "core/mng_enum.h"
 #include "core/mng_object.h"
+#include "core/profile_keys.h"
 #include "core/tower_id.h"
 #include "engine/engine.h"
 #include "engine/ui/tween.h"
@@ -105,16 +106,16 @@ float upgrade_bonus_factor(std::string_view field) {
 float tower_scaled_damage(std::string_view tower_id, float v) {
     const std::string_view rate = rarity_name(tower_rarity(tower_id));
     if (rate.empty()) return v;
-    const float p = static_cast<float>(platform::profile().get_int("SHOP_" + std::string(rate), 0));
+    const float p = static_cast<float>(platform::profile().get_int(shop_key(rate), 0));
     float u = 0;
     if (UpgradeLevels* up = UpgradeLevels::H()) u = static_cast<float>(up->GET_UPGRADE(std::string(rate)));
     const float share = upgrade_bonus_factor(tower_field_name(tower_id));
     if (share != 1.0f) u = round_half_even(u * share);
-    return scaled_damage(v, p, u, combat::relic_stat("RELIC_LEVEL_0"));
+    return scaled_damage(v, p, u, combat::relic_stat(relic_level_key(0)));
 }
 
 float tower_cool_time(float _time) {
-    return _time - _time * combat::relic_stat("RELIC_LEVEL_1");
+    return _time - _time * combat::relic_stat(relic_level_key(1));
 }
 
 // [SECTION] life
@@ -130,8 +131,9 @@ void MNG_TOWER::awake() {
 
 void MNG_TOWER::start() {
     // Only a snapshot flagged present (1) restores the base; any other value means none.
-    if (platform::profile().get_int("SAVED_GAME", SAVED::NULL_) == SAVED::SAVED) return;
-    _HP_MAX = static_cast<float>(BALANCE::HP_MAX + static_cast<int32_t>(combat::relic_stat("RELIC_LEVEL_3")));
+    if (platform::profile().get_int(profile_key::SAVED_GAME, SAVED::NULL_) == SAVED::SAVED) return;
+    _HP_MAX =
+        static_cast<float>(BALANCE::HP_MAX + static_cast<int32_t>(combat::relic_stat(relic_level_key(3))));
     _HP = _HP_MAX;
     SET_TOWER();
     SET_TOWER_HP();

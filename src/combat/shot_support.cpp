@@ -5,6 +5,7 @@
 #include "combat/mng_monster.h"
 #include "core/battle_tally.h"
 #include "core/mng_object.h"
+#include "core/profile_keys.h"
 #include "engine/engine.h"
 
 namespace rimguard::shots {
@@ -14,7 +15,7 @@ float game_speed() {
 }
 
 float size_bonus() {
-    return combat::relic_stat("RELIC_LEVEL_6");
+    return combat::relic_stat(relic_level_key(6));
 }
 
 engine::Vec3 grown(engine::Vec3 s, float r) {

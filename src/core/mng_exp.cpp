@@ -81,8 +81,9 @@ void MNG_EXP::start() {
 
 void MNG_EXP::REFRESH_EXP() {
     platform::ProfileStore& store = platform::profile();
-    _USER_LEVEL = std::clamp(store.get_int("USER_LEVEL", 0), BALANCE::LEVEL_MIN, BALANCE::LEVEL_MAX);
-    _USER_CUR_EXP = std::max(store.get_int("USER_EXP", 0), 0);
+    _USER_LEVEL =
+        std::clamp(store.get_int(profile_key::USER_LEVEL, 0), BALANCE::LEVEL_MIN, BALANCE::LEVEL_MAX);
+    _USER_CUR_EXP = std::max(store.get_int(profile_key::USER_EXP, 0), 0);
     _USER_MAX_EXP = _LEVEL[_USER_LEVEL]._MAX_EXP;
 }
 
@@ -107,7 +108,7 @@ void MNG_EXP::SET_EXP(int32_t _exp) {
     int64_t total = static_cast<int64_t>(_USER_CUR_EXP) + _exp;
     if (total < _USER_MAX_EXP) {
         _USER_CUR_EXP = static_cast<int32_t>(total);
-        store.set_int("USER_EXP", _USER_CUR_EXP);
+        store.set_int(profile_key::USER_EXP, _USER_CUR_EXP);
         return;
     }
     // One level-up per pass, each taking the requirement of the level it leaves.
@@ -127,8 +128,8 @@ void MNG_EXP::SET_EXP(int32_t _exp) {
         }
     }
     platform::ProfileBatch batch(store);
-    store.set_int("USER_LEVEL", _USER_LEVEL);
-    store.set_int("USER_EXP", _USER_CUR_EXP);
+    store.set_int(profile_key::USER_LEVEL, _USER_LEVEL);
+    store.set_int(profile_key::USER_EXP, _USER_CUR_EXP);
 }
 
 void MNG_EXP::SET_RELIC_EXP(const std::string& _relic, int32_t _exp) {

@@ -2,6 +2,7 @@
 #include "core/mng_relic.h"
 
 #include "core/mng_enum.h"
+#include "core/profile_keys.h"
 #include "platform/i18n.h"
 #include "platform/profile_store.h"
 
@@ -28,7 +29,7 @@ constexpr std::array<RelicRow, LENGTH::QUANTITY_RELIC> relic_rows = {{
 // The relic number of "RELIC_LEVEL_0" .. "RELIC_LEVEL_6"; -1 for any other name. Relic 7 is
 // read by the battle start itself and has no stat here.
 int32_t stat_relic(const std::string& name) {
-    constexpr std::string_view prefix = "RELIC_LEVEL_";
+    const std::string_view prefix = relic_level_prefix;
     if (name.size() != prefix.size() + 1 || name.compare(0, prefix.size(), prefix) != 0) return -1;
     char digit = name.back();
     return digit >= '0' && digit <= '6' ? digit - '0' : -1;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/mng_exp.h"
+#include "core/profile_keys.h"
 #include "core/value_ranges.h"
 
 namespace rimguard {
@@ -61,8 +62,8 @@ void keep_unpaid_gains(platform::ProfileStore& store, Gains gains) {
 Bought pay_gains(platform::ProfileStore& store, Gains gains) {
     return buy(store, {}, [&] {
         pay_experience(gains.exp);
-        add(store, "USER_TICKET", gains.tickets);
-        add(store, "USER_DIAMOND", gains.diamonds);
+        add(store, profile_key::USER_TICKET, gains.tickets);
+        add(store, profile_key::USER_DIAMOND, gains.diamonds);
         store.set_int(kUnpaid, 0);
     });
 }

@@ -156,6 +156,7 @@ void Engine::refresh_update_list() {
         return a->order_ < b->order_;
     };
     std::sort(listed_since_.begin(), listed_since_.end(), before);
+    unstarted_ = true;
     // Merged from the back, each newcomer's place found by bisection: a few comparisons a newcomer
     // (each a walk up the tree), not one for every listed component.
     auto kept_end = static_cast<std::ptrdiff_t>(update_list_.size());
@@ -174,10 +175,16 @@ void Engine::run_starts() {
     // Every component that is new this frame starts before physics and before any update, so
     // nothing meets an object whose start has not run yet.
     refresh_update_list();
+    if (!unstarted_) return;  // no newcomer, and every other one started
+    unstarted_ = false;
     // The list only changes here, so its entries (and the tokens they hold) stay put meanwhile.
     for (size_t i = 0; i < update_list_.size(); ++i) {
         const auto& [c, life] = update_list_[i];
-        if (c->started_ || !life->alive || !c->is_active_and_enabled()) continue;
+        if (c->started_) continue;
+        if (!life->alive || !c->is_active_and_enabled()) {
+            unstarted_ = true;  // it may count again before it leaves the list
+            continue;
+        }
         c->started_ = true;
         running_ = c;
         c->start();
@@ -188,7 +195,10 @@ void Engine::run_starts() {
 void Engine::run_updates() {
     for (size_t i = 0; i < update_list_.size(); ++i) {
         const auto& [c, life] = update_list_[i];
-        if (!life->alive || !c->is_active_and_enabled()) continue;
+        if (!life->alive || !c->is_active_and_enabled()) {
+            if (life->alive && !c->started_) unstarted_ = true;
+            continue;
+        }
         if (!c->started_) {  // enabled again after the start pass
             c->started_ = true;
             running_ = c;

@@ -229,10 +229,12 @@ class Engine {
     std::vector<std::string> log_;
     std::mt19937 rng_;
 
-    // The components that count (enabled, on a node active in the world) in tree order, as they
-    // were at this frame's start pass; those that came since wait in listed_since_ for the next.
+    // The components that count (enabled, on a node active in the world) and have a start or an
+    // update, in tree order, as they were at this frame's start pass; those that came since wait
+    // in listed_since_ for the next. `unstarted_`: the list may hold one that has not started.
     using Listed = std::pair<Component*, std::shared_ptr<LifeToken>>;
     std::vector<Listed> update_list_, listed_since_;
+    bool unstarted_ = false;
     std::vector<ContactEvent> contacts_;
 };
 

@@ -85,7 +85,7 @@ uint64_t g_order = 0;  // order keys of nodes among their siblings and of compon
 }  // namespace
 
 void Node::list_if_live(Component& c) const {
-    if (!c.alive() || !c.enabled_ || !in_world_ || !active_in_hierarchy_) return;
+    if (c.idle_ || !c.alive() || !c.enabled_ || !in_world_ || !active_in_hierarchy_) return;
     if (Engine* e = Engine::current_or_null()) e->list_component(c);
 }
 

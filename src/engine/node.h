@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/math.h"
@@ -83,6 +84,7 @@ class Component {
     bool awoken_ = false;
     bool started_ = false;
     bool live_enabled_ = false;  // on_enable was called last (not on_disable)
+    bool idle_ = false;          // has no start or update to call (Node::add)
     // Where the engine's update list has this component (Engine::run_starts keeps the list).
     static constexpr uint8_t kListed = 1, kPending = 2, kMoved = 4;
     uint8_t listed_ = 0;
@@ -147,6 +149,9 @@ class Node {
     T* add(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        // Neither start nor update of its own (a sprite, a collider): the update list leaves it out.
+        raw->idle_ = std::is_same_v<decltype(&T::start), void (Component::*)()> &&
+                     std::is_same_v<decltype(&T::update), void (Component::*)()>;
         attach_component(std::move(c));
         return raw;
     }

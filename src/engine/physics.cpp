@@ -11,6 +11,9 @@
 //   only when each one's layer is in the other's mask, and then the members of the smaller one look
 //   into the tree of the larger: monsters, whose layer ignores itself, never look at each other, so
 //   a crowd costs as much as the shots that look into it.
+// - A group whose layer meets itself keeps its pairs from step to step (those whose boxes in the
+//   tree overlap): only a member whose box there changed looks into the tree again, the way Box2D
+//   keeps its contacts.
 // - A walker's box in the tree is padded and stretched ahead by a few frames of its displacement,
 //   so it enters the tree again only every few frames.
 // - Sweeping colliders: the box of one that moved covers its whole path from its last place (turn
@@ -161,8 +164,11 @@ struct ColliderRecord {
     Group* group = nullptr;
     size_t group_index = 0;
     int32 proxy = -1;
-    b2AABB box;  // where the shape is
-    b2AABB fat;  // the box the tree has: padded and stretched ahead
+    b2AABB box;                  // where the shape is
+    b2AABB fat;                  // the box the tree has: padded and stretched ahead
+    bool moved_in_tree = false;  // `fat` changed in this step
+    // In a group that meets itself: the members whose `fat` overlaps this one's.
+    std::vector<ColliderRecord*> near;
     // A sweeping collider that moved in this step: where it stood before, how far it turned (the
     // short way) and how many places of its path count.
     bool swept = false;
@@ -226,6 +232,14 @@ b2AABB padded(const b2AABB& box, b2Vec2 lead) {
     return fat;
 }
 
+// The boxes of two shapes overlap, or nearly (the overlap test counts shapes a hair apart as
+// touching): the shapes in them may touch.
+bool may_touch(const b2AABB& x, const b2AABB& y) {
+    constexpr float slack = b2_linearSlop;
+    return x.lowerBound.x - slack <= y.upperBound.x && y.lowerBound.x - slack <= x.upperBound.x &&
+           x.lowerBound.y - slack <= y.upperBound.y && y.lowerBound.y - slack <= x.upperBound.y;
+}
+
 bool contains(const std::vector<ColliderRecord*>& v, const ColliderRecord* r) {
     return std::find(v.begin(), v.end(), r) != v.end();
 }
@@ -245,10 +259,14 @@ struct PhysicsWorld::Impl {
     void build_shape(ColliderRecord& r, bool fields_changed);
     void drop_shape(ColliderRecord& r);
     void place_in_tree(ColliderRecord& r, b2Vec2 displacement);
+    void note_moved(ColliderRecord& r) {
+        if (!r.moved_in_tree) r.moved_in_tree = true, refitted.push_back(&r);
+    }
     static int places_needed(const ColliderRecord& r);
     void leave_group(ColliderRecord& r);
     void end_contacts(ColliderRecord& r);
     void meet(ColliderRecord& a, ColliderRecord& b);
+    void meet_within(Group& g);
     void find_pairs();
 
     float scale;
@@ -257,6 +275,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<Group>> groups;
     std::vector<std::pair<ColliderRecord*, ColliderRecord*>> began;  // during a step
     std::vector<ColliderRecord*> sweeping;                           // swept in this step
+    std::vector<ColliderRecord*> refitted;                           // moved in their tree
     size_t touching = 0;
 };
 
@@ -340,6 +359,7 @@ void PhysicsWorld::Impl::place_in_tree(ColliderRecord& r, b2Vec2 displacement) {
         r.group->members.push_back(&r);
         r.fat = padded(r.box, displacement);
         r.proxy = r.group->tree.CreateProxy(r.fat, &r);
+        note_moved(r);
         return;
     }
     const bool oversized =
@@ -348,6 +368,7 @@ void PhysicsWorld::Impl::place_in_tree(ColliderRecord& r, b2Vec2 displacement) {
     if (r.fat.Contains(r.box) && !oversized) return;
     r.fat = padded(r.box, displacement);
     r.group->tree.MoveProxy(r.proxy, r.fat, b2Vec2(0, 0));
+    note_moved(r);
 }
 
 void PhysicsWorld::Impl::leave_group(ColliderRecord& r) {
@@ -357,6 +378,8 @@ void PhysicsWorld::Impl::leave_group(ColliderRecord& r) {
     members[r.group_index]->group_index = r.group_index;
     members.pop_back();
     r.group->tree.DestroyProxy(r.proxy);
+    for (ColliderRecord* s : r.near) erase_one(s->near, &r);
+    r.near.clear();
     r.group = nullptr;
     r.proxy = -1;
 }
@@ -369,6 +392,7 @@ void PhysicsWorld::Impl::end_contacts(ColliderRecord& r) {
 }
 
 void PhysicsWorld::Impl::meet(ColliderRecord& a, ColliderRecord& b) {
+    if (!a.swept && !b.swept && !may_touch(a.box, b.box)) return;
     bool now = b2TestOverlap(&a.shape(), 0, &b.shape(), 0, a.xf, b.xf);
     bool met = now;
     if (!met && (a.swept || b.swept)) {
@@ -385,32 +409,72 @@ void PhysicsWorld::Impl::meet(ColliderRecord& a, ColliderRecord& b) {
     if (!was) began.emplace_back(a.id < b.id ? &a : &b, a.id < b.id ? &b : &a);
 }
 
+// The kept pairs of a group that meets itself: members whose box in the tree changed find their
+// new pairs there, pairs whose boxes no longer overlap go, and the rest meet, the one made earlier
+// first (as when the group looked into its own tree at every step).
+void PhysicsWorld::Impl::meet_within(Group& g) {
+    struct Query {
+        const b2DynamicTree& tree;
+        ColliderRecord* from;
+        bool QueryCallback(int32 id) {
+            auto* other = static_cast<ColliderRecord*>(tree.GetUserData(id));
+            if (other == from || (other->moved_in_tree && other->id < from->id))
+                return true;  // each pair once
+            const bool kept = from->near.size() <= other->near.size() ? contains(from->near, other)
+                                                                      : contains(other->near, from);
+            if (!kept) from->near.push_back(other), other->near.push_back(from);
+            return true;
+        }
+    };
+    for (ColliderRecord* r : g.members) {
+        if (!r->moved_in_tree) continue;
+        Query q{g.tree, r};
+        g.tree.Query(&q, r->fat);
+    }
+    for (ColliderRecord* r : g.members) {
+        for (size_t k = 0; k < r->near.size();) {
+            ColliderRecord* s = r->near[k];
+            if (!b2TestOverlap(r->fat, s->fat)) {
+                erase_one(s->near, r);
+                r->near[k] = r->near.back();
+                r->near.pop_back();
+                continue;
+            }
+            if (r->id < s->id) meet(*r, *s);
+            ++k;
+        }
+    }
+}
+
 void PhysicsWorld::Impl::find_pairs() {
     for (size_t i = 0; i < groups.size(); ++i) {
         for (size_t j = i; j < groups.size(); ++j) {
             Group& gi = *groups[i];
             Group& gj = *groups[j];
             if (!gi.meets(gj) || gi.members.empty() || gj.members.empty()) continue;
+            if (i == j) {
+                meet_within(gi);
+                continue;
+            }
             Group& looking = gi.members.size() <= gj.members.size() ? gi : gj;
             Group& looked = &looking == &gi ? gj : gi;
             struct Query {
                 Impl& w;
                 const b2DynamicTree& tree;
                 ColliderRecord* from;
-                bool same_group;
                 bool QueryCallback(int32 id) {
-                    auto* other = static_cast<ColliderRecord*>(tree.GetUserData(id));
-                    if (same_group && other->id <= from->id) return true;  // each pair once
-                    w.meet(*from, *other);
+                    w.meet(*from, *static_cast<ColliderRecord*>(tree.GetUserData(id)));
                     return true;
                 }
             };
             for (ColliderRecord* r : looking.members) {
-                Query q{*this, looked.tree, r, i == j};
+                Query q{*this, looked.tree, r};
                 looked.tree.Query(&q, r->box);
             }
         }
     }
+    for (ColliderRecord* r : refitted) r->moved_in_tree = false;
+    refitted.clear();
 }
 
 void PhysicsWorld::Impl::build_shape(ColliderRecord& r, bool fields_changed) {

@@ -7,6 +7,8 @@
 
 #include "core/mng_exp.h"
 #include "core/mng_relic.h"
+#include "core/number_text.h"
+#include "core/profile_keys.h"
 #include "core/scene_names.h"
 #include "engine/engine.h"
 #include "engine/ui/button.h"
@@ -114,22 +116,22 @@ void MNG_MAIN::REFRESH_LEVEL() {
     MNG_EXP* exp = MNG_EXP::H();
     if (!exp) return;
     set_text(LABEL_LEVEL, std::to_string(exp->_USER_LEVEL + 1));
-    set_text(LABEL_EXP, exp->_USER_LEVEL == BALANCE::LEVEL_MAX ? std::string("MAX")
-                                                               : std::to_string(exp->_USER_CUR_EXP) + " / " +
-                                                                     std::to_string(exp->_USER_MAX_EXP));
+    set_text(LABEL_EXP, exp->_USER_LEVEL == BALANCE::LEVEL_MAX
+                            ? std::string("MAX")
+                            : grouped(exp->_USER_CUR_EXP) + " / " + grouped(exp->_USER_MAX_EXP));
     set_fill(SPRITE_EXP_BAR, exp->_USER_CUR_EXP, exp->_USER_MAX_EXP);
 }
 
 void MNG_MAIN::REFRESH_TICKET() {
-    set_text(LABEL_TICKET, std::to_string(profile_int("USER_TICKET")));
+    set_text(LABEL_TICKET, grouped(profile_int(profile_key::USER_TICKET)));
 }
 void MNG_MAIN::REFRESH_DIAMOND() {
-    set_text(LABEL_DIAMOND, std::to_string(profile_int("USER_DIAMOND")));
+    set_text(LABEL_DIAMOND, grouped(profile_int(profile_key::USER_DIAMOND)));
 }
 
 void MNG_MAIN::REFRESH_ARCHIVE() {
     MNG_EXP* exp = MNG_EXP::H();
-    const int32_t level = exp ? exp->_USER_LEVEL : profile_int("USER_LEVEL");
+    const int32_t level = exp ? exp->_USER_LEVEL : profile_int(profile_key::USER_LEVEL);
     for (int i = 0; i < kArchiveCount; ++i) {
         const bool reached = archive_reached(i, level);
         if (engine::Sprite* board = SPRITE_ARCHIVE_BOARD[i].get())
@@ -154,10 +156,10 @@ void MNG_MAIN::REFRESH_RELIC() {
         }
         REFRESH_RELIC_NOTICE(n);
         set_text(relic_level_labels[n], level > 0 ? "Lv " + std::to_string(level) : std::string());
-        set_text(LABEL_RELIC_EXP[n], level == BALANCE::LEVEL_RELIC_MAX
-                                         ? std::string("MAX")
-                                         : std::to_string(exp->_RELIC_CUR_EXP[n]) + " / " +
-                                               std::to_string(exp->_RELIC_MAX_EXP[n]));
+        set_text(LABEL_RELIC_EXP[n],
+                 level == BALANCE::LEVEL_RELIC_MAX
+                     ? std::string("MAX")
+                     : grouped(exp->_RELIC_CUR_EXP[n]) + " / " + grouped(exp->_RELIC_MAX_EXP[n]));
         set_fill(SPRITE_RELIC_EXP_BAR[n], exp->_RELIC_CUR_EXP[n], exp->_RELIC_MAX_EXP[n]);
     }
 }
@@ -165,8 +167,7 @@ void MNG_MAIN::REFRESH_RELIC() {
 void MNG_MAIN::REFRESH_RELIC_NOTICE(int _number) {
     if (_number < 0 || _number >= LENGTH::QUANTITY_RELIC) return;
     MNG_EXP* exp = MNG_EXP::H();
-    const int32_t level =
-        exp ? exp->_RELIC_LEVEL[_number] : profile_int("RELIC_LEVEL_" + std::to_string(_number));
+    const int32_t level = exp ? exp->_RELIC_LEVEL[_number] : profile_int(relic_level_key(_number));
     set_text(LABEL_RELIC_NOTICE[_number], relic_description(_number, level));
 }
 
@@ -177,7 +178,7 @@ constexpr engine::Color kSoldOutGrey{0.45f, 0.45f, 0.45f, 1};
 void MNG_MAIN::REFRESH_SHOP() {
     _COUNT = 0;
     for (int n = 0; n < LENGTH::QUANTITY_RELIC; ++n)
-        if (profile_int("RELIC_LEVEL_" + std::to_string(n)) <= BALANCE::LEVEL_RELIC_MAX - 1) ++_COUNT;
+        if (profile_int(relic_level_key(n)) <= BALANCE::LEVEL_RELIC_MAX - 1) ++_COUNT;
     const bool open = _COUNT > 0;
     // Sold out: the products take no taps and look it (greyed).
     for (const auto& product : SHOP_RELIC)
@@ -218,16 +219,14 @@ void MNG_MAIN::refresh_modes() {
         const ModeRow& row = mode_rows[i];
         const bool open = mode_unlocked(row);
         show(mode_locks[i], !open);
-        const std::string key = "CLEAR_" + std::string(game_modes[row.mode_index].name);
-        set_text(mode_clears[i], open ? trn("클리어 {n}회", profile_int(key)) : tr("잠김"));
+        const int32_t clears = profile_int(clear_key(game_modes[row.mode_index].name));
+        set_text(mode_clears[i], open ? trn("클리어 {n}회", clears) : tr("잠김"));
     }
 }
 
 void MNG_MAIN::refresh_abilities() {
-    static constexpr std::array<const char*, 5> keys = {"SHOP_NORMAL", "SHOP_MAGIC", "SHOP_RARE",
-                                                        "SHOP_UNIQUE", "SHOP_EPIC"};
-    for (size_t i = 0; i < keys.size(); ++i)
-        set_text(ability_levels[i], "+" + std::to_string(profile_int(keys[i])) + "%");
+    for (size_t i = 0; i < rarity_table.size(); ++i)
+        set_text(ability_levels[i], "+" + std::to_string(profile_int(shop_key(rarity_table[i].name))) + "%");
 }
 
 // REFRESH_GPGS .. REFRESH_SHOP in the order of the lobby start, then the modes and abilities.
@@ -340,8 +339,8 @@ void MNG_MAIN::RELIC_LABEL_RELEASE() {
 // Once in the program's life: the first lobby start with network after the first IRON clear.
 void MNG_MAIN::OPEN_PLEASE() {
     if (!platform::has_network()) return;
-    if (profile_int("USER_PLEASE") != PLEASE::NONE || profile_int("CLEAR_IRON") <= 0) return;
-    platform::profile().set_int("USER_PLEASE", PLEASE::GOOD);
+    if (profile_int(profile_key::USER_PLEASE) != PLEASE::NONE || profile_int(clear_key("IRON")) <= 0) return;
+    platform::profile().set_int(profile_key::USER_PLEASE, PLEASE::GOOD);
     show(RESULT_PLEASE, true);
 }
 

@@ -148,7 +148,7 @@ struct ModeRow {
     const char* button;  // "3_UNRANKD" .. "3_CHALLENGER"
     int mode_index;      // into game_modes, which names the mode
 };
-extern const std::array<ModeRow, 9> mode_rows;
+extern const std::array<ModeRow, game_modes.size()> mode_rows;  // in the mode table's order
 // Null for a name outside the table.
 const ModeRow* find_mode_row(const std::string& button);
 // Unlocked: the first mode always, every other once the one before has been cleared.

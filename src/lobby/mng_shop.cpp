@@ -5,6 +5,7 @@
 
 #include "core/mng_exp.h"
 #include "core/mng_relic.h"
+#include "core/profile_keys.h"
 #include "core/purchase.h"
 #include "core/value_ranges.h"
 #include "engine/engine.h"
@@ -22,14 +23,16 @@ using engine::Node;
 namespace rimguard {
 
 const std::array<RelicGrade, 5> relic_grades = {{
-    {"NORMAL", SHOP::RELIC_PER_00, SHOP::RELIC_RATE_NORMAL, SHOP::RELIC_REWARD_NORMAL, tr_mark("노말 등급")},
-    {"MAGIC", SHOP::RELIC_PER_00 + SHOP::RELIC_PER_01, SHOP::RELIC_RATE_MAGIC, SHOP::RELIC_REWARD_MAGIC,
-     tr_mark("매직 등급")},
-    {"RARE", SHOP::RELIC_PER_00 + SHOP::RELIC_PER_01 + SHOP::RELIC_PER_02, SHOP::RELIC_RATE_RARE,
-     SHOP::RELIC_REWARD_RARE, tr_mark("레어 등급")},
-    {"UNIQUE", SHOP::RELIC_PER_MAX - SHOP::RELIC_PER_04, SHOP::RELIC_RATE_UNIQUE, SHOP::RELIC_REWARD_UNIQUE,
-     tr_mark("유니크 등급")},
-    {"EPIC", SHOP::RELIC_PER_MAX, SHOP::RELIC_RATE_EPIC, SHOP::RELIC_REWARD_EPIC, tr_mark("에픽 등급")},
+    {rarity_table[RATE::NORMAL].name, SHOP::RELIC_PER_00, SHOP::RELIC_RATE_NORMAL, SHOP::RELIC_REWARD_NORMAL,
+     tr_mark("노말 등급")},
+    {rarity_table[RATE::MAGIC].name, SHOP::RELIC_PER_00 + SHOP::RELIC_PER_01, SHOP::RELIC_RATE_MAGIC,
+     SHOP::RELIC_REWARD_MAGIC, tr_mark("매직 등급")},
+    {rarity_table[RATE::RARE].name, SHOP::RELIC_PER_00 + SHOP::RELIC_PER_01 + SHOP::RELIC_PER_02,
+     SHOP::RELIC_RATE_RARE, SHOP::RELIC_REWARD_RARE, tr_mark("레어 등급")},
+    {rarity_table[RATE::UNIQUE].name, SHOP::RELIC_PER_MAX - SHOP::RELIC_PER_04, SHOP::RELIC_RATE_UNIQUE,
+     SHOP::RELIC_REWARD_UNIQUE, tr_mark("유니크 등급")},
+    {rarity_table[RATE::EPIC].name, SHOP::RELIC_PER_MAX, SHOP::RELIC_RATE_EPIC, SHOP::RELIC_REWARD_EPIC,
+     tr_mark("에픽 등급")},
 }};
 
 const std::array<TicketPack, 4> ticket_packs = {{
@@ -54,7 +57,7 @@ void set_sprite(Node* n, const std::string& name) {
     if (engine::Sprite* s = n ? n->get<engine::Sprite>() : nullptr) s->sprite_name = name;
 }
 int32_t relic_level(int n) {
-    return platform::profile().get_int("RELIC_LEVEL_" + std::to_string(n));
+    return platform::profile().get_int(relic_level_key(n));
 }
 
 constexpr float kRevealSec = 0.6f;
@@ -83,7 +86,7 @@ bool any_relic_below_max() {
 std::string MNG_SHOP::roll_grade() {
     _RANDOM = engine::eng().random_range(0, SHOP::RELIC_PER_MAX);
     const RelicGrade* g = grade_of_roll(_RANDOM);
-    return g ? g->name : "";
+    return g ? std::string(g->name) : "";
 }
 
 void MNG_SHOP::BUY_RELIC(Node& _product) {
@@ -112,10 +115,10 @@ engine::Routine MNG_SHOP::CO_RELIC() {
     while (_BUY_STATE == SHOP::BUY_STAY) co_await engine::next_frame();
     if (_BUY_STATE != SHOP::BUY_SUCCESS) co_return;  // cancelled: nothing paid
     platform::ProfileStore& store = platform::profile();
-    if (store.get_int("USER_DIAMOND") < SHOP::RELIC_PRICE_00) {
+    if (store.get_int(profile_key::USER_DIAMOND) < SHOP::RELIC_PRICE_00) {
         if (MNG_MAIN* lobby = MNG_MAIN::H()) show(lobby->RESULT_FAIL, true);
     } else if (any_relic_below_max()) {  // with every relic at the cap nothing is drawn and nothing paid
-        draw({"USER_DIAMOND", SHOP::RELIC_PRICE_00});
+        draw({profile_key::USER_DIAMOND, SHOP::RELIC_PRICE_00});
     }
     after_draw();
     co_await engine::next_frame();
@@ -169,8 +172,8 @@ bool MNG_SHOP::BUY_SET_RELIC(const std::string& _rate) {
     if (const RelicGrade* g = find_grade(_rate)) {
         platform::ProfileStore& store = platform::profile();
         if (relic_level(n) < g->level) {  // the relic jumps to the grade; its experience starts over
-            store.set_int("RELIC_LEVEL_" + std::to_string(n), g->level);
-            store.set_int("RELIC_EXP_" + std::to_string(n), 1);
+            store.set_int(relic_level_key(n), g->level);
+            store.set_int(relic_exp_key(n), 1);
             set_label(result ? result->find("LABEL_GRADE") : nullptr, tr(g->text));
             set_label(result ? result->find("LABEL_OUTCOME") : nullptr, tr("최고 등급 획득!"));
         } else {  // a duplicate: relic experience
@@ -238,9 +241,10 @@ engine::Routine MNG_SHOP::CO_TICKET(std::string _product) {
     MNG_MAIN* lobby = MNG_MAIN::H();
     if (pack) {
         platform::ProfileStore& store = platform::profile();
-        const Bought bought = buy(store, {"USER_DIAMOND", pack->price}, [&] {
+        const Bought bought = buy(store, {profile_key::USER_DIAMOND, pack->price}, [&] {
             // A counter near the top (a damaged profile, a restored record) fills up, never wraps.
-            store.set_int("USER_TICKET", ranges::profile_plus(store.get_int("USER_TICKET"), pack->tickets));
+            store.set_int(profile_key::USER_TICKET,
+                          ranges::profile_plus(store.get_int(profile_key::USER_TICKET), pack->tickets));
         });
         if (lobby && bought != Bought::NotSaved)
             show(bought == Bought::Yes ? lobby->RESULT_SUCCESS : lobby->RESULT_FAIL, true);

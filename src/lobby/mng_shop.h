@@ -7,10 +7,12 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/mng_enum.h"
 #include "core/purchase.h"
 #include "core/singleton.h"
+#include "core/tower_table.h"
 #include "engine/node.h"
 #include "engine/routine.h"
 #include "platform/i18n.h"
@@ -22,11 +24,11 @@ inline constexpr const char* kVideoDrawCaption = tr_mark("광고 보고 무료 �
 
 // One grade of the relic draw.
 struct RelicGrade {
-    const char* name;  // "NORMAL" .. "EPIC"
-    int32_t roll_end;  // rolls below this (and at or above the previous row's) give this grade
-    int32_t level;     // the relic level the grade grants
-    int32_t reward;    // relic experience of a duplicate
-    const char* text;  // "노말 등급"
+    std::string_view name;  // "NORMAL" .. "EPIC", the rarity's name
+    int32_t roll_end;       // rolls below this (and at or above the previous row's) give this grade
+    int32_t level;          // the relic level the grade grants
+    int32_t reward;         // relic experience of a duplicate
+    const char* text;       // "노말 등급"
 };
 extern const std::array<RelicGrade, 5> relic_grades;
 // The grade of a roll in 0..999; null for a roll outside.

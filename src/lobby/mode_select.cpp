@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/mng_data.h"
+#include "core/number_text.h"
 #include "core/profile_keys.h"
 #include "core/scene_names.h"
 #include "engine/engine.h"
@@ -16,17 +17,11 @@ using engine::Node;
 
 namespace rimguard {
 
-const std::array<ModeRow, 9> mode_rows = {{
-    {"3_UNRANKD", 0},
-    {"3_IRON", 1},
-    {"3_BRONZE", 2},
-    {"3_SILVER", 3},
-    {"3_GOLD", 4},
-    {"3_PLATINUM", 5},
-    {"3_DIAMOND", 6},
-    {"3_MASTER", 7},
-    {"3_CHALLENGER", 8},
-}};
+const std::array<ModeRow, game_modes.size()> mode_rows = [] {
+    std::array<ModeRow, game_modes.size()> rows{};
+    for (size_t i = 0; i < game_modes.size(); ++i) rows[i] = {game_modes[i].button, static_cast<int>(i)};
+    return rows;
+}();
 
 namespace {
 
@@ -34,7 +29,7 @@ constexpr float kFadeSec = 0.25f;
 constexpr float kNotYetSec = 2.0f;
 
 std::string clear_key(const ModeRow& row) {
-    return "CLEAR_" + std::string(game_modes[row.mode_index].name);
+    return rimguard::clear_key(game_modes[row.mode_index].name);
 }
 
 void show(const engine::Ref<Node>& n, bool on) {
@@ -79,7 +74,8 @@ engine::Routine MNG_MAIN::CO_CHANGE_SCENE(std::string _mode) {
         if (MNG_DATA* data = MNG_DATA::H()) data->_GAME_MODE = value;
         if (engine::Label* l = LABEL_DIFFICULTY.get())
             l->text = trf("(난이도 : {mode} - 몬스터 체력 {hp}%)",
-                          {{"mode", tr(game_modes[row->mode_index].caption)}, {"hp", value}});
+                          {{"mode", tr(game_modes[row->mode_index].caption)},
+                           {"hp", std::to_string(value)}});  // the rules' text: plain digits
         if (engine::Label* l = LABEL_CLEAR.get())
             l->text = trn("{n} 회", platform::profile().get_int(clear_key(*row)));
         if (engine::Label* l = LABEL_BEST_ROUND.get()) {
@@ -89,7 +85,7 @@ engine::Routine MNG_MAIN::CO_CHANGE_SCENE(std::string _mode) {
         }
     }
     if (engine::Label* l = LABEL_DAMAGE.get())
-        l->text = std::to_string(platform::profile().get_int("USER_DAMAGE"));
+        l->text = grouped(platform::profile().get_int(profile_key::USER_DAMAGE));
     show(OFFLINE, !platform::has_network());
 }
 
@@ -99,13 +95,13 @@ void MNG_MAIN::CHANGE_TO_GAME_SCENE() {
 }
 
 bool MNG_MAIN::open_saved_prompt() {
-    if (saved_answered_ || platform::profile().get_int("SAVED_GAME") != SAVED::SAVED) return false;
+    if (saved_answered_ || platform::profile().get_int(profile_key::SAVED_GAME) != SAVED::SAVED) return false;
     show(RESULT_SAVED, true);
     return true;
 }
 
 void MNG_MAIN::OPEN_TUTORIAL() {
-    if (platform::profile().get_int("USER_TUTORIAL") != TUTORIAL::NONE) return;
+    if (platform::profile().get_int(profile_key::USER_TUTORIAL) != TUTORIAL::NONE) return;
     // Under an open saved-game question it would only wait unseen (and take the back key): it
     // comes once that question is answered.
     if (is_open(RESULT_SAVED)) {
@@ -117,7 +113,7 @@ void MNG_MAIN::OPEN_TUTORIAL() {
 
 void MNG_MAIN::TUTORIAL_SELECT(Node& _obj) {
     platform::ProfileStore& store = platform::profile();
-    store.set_int("USER_TUTORIAL", TUTORIAL::SAW);
+    store.set_int(profile_key::USER_TUTORIAL, TUTORIAL::SAW);
     const std::string& name = _obj.name();
     if (name == "5_CANCEL") {
         show(RESULT_TUTORIAL, false);
@@ -127,7 +123,7 @@ void MNG_MAIN::TUTORIAL_SELECT(Node& _obj) {
             tutorial_after_saved_ = true;
             return;
         }
-        store.set_int("USER_TUTORIAL", TUTORIAL::NONE);
+        store.set_int(profile_key::USER_TUTORIAL, TUTORIAL::NONE);
         if (MNG_DATA* data = MNG_DATA::H()) data->_GAME_MODE = BALANCE::MODE_UNRANKED;
         load_battle();
     }
@@ -135,10 +131,10 @@ void MNG_MAIN::TUTORIAL_SELECT(Node& _obj) {
 
 void MNG_MAIN::SAVED_SELECT(Node& _obj) {
     if (_obj.name() == "5_CANCEL") {
-        platform::profile().set_int("SAVED_GAME", SAVED::NULL_);
+        platform::profile().set_int(profile_key::SAVED_GAME, SAVED::NULL_);
         saved_answered_ = true;
     } else if (_obj.name() == "5_KEEP") {
-        platform::profile().set_int("SAVED_GAME", SAVED::SAVED);
+        platform::profile().set_int(profile_key::SAVED_GAME, SAVED::SAVED);
         saved_answered_ = true;
     }
     show(RESULT_SAVED, false);

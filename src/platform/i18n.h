@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/number_text.h"
+
 namespace platform {
 
 // One placeholder of a text: `{name}` in the message is replaced by `value`.
@@ -26,8 +28,9 @@ struct TextArg {
     std::string value;
     TextArg(const char* n, const char* v) : name(n), value(v) {}
     TextArg(const char* n, std::string v) : name(n), value(std::move(v)) {}
+    // A number with its thousands separators, "1,234".
     template <std::integral T>
-    TextArg(const char* n, T v) : name(n), value(std::to_string(v)) {}
+    TextArg(const char* n, T v) : name(n), value(grouped(static_cast<long long>(v))) {}
 };
 
 // The text in the current language (the id itself when the catalogue has none).

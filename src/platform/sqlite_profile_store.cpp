@@ -211,7 +211,6 @@ class SqliteProfileStore final : public ProfileStore {
         return false;
     }
 
-    ProfileValues take_values() { return std::move(values_); }
     void keep_lock(ProfileLock lock) { lock_ = std::move(lock); }
 
     bool has_key(const std::string& key) override { return values_.has(key); }

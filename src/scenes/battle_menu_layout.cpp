@@ -46,7 +46,6 @@ constexpr Color kWarning = rgb(0xFF5A4A);
 constexpr Color kKind = rgb(0x7FD8FF);
 constexpr Color kTabIdle = rgb(0x3A2F47);
 constexpr Color kTabOn = rgb(0xA8781E);
-constexpr Color kDim = rgb(0x000000, 0.62f);
 // The pages are laid out for y -520 .. 550; they stand this much lower, under the page buttons.
 constexpr float kPageDrop = 100;
 constexpr float kTabRowY = 500, kTabRowH = 100;
@@ -445,16 +444,42 @@ Node* build_notice(Node& layer, const std::string& name, const std::string& pict
 
 }  // namespace
 
-const MNG_MONSTER* living_boss() {
+namespace {
+
+// Among the bosses and puppets on the field (each the body of a monster pivot), the first in
+// monster order that `want` takes, or with `last` the last one: the monsters the views look for are
+// few, the crowd may be thousands.
+template <class Want>
+const MNG_MONSTER* notable_monster(Want want, bool last) {
     const MNG_OBJECT* o = MNG_OBJECT::H();
     const Node* monsters = o ? o->PARENT_MONSTER.get() : nullptr;
     if (!monsters) return nullptr;
-    for (const auto& pivot : monsters->children()) {
-        const Node* body = pivot->child_count() > 0 ? pivot->child(0) : nullptr;
-        const MNG_MONSTER* m = body ? body->get<MNG_MONSTER>() : nullptr;
-        if (m && m->_BOSS && pivot->alive() && m->_HP > 0) return m;
+    const MNG_MONSTER* found = nullptr;
+    int found_at = -1;
+    for (const MNG_MONSTER* m : MNG_MONSTER::notable()) {
+        const Node* pivot = m->pivot();
+        if (!pivot || pivot->parent() != monsters || !pivot->alive() || pivot->child_count() == 0 ||
+            pivot->child(0) != &m->node() || !want(*m))
+            continue;
+        if (!found) {
+            found = m;
+            continue;
+        }
+        if (found_at < 0) found_at = found->pivot()->sibling_index();
+        const int at = pivot->sibling_index();
+        if (last ? at > found_at : at < found_at) found = m, found_at = at;
     }
-    return nullptr;
+    return found;
+}
+
+}  // namespace
+
+const MNG_MONSTER* living_boss() {
+    return notable_monster([](const MNG_MONSTER& m) { return m._BOSS && m._HP > 0; }, false);
+}
+
+const MNG_MONSTER* training_puppet() {
+    return notable_monster([](const MNG_MONSTER& m) { return m.STATE_MONSTER == MONSTER::PUPPET; }, true);
 }
 
 bool boss_position(float& x, float& y) {

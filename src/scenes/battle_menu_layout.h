@@ -31,6 +31,8 @@ void build_popups(engine::Node& ui, MNG_POPUP& popup, MNG_OBJECT& o);
 
 // The boss on the field, alive; null while there is none.
 const MNG_MONSTER* living_boss();
+// The training puppet on the field (the last one in monster order), or null.
+const MNG_MONSTER* training_puppet();
 
 // Where a living boss stands, in world units (the arena's centre at the origin); false while none
 // is on the field. The overlays of the arena keep to the other side of it.

@@ -277,13 +277,7 @@ class PuppetDamageView : public Component {
         Label* l = text.get();
         const MNG_OBJECT* o = MNG_OBJECT::H();
         if (!l || !o) return;
-        const MNG_MONSTER* puppet = nullptr;
-        if (const Node* monsters = o->PARENT_MONSTER.get())
-            for (const auto& pivot : monsters->children()) {
-                const Node* body = pivot->child_count() > 0 ? pivot->child(0) : nullptr;
-                const MNG_MONSTER* m = body ? body->get<MNG_MONSTER>() : nullptr;
-                if (m && m->STATE_MONSTER == MONSTER::PUPPET && pivot->alive()) puppet = m;
-            }
+        const MNG_MONSTER* puppet = training_puppet();
         l->node().set_active(puppet != nullptr);
         if (puppet)
             l->text = trf(
@@ -479,7 +473,7 @@ Node* build_round_banner(Node& ui) {
 Node* build_pause_popup(Node& ui, MNG_OBJECT& o) {
     // The panel (y -330 .. 190) leaves the notices' strip above it and the pause button below it.
     Node* popup = make_node(ui, "POPUP_PAUSE");
-    make_blocker(*popup, "DIM", rgb(0x000000, 0.62f));
+    make_blocker(*popup, "DIM", kDim);
     make_sprite(*popup, "PANEL", "UI_PANEL", {0, -70}, {520, 520});
     make_label(*popup, "LABEL_TITLE", tr("일시 정지"), {0, 122}, {440, 66}, 44, kGold, Font::NanumSquareBold);
     make_button(*popup, "BUTTON_RESUME", "UI_BUTTON", {0, 32}, {320, 86}, tr("계속하기"), 34, [](Node&) {

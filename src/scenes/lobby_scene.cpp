@@ -17,6 +17,7 @@
 #include "core/mng_enum.h"
 #include "core/mng_exp.h"
 #include "core/mng_relic.h"
+#include "core/number_text.h"
 #include "core/tower_table.h"
 #include "engine/engine.h"
 #include "engine/ui/animated_sprite.h"
@@ -35,7 +36,6 @@ namespace rimguard::scenes {
 
 namespace {
 
-constexpr Color kDim = rgb(0x000000, 0.62f);
 constexpr Color kInk = rgb(0x2A1F14);
 constexpr Color kWarning = rgb(0xFF5A4A);
 constexpr Color kCover = rgb(0x0B0810, 0.72f);
@@ -154,15 +154,35 @@ void build_counters(Node& ui, MNG_MAIN& m) {
         text(ui, "LABEL_DIAMOND", "0", {210, 600}, {170, 50}, 36, kCream, Font::NanumSquareBold, Align::Left);
 }
 
+// While the game services know no player, the card says so where the name would stand.
+class PlayerCardView : public Component {
+  public:
+    Ref<Label> name;
+    Ref<Node> guest;
+
+    void update() override {
+        const Label* n = name.get();
+        if (Node* g = guest.get()) g->set_active(n && n->text.empty());
+    }
+};
+
+// The player card: a framed card with the level badge, the player's name (or "게스트"), the
+// experience bar and, in small print on an inset strip, the game-services id.
 void build_player_card(Node& ui, MNG_MAIN& m) {
-    make_sprite(ui, "PLAYER_CARD", "HUD_BOX", {0, 472}, {690, 140});
+    Sprite* card = make_sprite(ui, "PLAYER_CARD", "PLAYER_CARD", {0, 472}, {690, 140});
     make_sprite(ui, "LEVEL_BADGE", "LEVEL_BADGE", {-275, 468}, {116, 116});
     text(ui, "LABEL_LV", "Lv", {-275, 503}, {60, 28}, 22, kCaption);
     m.LABEL_LEVEL = text(ui, "LABEL_LEVEL", "1", {-275, 460}, {100, 56}, 46, kCream);
     m.LABEL_NAME =
-        text(ui, "LABEL_NAME", "", {60, 512}, {460, 44}, 34, kGold, Font::NanumSquareBold, Align::Left);
-    m.LABEL_ID = text(ui, "LABEL_ID", "Client ID : ", {60, 474}, {460, 30}, 22, kCaption, Font::NanumGothic,
-                      Align::Left);
+        text(ui, "LABEL_NAME", "", {60, 510}, {460, 44}, 34, kGold, Font::NanumSquareBold, Align::Left);
+    auto* view = card->node().add<PlayerCardView>();
+    view->name = m.LABEL_NAME;
+    view->guest = &text(card->node(), "LABEL_GUEST", tr("게스트"), {60, 38}, {460, 44}, 34, kCaption,
+                        Font::NanumSquareBold, Align::Left)
+                       ->node();
+    make_sprite(ui, "ID_STRIP", "", {60, 472}, {460, 26}, rgb(0x000000, 0.35f));
+    m.LABEL_ID = text(ui, "LABEL_ID", "Client ID : ", {64, 472}, {448, 22}, 17, rgb(0x9A90A8),
+                      Font::NanumGothic, Align::Left);
     make_sprite(ui, "EXP_BACK", "UI_GAUGE_BACK", {60, 428}, {460, 34});
     Sprite* bar = make_sprite(ui, "SPRITE_EXP_BAR", "UI_GAUGE_FILL", {60, 428}, {452, 26}, rgb(0x7FD8FF));
     bar->fill = FillKind::Horizontal;
@@ -394,9 +414,8 @@ void build_shop(Node& ui, MNG_MAIN& m) {
         text(*row, "LABEL_MODE", tr(game_modes[mode_rows[i].mode_index].caption), {-200, 0}, {180, 34}, 26,
              kCream);
         text(*row, "LABEL_EXP", "x" + std::to_string(mode.reward_exp), {-20, 0}, {140, 34}, 26, kCream);
-        text(*row, "LABEL_TICKET", std::to_string(mode.reward_ticket), {110, 0}, {120, 34}, 26, kGold);
-        text(*row, "LABEL_DIAMOND", std::to_string(mode.reward_diamond), {230, 0}, {120, 34}, 26,
-             rgb(0x7FD8FF));
+        text(*row, "LABEL_TICKET", grouped(mode.reward_ticket), {110, 0}, {120, 34}, 26, kGold);
+        text(*row, "LABEL_DIAMOND", grouped(mode.reward_diamond), {230, 0}, {120, 34}, 26, rgb(0x7FD8FF));
     }
     text(rewards, "LABEL_HINT",
          tr("티켓과 다이아는 50 라운드를 클리어하면 받는 보상,\n경험치는 몬스터 처치 경험치에 곱하는 "
@@ -415,8 +434,7 @@ void build_shop(Node& ui, MNG_MAIN& m) {
             ->outline = false;
         Sprite* box = make_sprite(b->node(), "PRICE", "HUD_BOX", {0, -105}, {220, 62});
         make_sprite(box->node(), "ICON_DIAMOND", "ICON_DIAMOND", {-70, 0}, {42, 42});
-        text(box->node(), "LABEL_PRICE", std::to_string(ticket_packs[i].price), {20, 0}, {130, 44}, 32,
-             kCream);
+        text(box->node(), "LABEL_PRICE", grouped(ticket_packs[i].price), {20, 0}, {130, 44}, 32, kCream);
         m.SHOP_TICKET[i] = Ref<Node>(&b->node());
     }
 }

@@ -2,6 +2,7 @@
 // counter and the purchase row.
 #include "scenes/page_rows.h"
 
+#include "core/number_text.h"
 #include "scenes/palette.h"
 #include "scenes/ui_build.h"
 
@@ -19,7 +20,7 @@ void CounterMirror::refresh() {
     if (has_shown_ && value == shown_) return;
     shown_ = value;
     has_shown_ = true;
-    if (Label* l = node().get<Label>()) l->text = std::to_string(value);
+    if (Label* l = node().get<Label>()) l->text = grouped(value);
 }
 
 void make_page_heading(Node& page, const std::string& hint, const std::string& counter_icon,

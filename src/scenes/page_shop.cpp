@@ -5,6 +5,7 @@
 #include <array>
 
 #include "core/mng_enum.h"
+#include "core/profile_keys.h"
 #include "platform/i18n.h"
 #include "platform/profile_store.h"
 #include "scenes/battle_pages.h"
@@ -42,7 +43,7 @@ constexpr float kRowPitch = 130;
 void build_shop_page(Node& page) {
     TOWER_UPGRADE* upgrade = find_scene_manager<TOWER_UPGRADE>(page);
     make_page_heading(page, tr_mark("다이아몬드로 영원히 강해집니다"), "ICON_DIAMOND",
-                      [] { return platform::profile().get_int("USER_DIAMOND"); });
+                      [] { return platform::profile().get_int(profile_key::USER_DIAMOND); });
     for (size_t i = 0; i < kRows.size(); ++i) {
         const ShopRow& r = kRows[i];
         PurchaseRow row = make_purchase_row(page, std::string("3_LABEL_") + r.rarity,

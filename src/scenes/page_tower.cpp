@@ -17,6 +17,7 @@
 #include "battle/inventory_support.h"
 #include "battle/mng_game.h"
 #include "core/mng_object.h"
+#include "core/number_text.h"
 #include "core/tower_id.h"
 #include "core/tower_table.h"
 #include "engine/node.h"
@@ -53,7 +54,7 @@ class TowerPageView : public Component {
     void update() override {
         MNG_OBJECT* o = MNG_OBJECT::H();
         if (!o) return;
-        if (Label* l = gold.get()) l->text = std::to_string(o->_MONEY);
+        if (Label* l = gold.get()) l->text = grouped(o->_MONEY);
         if (Label* l = tickets.get(); l && o->LABEL_TICKET) l->text = o->LABEL_TICKET->text;
         for (int r = 0; r < 5; ++r)
             for (int i = 0; i < 6; ++i)

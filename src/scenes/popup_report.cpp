@@ -23,7 +23,6 @@ namespace rimguard::scenes {
 
 namespace {
 
-constexpr Color kDim = rgb(0x000000, 0.78f);
 constexpr Color kBarBack = rgb(0x2A2440);
 constexpr Color kBarSlot = rgb(0xFFC60B);
 constexpr Color kBarTower = rgb(0x58B4FF);
@@ -190,7 +189,7 @@ void BattleReportView::show(const BattleReport& r) {
 
 BattleReportView* build_report_popup(Node& popups) {
     Node* popup = make_node(popups, "POPUP_REPORT");
-    make_blocker(*popup, "DIM", kDim);
+    make_blocker(*popup, "DIM", kDimBattleEnd);
     make_sprite(*popup, "PANEL", "UI_PANEL", {0, 0}, {660, 1140});
     text(*popup, "LABEL_TITLE", tr("전투 기록"), {0, 490}, {400, 56}, 44, kGold, Align::Center);
     text(*popup, "LABEL_SUMMARY", "", {0, 450}, {560, 34}, 26, kCream, Align::Center);

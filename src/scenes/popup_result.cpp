@@ -28,7 +28,6 @@ namespace rimguard::scenes {
 namespace {
 
 constexpr Color kExpBlue = rgb(0x58B4FF);
-constexpr Color kDim = rgb(0x000000, 0.72f);
 
 Node& scene_top(Node& n) {
     Node* top = &n;
@@ -128,7 +127,7 @@ void build_result_popup(Node& popups) {
 
     Node* popup = make_node(popups, "POPUP_RESULT");
     auto* view = popup->add<ResultPopupView>();
-    make_blocker(*popup, "DIM", kDim);
+    make_blocker(*popup, "DIM", kDimBattleEnd);
     make_sprite(*popup, "PANEL", "UI_PANEL", {0, 0}, {660, 1140});
     // The heading: won or lost, and under it the round the battle ended in.
     Label* title = text(*popup, "2_TITLE", tr("전투 결과"), {0, 500}, {500, 56}, 46, kGold);

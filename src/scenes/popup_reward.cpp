@@ -24,7 +24,6 @@ namespace rimguard::scenes {
 namespace {
 
 constexpr Color kDiamond = rgb(0x5ED0FF);
-constexpr Color kDim = rgb(0x000000, 0.62f);
 
 std::unique_ptr<Node> gift_box() {
     auto box = std::make_unique<Node>("GIFTBOX");

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/mng_object.h"
+#include "core/profile_keys.h"
 #include "engine/ui/sprite.h"
 #include "platform/i18n.h"
 #include "platform/profile_store.h"
@@ -73,13 +74,14 @@ std::optional<NoticeTexts> short_of_gold(int32_t price) {
 }
 
 std::optional<NoticeTexts> short_of_tickets(int32_t price) {
-    return shortage(price, platform::profile().get_int("USER_TICKET"), tr_mark("티켓이 부족해요"),
+    return shortage(price, platform::profile().get_int(profile_key::USER_TICKET), tr_mark("티켓이 부족해요"),
                     tr_mark("[FFC60B]{amount} 티켓[-]이 더 필요해요"), "ICON_TICKET");
 }
 
 std::optional<NoticeTexts> short_of_diamonds(int32_t price) {
-    return shortage(price, platform::profile().get_int("USER_DIAMOND"), tr_mark("다이아가 부족해요"),
-                    tr_mark("[FFC60B]{amount} 다이아[-]가 더 필요해요"), "ICON_DIAMOND");
+    return shortage(price, platform::profile().get_int(profile_key::USER_DIAMOND),
+                    tr_mark("다이아가 부족해요"), tr_mark("[FFC60B]{amount} 다이아[-]가 더 필요해요"),
+                    "ICON_DIAMOND");
 }
 
 NoticeTexts refusal(std::string title, std::string text, std::string picture) {

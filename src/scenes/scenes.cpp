@@ -20,6 +20,7 @@
 #include "platform/profile_store.h"
 #include "scenes/battle_scene.h"
 #include "scenes/lobby_scene.h"
+#include "scenes/palette.h"
 #include "scenes/reward_templates.h"
 #include "scenes/scene_flow.h"
 #include "scenes/service_screens.h"
@@ -101,7 +102,7 @@ void show_unsaved_notice() {
 
 Node* build_notice_panel(Node& ui, const std::string& name, const std::string& text) {
     Node* notice = make_node(ui, name);
-    make_blocker(*notice, "DIM", rgb(0x000000, 0.6f));
+    make_blocker(*notice, "DIM", kDim);
     make_sprite(*notice, "PANEL", "UI_PANEL", {0, 0}, {620, 420});
     make_label(*notice, "LABEL_TITLE", tr("알림"), {0, 140}, {560, 60}, 40, rgb(0xFFC60B));
     // one sentence a line: the panel is narrow

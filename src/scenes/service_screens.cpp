@@ -25,7 +25,6 @@ namespace rimguard::scenes {
 
 namespace {
 
-constexpr Color kDim = rgb(0x000000, 0.7f);
 constexpr Color kLocked = rgb(0x8A8294);
 constexpr Color kMine = rgb(0x3A2E12);
 // The video clip's layout: the arena's centre and the logo above its rim, clear of each other.

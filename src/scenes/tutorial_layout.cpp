@@ -42,7 +42,6 @@ namespace rimguard::scenes {
 
 namespace {
 
-constexpr Color kDim = rgb(0x000000, 0.7f);
 constexpr Color kFrame = rgb(0xFFC60B);
 constexpr Color kHpFrame = rgb(0xFF5A4A);
 constexpr Color kClear = rgb(0x000000, 0.0f);
@@ -317,7 +316,7 @@ void dim_around(Node& overlay, const std::vector<Rect>& holes) {
         for (const auto& [from, to] : gaps) {
             if (from > x)
                 make_sprite(overlay, "DIM_" + std::to_string(piece++), "", {(x + from) / 2, mid},
-                            {from - x, hi - lo}, kDim);
+                            {from - x, hi - lo}, kDimSpotlight);
             x = std::max(x, to);
         }
     }

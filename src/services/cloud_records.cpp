@@ -7,7 +7,9 @@
 #include <limits>
 #include <string_view>
 
+#include "core/mng_enum.h"
 #include "core/mng_exp.h"
+#include "core/mng_round.h"
 #include "core/profile_keys.h"
 #include "platform/i18n.h"
 #include "platform/profile_store.h"
@@ -19,27 +21,20 @@ namespace rimguard {
 using nlohmann::json;
 using nlohmann::ordered_json;
 
-const std::array<InfoField, 19> user_info_fields = {{
-    {"_LEVEL", "USER_LEVEL"},
-    {"_EXP", "USER_EXP"},
-    {"_DIAMOND", "USER_DIAMOND"},
-    {"_TICKET", "USER_TICKET"},
-    {"_DAMAGE", "USER_DAMAGE"},
-    {"_UPGRADE_NORMAL", "SHOP_NORMAL"},
-    {"_UPGRADE_MAGIC", "SHOP_MAGIC"},
-    {"_UPGRADE_RARE", "SHOP_RARE"},
-    {"_UPGRADE_UNIQUE", "SHOP_UNIQUE"},
-    {"_UPGRADE_EPIC", "SHOP_EPIC"},
-    {"_CLEAR_UNRANKED", "CLEAR_UNRANKED"},
-    {"_CLEAR_IRON", "CLEAR_IRON"},
-    {"_CLEAR_BRONZE", "CLEAR_BRONZE"},
-    {"_CLEAR_SILVER", "CLEAR_SILVER"},
-    {"_CLEAR_GOLD", "CLEAR_GOLD"},
-    {"_CLEAR_PLATINUM", "CLEAR_PLATINUM"},
-    {"_CLEAR_DIAMOND", "CLEAR_DIAMOND"},
-    {"_CLEAR_MASTER", "CLEAR_MASTER"},
-    {"_CLEAR_CHALLENGER", "CLEAR_CHALLENGER"},
-}};
+const std::array<InfoField, 19> user_info_fields = [] {
+    namespace k = profile_key;
+    std::array<InfoField, 19> f = {{
+        {"_LEVEL", k::USER_LEVEL},
+        {"_EXP", k::USER_EXP},
+        {"_DIAMOND", k::USER_DIAMOND},
+        {"_TICKET", k::USER_TICKET},
+        {"_DAMAGE", k::USER_DAMAGE},
+    }};
+    size_t i = 5;
+    for (const RarityRow& r : rarity_table) f[i++] = {"_UPGRADE_" + std::string(r.name), shop_key(r.name)};
+    for (const GameMode& m : game_modes) f[i++] = {"_CLEAR_" + std::string(m.name), clear_key(m.name)};
+    return f;
+}();
 
 namespace {
 
@@ -152,14 +147,13 @@ bool read_user_info(const std::string& text, const ExpTables& tables, USER_INFO&
         r._NAME = it->get<std::string>().substr(0, 64);
     auto s = slots(r);
     for (size_t i = 0; i < user_info_fields.size(); ++i) {
-        const char* member = user_info_fields[i].member;
+        const std::string& member = user_info_fields[i].member;
         auto it = doc.find(member);
-        if (it == doc.end()) return why = std::string("the record has no ") + member, false;
+        if (it == doc.end()) return why = "the record has no " + member, false;
         int64_t hi = kIntMax;
         if (i == 0) hi = BALANCE::LEVEL_MAX;
-        if (std::string_view(user_info_fields[i].profile_key).rfind("SHOP_", 0) == 0) hi = kShopLevelMax;
-        if (!whole(*it, 0, hi, *s[i]))
-            return why = std::string(member) + " is not a whole number in its range", false;
+        if (user_info_fields[i].profile_key.starts_with(shop_key_prefix)) hi = kShopLevelMax;
+        if (!whole(*it, 0, hi, *s[i])) return why = member + " is not a whole number in its range", false;
     }
     if (r._EXP > tables.LEVEL[static_cast<size_t>(r._LEVEL)]._MAX_EXP)
         return why = "_EXP is beyond its level", false;
@@ -200,6 +194,9 @@ USER_ACHIEVEMENT build_user_achievement() {
     char* end = nullptr;
     long long n = std::strtoll(best.c_str(), &end, 10);
     r._BEST_SCORE = *end == '\0' && n > 0 ? std::min<long long>(n, kBestScoreMax) : 0;
+    for (size_t m = 0; m < game_modes.size(); ++m)
+        r._BEST_ROUND[m] =
+            std::clamp(platform::profile().get_int(best_round_key(game_modes[m].name), 0), 0, round_count);
     return r;
 }
 
@@ -209,6 +206,9 @@ ordered_json to_json(const USER_ACHIEVEMENT& r) {
     for (size_t i = 0; i < achievement_names.size(); ++i)
         if (!r._DATE[i].empty()) j["_DATE"][std::string(achievement_names[i])] = r._DATE[i];
     j["_BEST_SCORE"] = r._BEST_SCORE;
+    j["_BEST_ROUND"] = ordered_json::object();
+    for (size_t m = 0; m < game_modes.size(); ++m)
+        if (r._BEST_ROUND[m] > 0) j["_BEST_ROUND"][std::string(game_modes[m].name)] = r._BEST_ROUND[m];
     return j;
 }
 
@@ -240,6 +240,14 @@ bool read_user_achievement(const json& doc, USER_ACHIEVEMENT& out, std::string& 
         if (!whole(*best, 0, kBestScoreMax, v))
             return why = "_BEST_SCORE is not a whole number in its range", false;
         r._BEST_SCORE = v;
+    }
+    if (auto rounds = doc.find("_BEST_ROUND"); rounds != doc.end() && !rounds->is_null()) {
+        if (!rounds->is_object()) return why = "_BEST_ROUND is not an object", false;
+        for (size_t m = 0; m < game_modes.size(); ++m) {
+            auto v = rounds->find(std::string(game_modes[m].name));
+            if (v != rounds->end() && !whole(*v, 0, round_count, r._BEST_ROUND[m]))
+                return why = "_BEST_ROUND holds a value that is no round", false;
+        }
     }
     out = r;
     return true;
@@ -276,6 +284,8 @@ USER_ACHIEVEMENT merged(const USER_ACHIEVEMENT& a, const USER_ACHIEVEMENT& b) {
         m._DATE[i] = x.empty() ? y : (y.empty() ? x : std::min(x, y));  // dates compare as text
     }
     m._BEST_SCORE = std::max(a._BEST_SCORE, b._BEST_SCORE);
+    for (size_t i = 0; i < m._BEST_ROUND.size(); ++i)
+        m._BEST_ROUND[i] = std::max(a._BEST_ROUND[i], b._BEST_ROUND[i]);
     return m;
 }
 
@@ -285,6 +295,11 @@ void apply_achievement(const USER_ACHIEVEMENT& a) {
     for (size_t i = 0; i < achievement_names.size(); ++i)
         if (a._DATE[i] != now._DATE[i]) state.set(achievement_state_key(achievement_names[i]), a._DATE[i]);
     if (a._BEST_SCORE != now._BEST_SCORE) state.set(kBestScoreKey, std::to_string(a._BEST_SCORE));
+    if (a._BEST_ROUND == now._BEST_ROUND) return;
+    platform::ProfileBatch batch(platform::profile());
+    for (size_t m = 0; m < game_modes.size(); ++m)
+        if (a._BEST_ROUND[m] != now._BEST_ROUND[m])
+            platform::profile().set_int(best_round_key(game_modes[m].name), a._BEST_ROUND[m]);
 }
 
 std::vector<RecordDifference> record_differences(const USER_INFO& li, const USER_RELIC& lr,
@@ -301,19 +316,18 @@ std::vector<RecordDifference> record_differences(const USER_INFO& li, const USER
     add(tr("다이아"), li._DIAMOND, ci._DIAMOND);
     add(tr("티켓"), li._TICKET, ci._TICKET);
     add(tr("최고 데미지"), li._DAMAGE, ci._DAMAGE);
-    const char* rarities[] = {"NORMAL", "MAGIC", "RARE", "UNIQUE", "EPIC"};
     const int32_t* lu[] = {&li._UPGRADE_NORMAL, &li._UPGRADE_MAGIC, &li._UPGRADE_RARE, &li._UPGRADE_UNIQUE,
                            &li._UPGRADE_EPIC};
     const int32_t* cu[] = {&ci._UPGRADE_NORMAL, &ci._UPGRADE_MAGIC, &ci._UPGRADE_RARE, &ci._UPGRADE_UNIQUE,
                            &ci._UPGRADE_EPIC};
-    for (int i = 0; i < 5; ++i) add(trf("영구 강화 {rarity}", {{"rarity", rarities[i]}}), *lu[i], *cu[i]);
+    for (size_t i = 0; i < rarity_table.size(); ++i)
+        add(trf("영구 강화 {rarity}", {{"rarity", std::string(rarity_table[i].name)}}), *lu[i], *cu[i]);
     for (int n = 0; n < LENGTH::QUANTITY_RELIC; ++n) {
         add(trf("유물 {n} 레벨", {{"n", n + 1}}), lr._RELIC_LEVEL[n], cr._RELIC_LEVEL[n]);
         add(trf("유물 {n} 경험치", {{"n", n + 1}}), lr._RELIC_EXP[n], cr._RELIC_EXP[n]);
     }
     for (size_t m = 0; m < li._CLEAR.size(); ++m) {
-        std::string mode(achievement_names[m].substr(6));  // "CLEAR_IRON" -> "IRON"
-        add(trf("{mode} 클리어", {{"mode", mode}}), li._CLEAR[m], ci._CLEAR[m]);
+        add(trf("{mode} 클리어", {{"mode", std::string(game_modes[m].name)}}), li._CLEAR[m], ci._CLEAR[m]);
     }
     return out;
 }

@@ -1,6 +1,7 @@
 // The records of the cloud backup, USER_INFO and USER_RELIC (built from the profile store) and
 // USER_ACHIEVEMENT (the achievements with the date of their first unlock and the best damage
-// score, from the game services' own state): written as JSON with the members in the record's
+// score, from the game services' own state, and the best round each mode's battles reached, from
+// the profile): written as JSON with the members in the record's
 // order, and read back from a cloud answer with every member checked (present, a whole number,
 // inside its range) before anything is staged. The three travel together as the player's node
 // ("USER" / key), so one conditional write replaces them all or none.
@@ -41,11 +42,12 @@ struct USER_RELIC {
     bool operator==(const USER_RELIC&) const = default;
 };
 
-// What the player owns beside the profile: never replaced, merged (each achievement keeps its
-// earlier date, the best score the higher one).
+// What the player owns beside the clears and the experience: never replaced, merged (each
+// achievement keeps its earlier date, the best score and each best round the higher one).
 struct USER_ACHIEVEMENT {
     std::array<std::string, 9> _DATE;  // by achievement_names; "2026-12-24", empty while locked
     int64_t _BEST_SCORE = 0;
+    std::array<int32_t, 9> _BEST_ROUND{};  // by game_modes; 0 before a mode's first battle .. 50
 
     bool operator==(const USER_ACHIEVEMENT&) const = default;
 };
@@ -60,15 +62,15 @@ struct CloudRecord {
 // The integer members of USER_INFO in the record's order ("_LEVEL" .. "_CLEAR_CHALLENGER") with
 // the profile key each comes from.
 struct InfoField {
-    const char* member;
-    const char* profile_key;
+    std::string member;
+    std::string profile_key;
 };
 extern const std::array<InfoField, 19> user_info_fields;
 
 // Built from platform::profile() at this moment.
 USER_INFO build_user_info(const std::string& name);
 USER_RELIC build_user_relic();
-// From platform::service_state() at this moment.
+// From platform::service_state() (and the best rounds from platform::profile()) at this moment.
 USER_ACHIEVEMENT build_user_achievement();
 
 nlohmann::ordered_json to_json(const USER_INFO& r);
@@ -90,9 +92,10 @@ bool read_user_relic(const std::string& text, const ExpTables& tables, USER_RELI
 bool read_user_node(const std::string& text, const ExpTables& tables, CloudRecord& out, bool& had,
                     std::string& why);
 
-// Each achievement's earlier date, the higher score.
+// Each achievement's earlier date, the higher score, each mode's higher best round.
 USER_ACHIEVEMENT merged(const USER_ACHIEVEMENT& a, const USER_ACHIEVEMENT& b);
-// Writes the achievements and the best score to platform::service_state().
+// Writes the achievements and the best score to platform::service_state(), the best rounds that
+// differ to platform::profile().
 void apply_achievement(const USER_ACHIEVEMENT& a);
 
 // One line of the keep-which prompt: what differs between this device's record and the cloud's.

@@ -14,15 +14,17 @@
 #include <string_view>
 #include <vector>
 
+#include "core/profile_keys.h"
 #include "core/singleton.h"
 
 namespace rimguard {
 
-// The achievements, addressed by the clear key of their game mode, in the table's order.
-inline constexpr std::array<std::string_view, 9> achievement_names = {
-    "CLEAR_UNRANKED", "CLEAR_IRON",    "CLEAR_BRONZE", "CLEAR_SILVER",     "CLEAR_GOLD",
-    "CLEAR_PLATINUM", "CLEAR_DIAMOND", "CLEAR_MASTER", "CLEAR_CHALLENGER",
-};
+// The achievements, addressed by the clear key of their game mode, in the mode table's order.
+inline const std::array<std::string, game_modes.size()> achievement_names = [] {
+    std::array<std::string, game_modes.size()> names;
+    for (size_t m = 0; m < game_modes.size(); ++m) names[m] = clear_key(game_modes[m].name);
+    return names;
+}();
 
 // Where platform::service_state() keeps them: an achievement's unlock date, the best score, and
 // this player's public id on the shared board (the server names rows by it, never by the key).

@@ -15,6 +15,7 @@
 #include "core/mng_enum.h"
 #include "core/mng_object.h"
 #include "core/mng_round.h"
+#include "core/number_text.h"
 #include "engine/engine.h"
 #include "platform/i18n.h"
 #include "services/mng_sound.h"
@@ -107,7 +108,7 @@ void MNG_POPUP::OPEN_POPUP_EQUIP(Node& _sell) {
     if (sprite->sprite_name == "SELL_LOCK") {
         MNG_OBJECT* o = MNG_OBJECT::H();
         if (o)
-            if (Label* price = o->LABEL_EQUIP_PRICE.get()) price->text = std::to_string(o->_PRICE_EQUIP);
+            if (Label* price = o->LABEL_EQUIP_PRICE.get()) price->text = grouped(o->_PRICE_EQUIP);
         if (Node* popup = POPUP_EQUIP.get()) {
             if (Node* warning = popup->find("6_WARNING")) warning->set_active(false);
             popup->set_active(true);

@@ -9,6 +9,7 @@
 
 #include "core/mng_enum.h"
 #include "core/mng_object.h"
+#include "core/profile_keys.h"
 #include "core/scene_names.h"
 #include "engine/engine.h"
 #include "platform/i18n.h"
@@ -208,7 +209,7 @@ void MNG_TUTORIAL::CTRL_STEP() {
 void MNG_TUTORIAL::end_tutorial() {
     awaited_step_ = -1;  // nothing more to press
     set_play(PAUSE::PLAY);
-    platform::profile().set_int("USER_TUTORIAL", TUTORIAL::SAW);
+    platform::profile().set_int(profile_key::USER_TUTORIAL, TUTORIAL::SAW);
     engine::eng().fade_load_scene(scenes::kLobbyScene, 0.25f, 0.25f, {0, 0, 0, 1});
 }
 

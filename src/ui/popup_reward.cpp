@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/battle_events.h"
+#include "core/number_text.h"
 #include "engine/engine.h"
 #include "ui/mng_popup.h"
 #include "ui/popup_views.h"
@@ -19,7 +20,7 @@ void MNG_POPUP::OPEN_POPUP_REWARD(int _diamond) {
     int tripled = 3 * _diamond;
     if (GiftBonus* bonus = GiftBonus::H()) tripled = bonus->triple_bonus();
     if (RewardPopupView* view = view_of<RewardPopupView>(POPUP_REWARD))
-        if (engine::Label* amount = view->amount.get()) amount->text = "x " + std::to_string(tripled);
+        if (engine::Label* amount = view->amount.get()) amount->text = "x " + grouped(tripled);
 }
 
 }  // namespace rimguard

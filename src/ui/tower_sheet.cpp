@@ -14,6 +14,8 @@
 #include "combat/mng_tower.h"
 #include "combat/tower_records.h"
 #include "core/mng_relic.h"
+#include "core/number_text.h"
+#include "core/profile_keys.h"
 #include "core/tower_id.h"
 #include "core/tower_table.h"
 #include "engine/reflect.h"
@@ -72,9 +74,9 @@ float relic_notice(const std::string& key) {
     return spare.GET_RELIC_STAT_NOTICE(key);
 }
 
-// Fixed point without decimals, halves upwards ("F0").
+// Whole, halves upwards, with thousands separators ("1,235").
 std::string whole(float v) {
-    return std::to_string(static_cast<long long>(std::floor(static_cast<double>(v) + 0.5)));
+    return grouped(static_cast<long long>(std::floor(static_cast<double>(v) + 0.5)));
 }
 
 struct SheetWidgets {
@@ -102,10 +104,10 @@ void MNG_POPUP::TOWER_INFO(const std::string& _tower) {
 
     const std::string rate(rarity_name(tower_rarity(_tower)));
     const float d = stats.damage;
-    const float s = static_cast<float>(platform::profile().get_int("SHOP_" + rate, 0));
+    const float s = static_cast<float>(platform::profile().get_int(shop_key(rate), 0));
     const TOWER_UPGRADE* upgrade = TOWER_UPGRADE::H();
     const float u = upgrade ? static_cast<float>(upgrade->GET_UPGRADE(rate)) : 0.0f;
-    const float r0 = relic_notice("RELIC_LEVEL_0");
+    const float r0 = relic_notice(relic_level_key(0));
 
     const float base = scaled_damage(d, s, 0, 1);  // D + D / 100 x S
     const float bonus = u + (d + u) * r0;

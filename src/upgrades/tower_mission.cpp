@@ -15,6 +15,8 @@
 #include "core/battle_events.h"
 #include "core/battle_tally.h"
 #include "core/mng_object.h"
+#include "core/number_text.h"
+#include "core/profile_keys.h"
 #include "core/tower_table.h"
 #include "core/value_ranges.h"
 #include "platform/i18n.h"
@@ -171,21 +173,19 @@ int32_t mission_reward(std::string_view tag) {
 
 void TOWER_MISSION::start() {
     // Only a snapshot flagged present (1) restores the missions; any other value means none.
-    if (platform::profile().get_int("SAVED_GAME") != SAVED::SAVED) INIT_MISSION();
+    if (platform::profile().get_int(profile_key::SAVED_GAME) != SAVED::SAVED) INIT_MISSION();
 }
 
 void TOWER_MISSION::INIT_MISSION() {
     _CLEAR_MISSION[0] = false;
     _REWARD_ORIGINAL_MISSION[0] = kOriginalRewards[0];
     _RANDOM_MISSION = engine::eng().random_range(0, LENGTH::QUANTITY_TOWER);
-    if (engine::Label* l = ORIGINAL_REWARD[0].get())
-        l->text = "+" + std::to_string(_REWARD_ORIGINAL_MISSION[0]);
+    if (engine::Label* l = ORIGINAL_REWARD[0].get()) l->text = "+" + grouped(_REWARD_ORIGINAL_MISSION[0]);
     if (engine::Label* l = ORIGINAL_NOTICE[0].get()) l->text = mission_zero_description(_RANDOM_MISSION);
     for (int32_t i = 1; i < LENGTH::QUANTITY_MISSION; ++i) {
         _CLEAR_MISSION[i] = false;
         _REWARD_ORIGINAL_MISSION[i] = kOriginalRewards[i];
-        if (engine::Label* l = ORIGINAL_REWARD[i].get())
-            l->text = "+" + std::to_string(_REWARD_ORIGINAL_MISSION[i]);
+        if (engine::Label* l = ORIGINAL_REWARD[i].get()) l->text = "+" + grouped(_REWARD_ORIGINAL_MISSION[i]);
     }
     _FEVER_COUNT = 0;
     _CLEAR_HIDDEN.fill(false);
@@ -236,8 +236,7 @@ void TOWER_MISSION::restore_mission_notice(const std::string& _notice) {
 void TOWER_MISSION::write_original_rewards() {
     _REWARD_ORIGINAL_MISSION = kOriginalRewards;
     for (int32_t i = 0; i < LENGTH::QUANTITY_MISSION; ++i)
-        if (engine::Label* l = ORIGINAL_REWARD[i].get())
-            l->text = "+" + std::to_string(_REWARD_ORIGINAL_MISSION[i]);
+        if (engine::Label* l = ORIGINAL_REWARD[i].get()) l->text = "+" + grouped(_REWARD_ORIGINAL_MISSION[i]);
 }
 
 // The page's mark of a completed ordinary mission: "완료" in the battle's second font on a light

@@ -16,6 +16,7 @@
 #include "core/mng_enum.h"
 #include "core/mng_object.h"
 #include "core/mng_relic.h"
+#include "core/number_text.h"
 #include "core/profile_keys.h"
 #include "core/purchase.h"
 #include "core/tower_id.h"
@@ -147,12 +148,12 @@ void TOWER_UPGRADE::SET_UPGRADE() {
     SET_START();
     for (int32_t r = RATE::NORMAL; r <= RATE::EPIC; ++r) {
         set_text(this->*kRarities[r].notice, rarity_upgrade_notice(r, this->*kRarities[r].level));
-        set_text(this->*kRarities[r].price_label, std::to_string(this->*kRarities[r].price));
+        set_text(this->*kRarities[r].price_label, grouped(this->*kRarities[r].price));
     }
     set_text(NOTICE_HP_MAX, hp_max_upgrade_notice(_UPGRADE_HP_MAX));
-    set_text(PRICE_HP_MAX, std::to_string(_PRICE_HP_MAX));
+    set_text(PRICE_HP_MAX, grouped(_PRICE_HP_MAX));
     set_text(NOTICE_HP_REGEN, hp_regen_upgrade_notice(_UPGRADE_HP_REGEN));
-    set_text(PRICE_HP_REGEN, _UPGRADE_HP_REGEN >= kRegenCap ? "-" : std::to_string(_PRICE_HP_REGEN));
+    set_text(PRICE_HP_REGEN, _UPGRADE_HP_REGEN >= kRegenCap ? "-" : grouped(_PRICE_HP_REGEN));
 }
 
 void TOWER_UPGRADE::SET_INFINITY_UPGRADE() {

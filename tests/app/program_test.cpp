@@ -11,16 +11,18 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/options.h"
-#include "app/runner.h"
 #include "core/data_dir.h"
 #include "core/profile_keys.h"
 #include "platform/write_protected.h"
+#include "play/runner.h"
 #include "support/run_binary.h"
 
 namespace fs = std::filesystem;
@@ -265,6 +267,31 @@ TEST(Binary, headless_prints_to_stdout_and_a_bad_line_exits_with_status_two) {
     const std::string& errors = run.err;
     EXPECT_EQ(printed, "profile USER_TICKET = 12\n");
     EXPECT_NE(errors.find("s.txt:3: 'explode': unknown command explode"), std::string::npos) << errors;
+}
+
+// The tools in tools/ read the modes and rarities here instead of listing them.
+TEST(Binary, tables_prints_the_modes_and_rarities_in_their_order) {
+    const rimguard::tests::BinaryRun run = rimguard::tests::run_program(RIMGUARD_BINARY, "--tables");
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), 0);
+    const nlohmann::json j = nlohmann::json::parse(run.out, nullptr, false);
+    ASSERT_TRUE(j.is_object()) << run.out;
+    std::vector<std::pair<std::string, int>> modes;
+    for (const auto& m : j["modes"]) modes.emplace_back(m["name"], m["value"]);
+    EXPECT_EQ(modes, (std::vector<std::pair<std::string, int>>{{"UNRANKED", 100},
+                                                               {"IRON", 150},
+                                                               {"BRONZE", 200},
+                                                               {"SILVER", 300},
+                                                               {"GOLD", 500},
+                                                               {"PLATINUM", 750},
+                                                               {"DIAMOND", 1000},
+                                                               {"MASTER", 2000},
+                                                               {"CHALLENGER", 3000}}));
+    EXPECT_EQ(j["modes"][8]["reward_ticket"], 550);
+    std::vector<std::string> rarities;
+    for (const auto& r : j["rarities"]) rarities.push_back(r["name"]);
+    EXPECT_EQ(rarities, (std::vector<std::string>{"NORMAL", "MAGIC", "RARE", "UNIQUE", "EPIC"}));
+    EXPECT_EQ(j["rarities"][4]["value"], 4);
 }
 
 // A launch on a copy of the shipped data folder in which `change` has damaged a file; the launch

@@ -8,9 +8,9 @@
 #include <sstream>
 
 #include "app/program.h"
-#include "app/runner.h"
 #include "platform/network.h"
 #include "platform/settings.h"
+#include "play/runner.h"
 
 namespace fs = std::filesystem;
 using platform::NetworkMode;

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/replay.h"
+#include "play/replay.h"
 #include "support/run_binary.h"
 
 namespace fs = std::filesystem;

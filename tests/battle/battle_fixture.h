@@ -14,7 +14,6 @@
 #include <memory>
 #include <string>
 
-#include "app/runner.h"
 #include "battle/mng_game.h"
 #include "combat/mng_tower.h"
 #include "core/mng_data.h"
@@ -23,6 +22,7 @@
 #include "core/mng_round.h"
 #include "engine/engine.h"
 #include "platform/profile_store.h"
+#include "play/runner.h"
 #include "scenes/scene_flow.h"
 #include "scenes/scenes.h"
 #include "support/quiet_engine.h"

@@ -237,7 +237,7 @@ TEST_F(Result, all_rounds_cleared_count_a_clear_and_the_damage_on_the_puppet_aga
         seconds(0.75);
         EXPECT_EQ(badge(), c.beaten) << "the badge stays until the player leaves";
         seconds(1);  // a hundred steps of 12345, one a frame
-        EXPECT_EQ(text("4_DAMAGE/LABEL_DAMAGE"), "+1234567");
+        EXPECT_EQ(text("4_DAMAGE/LABEL_DAMAGE"), "+1,234,567");
     }
 }
 
@@ -296,8 +296,8 @@ TEST_F(Result, a_count_up_steps_each_frame_and_always_ends_on_its_destination) {
         {0, 25, 11, {"+0 G", "+11 G", "+22 G", "+25 G"}},
         {30, 25, 1, {"+25 G"}},  // already past: the destination at once
         {25, 25, 12345, {"+25 G"}},
-        {0, 3, 0, {"+3 G"}},                                     // a step that would never arrive
-        {0, 2147483647, 2147483647, {"+0 G", "+2147483647 G"}},  // no wrap past the top
+        {0, 3, 0, {"+3 G"}},                                        // a step that would never arrive
+        {0, 2147483647, 2147483647, {"+0 G", "+2,147,483,647 G"}},  // no wrap past the top
     };
     battle();
     for (const Case& c : cases) {

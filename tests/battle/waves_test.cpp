@@ -39,7 +39,7 @@ TEST_F(Waves, a_boss_round_in_iron_shows_both_panels_with_the_boss_numbers) {
     EXPECT_EQ(row(minion, "3_TITLE"), "10");
     EXPECT_EQ(row(minion, "3_HP"), "60");
     EXPECT_EQ(row(minion, "3_SPEED"), "90");
-    EXPECT_EQ(row(boss, "3_HP"), "3000");
+    EXPECT_EQ(row(boss, "3_HP"), "3,000");
     EXPECT_EQ(row(boss, "3_SPEED"), "18");
     EXPECT_EQ(row(boss, "3_DAMAGE"), "4");
     EXPECT_EQ(o().UI.get(), boss);  // the panel created last
@@ -67,7 +67,7 @@ TEST_F(Waves, the_last_band_and_boss_use_their_own_panels) {
     seconds(1);
     EXPECT_TRUE(panel("INFO_MONSTER_5"));
     ASSERT_TRUE(panel("INFO_BOSS_5"));
-    EXPECT_EQ(row(panel("INFO_BOSS_5"), "3_HP"), "420000");
+    EXPECT_EQ(row(panel("INFO_BOSS_5"), "3_HP"), "420,000");
 }
 
 TEST_F(Waves, a_spawn_phase_within_three_seconds_of_the_last_shows_no_new_panel) {

@@ -35,6 +35,25 @@ TEST_F(MngDataProfile, first_launch_seeds_every_catalogue_key_with_zero) {
     EXPECT_FALSE(store->has_key("RELIC_LEVEL_8"));
 }
 
+// The stored names are the profile file's format: the catalogue built from the mode, rarity and
+// relic tables must name exactly the keys that earlier profiles hold, in the seeding order.
+TEST(ProfileKeys, the_catalogue_names_the_stored_keys_in_the_seeding_order) {
+    std::vector<std::string> expected = {"USER_LEVEL",  "USER_EXP",      "USER_DIAMOND", "USER_TICKET",
+                                         "USER_DAMAGE", "USER_TUTORIAL", "USER_PLEASE"};
+    for (int n = 0; n < 8; ++n) {
+        expected.push_back("RELIC_LEVEL_" + std::to_string(n));
+        expected.push_back("RELIC_EXP_" + std::to_string(n));
+    }
+    const char* modes[] = {"UNRANKED", "IRON",    "BRONZE", "SILVER",    "GOLD",
+                           "PLATINUM", "DIAMOND", "MASTER", "CHALLENGER"};
+    for (const char* r : {"NORMAL", "MAGIC", "RARE", "UNIQUE", "EPIC"})
+        expected.push_back(std::string("SHOP_") + r);
+    for (const char* m : modes) expected.push_back(std::string("CLEAR_") + m);
+    expected.push_back("SAVED_GAME");
+    for (const char* m : modes) expected.push_back(std::string("BEST_ROUND_") + m);
+    EXPECT_EQ(profile_key_catalogue, expected);
+}
+
 TEST_F(MngDataProfile, later_launch_keeps_values_and_recreates_a_deleted_key) {
     data.INIT_DATA();
     data.SET_DATA("USER_DIAMOND", 340);

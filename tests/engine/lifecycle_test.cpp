@@ -35,12 +35,17 @@ TEST_F(EngineTest, awake_on_entering_the_scene_start_before_the_first_update) {
     g_events.clear();
     auto tree = std::make_unique<Node>("prefab");
     auto* p = tree->add<Probe>("p");
+    struct Inherits : Probe {  // its start and update are its base's
+        Inherits() : Probe("q") {}
+    };
+    auto* q = tree->create_child("child")->add<Inherits>();
     EXPECT_TRUE(g_events.empty());  // a detached tree is not awake yet
     e.adopt(std::move(tree));
-    EXPECT_EQ(g_events, (std::vector<std::string>{"p:awake"}));
+    EXPECT_EQ(g_events, (std::vector<std::string>{"p:awake", "q:awake"}));
     frames(2);
-    EXPECT_EQ(g_events.back(), "p:start");
+    EXPECT_EQ(g_events, (std::vector<std::string>{"p:awake", "q:awake", "p:start", "q:start"}));
     EXPECT_EQ(p->updates, 2);
+    EXPECT_EQ(q->updates, 2);
 }
 
 TEST_F(EngineTest, destruction_at_once_at_the_end_of_the_frame_and_after_a_delay) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -373,6 +374,86 @@ TEST_F(PhysicsTest, unusable_shapes_touch_nothing_and_say_why) {
     frame();
     EXPECT_EQ(hits(box), 5u);
     EXPECT_TRUE(eng.log_lines().empty());
+}
+
+// Colliders on one layer keep their pairs from step to step; the same crowd with a mask each (a
+// group each, so every pair is looked up afresh at each step) must begin the same contacts, in the
+// same order, and touch as many pairs, through drifts within the boxes' padding, fast moves,
+// sweeps, jumps, switching off and on, shapes that change and masks that shut.
+TEST(PhysicsCrowdTest, kept_pairs_begin_the_same_contacts_as_pairs_looked_up_at_every_step) {
+    constexpr int kColliders = 60;
+    auto run = [](bool mask_each) {
+        Engine eng{rimguard::testing::quiet_engine_config()};
+        struct Logger : Component {
+            std::vector<std::string>* log = nullptr;
+            void on_trigger_enter(Collider& other) override {
+                log->push_back(node().name() + " < " + other.node().name());
+            }
+        };
+        std::vector<std::string> log;
+        auto own_mask = [mask_each](int i) {
+            return mask_each ? static_cast<uint16_t>(1 | (i + 1) << 1) : 0xFFFF;
+        };
+        std::mt19937 rng(11);
+        auto uniform = [&rng](float lo, float hi) {
+            return std::uniform_real_distribution<float>(lo, hi)(rng);
+        };
+        auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+        const float speeds[] = {0, 0.002f, 0.05f, 0.3f};  // still, within the padding, walking, racing
+        std::vector<Node*> nodes;
+        std::vector<Vec2> velocity;
+        for (int i = 0; i < kColliders; ++i) {
+            Node* n = eng.scene_root().create_child("N" + std::to_string(i));
+            n->local_position = {uniform(-5, 5), uniform(-5, 5), 0};
+            n->add<Logger>()->log = &log;
+            const float size = uniform(0.3f, 1.2f);
+            Collider* c = i % 3 == 0   ? Collider::circle(*n, size / 2)
+                          : i % 3 == 1 ? Collider::box(*n, {size, size * 0.6f})
+                                       : Collider::polygon(*n, {{0, 0}, {size, 0}, {0, size}});
+            c->sweep = i % 7 == 0;
+            c->mask = own_mask(i);
+            const float angle = uniform(0, 6.2832f), speed = speeds[pick(4)];
+            velocity.push_back({speed * std::cos(angle), speed * std::sin(angle)});
+            nodes.push_back(n);
+        }
+        for (int frame = 0; frame < 300; ++frame) {
+            for (int i = 0; i < kColliders; ++i) {
+                Vec3& p = nodes[i]->local_position;
+                p.x += velocity[i].x, p.y += velocity[i].y;
+                if (std::fabs(p.x) > 5) velocity[i].x = -velocity[i].x;
+                if (std::fabs(p.y) > 5) velocity[i].y = -velocity[i].y;
+            }
+            const int i = pick(kColliders);
+            Node* n = nodes[i];
+            auto* c = n->get<Collider>();
+            switch (pick(6)) {
+                case 0:
+                    c->set_enabled(!c->enabled());
+                    break;
+                case 1:
+                    n->local_position = {uniform(-5, 5), uniform(-5, 5), 0};  // a jump
+                    break;
+                case 2:
+                    n->local_rotation.z += 30;
+                    break;
+                case 3:
+                    c->size = c->size * uniform(0.5f, 1.8f), c->radius *= uniform(0.5f, 1.8f);
+                    break;
+                case 4:
+                    c->mask = c->mask == 0 ? own_mask(i) : 0;
+                    break;
+                default:
+                    break;
+            }
+            eng.frame(1.0 / 60);
+            log.push_back("frame " + std::to_string(frame) + ": " +
+                          std::to_string(eng.physics().contact_count()) + " touching");
+        }
+        return log;
+    };
+    const std::vector<std::string> kept = run(false), afresh = run(true);
+    EXPECT_GT(kept.size(), 300u + 200u);  // a busy crowd
+    EXPECT_EQ(kept, afresh);
 }
 
 }  // namespace

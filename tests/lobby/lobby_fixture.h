@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/runner.h"
 #include "core/mng_data.h"
 #include "core/mng_exp.h"
 #include "engine/engine.h"
@@ -22,6 +21,7 @@
 #include "platform/network.h"
 #include "platform/profile_store.h"
 #include "platform/settings.h"
+#include "play/runner.h"
 #include "scenes/scene_flow.h"
 #include "scenes/scenes.h"
 #include "services/cloud_backup.h"

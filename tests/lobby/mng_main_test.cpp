@@ -1,5 +1,6 @@
 // The lobby's drawing of the profile, its back key, the rating request, the sound switch and the
 // cloud buttons.
+#include "core/number_text.h"
 #include "lobby/lobby_fixture.h"
 
 using namespace rimguard;
@@ -60,9 +61,9 @@ TEST_F(LobbyTest, level_and_counters_are_drawn_and_the_last_level_reads_max_over
     set_key("USER_DIAMOND", 1320);
     open_seen();
     EXPECT_EQ(label("LABEL_LEVEL"), "45");
-    EXPECT_EQ(label("LABEL_EXP"), "30 / " + std::to_string(exp()._USER_MAX_EXP));
-    EXPECT_EQ(label("LABEL_TICKET"), "2450");
-    EXPECT_EQ(label("LABEL_DIAMOND"), "1320");
+    EXPECT_EQ(label("LABEL_EXP"), "30 / " + rimguard::grouped(exp()._USER_MAX_EXP));
+    EXPECT_EQ(label("LABEL_TICKET"), "2,450");
+    EXPECT_EQ(label("LABEL_DIAMOND"), "1,320");
 
     set_key("USER_LEVEL", 99);
     set_key("USER_EXP", 7);
@@ -221,11 +222,15 @@ TEST_F(LobbyTest, the_player_card_shows_the_signed_in_player_and_stays_plain_whe
     open_seen();
     EXPECT_EQ(label("LABEL_ID"), "Client ID : ");
     EXPECT_EQ(label("LABEL_NAME"), "");
+    frames(1);
+    EXPECT_TRUE(shown("PLAYER_CARD/LABEL_GUEST")) << "the card says 게스트 where no name stands";
     games.id = "g1234";
     games.name = "KOVRAN";
     lobby().REFRESH_GPGS();
+    frames(1);
     EXPECT_EQ(label("LABEL_ID"), "Client ID : g1234");
     EXPECT_EQ(label("LABEL_NAME"), "KOVRAN");
+    EXPECT_FALSE(shown("PLAYER_CARD/LABEL_GUEST"));
     ASSERT_TRUE(tap("BUTTON_ACHIEVEMENT"));
     ASSERT_TRUE(tap("BUTTON_LEADERBOARD"));
     EXPECT_EQ(games.achievement_lists, 1);

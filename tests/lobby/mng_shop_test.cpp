@@ -4,6 +4,7 @@
 
 #include "core/mng_exp.h"
 #include "core/mng_relic.h"
+#include "core/number_text.h"
 #include "engine/ui/button.h"
 #include "lobby/lobby_fixture.h"
 #include "support/one_batch.h"
@@ -57,8 +58,8 @@ TEST_F(LobbyShopTest, a_ticket_pack_needs_exactly_its_price_and_a_diamond_less_b
             set_key("USER_TICKET", 7);
             open_shop("TAB_SHOP_TICKET");
             ASSERT_TRUE(tap(std::string("SHOP_TICKET/") + p.node));
-            EXPECT_EQ(label("RESULT_BUY/LABEL_BUY"), "다이아 " + std::to_string(p.price) + "개로 티켓 " +
-                                                         std::to_string(p.tickets) + "장을 살까요?");
+            EXPECT_EQ(label("RESULT_BUY/LABEL_BUY"), "다이아 " + rimguard::grouped(p.price) + "개로 티켓 " +
+                                                         rimguard::grouped(p.tickets) + "장을 살까요?");
             ASSERT_TRUE(tap("RESULT_BUY/5_BUY"));
             frames(1);
             const bool enough = diamonds == p.price;
@@ -67,8 +68,8 @@ TEST_F(LobbyShopTest, a_ticket_pack_needs_exactly_its_price_and_a_diamond_less_b
             EXPECT_EQ(key("USER_TICKET"), enough ? 7 + p.tickets : 7);
             EXPECT_EQ(shown("RESULT_SUCCESS"), enough);
             EXPECT_EQ(shown("RESULT_FAIL"), !enough);
-            EXPECT_EQ(label("LABEL_DIAMOND"), enough ? "0" : std::to_string(diamonds));
-            EXPECT_EQ(label("LABEL_TICKET"), std::to_string(enough ? 7 + p.tickets : 7));
+            EXPECT_EQ(label("LABEL_DIAMOND"), enough ? "0" : rimguard::grouped(diamonds));
+            EXPECT_EQ(label("LABEL_TICKET"), rimguard::grouped(enough ? 7 + p.tickets : 7));
             EXPECT_EQ(cloud.uploads, 1);  // the redraw and the upload run either way
             cloud.uploads = 0;
         }
@@ -84,7 +85,7 @@ TEST_F(LobbyShopTest, a_pack_bought_on_a_ticket_count_near_the_top_fills_it_and_
     frames(1);
     EXPECT_EQ(key("USER_TICKET"), INT32_MAX);
     EXPECT_EQ(key("USER_DIAMOND"), 0);
-    EXPECT_EQ(label("LABEL_TICKET"), std::to_string(INT32_MAX));
+    EXPECT_EQ(label("LABEL_TICKET"), "2,147,483,647");
 }
 
 TEST_F(LobbyShopTest,
@@ -129,7 +130,7 @@ TEST_F(LobbyShopTest, the_grade_roll_follows_the_shares_of_a_thousand) {
                  {964, "RARE"}, {965, "UNIQUE"}, {991, "UNIQUE"}, {992, "EPIC"},  {999, "EPIC"}};
     for (const Case& c : cases) {
         ASSERT_NE(grade_of_roll(c.roll), nullptr) << c.roll;
-        EXPECT_STREQ(grade_of_roll(c.roll)->name, c.grade) << c.roll;
+        EXPECT_EQ(grade_of_roll(c.roll)->name, c.grade) << c.roll;
     }
     EXPECT_EQ(grade_of_roll(-1), nullptr);
     EXPECT_EQ(grade_of_roll(1000), nullptr);

@@ -70,7 +70,7 @@ TEST_F(LobbyTest, the_start_panel_shows_the_modes_difficulty_clears_best_damage_
     ASSERT_TRUE(tap("3_MASTER"));
     EXPECT_EQ(label("RESULT_START/LABEL_DIFFICULTY"), "(난이도 : 마스터 - 몬스터 체력 2000%)");
     EXPECT_EQ(label("RESULT_START/LABEL_CLEAR"), "4 회");
-    EXPECT_EQ(label("RESULT_START/LABEL_DAMAGE"), "4815162");
+    EXPECT_EQ(label("RESULT_START/LABEL_DAMAGE"), "4,815,162");
     EXPECT_TRUE(shown("RESULT_START/OFFLINE"));
     online(true);
     ASSERT_TRUE(tap("RESULT_START/BUTTON_CLOSE"));

@@ -216,16 +216,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, CloudBackupHostile,
-    ::testing::Values(answered("http_500", 500, node(kInfo, kRelic)),
-                      answered("malformed_json", 200, R"({"USER_INFO":{"_NAME":"x","_LEVEL":)"),
-                      answered("a_huge_body", 200, std::string(400 * 1024, ' ') + node(kInfo, kRelic)),
-                      answered("a_timeout", 200, node(kInfo, kRelic), 2500),
-                      answered("a_bad_achievement_date", 200,
-                               replaced(node(kInfo, kRelic), "}}",
-                                        R"(},"USER_ACHIEVEMENT":{"_DATE":{"CLEAR_IRON":"soon"}}})")),
-                      answered("a_negative_best_score", 200,
-                               replaced(node(kInfo, kRelic), "}}",
-                                        R"(},"USER_ACHIEVEMENT":{"_BEST_SCORE":-1}})"))),
+    ::testing::Values(
+        answered("http_500", 500, node(kInfo, kRelic)),
+        answered("malformed_json", 200, R"({"USER_INFO":{"_NAME":"x","_LEVEL":)"),
+        answered("a_huge_body", 200, std::string(400 * 1024, ' ') + node(kInfo, kRelic)),
+        answered("a_timeout", 200, node(kInfo, kRelic), 2500),
+        answered("a_bad_achievement_date", 200,
+                 replaced(node(kInfo, kRelic), "}}",
+                          R"(},"USER_ACHIEVEMENT":{"_DATE":{"CLEAR_IRON":"soon"}}})")),
+        answered("a_negative_best_score", 200,
+                 replaced(node(kInfo, kRelic), "}}", R"(},"USER_ACHIEVEMENT":{"_BEST_SCORE":-1}})")),
+        answered("a_negative_best_round", 200,
+                 replaced(node(kInfo, kRelic), "}}", R"(},"USER_ACHIEVEMENT":{"_BEST_ROUND":{"GOLD":-3}}})")),
+        answered("a_best_round_past_the_last", 200,
+                 replaced(node(kInfo, kRelic), "}}", R"(},"USER_ACHIEVEMENT":{"_BEST_ROUND":{"GOLD":51}}})")),
+        answered("a_best_round_as_text", 200,
+                 replaced(node(kInfo, kRelic), "}}",
+                          R"(},"USER_ACHIEVEMENT":{"_BEST_ROUND":{"GOLD":"35"}}})")),
+        answered("best_rounds_as_a_list", 200,
+                 replaced(node(kInfo, kRelic), "}}", R"(},"USER_ACHIEVEMENT":{"_BEST_ROUND":[35,20]}})"))),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(CloudBackupTest, a_refused_connection_changes_nothing_and_a_sound_record_is_applied) {
@@ -568,7 +577,7 @@ TEST_F(CloudBackupTest, an_upload_whose_answer_was_lost_settles_without_a_prompt
 }
 
 // What the player owns beyond the profile travels with the backup and merges both ways.
-TEST_F(CloudBackupTest, achievements_and_the_best_score_travel_and_merge_without_loss) {
+TEST_F(CloudBackupTest, achievements_the_best_score_and_best_rounds_travel_and_merge_without_loss) {
     LoopbackCloud cloud;
     connect(cloud.address());
     platform::ServiceState& a = platform::service_state();
@@ -576,6 +585,8 @@ TEST_F(CloudBackupTest, achievements_and_the_best_score_travel_and_merge_without
     a.set(achievement_state_key("CLEAR_IRON"), "2026-12-20");
     a.set(kBestScoreKey, "5000");
     platform::profile().set_int("CLEAR_CHALLENGER", 1);
+    platform::profile().set_int("BEST_ROUND_IRON", 20);
+    platform::profile().set_int("BEST_ROUND_GOLD", 35);
     server().SET_USER();
     settle();
 
@@ -584,6 +595,8 @@ TEST_F(CloudBackupTest, achievements_and_the_best_score_travel_and_merge_without
     b.state->set(achievement_state_key("CLEAR_IRON"), "2026-11-01");
     b.state->set(achievement_state_key("CLEAR_GOLD"), "2026-12-01");
     b.state->set(kBestScoreKey, "7000");
+    b.store->set_int("BEST_ROUND_IRON", 50);  // further on B, and a mode A never played
+    b.store->set_int("BEST_ROUND_MASTER", 12);
     server().GET_USER_INFO();
     settle();
     EXPECT_EQ(MNG_GPGS::H()->unlock_date("CLEAR_CHALLENGER"), "2026-12-24");
@@ -591,11 +604,14 @@ TEST_F(CloudBackupTest, achievements_and_the_best_score_travel_and_merge_without
     EXPECT_EQ(MNG_GPGS::H()->unlock_date("CLEAR_GOLD"), "2026-12-01");
     EXPECT_EQ(MNG_GPGS::H()->best_score(), 7000);
     EXPECT_EQ(platform::profile().get_int("CLEAR_CHALLENGER"), 1);
+    EXPECT_EQ(platform::profile().get_int("BEST_ROUND_IRON"), 50);
+    EXPECT_EQ(platform::profile().get_int("BEST_ROUND_GOLD"), 35);
+    EXPECT_EQ(platform::profile().get_int("BEST_ROUND_MASTER"), 12);
     // The cloud lacked what only B had: it went up.
     EXPECT_EQ(
         cloud.get("USER/player-one/USER_ACHIEVEMENT"),
         R"({"_DATE":{"CLEAR_IRON":"2026-11-01","CLEAR_GOLD":"2026-12-01","CLEAR_CHALLENGER":"2026-12-24"},)"
-        R"("_BEST_SCORE":7000})");
+        R"("_BEST_SCORE":7000,"_BEST_ROUND":{"IRON":50,"GOLD":35,"MASTER":12}})");
 
     platform::set_profile(store.get());
     platform::set_service_state(state.get());
@@ -603,6 +619,9 @@ TEST_F(CloudBackupTest, achievements_and_the_best_score_travel_and_merge_without
     settle();
     EXPECT_EQ(MNG_GPGS::H()->unlock_date("CLEAR_IRON"), "2026-11-01");
     EXPECT_EQ(MNG_GPGS::H()->best_score(), 7000);
+    EXPECT_EQ(platform::profile().get_int("BEST_ROUND_IRON"), 50);
+    EXPECT_EQ(platform::profile().get_int("BEST_ROUND_GOLD"), 35);
+    EXPECT_EQ(platform::profile().get_int("BEST_ROUND_MASTER"), 12);
 }
 
 // The prompt lists what differs; equal records ask nothing.

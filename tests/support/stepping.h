@@ -5,10 +5,10 @@
 #include <cmath>
 #include <string>
 
-#include "app/runner.h"
 #include "engine/engine.h"
 #include "engine/node.h"
 #include "engine/ui/label.h"
+#include "play/runner.h"
 
 namespace rimguard::tests {
 

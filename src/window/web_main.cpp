@@ -20,11 +20,11 @@
 #include "app/options.h"
 #include "app/profile_watch.h"
 #include "app/program.h"
-#include "app/runner.h"
-#include "app/sdl_audio.h"
-#include "app/sdl_frontend.h"
 #include "platform/browser.h"
 #include "platform/i18n.h"
+#include "play/runner.h"
+#include "window/sdl_audio.h"
+#include "window/sdl_frontend.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // - Render time: wall time of SdlFrontend::render (drawing, present, and the driver's own
 //   threads, which a software renderer finishes before the present returns).
 // - CPU time: the process's CPU clock over the same span, all threads together.
-#include "app/sdl_render_bench.h"
+#include "window/sdl_render_bench.h"
 
 #include <time.h>
 
@@ -16,9 +16,9 @@
 
 #include "app/game_folders.h"
 #include "app/program.h"
-#include "app/runner.h"
-#include "app/sdl_frontend.h"
 #include "engine/engine.h"
+#include "play/runner.h"
+#include "window/sdl_frontend.h"
 
 namespace app {
 

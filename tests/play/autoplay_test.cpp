@@ -1,7 +1,7 @@
 // The autoplay: it presses only controls a player could press, its battles replay from their
 // recordings to the same end, and its damage book adds up; recordings of other data or damaged
 // recordings are told apart.
-#include "app/autoplay.h"
+#include "play/autoplay.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,13 +14,13 @@
 #include <sstream>
 
 #include "app/program.h"
-#include "app/replay.h"
-#include "app/runner.h"
 #include "core/battle_tally.h"
 #include "core/data_dir.h"
 #include "core/mng_data.h"
 #include "core/mng_round.h"
 #include "platform/profile_store.h"
+#include "play/replay.h"
+#include "play/runner.h"
 #include "support/run_binary.h"
 
 namespace fs = std::filesystem;

@@ -8,7 +8,7 @@
 //   larger on every side, placed so that its glyphs sit under the fill's.
 // - Pieces and fonts not used for a few seconds are freed; past a budget, the least recently used
 //   pieces first.
-#include "app/sdl_text.h"
+#include "window/sdl_text.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>

@@ -1,6 +1,6 @@
 // What the window draws again between frames: pieces that moved, appeared, went or changed their
 // order; turned rectangles and mostly empty images by the tiles they really cover.
-#include "app/damage.h"
+#include "play/damage.h"
 
 #include <gtest/gtest.h>
 

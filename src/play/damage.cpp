@@ -1,5 +1,5 @@
 // The damage grid: matching pieces by identity, marking tiles, rectangles from marked runs.
-#include "app/damage.h"
+#include "play/damage.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // Tap fuzzing: random taps, back keys and waits from the launch on, over every scene the taps
 // reach, with the invariants checked after each action; and the invariants themselves catch a
 // broken battle or profile.
-#include "app/fuzz.h"
+#include "play/fuzz.h"
 
 #include <gtest/gtest.h>
 

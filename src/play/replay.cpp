@@ -1,5 +1,5 @@
 // Recordings and replays (replay.h).
-#include "app/replay.h"
+#include "play/replay.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -8,7 +8,6 @@
 #include <sstream>
 
 #include "app/program.h"
-#include "app/runner.h"
 #include "combat/mng_monster.h"
 #include "combat/mng_tower.h"
 #include "core/data_dir.h"
@@ -17,6 +16,7 @@
 #include "core/profile_keys.h"
 #include "engine/engine.h"
 #include "platform/profile_store.h"
+#include "play/runner.h"
 #include "upgrades/tower_upgrade.h"
 
 namespace app {

@@ -9,13 +9,13 @@
 #include "app/game_folders.h"
 #include "app/options.h"
 #include "app/program.h"
-#include "app/replay.h"
-#include "app/runner.h"
-#include "app/sdl_audio.h"
-#include "app/sdl_frontend.h"
-#include "app/sdl_render_bench.h"
 #include "app/window_module.h"
 #include "platform/browser.h"
+#include "play/replay.h"
+#include "play/runner.h"
+#include "window/sdl_audio.h"
+#include "window/sdl_frontend.h"
+#include "window/sdl_render_bench.h"
 
 namespace {
 

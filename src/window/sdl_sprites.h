@@ -10,7 +10,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "app/damage.h"
+#include "play/damage.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;

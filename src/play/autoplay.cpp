@@ -9,7 +9,7 @@
 //   button (that pause is the game's own).
 // [SECTION] names and modes  [SECTION] the player  [SECTION] one battle  [SECTION] seeds in
 // parallel  [SECTION] JSON  [SECTION] the report
-#include "app/autoplay.h"
+#include "play/autoplay.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,8 +24,6 @@
 #include <sstream>
 
 #include "app/program.h"
-#include "app/replay.h"
-#include "app/runner.h"
 #include "combat/mng_tower.h"
 #include "core/battle_tally.h"
 #include "core/mng_data.h"
@@ -35,6 +33,8 @@
 #include "core/tower_id.h"
 #include "engine/engine.h"
 #include "platform/profile_store.h"
+#include "play/replay.h"
+#include "play/runner.h"
 #include "ui/mng_menu.h"
 #include "upgrades/tower_upgrade.h"
 
@@ -47,20 +47,15 @@ using rimguard::MNG_TOWER;
 
 namespace {
 
-struct ModeRow {
-    const char* name;
-    int value;
-};
-constexpr ModeRow kModes[] = {
-    {"UNRANKED", 100}, {"IRON", 150},     {"BRONZE", 200},  {"SILVER", 300},      {"GOLD", 500},
-    {"PLATINUM", 750}, {"DIAMOND", 1000}, {"MASTER", 2000}, {"CHALLENGER", 3000},
-};
-constexpr const char* kRarities[] = {"NORMAL", "MAGIC", "RARE", "UNIQUE", "EPIC"};
+// "NORMAL" .. "EPIC": the rarity's part of the node names and of its permanent upgrade key.
+std::string rarity_text(int rarity) {
+    return std::string(rimguard::rarity_name(rarity));
+}
 
 }  // namespace
 
 int mode_value(const std::string& s) {
-    for (const ModeRow& m : kModes) {
+    for (const rimguard::GameMode& m : rimguard::game_modes) {
         std::string upper = s;
         for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         if (upper == m.name || s == std::to_string(m.value)) return m.value;
@@ -69,9 +64,8 @@ int mode_value(const std::string& s) {
 }
 
 std::string mode_name(int value) {
-    for (const ModeRow& m : kModes)
-        if (m.value == value) return m.name;
-    return std::to_string(value);
+    const rimguard::GameMode* m = rimguard::find_game_mode(value);
+    return m ? std::string(m->name) : std::to_string(value);
 }
 
 // [SECTION] the player
@@ -100,7 +94,7 @@ int rarity_of(const std::string& id) {
 }
 
 std::string cell_path(int rarity, int index) {
-    return std::string("MENU_TOWER/3_LABEL_") + kRarities[rarity] + "/2_SELL_" + std::to_string(index);
+    return "MENU_TOWER/3_LABEL_" + rarity_text(rarity) + "/2_SELL_" + std::to_string(index);
 }
 
 // Equipped copies of a tower.
@@ -333,7 +327,7 @@ std::string AutoPlayer::in_menu() {
         if (price > 0 && price <= o._MONEY && price <= reserve) {
             if (menu.STATE_MENU != rimguard::UI::MENU_UPGRADE) return "2_ICON_UPGADE";
             upgrade_spent_ += price;
-            return std::string("MENU_UPGRADE/3_LABEL_") + kRarities[top];
+            return "MENU_UPGRADE/3_LABEL_" + rarity_text(top);
         }
     }
     const int64_t spendable = o._MONEY - std::min<int64_t>(reserve, o._MONEY);
@@ -350,21 +344,21 @@ std::string AutoPlayer::shopping() {
     rimguard::MNG_MENU& menu = *rimguard::MNG_MENU::H();
     platform::ProfileStore& p = platform::profile();
     if (!shopped_ && permanent_spent_ + rimguard::UPGRADE::INFINITY_ <= diamonds_for_permanent &&
-        p.get_int("USER_DIAMOND") >= rimguard::UPGRADE::INFINITY_) {
+        p.get_int(rimguard::profile_key::USER_DIAMOND) >= rimguard::UPGRADE::INFINITY_) {
         int pick = permanent.empty() ? 0 : std::clamp(permanent.front(), 0, 4);
         for (int r : permanent)
             if (r >= 0 && r <= 4 &&
-                p.get_int(std::string("SHOP_") + kRarities[r]) <
-                    p.get_int(std::string("SHOP_") + kRarities[pick]))
+                p.get_int(rimguard::shop_key(rarity_text(r))) <
+                    p.get_int(rimguard::shop_key(rarity_text(pick))))
                 pick = r;
         if (menu.STATE_MENU != rimguard::UI::MENU_SHOP) return "2_ICON_SHOP";
         permanent_spent_ += rimguard::UPGRADE::INFINITY_;
-        return std::string("MENU_SHOP/3_LABEL_") + kRarities[pick];
+        return "MENU_SHOP/3_LABEL_" + rarity_text(pick);
     }
     if (buy_offers) {
         // The dearest open offer it can pay; a reroll (5 tickets) once every box it could pay is sold.
         static constexpr int kPrices[] = {30, 90, 270, 810};
-        const int tickets = p.get_int("USER_TICKET");
+        const int tickets = p.get_int(rimguard::profile_key::USER_TICKET);
         bool payable_sold = false;
         for (int k = 3; k >= 0; --k) {
             std::string box = "3_BOX_" + std::to_string(k);
@@ -423,8 +417,8 @@ BattleOutcome play_battle(const Options& o, uint32_t seed, const std::string& re
     }
     for (const auto& [key, value] : start_profile) platform::profile().set_int(key, value);
     // The autoplay has seen the tutorial; a snapshot would resume another battle.
-    platform::profile().set_int("USER_TUTORIAL", 1);
-    platform::profile().set_int("SAVED_GAME", 0);
+    platform::profile().set_int(rimguard::profile_key::USER_TUTORIAL, 1);
+    platform::profile().set_int(rimguard::profile_key::SAVED_GAME, 0);
 
     engine::Engine& e = program.engine();
     program.start();

@@ -4,7 +4,7 @@
 //   sprite pulsing in scale is not rasterised again and again.
 // - Textures unused for ten seconds of frames go; past a memory budget the oldest go first. The
 //   textures are kept in the order of their last use, so either takes the front of that list.
-#include "app/sdl_sprites.h"
+#include "window/sdl_sprites.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -15,7 +15,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/sdl_geometry.h"
+#include "window/sdl_geometry.h"
 
 namespace app {
 

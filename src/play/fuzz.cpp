@@ -1,10 +1,9 @@
 // The tap fuzzer of fuzz.h.
-#include "app/fuzz.h"
+#include "play/fuzz.h"
 
 #include <algorithm>
 #include <sstream>
 
-#include "app/runner.h"
 #include "combat/mng_tower.h"
 #include "core/mng_enum.h"
 #include "core/mng_object.h"
@@ -16,6 +15,7 @@
 #include "engine/random.h"
 #include "engine/ui/button.h"
 #include "platform/profile_store.h"
+#include "play/runner.h"
 
 namespace app {
 

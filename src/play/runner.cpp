@@ -1,5 +1,5 @@
 // Script commands, node lookup by path, taps as a finger would make them.
-#include "app/runner.h"
+#include "play/runner.h"
 
 #include <algorithm>
 #include <cmath>

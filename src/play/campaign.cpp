@@ -13,34 +13,27 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "app/autoplay.h"
 #include "app/program.h"
-#include "app/runner.h"
 #include "core/battle_report.h"
 #include "core/battle_tally.h"
 #include "core/mng_data.h"
 #include "core/mng_exp.h"
 #include "core/mng_object.h"
 #include "core/profile_keys.h"
+#include "core/tower_id.h"
 #include "engine/engine.h"
 #include "platform/profile_store.h"
+#include "play/autoplay.h"
+#include "play/runner.h"
 
 namespace app {
 
 namespace {
 
-struct Mode {
-    const char* name;    // profile clear key suffix
-    const char* button;  // the lobby's mode button
-    int value;
-};
-constexpr Mode kLadder[] = {
-    {"UNRANKED", "3_UNRANKD", 100}, {"IRON", "3_IRON", 150},      {"BRONZE", "3_BRONZE", 200},
-    {"SILVER", "3_SILVER", 300},    {"GOLD", "3_GOLD", 500},      {"PLATINUM", "3_PLATINUM", 750},
-    {"DIAMOND", "3_DIAMOND", 1000}, {"MASTER", "3_MASTER", 2000}, {"CHALLENGER", "3_CHALLENGER", 3000},
-};
-constexpr int kModes = 9;
-constexpr const char* kRarityNames[] = {"NORMAL", "MAGIC", "RARE", "UNIQUE", "EPIC"};
+// The ladder is the mode table in its order.
+using rimguard::game_modes;
+using rimguard::rarity_names;
+constexpr int kModes = static_cast<int>(game_modes.size());
 
 struct CampaignBattle {
     int number = 0;
@@ -71,7 +64,7 @@ struct Progress {
 };
 
 int clears(int mode_index) {
-    return platform::profile().get_int(std::string("CLEAR_") + kLadder[mode_index].name);
+    return platform::profile().get_int(rimguard::clear_key(game_modes[mode_index].name));
 }
 
 // A press through the player's check; false when the screen would not take it.
@@ -133,7 +126,8 @@ bool pressable(engine::Engine& e, const std::string& path) {
 bool draw_relics(engine::Engine& e, int& refused) {
     if (!shown(e, "BUTTON_SHOP")) return false;
     bool sells = true;
-    for (int draws = 0; draws < 20 && platform::profile().get_int("USER_DIAMOND") >= 300; ++draws) {
+    for (int draws = 0; draws < 20 && platform::profile().get_int(rimguard::profile_key::USER_DIAMOND) >= 300;
+         ++draws) {
         if (!shown(e, "SHOP_RELIC/4_PRODUCT_1") && !act(e, "BUTTON_SHOP", refused)) return false;
         if (!pressable(e, "SHOP_RELIC/4_PRODUCT_1")) {  // sold out: every relic at its highest level
             sells = false;
@@ -153,9 +147,9 @@ bool draw_relics(engine::Engine& e, int& refused) {
 int choose_mode(const std::vector<CampaignBattle>& done) {
     int top = 0;
     while (top + 1 < kModes && clears(top) > 0) ++top;
-    if (!done.empty() && done.back().mode == kLadder[top].value && !done.back().cleared &&
+    if (!done.empty() && done.back().mode == game_modes[top].value && !done.back().cleared &&
         done.back().round < 20 && top > 0 &&
-        (done.size() < 2 || done[done.size() - 2].mode == kLadder[top].value))
+        (done.size() < 2 || done[done.size() - 2].mode == game_modes[top].value))
         return top - 1;
     return top;
 }
@@ -195,7 +189,7 @@ void save_profile(const std::string& path) {
 Progress progress_now() {
     platform::ProfileStore& p = platform::profile();
     Progress g;
-    g.level = p.get_int("USER_LEVEL") + 1;
+    g.level = p.get_int(rimguard::profile_key::USER_LEVEL) + 1;
     const auto& rows = rimguard::exp_tables().RELIC;
     for (int r = 0; r < 8; ++r) {
         const int level =
@@ -203,8 +197,8 @@ Progress progress_now() {
         for (int k = 0; k < level; ++k) g.relic_exp += rows[static_cast<size_t>(k)]._MAX_EXP;
         g.relic_exp += p.get_int(rimguard::relic_exp_key(r));
     }
-    for (int r = 0; r < 5; ++r) g.permanent += p.get_int(std::string("SHOP_") + kRarityNames[r]);
-    for (int m = 0; m < kModes; ++m) g.best[m] = p.get_int(rimguard::best_round_key(kLadder[m].name));
+    for (std::string_view r : rarity_names) g.permanent += p.get_int(rimguard::shop_key(r));
+    for (int m = 0; m < kModes; ++m) g.best[m] = p.get_int(rimguard::best_round_key(game_modes[m].name));
     return g;
 }
 
@@ -251,7 +245,7 @@ int run_campaign(const Options& o, std::ostream& out) {
         std::fprintf(stderr, "rimguard: %s\n", error.c_str());
         return 1;
     }
-    platform::profile().set_int("USER_TUTORIAL", 1);
+    platform::profile().set_int(rimguard::profile_key::USER_TUTORIAL, 1);
     program.start();
     engine::Engine& e = program.engine();
     int refused = 0;
@@ -267,13 +261,13 @@ int run_campaign(const Options& o, std::ostream& out) {
         settle(e);
         clear_lobby_prompts(e, refused);
         const bool relic_shop = draw_relics(e, refused);
-        platform::profile().set_int("SAVED_GAME", 0);
+        platform::profile().set_int(rimguard::profile_key::SAVED_GAME, 0);
         const int m = choose_mode(battles);
-        if (shown(e, kLadder[m].button)) {
-            act(e, kLadder[m].button, refused);
+        if (shown(e, game_modes[m].button)) {
+            act(e, game_modes[m].button, refused);
             act(e, "RESULT_START/BUTTON_START", refused);
         } else {
-            if (rimguard::MNG_DATA* d = rimguard::MNG_DATA::H()) d->_GAME_MODE = kLadder[m].value;
+            if (rimguard::MNG_DATA* d = rimguard::MNG_DATA::H()) d->_GAME_MODE = game_modes[m].value;
             act(e, "BUTTON_START", refused);
         }
         clear_lobby_prompts(e, refused);
@@ -286,12 +280,13 @@ int run_campaign(const Options& o, std::ostream& out) {
         AutoPlayer player(e, player_named(o.player));
         player.wanted_speed = std::clamp(o.speed, 1, 4);
         // Half the diamonds go to permanent upgrades while the lobby sells relic draws, else all.
-        player.diamonds_for_permanent = platform::profile().get_int("USER_DIAMOND") / (relic_shop ? 2 : 1);
+        player.diamonds_for_permanent =
+            platform::profile().get_int(rimguard::profile_key::USER_DIAMOND) / (relic_shop ? 2 : 1);
         player.permanent = strongest_rarities();
         player.buy_offers = true;
         CampaignBattle b;
         b.number = n;
-        b.mode = kLadder[m].value;
+        b.mode = game_modes[m].value;
         b.lowest_hp = 1e9f;
         for (long f = 0; f < 60L * 60 * 60 * 2 && player.step(); ++f) e.frame(kFrameSec);
         if (const rimguard::MNG_OBJECT* obj = rimguard::MNG_OBJECT::H()) {
@@ -311,11 +306,12 @@ int run_campaign(const Options& o, std::ostream& out) {
         settle(e);
 
         platform::ProfileStore& p = platform::profile();
-        b.level = p.get_int("USER_LEVEL") + 1;
+        b.level = p.get_int(rimguard::profile_key::USER_LEVEL) + 1;
         for (int r = 0; r < 8; ++r) b.relics[r] = p.get_int(rimguard::relic_level_key(r));
-        for (int r = 0; r < 5; ++r) b.permanent[r] = p.get_int(std::string("SHOP_") + kRarityNames[r]);
-        b.diamonds = p.get_int("USER_DIAMOND");
-        b.tickets = p.get_int("USER_TICKET");
+        for (size_t r = 0; r < rarity_names.size(); ++r)
+            b.permanent[r] = p.get_int(rimguard::shop_key(rarity_names[r]));
+        b.diamonds = p.get_int(rimguard::profile_key::USER_DIAMOND);
+        b.tickets = p.get_int(rimguard::profile_key::USER_TICKET);
         const Progress after = progress_now();
         b.level_gain = after.level - before.level;
         b.relic_exp_gain = after.relic_exp - before.relic_exp;
@@ -326,12 +322,12 @@ int run_campaign(const Options& o, std::ostream& out) {
             first_clear[m] = n;
             // The profile that has just opened the next mode, for single battles there.
             if (!o.report.empty() && m + 1 < kModes)
-                save_profile(report_base(o.report) + "-" + kLadder[m + 1].name + ".db");
+                save_profile(report_base(o.report) + "-" + std::string(game_modes[m + 1].name) + ".db");
         }
         battles.push_back(b);
 
         std::ostringstream line;
-        line << "battle " << n << " " << kLadder[m].name << ": "
+        line << "battle " << n << " " << game_modes[m].name << ": "
              << (b.cleared ? std::string("cleared") : "lost in round " + std::to_string(b.round))
              << ", level " << b.level << ", relics " << relic_text(b.relics) << ", diamonds " << b.diamonds
              << ", tickets " << b.tickets << "; gained " << gains_text(b);
@@ -342,7 +338,7 @@ int run_campaign(const Options& o, std::ostream& out) {
     std::ostringstream ladder;
     int before = 0;
     for (int m = 0; m < kModes; ++m) {
-        ladder << "- " << kLadder[m].name << ": ";
+        ladder << "- " << game_modes[m].name << ": ";
         if (first_clear[m] > 0) {
             const int step = first_clear[m] - before;
             ladder << "first cleared in battle " << first_clear[m] << " (" << step
@@ -371,7 +367,7 @@ int run_campaign(const Options& o, std::ostream& out) {
         const std::string base = report_base(o.report);
         nlohmann::json j;
         j["first_clear"] = nlohmann::json::object();
-        for (int m = 0; m < kModes; ++m) j["first_clear"][kLadder[m].name] = first_clear[m];
+        for (int m = 0; m < kModes; ++m) j["first_clear"][std::string(game_modes[m].name)] = first_clear[m];
         j["longest_losses"] = losses;
         j["longest_nothing_gained"] = bare;
         j["battles"] = nlohmann::json::array();

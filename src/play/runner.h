@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "engine/math.h"
 
 namespace engine {
@@ -23,8 +24,6 @@ class Node;
 }  // namespace engine
 
 namespace app {
-
-constexpr double kFrameSec = 1.0 / 60.0;
 
 class ScriptRunner {
   public:

@@ -1,5 +1,5 @@
 // SDL2_mixer: one music stream for the tracks, mixing channels for the effects.
-#include "app/sdl_audio.h"
+#include "window/sdl_audio.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
