@@ -20,8 +20,8 @@ TEST(Services, the_built_in_ones_are_not_ready_not_signed_in_and_have_no_backup)
 }
 
 // Without a name in the settings the player is called by the first login name that names someone;
-// the browser's C library gives everyone "web_user" (login and $USER alike), which leaves none, and
-// the leaderboard shows its "no name" for that.
+// the browser's C library gives everyone "web_user" (login and $USER alike), which leaves none: the
+// lobby then says "게스트" and the leaderboard "이름 없음".
 TEST(Services, the_player_name_from_the_login_skips_missing_empty_and_stand_in_names) {
     struct Case {
         const char *login, *password_entry, *user;
