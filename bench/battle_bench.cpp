@@ -18,6 +18,7 @@
 #include "core/mng_data.h"
 #include "core/mng_object.h"
 #include "engine/engine.h"
+#include "platform/context.h"
 #include "platform/profile_store.h"
 #include "scenes/scene_flow.h"
 #include "scenes/scenes.h"
@@ -36,7 +37,7 @@ struct Battle {
     std::unique_ptr<platform::ProfileStore> store = platform::make_memory_profile_store();
     std::unique_ptr<engine::Engine> e;
     explicit Battle(int mode = 100) {
-        platform::set_profile(store.get());
+        platform::context().profile = store.get();
         store->set_int("USER_TUTORIAL", 1);  // seen: the battle starts without the tutorial
         e = std::make_unique<engine::Engine>(rimguard::testing::quiet_engine_config());
         scenes::register_scenes(*e, {});
@@ -47,7 +48,7 @@ struct Battle {
     }
     ~Battle() {
         e.reset();
-        platform::set_profile(nullptr);
+        platform::context().profile = nullptr;
     }
     void frame() { e->frame(1.0 / 60); }
 };

@@ -34,7 +34,7 @@ struct Options {
     std::string mode = "UNRANKED";  // game mode by name or value
     uint32_t seed_from = 1, seed_to = 1;
     int speed = 1;                 // the speed button's factor the player sets
-    int jobs = 0;                  // processes at once; 0: every core
+    int jobs = 0;                  // battles at once, a thread each; 0: one a core
     std::string report;            // report files (FILE.md and FILE.json)
     int campaign = 0;              // battles in a row on one profile
     std::string player = "plain";  // --player plain|novice|careless: who plays (autoplay.h)

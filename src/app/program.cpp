@@ -2,6 +2,7 @@
 #include "app/program.h"
 
 #include <cstdio>
+#include <mutex>
 
 #include "app/game_folders.h"
 #include "combat/tower_records.h"
@@ -25,8 +26,6 @@ Program::Program(Options options) : options_(std::move(options)) {}
 
 Program::~Program() {
     engine_.reset();
-    platform::set_profile(nullptr);
-    platform::set_service_state(nullptr);
 }
 
 void Program::play_in_memory(std::string notice) {
@@ -57,8 +56,8 @@ bool Program::init(std::string& error) {
                                         : platform::make_memory_service_state();
         if (!state_message.empty()) std::fprintf(stderr, "rimguard: %s\n", state_message.c_str());
     }
-    platform::set_profile(store_.get());
-    platform::set_service_state(service_state_.get());
+    context_.platform.profile = store_.get();
+    context_.platform.service_state = service_state_.get();
     load_settings();
 
     engine::EngineConfig config;
@@ -84,11 +83,11 @@ bool Program::init(std::string& error) {
         error = ex.what();
         return false;
     }
-    static bool fields_registered = false;
-    if (!fields_registered) {
-        rimguard::scenes::register_state_fields(engine::state_registry());
-        fields_registered = true;
-    }
+    // The named fields are the same for every game: registered once a process, by whichever
+    // program starts first.
+    static std::once_flag fields_registered;
+    std::call_once(fields_registered,
+                   [] { rimguard::scenes::register_state_fields(engine::state_registry()); });
     return true;
 }
 
@@ -101,17 +100,17 @@ void Program::load_settings() {
     platform::LoadedSettings loaded;
     if (!scripted || !options_.settings.empty()) loaded = platform::load_settings(path);
     if (!loaded.message.empty()) std::fprintf(stderr, "rimguard: %s\n", loaded.message.c_str());
-    platform::set_settings(loaded.settings);
+    context_.platform.settings = loaded.settings;
     // The player's language choice is written back to a file that was read cleanly (or is not
     // there yet); a scripted run writes only to a file it was given.
     const bool writable = loaded.message.empty() && (!scripted || !options_.settings.empty());
-    platform::set_settings_file(writable ? path : "");
+    context_.platform.settings_file = writable ? path : "";
     platform::NetworkMode mode = scripted ? platform::NetworkMode::Off : platform::NetworkMode::Auto;
     if (loaded.settings.in_file("network") &&
         !platform::parse_network_mode(loaded.settings.get("network"), mode))
         std::fprintf(stderr, "rimguard: settings: network is auto, on or off, not '%s'; using %s\n",
                      loaded.settings.get("network").c_str(), platform::network_mode_name(mode));
-    platform::set_network_mode(mode);
+    context_.platform.network_mode = mode;
     choose_language(loaded.settings, scripted);
     // MNG_DATA's start duties reach the game services through the current client.
     rimguard::game_services_hooks().init_gpgs = [] { rimguard::services::game_services().init(); };

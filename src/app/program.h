@@ -1,6 +1,10 @@
 // The program as a launch makes it: the profile store opened, the authored data loaded, the
 // scenes, templates and named fields registered, and the intro started. The window, the
 // headless runner and the tests all start the game through it.
+// Each program builds the game's context (services/context.h: the profile, the settings, the
+// services) and binds it to the thread that makes it, from its construction to its end, so two
+// programs on two threads play two games that share nothing. A program is made, played and ended
+// on one thread; programs on one thread end in the reverse order they were made.
 #pragma once
 
 #include <memory>
@@ -11,6 +15,7 @@
 #include "platform/profile_store.h"
 #include "platform/service_state.h"
 #include "platform/settings.h"
+#include "services/context.h"
 
 namespace app {
 
@@ -47,6 +52,8 @@ class Program {
     void choose_language(const platform::Settings& s, bool scripted);
 
     Options options_;
+    rimguard::GameContext context_;
+    rimguard::ContextBinding bound_{context_};
     std::unique_ptr<platform::ProfileStore> store_;
     std::unique_ptr<platform::ServiceState> service_state_;
     std::string notice_;

@@ -12,7 +12,7 @@
 #include "core/profile_keys.h"
 #include "engine/ui/tween_fillamount.h"
 #include "platform/profile_store.h"
-#include "services/music.h"
+#include "services/mng_sound.h"
 #include "ui/mng_tutorial.h"
 #include "upgrades/tower_mission.h"
 #include "upgrades/tower_upgrade.h"
@@ -85,8 +85,7 @@ void MNG_GAME::start_tutorial() {
 }
 
 void MNG_GAME::play_battle_music() {
-    services::music().set("BGM_GAME");
-    services::music().play();
+    play_music("BGM_GAME");
 }
 
 // [SECTION] shared helpers

@@ -60,7 +60,8 @@ class MNG_MONSTER : public SingleTon<MNG_MONSTER> {
 
   private:
     bool notable_ = false;
-    inline static std::vector<engine::Ref<MNG_MONSTER>> notable_list_;
+    // Of this thread's game, as the engine is.
+    inline static thread_local std::vector<engine::Ref<MNG_MONSTER>> notable_list_;
 };
 
 // Experience of one kill by body name and game mode: the tier's base ("MINION_n": n, "BOSS_n":

@@ -8,7 +8,7 @@
 namespace rimguard {
 
 namespace {
-engine::Ref<BattleTally> live_tally;
+thread_local engine::Ref<BattleTally> live_tally;  // of this thread's game
 }
 
 const ShotOrigin* origin_of(const engine::Node* n) {

@@ -10,7 +10,7 @@
 namespace rimguard {
 namespace {
 std::string& override_dir() {
-    static std::string dir;
+    thread_local std::string dir;  // of this thread's game
     return dir;
 }
 std::string without_trailing_slash(std::string p) {

@@ -10,7 +10,8 @@ namespace rimguard {
 // The data folder, without a trailing slash. Order: set_data_dir(), then $RIMGUARD_DATA_DIR,
 // then the folder the build was configured with.
 std::string data_dir();
-// Overrides the data folder for the rest of the run; an empty path removes the override.
+// Overrides the data folder for the rest of the run on this thread (the game it runs); an empty
+// path removes the override.
 void set_data_dir(const std::string& path);
 // data_dir() + "/" + file_name.
 std::string data_path(const std::string& file_name);

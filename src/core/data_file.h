@@ -56,12 +56,13 @@ class DataReader {
 };
 
 // The table Load(data_path(file_name)) returns, loaded on first use and kept; loaded again when
-// the data folder has changed since. A failed load keeps nothing and throws again next time.
+// the data folder has changed since. A failed load keeps nothing and throws again next time. Each
+// thread keeps its own (each runs a game of its own, maybe on a data folder of its own).
 template <auto Load>
 const auto& cached_data_file(const char* file_name) {
     using Table = decltype(Load(std::string()));
-    static Table table;
-    static std::string loaded_from;
+    thread_local Table table;
+    thread_local std::string loaded_from;
     const std::string path = data_path(file_name);
     if (loaded_from != path) {
         table = Load(path);

@@ -11,7 +11,7 @@
 namespace rimguard {
 
 GameServicesHooks& game_services_hooks() {
-    static GameServicesHooks hooks;
+    thread_local GameServicesHooks hooks;  // of this thread's game
     return hooks;
 }
 

@@ -14,7 +14,7 @@
 namespace engine {
 
 namespace {
-Engine* g_current = nullptr;
+thread_local Engine* g_current = nullptr;  // each thread runs its own game
 }  // namespace
 
 using detail::kWaitEpsilon;

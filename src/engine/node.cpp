@@ -81,7 +81,8 @@ Node* Node::create_child(std::string name) {
 }
 
 namespace {
-uint64_t g_order = 0;  // order keys of nodes among their siblings and of components on their node
+// Order keys of nodes among their siblings and of components on their node; each thread its game's.
+thread_local uint64_t g_order = 0;
 }  // namespace
 
 void Node::list_if_live(Component& c) const {
@@ -156,7 +157,7 @@ void Node::set_sibling_index(int index) {
 }
 
 namespace {
-uint64_t g_transform_stamp = 0;  // every world matrix made gets a new one
+thread_local uint64_t g_transform_stamp = 0;  // every world matrix made (on this thread) gets a new one
 }
 
 const Affine2& Node::local_matrix() const {

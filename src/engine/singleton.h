@@ -27,8 +27,8 @@ class SingleTon : public Base {
     }
 
   private:
-    // Outlives scene loads; the object it refers to does not.
-    inline static Ref<T> instance;
+    // Outlives scene loads; the object it refers to does not. One a thread, as the current engine is.
+    inline static thread_local Ref<T> instance;
 };
 
 }  // namespace engine

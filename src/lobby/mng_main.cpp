@@ -21,7 +21,7 @@
 #include "platform/settings.h"
 #include "services/cloud_backup.h"
 #include "services/game_services.h"
-#include "services/music.h"
+#include "services/mng_sound.h"
 
 using engine::Node;
 
@@ -30,7 +30,7 @@ namespace rimguard {
 namespace {
 
 // The next lobby start follows a language switch (the scene was built anew for it).
-bool rebuilt_for_language = false;
+thread_local bool rebuilt_for_language = false;  // of this thread's game
 
 constexpr engine::Color kArchiveAhead{1.0f, 100 / 255.0f, 100 / 255.0f, 1.0f};
 constexpr engine::Color kArchiveReached{100 / 255.0f, 1.0f, 100 / 255.0f, 1.0f};
@@ -89,8 +89,7 @@ void MNG_MAIN::start() {
 // [SECTION] lobby start and redraw
 
 void MNG_MAIN::START_SETTING() {
-    services::music().set("BGM_MAIN");
-    services::music().play();
+    play_music("BGM_MAIN");
     if (Node* first = SHOP_PRODUCT[0].get()) OPEN_PRODUCT(*first);
     redraw_profile();
     REFRESH_MUTE();

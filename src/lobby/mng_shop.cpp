@@ -16,6 +16,7 @@
 #include "platform/i18n.h"
 #include "platform/network.h"
 #include "platform/profile_store.h"
+#include "services/context.h"
 #include "services/rewarded_video.h"
 
 using engine::Node;
@@ -125,14 +126,14 @@ engine::Routine MNG_SHOP::CO_RELIC() {
 }
 
 void MNG_SHOP::awake() {
-    services::set_video_reward_handler([](const std::string& reward_tag) {
+    services::context().video_reward = [](const std::string& reward_tag) {
         if (reward_tag != "REWARD_RELIC") return;
         if (MNG_SHOP* shop = MNG_SHOP::H(); shop && any_relic_below_max()) shop->VIDEO_DRAW();
-    });
+    };
 }
 
 void MNG_SHOP::on_destroy() {
-    services::set_video_reward_handler({});
+    services::context().video_reward = {};
 }
 
 void MNG_SHOP::VIDEO_DRAW() {

@@ -1,5 +1,7 @@
-// The in-memory master volume and the current-audio slot.
+// The in-memory master volume, and the context's audio.
 #include "platform/audio.h"
+
+#include "platform/context.h"
 
 namespace platform {
 namespace {
@@ -14,8 +16,6 @@ class MemoryAudio : public Audio {
     float volume_;
 };
 
-Audio* g_audio = nullptr;
-
 }  // namespace
 
 std::unique_ptr<Audio> make_memory_audio(float volume) {
@@ -23,12 +23,8 @@ std::unique_ptr<Audio> make_memory_audio(float volume) {
 }
 
 Audio& audio() {
-    static MemoryAudio built_in(1.0f);
-    return g_audio ? *g_audio : built_in;
-}
-
-void set_audio(Audio* a) {
-    g_audio = a;
+    PlatformContext& c = context();
+    return c.audio ? *c.audio : *c.own_audio;
 }
 
 }  // namespace platform

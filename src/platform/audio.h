@@ -1,6 +1,7 @@
 // The master audio volume of the device: one number from 0 (silent) to 1 (full). The game's
 // sound switch reads and writes it; the window build can put its mixer behind this interface.
-// audio() is a plain in-memory volume (starting at 1) until the program sets another.
+// audio() is the context's (platform/context.h): a plain in-memory volume starting at 1 unless the
+// program puts another there.
 #pragma once
 
 #include <memory>
@@ -17,7 +18,6 @@ class Audio {
 // A volume kept in memory, starting at `volume`.
 std::unique_ptr<Audio> make_memory_audio(float volume = 1.0f);
 
-Audio& audio();            // the current audio; the built-in memory one until set
-void set_audio(Audio* a);  // not owned; null returns to the built-in one
+Audio& audio();  // the audio of the context bound to this thread
 
 }  // namespace platform

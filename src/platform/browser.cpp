@@ -2,6 +2,7 @@
 #include "platform/browser.h"
 
 #include "engine/engine.h"
+#include "platform/context.h"
 
 namespace platform {
 namespace {
@@ -13,8 +14,6 @@ class LogBrowser : public Browser {
     }
 };
 
-Browser* g_browser = nullptr;
-
 }  // namespace
 
 bool is_web_address(const std::string& url) {
@@ -25,13 +24,13 @@ bool is_web_address(const std::string& url) {
     return true;
 }
 
-Browser& browser() {
-    static LogBrowser built_in;
-    return g_browser ? *g_browser : built_in;
+std::unique_ptr<Browser> make_log_browser() {
+    return std::make_unique<LogBrowser>();
 }
 
-void set_browser(Browser* b) {
-    g_browser = b;
+Browser& browser() {
+    PlatformContext& c = context();
+    return c.browser ? *c.browser : *c.own_browser;
 }
 
 }  // namespace platform

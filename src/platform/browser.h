@@ -1,7 +1,7 @@
-// Opening a web page in the device's browser. browser() is the current one; the built-in one
+// Opening a web page in the device's browser. browser() is the context's; the built-in one
 // only writes the address to the engine log (tests and scripted runs never start a browser);
-// the window program sets the desktop one, which hands http(s) addresses to xdg-open, and the
-// page its own.
+// the window program puts the desktop one in its context, which hands http(s) addresses to
+// xdg-open, and the page its own.
 #pragma once
 
 #include <memory>
@@ -21,8 +21,9 @@ bool is_web_address(const std::string& url);
 std::unique_ptr<Browser> make_desktop_browser();
 // The page's: a web address opens in a new tab of the browser the game runs in.
 std::unique_ptr<Browser> make_page_browser();
+// The built-in one: the address goes to the engine log only.
+std::unique_ptr<Browser> make_log_browser();
 
-Browser& browser();
-void set_browser(Browser* b);  // not owned; null returns to the built-in one
+Browser& browser();  // the browser of the context bound to this thread
 
 }  // namespace platform

@@ -28,8 +28,9 @@ struct State {
     std::map<std::string, std::unique_ptr<Catalogue>> loaded;
 };
 
+// Each thread's game has its own language (and catalogues).
 State& state() {
-    static State s;
+    thread_local State s;
     return s;
 }
 

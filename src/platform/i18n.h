@@ -48,6 +48,7 @@ constexpr const char* tr_mark(const char* id) {
 std::string fill_placeholders(std::string text, std::initializer_list<TextArg> args);
 
 // [SECTION] Choosing the language
+// The folders and the language are those of this thread's game: each thread that plays one chooses.
 // The folders holding LANG/LC_MESSAGES/rimguard.mo, in the order they are searched.
 void set_locale_dirs(std::vector<std::string> dirs);
 const std::vector<std::string>& locale_dirs();

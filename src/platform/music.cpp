@@ -1,18 +1,12 @@
-// The current music player.
+// The context's music player.
 #include "platform/music.h"
 
+#include "platform/context.h"
+
 namespace platform {
-namespace {
-MusicPlayer* current = nullptr;
-}
-
 MusicPlayer& music_player() {
-    static SilentMusicPlayer silent;
-    return current ? *current : silent;
-}
-
-void set_music_player(MusicPlayer* p) {
-    current = p;
+    PlatformContext& c = context();
+    return c.music_player ? *c.music_player : c.own_music_player;
 }
 
 }  // namespace platform

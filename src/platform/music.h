@@ -47,7 +47,6 @@ class SilentMusicPlayer : public MusicPlayer {
     }
 };
 
-MusicPlayer& music_player();            // the current player; the built-in silent one until set
-void set_music_player(MusicPlayer* p);  // not owned; null returns to the silent one
+MusicPlayer& music_player();  // the player of the context bound to this thread (a silent one unless set)
 
 }  // namespace platform

@@ -5,10 +5,10 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/context.h"
+
 namespace platform {
 namespace {
-
-NetworkMode g_mode = NetworkMode::Off;
 
 std::vector<std::string> words(const std::string& line) {
     std::vector<std::string> w;
@@ -48,15 +48,12 @@ const char* network_mode_name(NetworkMode mode) {
     return "off";
 }
 
-void set_network_mode(NetworkMode mode) {
-    g_mode = mode;
-}
 NetworkMode network_mode() {
-    return g_mode;
+    return context().network_mode;
 }
 
 bool has_network() {
-    switch (g_mode) {
+    switch (network_mode()) {
         case NetworkMode::On:
             return true;
         case NetworkMode::Off:

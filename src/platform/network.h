@@ -1,7 +1,8 @@
 // Does the device have network? The lobby asks before every cloud action and purchase, the
 // battle before every upload. On the desktop the settings' `network` decides: `auto` asks the
-// system (a non-loopback interface is up and has a route), `on` and `off` answer so. Until the
-// program sets a mode the answer is `off`, so nothing in a test depends on the real network.
+// system (a non-loopback interface is up and has a route), `on` and `off` answer so. The mode is
+// the context's (platform/context.h): `off` until the program sets one there, so nothing in a test
+// depends on the real network.
 #pragma once
 
 #include <set>
@@ -15,9 +16,8 @@ enum class NetworkMode { Auto, On, Off };
 bool parse_network_mode(const std::string& text, NetworkMode& out);
 const char* network_mode_name(NetworkMode mode);
 
-void set_network_mode(NetworkMode mode);
-NetworkMode network_mode();
-bool has_network();  // by the mode; `auto` asks the system afresh each time
+NetworkMode network_mode();  // of the context bound to this thread
+bool has_network();          // by the mode; `auto` asks the system afresh each time
 
 // The system's answer: an interface that is up, is not the loopback, and has a route.
 bool system_has_network();

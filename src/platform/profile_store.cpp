@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "platform/context.h"
 #include "platform/profile_values.h"
 
 namespace platform {
@@ -35,29 +36,10 @@ class MemoryProfileStore final : public ProfileStore {
     ProfileValues values_;
 };
 
-ProfileStore*& current_store() {
-    static ProfileStore* store = nullptr;
-    return store;
-}
-
-ProfileStore& builtin_memory_store() {
-    static std::unique_ptr<ProfileStore> store = make_memory_profile_store();
-    return *store;
-}
-
-std::function<void()>& unsaved_write_handler() {
-    static std::function<void()> handler;
-    return handler;
-}
-
 }  // namespace
 
-void set_unsaved_write_handler(std::function<void()> handler) {
-    unsaved_write_handler() = std::move(handler);
-}
-
 void report_unsaved_write() {
-    if (unsaved_write_handler()) unsaved_write_handler()();
+    if (const std::function<void()>& handler = context().unsaved_write_handler) handler();
 }
 
 std::unique_ptr<ProfileStore> make_memory_profile_store() {
@@ -69,12 +51,8 @@ std::unique_ptr<ProfileStore> make_memory_profile_store(ProfileValues values) {
 }
 
 ProfileStore& profile() {
-    ProfileStore* s = current_store();
-    return s ? *s : builtin_memory_store();
-}
-
-void set_profile(ProfileStore* store) {
-    current_store() = store;
+    PlatformContext& c = context();
+    return c.profile ? *c.profile : *c.own_profile;
 }
 
 std::string default_profile_path() {

@@ -1,7 +1,7 @@
 // The profile store: the persistent key-value store of integers, floats and texts that holds the
 // player's profile and the battle snapshot. A key holds one typed value; reading it as another
-// type yields the fallback. profile() is the store the game uses: a memory store until the
-// program sets the SQLite one (open_sqlite_profile) with set_profile.
+// type yields the fallback. profile() is the store the game uses: its context's (platform/context.h)
+// memory store until the program puts the SQLite one (open_sqlite_profile) in the context.
 // Reads come from memory. A set is visible at once; it returns false when the value could not be
 // stored (a file store that could not write it, a full disk): the value is then left as it was, in
 // memory too, so that the running game never counts on what the next launch will not find, and
@@ -56,12 +56,10 @@ OpenedProfile open_sqlite_profile(const std::string& path);
 
 std::string
 default_profile_path();   // $XDG_DATA_HOME/rimguard/profile.db, else ~/.local/share/rimguard/profile.db
-ProfileStore& profile();  // the current store; a memory store until set
-void set_profile(ProfileStore* store);  // not owned; null returns to the built-in memory store
+ProfileStore& profile();  // the store of the context bound to this thread
 
-// Called (on the main loop) each time a store could not keep a write or a batch; none by default.
-void set_unsaved_write_handler(std::function<void()> handler);
-void report_unsaved_write();  // for stores: calls the handler, if any
+// For stores, each time one could not keep a write or a batch: calls the context's handler, if any.
+void report_unsaved_write();
 
 // Runs begin_batch now and commit_batch at commit() or when it goes out of scope.
 class ProfileBatch {

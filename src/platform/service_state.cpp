@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <map>
 
+#include "platform/context.h"
+
 namespace platform {
 namespace {
 
@@ -59,12 +61,6 @@ class SqliteServiceState final : public ServiceState {
     sqlite3* db_;
 };
 
-MemoryServiceState& builtin() {
-    static MemoryServiceState s;
-    return s;
-}
-ServiceState* current = nullptr;
-
 }  // namespace
 
 std::unique_ptr<ServiceState> make_memory_service_state() {
@@ -102,10 +98,8 @@ std::unique_ptr<ServiceState> open_service_state(const std::string& path, std::s
 }
 
 ServiceState& service_state() {
-    return current ? *current : builtin();
-}
-void set_service_state(ServiceState* s) {
-    current = s;
+    PlatformContext& c = context();
+    return c.service_state ? *c.service_state : *c.own_service_state;
 }
 
 }  // namespace platform

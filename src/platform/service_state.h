@@ -2,7 +2,7 @@
 // cloud backup's sync record (the digest of the record the server last confirmed, the outcome of
 // the last upload) and the local game-services client's achievements and best score. Texts under
 // text keys, in their own table of the profile file ("service_state"), each set durable on return.
-// service_state() is a memory one until the program opens the file's.
+// service_state() is the context's: a memory one until the program puts the file's there.
 #pragma once
 
 #include <memory>
@@ -22,7 +22,6 @@ std::unique_ptr<ServiceState> make_memory_service_state();
 // usable Rimguard profile.
 std::unique_ptr<ServiceState> open_service_state(const std::string& path, std::string& message);
 
-ServiceState& service_state();
-void set_service_state(ServiceState* s);  // not owned; null returns to the built-in memory one
+ServiceState& service_state();  // of the context bound to this thread
 
 }  // namespace platform

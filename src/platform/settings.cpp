@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/context.h"
+
 namespace platform {
 namespace {
 
@@ -26,9 +28,6 @@ const std::map<std::string, std::string>& defaults() {
     };
     return table;
 }
-
-Settings g_settings;
-std::string g_file;
 
 }  // namespace
 
@@ -105,32 +104,27 @@ std::string default_settings_path() {
 }
 
 const Settings& settings() {
-    return g_settings;
-}
-void set_settings(const Settings& s) {
-    g_settings = s;
-}
-
-void set_settings_file(const std::string& path) {
-    g_file = path;
+    return context().settings;
 }
 
 bool store_setting(const std::string& key, const std::string& value, std::string& error) {
     namespace fs = std::filesystem;
-    g_settings.set(key, value);
-    if (g_file.empty()) return true;
+    PlatformContext& c = context();
+    c.settings.set(key, value);
+    const std::string& file = c.settings_file;
+    if (file.empty()) return true;
     nlohmann::json doc = nlohmann::json::object();
     std::error_code ec;
-    if (fs::exists(g_file, ec)) {
-        std::ifstream in(g_file, std::ios::binary);
+    if (fs::exists(file, ec)) {
+        std::ifstream in(file, std::ios::binary);
         doc = nlohmann::json::parse(in, nullptr, false);
         if (!doc.is_object()) {
-            error = "settings file " + g_file + " is no longer one JSON object; it is left as it is";
+            error = "settings file " + file + " is no longer one JSON object; it is left as it is";
             return false;
         }
     }
     doc[key] = value;
-    const fs::path path(g_file), tmp(g_file + ".tmp");
+    const fs::path path(file), tmp(file + ".tmp");
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
@@ -143,7 +137,7 @@ bool store_setting(const std::string& key, const std::string& value, std::string
     }
     fs::rename(tmp, path, ec);
     if (ec) {
-        error = "settings file " + g_file + " cannot be replaced (" + ec.message() + ")";
+        error = "settings file " + file + " cannot be replaced (" + ec.message() + ")";
         fs::remove(tmp, ec);
         return false;
     }

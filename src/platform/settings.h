@@ -40,13 +40,12 @@ LoadedSettings load_settings(const std::string& path);
 LoadedSettings parse_settings(const std::string& text, const std::string& name);
 
 std::string default_settings_path();
-const Settings& settings();            // the program's settings; the defaults until set
-void set_settings(const Settings& s);  // copied
-
-// Where a choice the player makes in the game (the language) is written back; empty (the default)
-// writes nothing. Set by the launch for a file it read cleanly or that did not exist.
-void set_settings_file(const std::string& path);
-// Sets `key` in the program's settings and, when a file is set, in that file: its other keys stay
+// The game's settings: those of the context bound to this thread (platform/context.h), the
+// defaults until the launch puts the file's there. The context's `settings_file` is where a choice
+// the player makes in the game (the language) is written back; empty (the default) writes nothing.
+// The launch names a file it read cleanly or that did not exist.
+const Settings& settings();
+// Sets `key` in the game's settings and, when a file is named, in that file: its other keys stay
 // as they are, and the file is replaced whole (written beside it, then renamed). False with
 // `error` when the file could not be written (the program's settings hold the value all the same).
 bool store_setting(const std::string& key, const std::string& value, std::string& error);

@@ -1,4 +1,4 @@
-// The autoplay (autoplay.h): the plain player, one battle in a process, the seeds in parallel and
+// The autoplay (autoplay.h): the plain player, one battle, the seeds in parallel on threads and
 // the report.
 //
 // - The player never writes battle state: it reads the state and the screen and presses controls
@@ -11,17 +11,16 @@
 // parallel  [SECTION] JSON  [SECTION] the report
 #include "play/autoplay.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iomanip>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 
 #include "app/program.h"
 #include "combat/mng_tower.h"
@@ -381,11 +380,8 @@ std::string AutoPlayer::shopping() {
 
 // [SECTION] one battle
 
-namespace {
-
-// The profile to start from: the catalogue of the file, or a fresh one.
-std::vector<std::pair<std::string, int>> read_profile_file(const std::string& path) {
-    std::vector<std::pair<std::string, int>> keys;
+StartProfile read_start_profile(const std::string& path) {
+    StartProfile keys;
     if (path.empty()) return keys;
     platform::OpenedProfile opened = platform::open_sqlite_profile(path);
     for (std::string_view k : rimguard::profile_key_catalogue) {
@@ -395,15 +391,17 @@ std::vector<std::pair<std::string, int>> read_profile_file(const std::string& pa
     return keys;
 }
 
-}  // namespace
-
 BattleOutcome play_battle(const Options& o, uint32_t seed, const std::string& record_file) {
+    return play_battle(o, seed, record_file, read_start_profile(o.profile));
+}
+
+BattleOutcome play_battle(const Options& o, uint32_t seed, const std::string& record_file,
+                          const StartProfile& start_profile) {
     const auto began = std::chrono::steady_clock::now();
     BattleOutcome b;
     b.seed = seed;
     b.mode = mode_value(o.mode);
     b.player = o.player;
-    const auto start_profile = read_profile_file(o.profile);
 
     Options po = o;
     po.seed = seed;
@@ -507,93 +505,56 @@ int run_autoplay(const Options& o, std::ostream& out) {
         std::fprintf(stderr, "rimguard: --record takes one seed (--seeds N-N)\n");
         return 64;
     }
-    const int jobs = std::max(1, o.jobs > 0 ? o.jobs : static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)));
-
-#ifdef __EMSCRIPTEN__
-    // The browser build (the node runner) cannot start processes: one battle, played here.
-    if (seeds.size() != 1) {
-        std::fprintf(stderr,
-                     "rimguard: this build plays one battle a run (--seeds N-N): it cannot start "
-                     "a process for each\n");
-        return 64;
-    }
-    {
-        std::vector<BattleOutcome> one{play_battle(o, seeds[0], o.record)};
-        out << battle_line(one[0]) << "\n" << std::flush;
-        write_report(one, o.report, out);
-        return one[0].refused != 0 ? 1 : 0;
-    }
-#endif
-    // Each battle runs in a process of its own (the game's managers are per process); its
-    // outcome comes back as one JSON line through a pipe.
-    struct Child {
-        pid_t pid;
-        int fd;
-        size_t index;
+    const StartProfile start_profile = read_start_profile(o.profile);
+    // A battle's outcome as its JSON reads back: the figures rounded as the JSON report has them,
+    // so the Markdown report and the lines agree with it.
+    auto play = [&](size_t i) {
+        BattleOutcome b = play_battle(o, seeds[i], o.record, start_profile);
+        BattleOutcome read;
+        if (parse_outcome_json(outcome_json(b), read)) return read;
+        return b;
     };
     std::vector<BattleOutcome> results(seeds.size());
-    std::vector<bool> done(seeds.size(), false);
-    std::vector<Child> running;
-    size_t next = 0, printed = 0;
-    // A child's outcome is one short line, well within a pipe's buffer: it can end before it is read.
-    auto collect = [&](const Child& c) {
-        std::string text;
-        char buf[4096];
-        ssize_t n;
-        while ((n = read(c.fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
-        close(c.fd);
-        BattleOutcome& b = results[c.index];
-        if (!parse_outcome_json(text, b)) {
-            b.seed = seeds[c.index];
-            b.mode = mode_value(o.mode);
-            b.refused = -1;
-        }
-        done[c.index] = true;
-        while (printed < seeds.size() && done[printed])
-            out << battle_line(results[printed++]) << "\n" << std::flush;
-    };
-    while (next < seeds.size() || !running.empty()) {
-        while (next < seeds.size() && static_cast<int>(running.size()) < jobs) {
-            int fds[2];
-            if (pipe(fds) != 0) {
-                std::perror("rimguard: no pipe for a battle's process");
-                return 1;
-            }
-            out.flush();
-            std::fflush(nullptr);
-            pid_t pid = fork();
-            if (pid == 0) {
-                close(fds[0]);
-                BattleOutcome b = play_battle(o, seeds[next], o.record);
-                std::string json = outcome_json(b);
-                size_t off = 0;
-                while (off < json.size()) {
-                    ssize_t w = write(fds[1], json.data() + off, json.size() - off);
-                    if (w <= 0) break;
-                    off += static_cast<size_t>(w);
-                }
-                close(fds[1]);
-                std::fflush(nullptr);
-                _exit(0);
-            }
-            close(fds[1]);
-            if (pid < 0) {
-                std::perror("rimguard: no process for a battle");
-                return 1;
-            }
-            running.push_back({pid, fds[0], next++});
-        }
-        int status = 0;
-        pid_t finished = waitpid(-1, &status, 0);
-        if (finished < 0) break;
-        for (size_t k = 0; k < running.size(); ++k)
-            if (running[k].pid == finished) {
-                Child c = running[k];
-                running.erase(running.begin() + static_cast<long>(k));
-                collect(c);
-                break;
-            }
+#ifdef __EMSCRIPTEN__
+    // The browser build (the node runner) has no threads: one battle, played here.
+    if (seeds.size() != 1) {
+        std::fprintf(stderr,
+                     "rimguard: this build plays one battle a run (--seeds N-N): it has no threads "
+                     "to play more\n");
+        return 64;
     }
+    results[0] = play(0);
+    out << battle_line(results[0]) << "\n" << std::flush;
+#else
+    // Each battle is a game of its own on a thread of its own (its program binds its context
+    // there); a line a battle, in seed order, as soon as the battles before it are done.
+    const size_t jobs = std::min(
+        seeds.size(), static_cast<size_t>(std::max(
+                          1, o.jobs > 0 ? o.jobs : static_cast<int>(std::thread::hardware_concurrency()))));
+    std::vector<bool> done(seeds.size(), false);
+    std::mutex lock;
+    size_t next = 0, printed = 0;
+    auto worker = [&] {
+        for (;;) {
+            size_t i;
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                if (next >= seeds.size()) return;
+                i = next++;
+            }
+            BattleOutcome b = play(i);
+            std::lock_guard<std::mutex> hold(lock);
+            results[i] = std::move(b);
+            done[i] = true;
+            while (printed < seeds.size() && done[printed])
+                out << battle_line(results[printed++]) << "\n" << std::flush;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (size_t t = 1; t < jobs; ++t) threads.emplace_back(worker);
+    worker();
+    for (std::thread& t : threads) t.join();
+#endif
     write_report(results, o.report, out);
     for (const BattleOutcome& b : results)
         if (b.refused != 0) return 1;

@@ -1,7 +1,7 @@
 // The autoplay: battles played headless by a plain player who acts only through the controls a
 // player has (taps on visible, uncovered buttons, at a human rate, never while the game is
 // paused), one line a battle, and a report of the battles in Markdown and JSON. Seeds run in
-// parallel, one process each.
+// parallel in one process, each battle a game of its own on a thread of its own.
 //
 // The plain player's plan, checked every few game seconds: take gift boxes, heal when the base is
 // low, then in the menu merge every triple, open slots, draw towers, equip the best towers
@@ -19,6 +19,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/options.h"
@@ -117,11 +118,19 @@ class AutoPlayer {
 // between them too; a line a battle and the campaign report.
 int run_campaign(const Options& o, std::ostream& out);
 
-// One battle in this process: the profile from `profile_file` (fresh when empty) in memory, the
-// mode, the seed; optionally recorded to `record_file`.
-BattleOutcome play_battle(const Options& o, uint32_t seed, const std::string& record_file);
+// The profile keys a battle starts from: those of the catalogue that the profile file holds (none
+// for an empty path).
+using StartProfile = std::vector<std::pair<std::string, int>>;
+StartProfile read_start_profile(const std::string& path);
 
-// `rimguard --autoplay`: the seeds in parallel, a line each, then the report.
+// One battle on this thread, a game of its own: the profile from `o.profile` (fresh when empty) in
+// memory, or the keys given; the mode, the seed; optionally recorded to `record_file`.
+BattleOutcome play_battle(const Options& o, uint32_t seed, const std::string& record_file);
+BattleOutcome play_battle(const Options& o, uint32_t seed, const std::string& record_file,
+                          const StartProfile& start_profile);
+
+// `rimguard --autoplay`: the seeds in parallel (--jobs at once, each on a thread), a line each in
+// seed order, then the report.
 int run_autoplay(const Options& o, std::ostream& out);
 
 // The game mode named or given as a value ("GOLD", "500"); 0 when unknown.

@@ -13,6 +13,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/widget.h"
+#include "platform/context.h"
 #include "platform/network.h"
 #include "platform/profile_store.h"
 
@@ -181,7 +182,7 @@ bool ScriptRunner::execute(const std::string& raw) {
             platform::NetworkMode mode;
             if (w[2] == "auto" || !platform::parse_network_mode(w[2], mode))
                 return fail("usage: set network on|off");
-            platform::set_network_mode(mode);
+            platform::context().network_mode = mode;
             return true;
         }
         if (!need(4))

@@ -28,6 +28,7 @@
 #include "scenes/popup_report.h"
 #include "scenes/scene_flow.h"
 #include "scenes/ui_build.h"
+#include "services/context.h"
 #include "services/service_screens.h"
 
 using namespace engine;
@@ -652,7 +653,7 @@ void build_lobby(Node& root) {
 void register_lobby_scene(Engine& e) {
     e.register_scene(kLobbyScene, build_lobby);
     // A cloud restore applied while the lobby shows redraws it.
-    lobby_redraw_hook() = [] {
+    rimguard::services::context().lobby_redraw = [] {
         if (MNG_MAIN* m = MNG_MAIN::H()) m->redraw_profile();
     };
 }

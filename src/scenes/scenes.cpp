@@ -16,6 +16,7 @@
 #include "engine/engine.h"
 #include "engine/reflect.h"
 #include "lobby/mng_main.h"
+#include "platform/context.h"
 #include "platform/i18n.h"
 #include "platform/profile_store.h"
 #include "scenes/battle_scene.h"
@@ -118,7 +119,7 @@ Node* build_notice_panel(Node& ui, const std::string& name, const std::string& t
 }
 
 void register_scenes(Engine& e, const SceneContext& context) {
-    platform::set_unsaved_write_handler(show_unsaved_notice);
+    platform::context().unsaved_write_handler = show_unsaved_notice;
     e.register_scene(kIntroScene, build_intro);
     e.register_scene(kLogoScene, [context](Node& root) { build_logo(root, context); });
     register_lobby_scene(e);

@@ -12,6 +12,7 @@
 #include "platform/i18n.h"
 #include "scenes/palette.h"
 #include "scenes/ui_build.h"
+#include "services/context.h"
 #include "services/mng_ads.h"
 #include "services/mng_gpgs.h"
 #include "services/mng_server.h"
@@ -89,7 +90,7 @@ struct SceneServiceScreens final : services::ServiceScreens {
 
 void install_service_screens() {
     static SceneServiceScreens screens;
-    services::set_service_screens(&screens);
+    rimguard::services::context().service_screens = &screens;
 }
 
 // [SECTION] achievements

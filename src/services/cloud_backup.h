@@ -1,6 +1,6 @@
-// The cloud backup of the profile as the lobby and the battle call it. cloud_backup() is the
-// current one; until one is set, the built-in one has no backup: uploads go nowhere and a
-// restore finds nothing, so the profile never changes through it.
+// The cloud backup of the profile as the lobby and the battle call it. cloud_backup() is the game
+// context's (services/context.h); until one is put there, the built-in one has no backup: uploads
+// go nowhere and a restore finds nothing, so the profile never changes through it.
 // A restore that found a record applies it on the main loop and then redraws the lobby when the
 // lobby is showing (MNG_MAIN's refresh operations).
 #pragma once
@@ -18,7 +18,6 @@ class CloudBackup {
     virtual bool configured() const { return false; }
 };
 
-CloudBackup& cloud_backup();            // the current backup; the built-in "no backup" one until set
-void set_cloud_backup(CloudBackup* c);  // not owned; null returns to the built-in one
+CloudBackup& cloud_backup();  // of the context bound to this thread
 
 }  // namespace rimguard::services

@@ -1,7 +1,7 @@
 // The game services as the lobby and the battle call them: sign-in, the player's id and name,
 // the nine clear achievements, the damage leaderboard and the client's own list screens.
-// game_services() is the current client; until one is set, the built-in one is never signed in,
-// reports nothing and shows nothing.
+// game_services() is the game context's client (services/context.h); until one is put there, the
+// built-in one is never signed in, reports nothing and shows nothing.
 #pragma once
 
 #include <optional>
@@ -28,7 +28,6 @@ class GameServices {
     virtual void open_leaderboard() {}
 };
 
-GameServices& game_services();            // the current client; the built-in "not signed in" one until set
-void set_game_services(GameServices* g);  // not owned; null returns to the built-in one
+GameServices& game_services();  // of the context bound to this thread
 
 }  // namespace rimguard::services

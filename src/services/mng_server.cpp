@@ -18,11 +18,6 @@
 
 namespace rimguard {
 
-ServicesConfig& services_config() {
-    static ServicesConfig config;
-    return config;
-}
-
 namespace {
 
 // Worker side of the hand-off: waits (briefly) until the main loop has taken the previous values,

@@ -66,7 +66,7 @@ void play_music(const std::string& track) {
 }
 
 void play_effect(const std::string& name) {
-    static std::map<std::string, double> last;
+    thread_local std::map<std::string, double> last;  // of this thread's game
     double now = engine::Engine::current_or_null() ? engine::eng().unscaled_time() : 0.0;
     auto it = last.find(name);
     if (it != last.end() && now - it->second < 0.06 && now >= it->second) return;

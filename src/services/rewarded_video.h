@@ -1,6 +1,7 @@
 // The rewarded-video service as the lobby calls it: ask for a video with a reward tag; a video
-// watched to the end grants the reward named by the tag. rewarded_video() is the current
-// service; until one is set, the built-in one answers "not ready" and nothing is ever shown.
+// watched to the end grants the reward named by the tag. rewarded_video() is the game context's
+// (services/context.h); until one is put there, the built-in one answers "not ready" and nothing
+// is ever shown.
 #pragma once
 
 #include <functional>
@@ -22,14 +23,13 @@ class RewardedVideo {
     virtual void open(const std::string& reward_tag) {}
 };
 
-RewardedVideo& rewarded_video();            // the current service; the built-in "not ready" one until set
-void set_rewarded_video(RewardedVideo* v);  // not owned; null returns to the built-in one
+RewardedVideo& rewarded_video();  // of the context bound to this thread
 
 // The reward of a finished video, on the main loop: the services call it, and it hands the tag to
-// whoever grants rewards (the lobby's shop registers itself while it lives: "REWARD_RELIC" is its
-// free relic draw). With nobody registered, or for a tag nobody knows, nothing is granted.
+// whoever grants rewards: the context's `video_reward` (the lobby's shop puts itself there while it
+// lives: "REWARD_RELIC" is its free relic draw). With nobody there, or for a tag nobody knows,
+// nothing is granted.
 void grant_video_reward(const std::string& reward_tag);
 using VideoRewardHandler = std::function<void(const std::string& reward_tag)>;
-void set_video_reward_handler(VideoRewardHandler handler);  // empty: nobody grants
 
 }  // namespace rimguard::services

@@ -15,12 +15,12 @@
 #include "platform/service_state.h"
 #include "platform/settings.h"
 #include "services/cloud_backup.h"
+#include "services/context.h"
 #include "services/game_services.h"
 #include "services/mng_ads.h"
 #include "services/mng_gpgs.h"
 #include "services/mng_server.h"
 #include "services/mng_sound.h"
-#include "services/music.h"
 #include "services/rewarded_video.h"
 #include "services/services_config.h"
 
@@ -85,15 +85,6 @@ struct LocalVideo final : services::RewardedVideo {
     }
 };
 
-struct LocalMusic final : services::Music {
-    void set(const std::string& track) override {
-        if (MNG_SOUND* s = MNG_SOUND::H()) s->MusicSet(track);
-    }
-    void play() override {
-        if (MNG_SOUND* s = MNG_SOUND::H()) s->MusicPlay();
-    }
-};
-
 // 128 random bits in hex.
 std::string new_player_key() {
     std::random_device rd;
@@ -110,9 +101,15 @@ std::string new_player_key() {
     return key.substr(0, 32);
 }
 
+// The reentrant forms: games on other threads may ask at the same time.
 std::string login_name() {
-    const passwd* pw = getpwuid(getuid());
-    return player_name_from_login({getlogin(), pw ? pw->pw_name : nullptr, std::getenv("USER")});
+    char name[256];
+    const char* login = getlogin_r(name, sizeof name) == 0 ? name : nullptr;
+    passwd pw{};
+    passwd* found = nullptr;
+    char buf[4096];
+    const bool has_entry = getpwuid_r(getuid(), &pw, buf, sizeof buf, &found) == 0 && found;
+    return player_name_from_login({login, has_entry ? found->pw_name : nullptr, std::getenv("USER")});
 }
 
 }  // namespace
@@ -127,11 +124,10 @@ void install_services(bool scripted) {
     static LocalCloudBackup cloud;
     static LocalGameServices games;
     static LocalVideo video;
-    static LocalMusic music;
-    services::set_cloud_backup(&cloud);
-    services::set_game_services(&games);
-    services::set_rewarded_video(&video);
-    services::set_music(&music);
+    services::ServicesContext& context = services::context();
+    context.cloud_backup = &cloud;
+    context.game_services = &games;
+    context.rewarded_video = &video;
     // A control that cannot act answers with a refusal sound of its own.
     engine::Button::on_any_click = [](engine::Node& pressed) {
         const engine::Button* b = pressed.get<engine::Button>();

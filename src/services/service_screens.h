@@ -1,7 +1,7 @@
 // The services' own screens as the services open, update and close them: the achievement list,
 // the damage leaderboard, the rewarded video's overlay and the cloud backup's keep-which prompt.
-// They are scene layouts, so the scenes draw them: registering the scenes makes theirs the current
-// screens (over whatever scene is showing, on a UI layer of their own above the scene's UI). Until
+// They are scene layouts, so the scenes draw them: registering the scenes puts theirs in the game's
+// context (over whatever scene is showing, on a UI layer of their own above the scene's UI). Until
 // then the built-in screens draw nothing, and nothing is showing.
 #pragma once
 
@@ -36,15 +36,13 @@ class ServiceScreens {
     virtual void close_video_overlay() {}
 };
 
-ServiceScreens& service_screens();            // the current screens; the built-in ones until set
-void set_service_screens(ServiceScreens* s);  // not owned; null returns to the built-in ones
+ServiceScreens& service_screens();  // of the context bound to this thread (services/context.h)
 
 }  // namespace rimguard::services
 
 namespace rimguard {
 
-// The lobby redraws itself after a restore; the lobby fills the hook.
-std::function<void()>& lobby_redraw_hook();
+// The lobby redraws itself after a restore: calls the context's `lobby_redraw`, which the lobby fills.
 void redraw_lobby();
 
 }  // namespace rimguard

@@ -1,81 +1,57 @@
-// The current-instance slots of the services and their built-in defaults, and the lobby's
-// redraw hook.
-#include "services/cloud_backup.h"
-#include "services/game_services.h"
-#include "services/music.h"
-#include "services/rewarded_video.h"
-#include "services/service_screens.h"
+// The services' part of the context bound to each thread, its accessors, and the lobby's redraw.
+#include "services/context.h"
 
 namespace rimguard::services {
 namespace {
 
-// One slot: the set instance, else a built-in default of the interface's own behaviour.
-template <class T>
-struct Slot {
-    T* current = nullptr;
-    T& get() {
-        static T built_in;
-        return current ? *current : built_in;
-    }
-};
-
-Slot<RewardedVideo> g_video;
-Slot<GameServices> g_games;
-Slot<CloudBackup> g_cloud;
-Slot<Music> g_music;
-Slot<ServiceScreens> g_screens;
-VideoRewardHandler g_video_reward;
+thread_local ServicesContext* t_bound = nullptr;
 
 }  // namespace
 
-RewardedVideo& rewarded_video() {
-    return g_video.get();
+ServicesContext& context() {
+    if (t_bound) return *t_bound;
+    thread_local ServicesContext own;
+    return own;
 }
-void set_rewarded_video(RewardedVideo* v) {
-    g_video.current = v;
+
+RewardedVideo& rewarded_video() {
+    ServicesContext& c = context();
+    return c.rewarded_video ? *c.rewarded_video : c.own_rewarded_video;
 }
 void grant_video_reward(const std::string& reward_tag) {
-    if (g_video_reward) g_video_reward(reward_tag);
-}
-void set_video_reward_handler(VideoRewardHandler handler) {
-    g_video_reward = std::move(handler);
+    if (const VideoRewardHandler& grant = context().video_reward) grant(reward_tag);
 }
 GameServices& game_services() {
-    return g_games.get();
-}
-void set_game_services(GameServices* g) {
-    g_games.current = g;
+    ServicesContext& c = context();
+    return c.game_services ? *c.game_services : c.own_game_services;
 }
 CloudBackup& cloud_backup() {
-    return g_cloud.get();
-}
-void set_cloud_backup(CloudBackup* c) {
-    g_cloud.current = c;
-}
-Music& music() {
-    return g_music.get();
-}
-void set_music(Music* m) {
-    g_music.current = m;
+    ServicesContext& c = context();
+    return c.cloud_backup ? *c.cloud_backup : c.own_cloud_backup;
 }
 ServiceScreens& service_screens() {
-    return g_screens.get();
-}
-void set_service_screens(ServiceScreens* s) {
-    g_screens.current = s;
+    ServicesContext& c = context();
+    return c.service_screens ? *c.service_screens : c.own_service_screens;
 }
 
 }  // namespace rimguard::services
 
 namespace rimguard {
 
-std::function<void()>& lobby_redraw_hook() {
-    static std::function<void()> hook;
-    return hook;
+ServicesConfig& services_config() {
+    return services::context().config;
 }
 
 void redraw_lobby() {
-    if (lobby_redraw_hook()) lobby_redraw_hook()();
+    if (const std::function<void()>& redraw = services::context().lobby_redraw) redraw();
+}
+
+ContextBinding::ContextBinding(GameContext& c) : platform_(c.platform), previous_(services::t_bound) {
+    services::t_bound = &c.services;
+}
+
+ContextBinding::~ContextBinding() {
+    services::t_bound = previous_;
 }
 
 }  // namespace rimguard

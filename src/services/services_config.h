@@ -1,6 +1,7 @@
 // The deployment settings the platform services read: the cloud database's address and optional
 // token, the player key and name, whether sign-in succeeds and whether a video is ready. The
-// program fills it from the settings file at start; tests set it directly.
+// program fills it from the settings file at start; tests set it directly. It is part of the game's
+// context (services/context.h).
 #pragma once
 
 #include <functional>
@@ -24,7 +25,7 @@ struct ServicesConfig {
     std::function<bool()> online = [] { return false; };
 };
 
-ServicesConfig& services_config();
+ServicesConfig& services_config();  // of the context bound to this thread
 
 // The player's name when the settings give none: the first of the login names the system offers
 // (in the desktop's order: the login, the password entry, $USER) that names someone, or none.

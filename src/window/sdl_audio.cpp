@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/context.h"
 #include "platform/music.h"
 
 namespace app {
@@ -96,8 +97,8 @@ struct SdlAudio::Impl final : platform::Audio, platform::MusicPlayer {
 SdlAudio::SdlAudio() : impl_(std::make_unique<Impl>()) {}
 
 SdlAudio::~SdlAudio() {
-    platform::set_audio(nullptr);
-    platform::set_music_player(nullptr);
+    platform::context().audio = nullptr;
+    platform::context().music_player = nullptr;
 }
 
 bool SdlAudio::open(const std::string& asset_dir) {
@@ -119,8 +120,8 @@ bool SdlAudio::open(const std::string& asset_dir) {
     Mix_AllocateChannels(16);
     impl_->opened = true;
     impl_->set_master_volume(impl_->volume);
-    platform::set_audio(impl_.get());
-    platform::set_music_player(impl_.get());
+    platform::context().audio = impl_.get();
+    platform::context().music_player = impl_.get();
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "app/program.h"
 #include "app/window_module.h"
 #include "platform/browser.h"
+#include "platform/context.h"
 #include "play/replay.h"
 #include "play/runner.h"
 #include "window/sdl_audio.h"
@@ -70,9 +71,9 @@ int run_window(app::Program& program) {
     }
     // Played in the window, the rating request opens the real browser (scripted runs only log it).
     std::unique_ptr<platform::Browser> browser = platform::make_desktop_browser();
-    platform::set_browser(browser.get());
+    platform::context().browser = browser.get();
     struct BrowserReset {
-        ~BrowserReset() { platform::set_browser(nullptr); }
+        ~BrowserReset() { platform::context().browser = nullptr; }
     } browser_reset;
     // Fixed 1/60 s steps, as many as real time asks for (at most four a drawn frame).
     const double step = app::kFrameSec;

@@ -21,6 +21,7 @@
 #include "app/profile_watch.h"
 #include "app/program.h"
 #include "platform/browser.h"
+#include "platform/context.h"
 #include "platform/i18n.h"
 #include "play/runner.h"
 #include "window/sdl_audio.h"
@@ -215,7 +216,7 @@ int main(int argc, char** argv) {
     rimguard_audio_wake();
     p.sound.open(wo.asset_dir);
     p.browser = platform::make_page_browser();
-    platform::set_browser(p.browser.get());
+    platform::context().browser = p.browser.get();
     p.bench_left = EM_ASM_INT({ return Module['rimguardBenchFrames'] || 0; });
     EM_ASM({ Module['rimguardStarted'] && Module['rimguardStarted'](); });
     p.last = now_seconds();

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/program.h"
+#include "platform/context.h"
 #include "platform/network.h"
 #include "platform/settings.h"
 #include "play/runner.h"
@@ -53,7 +54,7 @@ TEST(SettingsAtLaunch, name_the_network_mode_and_scripted_runs_are_offline_unles
     EXPECT_EQ(page, "https://example.org/r");
     launch_with_settings("{broken", true, &page);
     EXPECT_EQ(page, "");  // a broken file: the defaults
-    platform::set_network_mode(NetworkMode::Off);
+    platform::context().network_mode = NetworkMode::Off;
 }
 
 TEST(SettingsAtLaunch, the_runner_sets_the_network_on_and_off_and_refuses_anything_else) {
@@ -98,6 +99,6 @@ TEST(SettingsAtLaunch, scripted_runs_and_the_fuzz_stay_off_the_players_settings_
         ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
     else
         ::unsetenv("XDG_CONFIG_HOME");
-    platform::set_network_mode(NetworkMode::Off);
+    platform::context().network_mode = NetworkMode::Off;
     fs::remove_all(dir);
 }

@@ -21,6 +21,7 @@
 #include "core/mng_object.h"
 #include "core/mng_round.h"
 #include "engine/engine.h"
+#include "platform/context.h"
 #include "platform/profile_store.h"
 #include "play/runner.h"
 #include "scenes/scene_flow.h"
@@ -38,13 +39,13 @@ class BattleTest : public ::testing::Test {
     MNG_DATA* data = nullptr;
 
     BattleTest() {
-        platform::set_profile(store.get());
+        platform::context().profile = store.get();
         scenes::register_scenes(e, {});
         data = e.kept_root().create_child("MNG_DATA")->add<MNG_DATA>();
         // A player who has seen the tutorial; the tutorial's own tests set the key back to 0.
         store->set_int("USER_TUTORIAL", TUTORIAL::SAW);
     }
-    ~BattleTest() override { platform::set_profile(nullptr); }
+    ~BattleTest() override { platform::context().profile = nullptr; }
 
     // [SECTION] the scene
     // Builds "3_GAME" for a game mode; nothing has started yet.

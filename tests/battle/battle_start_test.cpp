@@ -6,6 +6,7 @@
 #include "battle/equip_ring_view.h"
 #include "engine/ui/button.h"
 #include "platform/audio.h"
+#include "platform/context.h"
 #include "upgrades/tower_upgrade.h"
 
 using namespace rimguard;
@@ -112,7 +113,7 @@ TEST_F(BattleTest, the_pause_button_stays_on_top_of_its_popup_and_resumes) {
 
 TEST_F(BattleTest, the_sound_switch_flips_between_zero_and_one_and_leaves_other_volumes) {
     auto audio = platform::make_memory_audio(1);
-    platform::set_audio(audio.get());
+    platform::context().audio = audio.get();
     load_and_start();
     EXPECT_EQ(label("POPUP_PAUSE/BUTTON_SOUND/LABEL"), "사운드 ON");
     struct Case {
@@ -125,7 +126,7 @@ TEST_F(BattleTest, the_sound_switch_flips_between_zero_and_one_and_leaves_other_
         EXPECT_EQ(audio->master_volume(), c.after) << c.before;
         EXPECT_EQ(label("POPUP_PAUSE/BUTTON_SOUND/LABEL"), c.text) << c.before;
     }
-    platform::set_audio(nullptr);
+    platform::context().audio = nullptr;
 }
 
 TEST_F(BattleTest, leaving_and_restarting_go_through_the_fade_with_time_running) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "battle/inventory_fixture.h"
+#include "platform/context.h"
 #include "support/one_batch.h"
 #include "support/recording_store.h"
 #include "upgrades/tower_upgrade.h"
@@ -52,9 +53,9 @@ TEST_F(BattlePurchase, every_purchase_is_one_batch) {
         SCOPED_TRACE(c.name);
         prepare();
         tests::RecordingStore recording(*store);
-        platform::set_profile(&recording);
+        platform::context().profile = &recording;
         c.act();
-        platform::set_profile(store.get());
+        platform::context().profile = store.get();
         EXPECT_EQ(tests::not_one_batch(recording.log), "");
         EXPECT_TRUE(store->get_int("USER_DIAMOND") < 100 || store->get_int("USER_TICKET") < 500);
         if (c.granted) {
@@ -69,9 +70,9 @@ TEST_F(BattlePurchase, a_purchase_the_profile_refuses_does_not_happen_and_says_p
         prepare();
         const int owned = total_owned();
         tests::RefusingStore refusing(*store);
-        platform::set_profile(&refusing);
+        platform::context().profile = &refusing;
         c.act();
-        platform::set_profile(store.get());
+        platform::context().profile = store.get();
         EXPECT_EQ(store->get_int("USER_DIAMOND"), 100);
         EXPECT_EQ(store->get_int("USER_TICKET"), 500);
         if (c.granted) {

@@ -11,6 +11,7 @@
 #include "core/mng_exp.h"
 #include "core/profile_keys.h"
 #include "core/value_ranges.h"
+#include "platform/context.h"
 #include "support/one_batch.h"
 #include "support/recording_store.h"
 #include "ui/mng_popup.h"
@@ -376,10 +377,10 @@ TEST_F(Result, a_payment_the_profile_cannot_store_pays_nothing_says_so_and_still
     base_falls();
     ASSERT_TRUE(run_until_home());
     tests::RefusingStore refusing(*store);  // a full disk
-    platform::set_profile(&refusing);
+    platform::context().profile = &refusing;
     ASSERT_TRUE(tap("POPUP_RESULT/3_HOME/BUTTON_HOME"));
     frames(60);
-    platform::set_profile(store.get());
+    platform::context().profile = store.get();
     EXPECT_EQ(e.scene_name(), scenes::kLobbyScene);
     EXPECT_EQ(store->get_int("USER_TICKET"), 7);
     EXPECT_EQ(label("LABEL_TICKET"), "7") << "the lobby shows what is kept";
@@ -392,9 +393,9 @@ TEST_F(Result, the_payment_is_one_write_that_also_clears_what_is_owed) {
     base_falls();
     ASSERT_TRUE(run_until_home());
     tests::RecordingStore recording(*store);
-    platform::set_profile(&recording);
+    platform::context().profile = &recording;
     ASSERT_TRUE(tap("POPUP_RESULT/3_HOME/BUTTON_HOME"));
-    platform::set_profile(store.get());
+    platform::context().profile = store.get();
     EXPECT_EQ(tests::not_one_batch(recording.log), "");
     EXPECT_EQ(store->get_int("_RESULT_UNPAID"), 0);
     EXPECT_EQ(store->get_int("USER_TICKET"), 120);
@@ -409,9 +410,9 @@ TEST_F(Result, gains_of_a_result_the_program_stopped_on_are_paid_once_at_the_nex
         battle();
         gains(0, 60, 5);
         tests::RecordingStore recording(*store);
-        platform::set_profile(&recording);
+        platform::context().profile = &recording;
         base_falls();  // the result opens: the snapshot is used up
-        platform::set_profile(store.get());
+        platform::context().profile = store.get();
         EXPECT_EQ(tests::not_one_batch(recording.log), "") << "the snapshot and what is owed in one write";
         EXPECT_EQ(store->get_int("SAVED_GAME"), SAVED::NULL_);
         frames(60);  // the program dies here, or the player goes home

@@ -5,6 +5,7 @@
 
 #include "battle/battle_fixture.h"
 #include "engine/ui/tween.h"
+#include "platform/context.h"
 #include "platform/music.h"
 
 using namespace rimguard;
@@ -45,7 +46,7 @@ TEST_F(RoundLoop, a_three_second_lead_in_ticks_each_second_then_the_banner_and_a
 // stays until the round's own banner closes; other rounds' banners have no blitz line.
 TEST_F(RoundLoop, a_blitz_banner_warns_three_seconds_before_the_round_comes_in) {
     platform::SilentMusicPlayer sound;
-    platform::set_music_player(&sound);
+    platform::context().music_player = &sound;
     load();
     set_every_round(5, 1, 2, 30);
     rounds().ROUND[0]._BLITZ = true;
@@ -67,7 +68,7 @@ TEST_F(RoundLoop, a_blitz_banner_warns_three_seconds_before_the_round_comes_in) 
     seconds(5);
     EXPECT_TRUE(shown("POPUP_ROUND"));
     EXPECT_FALSE(shown("POPUP_ROUND/BLITZ"));
-    platform::set_music_player(nullptr);
+    platform::context().music_player = nullptr;
 }
 
 TEST_F(RoundLoop, at_speed_two_the_ticks_halve_but_the_second_before_the_first_spawn_does_not) {

@@ -17,6 +17,7 @@
 #include "battle/battle_fixture.h"
 #include "core/profile_keys.h"
 #include "core/tower_id.h"
+#include "platform/context.h"
 #include "support/recording_store.h"
 #include "support/run_binary.h"
 #include "ui/mng_popup.h"
@@ -305,9 +306,9 @@ using tests::RecordingStore;
 TEST_F(SnapshotTest, a_save_is_one_batch_that_marks_the_snapshot_present_last) {
     play_to_round_23();
     RecordingStore recorder(*store);
-    platform::set_profile(&recorder);
+    platform::context().profile = &recorder;
     const bool saved_now = game().AUTO_SAVE();
-    platform::set_profile(store.get());
+    platform::context().profile = store.get();
     ASSERT_TRUE(saved_now);
     ASSERT_GE(recorder.log.size(), 3u);
     EXPECT_EQ(recorder.log.front(), "begin");
@@ -375,7 +376,7 @@ TEST_F(SnapshotTest, a_save_the_profile_cannot_store_keeps_the_player_in_the_bat
     // A profile whose batches never reach the disk (a full disk): the commit says so.
     tests::RefusingStore refusing(*store);
     play_to_round_23();
-    platform::set_profile(&refusing);
+    platform::context().profile = &refusing;
     game().SAVE_GAME();
     frames(1);
     EXPECT_TRUE(MNG_GAME::H());  // not sent to the lobby as if saved
@@ -383,7 +384,7 @@ TEST_F(SnapshotTest, a_save_the_profile_cannot_store_keeps_the_player_in_the_bat
     EXPECT_EQ(notice_text(), "저장하지 못했어요 저장 공간을 확인해 주세요.");
     seconds(1);
     EXPECT_TRUE(MNG_GAME::H());
-    platform::set_profile(store.get());
+    platform::context().profile = store.get();
 }
 
 // [SECTION] broken snapshots

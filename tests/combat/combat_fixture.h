@@ -26,6 +26,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/tween.h"
+#include "platform/context.h"
 #include "platform/profile_store.h"
 #include "support/quiet_engine.h"
 #include "support/stepping.h"
@@ -65,13 +66,13 @@ class CombatTest : public ::testing::Test {
     engine::Node* ui = nullptr;
 
     CombatTest() {
-        platform::set_profile(store.get());
+        platform::context().profile = store.get();
         register_monster_templates(e);
         register_shot_templates(e);
         register_log_standins();
         build();
     }
-    ~CombatTest() override { platform::set_profile(nullptr); }
+    ~CombatTest() override { platform::context().profile = nullptr; }
 
     // [SECTION] time
     void frames(int n) { tests::step_frames(e, n, kFrame); }

@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "core/profile_keys.h"
+#include "platform/context.h"
 #include "platform/profile_store.h"
 
 using namespace rimguard;
@@ -15,8 +16,8 @@ using namespace rimguard;
 namespace {
 struct KeptReports : ::testing::Test {
     std::unique_ptr<platform::ProfileStore> store = platform::make_memory_profile_store();
-    void SetUp() override { platform::set_profile(store.get()); }
-    void TearDown() override { platform::set_profile(nullptr); }
+    void SetUp() override { platform::context().profile = store.get(); }
+    void TearDown() override { platform::context().profile = nullptr; }
 };
 
 BattleReport report(int round) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/engine_fixture.h"
+#include "platform/context.h"
 #include "platform/profile_store.h"
 
 using namespace rimguard;
@@ -17,9 +18,9 @@ namespace {
 struct MngDataProfile : EngineTest {
     std::unique_ptr<platform::ProfileStore> store = platform::make_memory_profile_store();
     MNG_DATA data;
-    void SetUp() override { platform::set_profile(store.get()); }
+    void SetUp() override { platform::context().profile = store.get(); }
     void TearDown() override {
-        platform::set_profile(nullptr);
+        platform::context().profile = nullptr;
         game_services_hooks() = {};
     }
 };

@@ -18,6 +18,7 @@
 #include "core/profile_keys.h"
 #include "engine/engine_fixture.h"
 #include "engine/reflect.h"
+#include "platform/context.h"
 #include "platform/profile_store.h"
 #include "support/recording_store.h"
 
@@ -40,8 +41,8 @@ ExpTables test_tables() {
 struct MngExpGains : ::testing::Test {
     RecordingStore store;
     MNG_EXP exp{test_tables()};
-    void SetUp() override { platform::set_profile(&store); }
-    void TearDown() override { platform::set_profile(nullptr); }
+    void SetUp() override { platform::context().profile = &store; }
+    void TearDown() override { platform::context().profile = nullptr; }
 
     // Stores a player level and experience, mirrors them, and forgets the writes.
     void player_at(int level, int cur) {
@@ -306,7 +307,7 @@ struct MngExpState : EngineTest {};
 
 TEST_F(MngExpState, mirrors_are_settable_by_name_and_the_tables_read_only) {
     std::unique_ptr<platform::ProfileStore> store = platform::make_memory_profile_store();
-    platform::set_profile(store.get());
+    platform::context().profile = store.get();
     engine::StateRegistry reg;
     register_exp_state(reg);
     e.register_scene("2_MAIN",
@@ -339,5 +340,5 @@ TEST_F(MngExpState, mirrors_are_settable_by_name_and_the_tables_read_only) {
         EXPECT_TRUE(reg.get(expr, out, err)) << expr << ": " << err;
     EXPECT_FALSE(reg.set("MNG_EXP._LEVEL[0]", "5", err));
     EXPECT_FALSE(reg.get("MNG_EXP._RELIC[6]", out, err));
-    platform::set_profile(nullptr);
+    platform::context().profile = nullptr;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/profile_keys.h"
+#include "platform/context.h"
 #include "platform/profile_store.h"
 
 using namespace rimguard;
@@ -15,10 +16,10 @@ struct MngRelicStats : ::testing::Test {
     std::unique_ptr<platform::ProfileStore> store = platform::make_memory_profile_store();
     MNG_RELIC relic;
     void SetUp() override {
-        platform::set_profile(store.get());
+        platform::context().profile = store.get();
         for (int n = 0; n < 8; ++n) store->set_int(relic_level_key(n), 0);
     }
-    void TearDown() override { platform::set_profile(nullptr); }
+    void TearDown() override { platform::context().profile = nullptr; }
 };
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "lobby/mng_shop.h"
 #include "platform/audio.h"
 #include "platform/browser.h"
+#include "platform/context.h"
 #include "platform/network.h"
 #include "platform/profile_store.h"
 #include "platform/settings.h"
@@ -25,6 +26,7 @@
 #include "scenes/scene_flow.h"
 #include "scenes/scenes.h"
 #include "services/cloud_backup.h"
+#include "services/context.h"
 #include "services/game_services.h"
 #include "services/rewarded_video.h"
 #include "services/service_screens.h"
@@ -79,28 +81,28 @@ class LobbyTest : public ::testing::Test {
     FakeBrowser browser;
 
     LobbyTest() {
-        platform::set_profile(store.get());
-        platform::set_network_mode(platform::NetworkMode::Off);
+        platform::context().profile = store.get();
+        platform::context().network_mode = platform::NetworkMode::Off;
         platform::audio().set_master_volume(1);
-        services::set_rewarded_video(&video);
-        services::set_game_services(&games);
-        services::set_cloud_backup(&cloud);
-        platform::set_browser(&browser);
+        rimguard::services::context().rewarded_video = &video;
+        rimguard::services::context().game_services = &games;
+        rimguard::services::context().cloud_backup = &cloud;
+        platform::context().browser = &browser;
         scenes::register_scenes(e, {});
         data = e.kept_root().create_child("MNG_DATA")->add<MNG_DATA>();
     }
     ~LobbyTest() override {
-        platform::set_network_mode(platform::NetworkMode::Off);
+        platform::context().network_mode = platform::NetworkMode::Off;
         platform::audio().set_master_volume(1);
-        services::set_rewarded_video(nullptr);
-        services::set_game_services(nullptr);
-        services::set_cloud_backup(nullptr);
-        platform::set_browser(nullptr);
-        platform::set_profile(nullptr);
+        rimguard::services::context().rewarded_video = nullptr;
+        rimguard::services::context().game_services = nullptr;
+        rimguard::services::context().cloud_backup = nullptr;
+        platform::context().browser = nullptr;
+        platform::context().profile = nullptr;
     }
 
     void online(bool on) {
-        platform::set_network_mode(on ? platform::NetworkMode::On : platform::NetworkMode::Off);
+        platform::context().network_mode = on ? platform::NetworkMode::On : platform::NetworkMode::Off;
     }
     // Builds the lobby and runs its first frame: MNG_MAIN's START_SETTING has run.
     void open() {

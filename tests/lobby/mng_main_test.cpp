@@ -2,6 +2,7 @@
 // cloud buttons.
 #include "core/number_text.h"
 #include "lobby/lobby_fixture.h"
+#include "platform/context.h"
 
 using namespace rimguard;
 using rimguard::testing::LobbyTest;
@@ -186,7 +187,7 @@ TEST_F(LobbyTest, the_rating_request_comes_once_with_network_after_the_first_iro
 TEST_F(LobbyTest, accepting_the_rating_request_opens_the_store_page_only_with_network) {
     platform::Settings s;
     s.set("store_page", "https://example.org/rimguard");
-    platform::set_settings(s);
+    platform::context().settings = s;
     online(true);
     set_key("CLEAR_IRON", 1);
     open_seen();
@@ -199,7 +200,7 @@ TEST_F(LobbyTest, accepting_the_rating_request_opens_the_store_page_only_with_ne
     ASSERT_TRUE(tap("RESULT_PLEASE/BUTTON_RATE"));
     EXPECT_FALSE(shown("RESULT_PLEASE"));
     EXPECT_EQ(browser.opened.size(), 1u);
-    platform::set_settings({});
+    platform::context().settings = {};
 }
 
 // [SECTION] sound, game services, cloud

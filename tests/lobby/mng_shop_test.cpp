@@ -7,6 +7,7 @@
 #include "core/number_text.h"
 #include "engine/ui/button.h"
 #include "lobby/lobby_fixture.h"
+#include "platform/context.h"
 #include "support/one_batch.h"
 #include "support/recording_store.h"
 
@@ -332,14 +333,15 @@ TEST_F(LobbyShopTest, every_purchase_of_the_shop_is_one_write_and_a_refused_one_
             }
             tests::RecordingStore recording(*store);
             tests::RefusingStore refusing(*store);
-            platform::set_profile(refused ? static_cast<platform::ProfileStore*>(&refusing) : &recording);
+            platform::context().profile =
+                refused ? static_cast<platform::ProfileStore*>(&refusing) : &recording;
             if (c.prompt) {
                 ASSERT_TRUE(tap("RESULT_BUY/5_BUY"));
             } else {
                 services::grant_video_reward("REWARD_RELIC");
             }
             frames(2);
-            platform::set_profile(store.get());
+            platform::context().profile = store.get();
             const bool changed = key("USER_DIAMOND") != 500 || key("USER_TICKET") != 7 ||
                                  key("RELIC_LEVEL_2") != c.relic_level || key("RELIC_EXP_2") != c.relic_exp;
             if (!refused) {

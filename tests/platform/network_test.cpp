@@ -4,19 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/context.h"
+
 using platform::NetworkMode;
 
 TEST(Network, on_and_off_answer_so_and_nothing_else_is_a_mode) {
     const NetworkMode before = platform::network_mode();
-    platform::set_network_mode(NetworkMode::On);
+    platform::context().network_mode = NetworkMode::On;
     EXPECT_TRUE(platform::has_network());
-    platform::set_network_mode(NetworkMode::Off);
+    platform::context().network_mode = NetworkMode::Off;
     EXPECT_FALSE(platform::has_network());
     NetworkMode m = NetworkMode::Off;
     EXPECT_TRUE(platform::parse_network_mode("auto", m));
     EXPECT_EQ(m, NetworkMode::Auto);
     for (const char* bad : {"", "ON", "yes", "1"}) EXPECT_FALSE(platform::parse_network_mode(bad, m)) << bad;
-    platform::set_network_mode(before);
+    platform::context().network_mode = before;
 }
 
 namespace {

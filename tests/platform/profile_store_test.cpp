@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/context.h"
 #include "platform/write_protected.h"
 
 namespace fs = std::filesystem;
@@ -565,7 +566,7 @@ TEST(SqliteProfile, a_write_the_file_refuses_is_not_kept_in_memory_either_and_is
     ASSERT_TRUE(p.store->set_int("USER_DIAMOND", 100));
     ASSERT_TRUE(p.store->set_int("RELIC_LEVEL_0", 1));
     int reported = 0;
-    platform::set_unsaved_write_handler([&] { ++reported; });
+    platform::context().unsaved_write_handler = [&] { ++reported; };
 
     // No file of this process may grow from now on: the next commit cannot reach the disk.
     rlimit saved{};
@@ -586,7 +587,7 @@ TEST(SqliteProfile, a_write_the_file_refuses_is_not_kept_in_memory_either_and_is
     const bool batch = p.store->commit_batch();
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, old_handler);
-    platform::set_unsaved_write_handler(nullptr);
+    platform::context().unsaved_write_handler = nullptr;
 
     EXPECT_FALSE(single);
     EXPECT_FALSE(new_key);
@@ -623,11 +624,11 @@ TEST(SqliteProfile, text_from_a_foreign_profile_is_escaped_in_the_message) {
 TEST(ProfileSlot, is_a_memory_store_until_set_and_again_after_clearing) {
     platform::profile().set_int("SLOT_TEST", 1);
     auto mine = platform::make_memory_profile_store();
-    platform::set_profile(mine.get());
+    platform::context().profile = mine.get();
     EXPECT_FALSE(platform::profile().has_key("SLOT_TEST"));
     platform::profile().set_int("MINE", 2);
     EXPECT_EQ(mine->get_int("MINE"), 2);
-    platform::set_profile(nullptr);
+    platform::context().profile = nullptr;
     EXPECT_EQ(platform::profile().get_int("SLOT_TEST"), 1);
     platform::profile().delete_key("SLOT_TEST");
 }

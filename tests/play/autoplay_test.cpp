@@ -12,6 +12,7 @@
 #include <fstream>
 #include <numeric>
 #include <sstream>
+#include <thread>
 
 #include "app/program.h"
 #include "core/battle_tally.h"
@@ -102,6 +103,27 @@ TEST(Autoplay, damage_by_slot_and_by_tower_adds_up_to_the_damage_dealt) {
     ASSERT_TRUE(app::parse_outcome_json(app::outcome_json(b), back));
     ASSERT_EQ(back.tower_seconds.size(), b.tower_seconds.size());
     for (const auto& [id, sec] : b.tower_seconds) EXPECT_NEAR(back.tower_seconds[id], sec, 0.05) << id;
+}
+
+// Two battles at once in one process, each on a thread of its own, end as each does alone: the
+// games share no state (a manager found, a data table, the profile, the settings, the music).
+TEST(Autoplay, two_battles_on_two_threads_end_as_each_does_alone) {
+    app::Options o = battle_options("GOLD");
+    o.speed = 4;
+    auto report = [](app::BattleOutcome b) {
+        b.wall_ms = 0;
+        return app::outcome_json(b);
+    };
+    const std::string alone_3 = report(app::play_battle(o, 3, "")),
+                      alone_8 = report(app::play_battle(o, 8, ""));
+    ASSERT_NE(alone_3, alone_8);
+    app::BattleOutcome side_3, side_8;
+    std::thread first([&] { side_3 = app::play_battle(o, 3, ""); });
+    std::thread second([&] { side_8 = app::play_battle(o, 8, ""); });
+    first.join();
+    second.join();
+    EXPECT_EQ(report(side_3), alone_3);
+    EXPECT_EQ(report(side_8), alone_8);
 }
 
 TEST(Autoplay, a_covered_or_hidden_control_is_refused) {

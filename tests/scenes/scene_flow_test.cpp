@@ -20,6 +20,7 @@
 #include "engine/engine.h"
 #include "engine/engine_fixture.h"
 #include "lobby/mng_main.h"
+#include "platform/context.h"
 #include "platform/network.h"
 #include "platform/profile_store.h"
 #include "services/cloud_fixture.h"
@@ -60,7 +61,7 @@ struct Flow : ::testing::Test {
     }
     ~Flow() override {
         owned.reset();
-        platform::set_network_mode(network_before);
+        platform::context().network_mode = network_before;
         services_config() = config_before;
         std::filesystem::remove(settings);
     }

@@ -28,6 +28,7 @@
 #include "core/scene_names.h"
 #include "engine/engine.h"
 #include "engine/engine_fixture.h"
+#include "platform/context.h"
 #include "platform/profile_store.h"
 #include "platform/service_state.h"
 #include "scenes/service_screens.h"
@@ -232,8 +233,8 @@ struct CloudBackupTest : EngineTest {
     ServicesConfig saved_config = services_config();
 
     CloudBackupTest() {
-        platform::set_profile(store.get());
-        platform::set_service_state(state.get());
+        platform::context().profile = store.get();
+        platform::context().service_state = state.get();
         ServicesConfig& c = services_config();
         c = ServicesConfig{};
         c.player_key = "player-one";
@@ -257,8 +258,8 @@ struct CloudBackupTest : EngineTest {
         e.load_scene_now(scenes::kLogoScene);
         for (auto& kept : e.kept_root().children()) e.destroy_now(kept.get());
         e.frame(1.0 / 60.0);
-        platform::set_profile(nullptr);
-        platform::set_service_state(nullptr);
+        platform::context().profile = nullptr;
+        platform::context().service_state = nullptr;
         services_config() = saved_config;
     }
 

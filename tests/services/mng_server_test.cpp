@@ -8,11 +8,12 @@
 #include "engine/reflect.h"
 #include "engine/ui/button.h"
 #include "platform/cloud_database.h"
+#include "platform/context.h"
 #include "platform/settings.h"
 #include "services/cloud_backup.h"
 #include "services/cloud_fixture.h"
+#include "services/context.h"
 #include "services/game_services.h"
-#include "services/music.h"
 #include "services/rewarded_video.h"
 #include "services/service_nodes.h"
 #include "services/service_screens.h"
@@ -100,8 +101,8 @@ TEST_F(CloudBackupTest, upload_then_restore_on_a_second_profile_moves_every_back
     // The second device: a fresh profile of its own.
     auto second = platform::make_memory_profile_store();
     auto second_state = platform::make_memory_service_state();
-    platform::set_profile(second.get());
-    platform::set_service_state(second_state.get());
+    platform::context().profile = second.get();
+    platform::context().service_state = second_state.get();
     for (std::string_view k : profile_key_catalogue) second->set_int(std::string(k), 0);
     server().GET_USER_INFO();
     settle();
@@ -111,8 +112,8 @@ TEST_F(CloudBackupTest, upload_then_restore_on_a_second_profile_moves_every_back
         EXPECT_EQ(second->get_int(key), kept ? 0 : first[key]) << key;
     }
     EXPECT_FALSE(server().local_changed());
-    platform::set_profile(store.get());
-    platform::set_service_state(state.get());
+    platform::context().profile = store.get();
+    platform::context().service_state = state.get();
 }
 
 TEST_F(CloudBackupTest, a_restore_in_a_battle_updates_the_profile_and_mirrors_and_redraws_nothing) {
@@ -121,7 +122,7 @@ TEST_F(CloudBackupTest, a_restore_in_a_battle_updates_the_profile_and_mirrors_an
     cloud.put("USER/player-one/USER_RELIC", kRelic);
     connect(cloud.address());
     int redraws = 0;
-    lobby_redraw_hook() = [&] { ++redraws; };
+    rimguard::services::context().lobby_redraw = [&] { ++redraws; };
     e.load_scene_now(scenes::kBattleScene);
     e.scene_root().create_child("MNG_EXP")->add<MNG_EXP>();
     frames(1);
@@ -139,7 +140,7 @@ TEST_F(CloudBackupTest, a_restore_in_a_battle_updates_the_profile_and_mirrors_an
     settle();
     EXPECT_EQ(platform::profile().get_int("USER_DIAMOND"), 901);
     EXPECT_EQ(redraws, 1);
-    lobby_redraw_hook() = nullptr;
+    rimguard::services::context().lobby_redraw = nullptr;
 }
 
 // Each answer leaves the profile (and the sync record) exactly as it was, and the game running.
@@ -395,7 +396,7 @@ namespace rimguard::tests {
 
 // Without a key in the settings the desktop makes one at the first start and keeps it.
 TEST_F(CloudBackupTest, the_first_start_makes_a_player_key_and_keeps_it) {
-    platform::set_settings(platform::Settings{});
+    platform::context().settings = platform::Settings{};
     install_services(true);
     const std::string key = services_config().player_key;
     EXPECT_EQ(key.size(), 32u);
@@ -404,14 +405,13 @@ TEST_F(CloudBackupTest, the_first_start_makes_a_player_key_and_keeps_it) {
     EXPECT_EQ(services_config().player_key, key);
     platform::Settings given;
     given.set("player_key", "from-settings");
-    platform::set_settings(given);
+    platform::context().settings = given;
     install_services(true);
     EXPECT_EQ(services_config().player_key, "from-settings");
-    platform::set_settings(platform::Settings{});
-    services::set_cloud_backup(nullptr);
-    services::set_game_services(nullptr);
-    services::set_rewarded_video(nullptr);
-    services::set_music(nullptr);
+    platform::context().settings = platform::Settings{};
+    rimguard::services::context().cloud_backup = nullptr;
+    rimguard::services::context().game_services = nullptr;
+    rimguard::services::context().rewarded_video = nullptr;
     engine::Button::on_any_click = nullptr;
 }
 
@@ -496,8 +496,8 @@ struct Device {
     std::unique_ptr<platform::ProfileStore> store = platform::make_memory_profile_store();
     std::unique_ptr<platform::ServiceState> state = platform::make_memory_service_state();
     void use() {
-        platform::set_profile(store.get());
-        platform::set_service_state(state.get());
+        platform::context().profile = store.get();
+        platform::context().service_state = state.get();
     }
 };
 
@@ -518,8 +518,8 @@ TEST_F(CloudBackupTest, an_upload_over_another_devices_progress_is_refused_and_a
     ASSERT_FALSE(server().local_changed());
 
     // Both running: A buys a ticket pack online, then B buys something too.
-    platform::set_profile(store.get());
-    platform::set_service_state(state.get());
+    platform::context().profile = store.get();
+    platform::context().service_state = state.get();
     platform::profile().set_int("USER_DIAMOND", 980);
     platform::profile().set_int("USER_TICKET", 150);
     server().SET_USER();
@@ -548,8 +548,8 @@ TEST_F(CloudBackupTest, an_upload_over_another_devices_progress_is_refused_and_a
     EXPECT_NE(cloud.get("USER/player-one/USER_INFO").find(R"("_TICKET":10)"), std::string::npos);
     EXPECT_FALSE(server().choice_pending());
     EXPECT_FALSE(server().local_changed());
-    platform::set_profile(store.get());
-    platform::set_service_state(state.get());
+    platform::context().profile = store.get();
+    platform::context().service_state = state.get();
 }
 
 // An upload that was stored but whose answer never came: the next upload is refused, finds the
@@ -613,8 +613,8 @@ TEST_F(CloudBackupTest, achievements_the_best_score_and_best_rounds_travel_and_m
         R"({"_DATE":{"CLEAR_IRON":"2026-11-01","CLEAR_GOLD":"2026-12-01","CLEAR_CHALLENGER":"2026-12-24"},)"
         R"("_BEST_SCORE":7000,"_BEST_ROUND":{"IRON":50,"GOLD":35,"MASTER":12}})");
 
-    platform::set_profile(store.get());
-    platform::set_service_state(state.get());
+    platform::context().profile = store.get();
+    platform::context().service_state = state.get();
     server().GET_USER_INFO();  // A's next launch takes the merge back
     settle();
     EXPECT_EQ(MNG_GPGS::H()->unlock_date("CLEAR_IRON"), "2026-11-01");

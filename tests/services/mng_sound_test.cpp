@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine_fixture.h"
+#include "platform/context.h"
 #include "platform/music.h"
 
 using namespace rimguard;
@@ -12,8 +13,8 @@ namespace {
 
 struct SoundTest : EngineTest {
     platform::SilentMusicPlayer player;
-    SoundTest() { platform::set_music_player(&player); }
-    ~SoundTest() override { platform::set_music_player(nullptr); }
+    SoundTest() { platform::context().music_player = &player; }
+    ~SoundTest() override { platform::context().music_player = nullptr; }
 };
 
 }  // namespace

@@ -2,9 +2,11 @@
 // the current instance receives the battle's and the lobby's calls.
 #include <gtest/gtest.h>
 
+#include "platform/context.h"
 #include "platform/network.h"
 #include "services/cloud_backup.h"
 #include "services/cloud_hooks.h"
+#include "services/context.h"
 #include "services/game_services.h"
 #include "services/game_services_hooks.h"
 #include "services/rewarded_video.h"
@@ -53,14 +55,14 @@ struct RecordingGames : services::GameServices {
 TEST(Services, the_battle_hooks_go_through_the_current_instances_and_upload_only_online) {
     CountingCloud cloud;
     RecordingGames games;
-    services::set_cloud_backup(&cloud);
-    services::set_game_services(&games);
+    rimguard::services::context().cloud_backup = &cloud;
+    rimguard::services::context().game_services = &games;
     const platform::NetworkMode before = platform::network_mode();
 
-    platform::set_network_mode(platform::NetworkMode::Off);
+    platform::context().network_mode = platform::NetworkMode::Off;
     upload_profile();
     EXPECT_EQ(cloud.uploads, 0);
-    platform::set_network_mode(platform::NetworkMode::On);
+    platform::context().network_mode = platform::NetworkMode::On;
     upload_profile();
     EXPECT_EQ(cloud.uploads, 1);
     unlock_achievement("CLEAR_IRON", 100);
@@ -68,7 +70,7 @@ TEST(Services, the_battle_hooks_go_through_the_current_instances_and_upload_only
     EXPECT_EQ(games.achievement, "CLEAR_IRON");
     EXPECT_EQ(games.score, 12345);
 
-    platform::set_network_mode(before);
-    services::set_cloud_backup(nullptr);
-    services::set_game_services(nullptr);
+    platform::context().network_mode = before;
+    rimguard::services::context().cloud_backup = nullptr;
+    rimguard::services::context().game_services = nullptr;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio.h"
+#include "platform/context.h"
 #include "ui/ui_fixture.h"
 
 using namespace rimguard;
@@ -173,7 +174,7 @@ TEST_F(Menu, the_back_key_leaves_every_other_open_page_alone) {
 
 TEST_F(Menu, the_settings_pages_sound_switch_flips_the_sound_and_both_switches_say_so) {
     auto audio = platform::make_memory_audio(1);
-    platform::set_audio(audio.get());
+    platform::context().audio = audio.get();
     start_quiet();
     menu().STATE_MENU = UI::MENU_SETTING;
     menu().OPEN_MENU();
@@ -184,5 +185,5 @@ TEST_F(Menu, the_settings_pages_sound_switch_flips_the_sound_and_both_switches_s
     EXPECT_EQ(audio->master_volume(), 0);
     EXPECT_EQ(label("MENU_SETTING/BUTTON_SOUND/LABEL"), "사운드 OFF");
     EXPECT_EQ(label("POPUP_PAUSE/BUTTON_SOUND/LABEL"), "사운드 OFF");
-    platform::set_audio(nullptr);
+    platform::context().audio = nullptr;
 }

@@ -24,7 +24,7 @@ class Button : public Component {
     std::function<bool()> refuses;
     bool refusing() const { return refuses && refuses(); }
     // Heard before every button's own handler (the UI's click sound); empty: nothing.
-    inline static std::function<void(Node& pressed)> on_any_click;
+    inline static thread_local std::function<void(Node& pressed)> on_any_click;
     // Normal sprite: set on the node's Sprite when the button is given one.
     void set_normal_sprite(const std::string& name);
     const std::string& normal_sprite() const { return normal_sprite_; }
