@@ -205,7 +205,7 @@ void MNG_GAME::EQUIP_TOWER_BUTTON() {
 void MNG_GAME::SET_TOWER() {
     MNG_OBJECT* o = MNG_OBJECT::H();
     if (!o) return;
-    for (int32_t rarity = RATE::NORMAL; rarity <= RATE::EPIC; ++rarity) {
+    for (int32_t rarity = 0; rarity < rarity_count; ++rarity) {
         auto& counts = o->tower_counts(rarity);
         auto& labels = o->tower_labels(rarity);
         for (size_t i = 0; i < counts.size(); ++i)

@@ -95,7 +95,7 @@ inline int32_t merge_takes_equipped(MNG_OBJECT& o, const MNG_TOWER& t, int32_t r
 // The child "MERGE_MARK" of each inventory cell (the highlight's parent) is shown exactly while
 // that cell's tower can merge.
 inline void show_merge_marks(MNG_OBJECT& o, const MNG_TOWER& t) {
-    for (int32_t r = RATE::NORMAL; r <= RATE::EPIC; ++r)
+    for (int32_t r = 0; r < rarity_count; ++r)
         for (int32_t i = 0; i < LENGTH::QUANTITY_TOWER; ++i) {
             engine::Node* neon = o.tower_neons(r)[i].get();
             engine::Node* cell = neon ? neon->parent() : nullptr;

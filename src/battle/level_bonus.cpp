@@ -68,11 +68,7 @@ int32_t player_level() {
 void add_upgrade_levels(int32_t levels) {
     TOWER_UPGRADE* up = TOWER_UPGRADE::H();
     if (!up) return;
-    up->_UPGRADE_NORMAL += levels;
-    up->_UPGRADE_MAGIC += levels;
-    up->_UPGRADE_RARE += levels;
-    up->_UPGRADE_UNIQUE += levels;
-    up->_UPGRADE_EPIC += levels;
+    for (int32_t r = 0; r < rarity_count; ++r) up->gold[r].level += levels;
     up->SET_UPGRADE();
 }
 

@@ -37,10 +37,8 @@ namespace {
 
 constexpr int kSlots = LENGTH::QUANTITY_EQUIP;
 constexpr int kTowers = LENGTH::QUANTITY_TOWER;
-constexpr int kRarities = RATE::EPIC + 1;
 constexpr int kOffers = 4;  // the rolling shop's boxes, one per rarity NORMAL .. UNIQUE
 constexpr int kMissions = LENGTH::QUANTITY_MISSION;
-constexpr int32_t kRegenCap = 8;  // the highest regeneration level (a 1-second interval)
 
 constexpr const char* kTrue = "True";
 constexpr const char* kFalse = "False";
@@ -72,31 +70,20 @@ std::string count_key(int rarity, int i) {
     return "_" + std::string(rarity_name(rarity)) + "_TOWER_" + std::to_string(i);
 }
 
-// The seven upgrade levels in key order, with their members.
-struct UpgradeKey {
-    const char* key;
-    int32_t TOWER_UPGRADE::*level;
-};
-constexpr std::array<UpgradeKey, 7> upgrade_keys = {{
-    {"_UPGRADE_NORMAL", &TOWER_UPGRADE::_UPGRADE_NORMAL},
-    {"_UPGRADE_MAGIC", &TOWER_UPGRADE::_UPGRADE_MAGIC},
-    {"_UPGRADE_RARE", &TOWER_UPGRADE::_UPGRADE_RARE},
-    {"_UPGRADE_UNIQUE", &TOWER_UPGRADE::_UPGRADE_UNIQUE},
-    {"_UPGRADE_EPIC", &TOWER_UPGRADE::_UPGRADE_EPIC},
-    {"_UPGRADE_HP_MAX", &TOWER_UPGRADE::_UPGRADE_HP_MAX},
-    {"_UPGRADE_HP_REGEN", &TOWER_UPGRADE::_UPGRADE_HP_REGEN},
-}};
-constexpr int kRegenUpgrade = 6;  // index of "_UPGRADE_HP_REGEN" above
+// The key of a gold upgrade's level: "_UPGRADE_NORMAL" .. "_UPGRADE_HP_REGEN", in the upgrades' order.
+std::string upgrade_key(int32_t upgrade) {
+    return "_UPGRADE_" + std::string(gold_upgrade_name(upgrade));
+}
 
-// Everything a snapshot holds, in key order.
+// Everything a snapshot holds.
 struct Snapshot {
-    int32_t round = 0, money = 0;
+    // The battle state's saved values: _ROUND, _MONEY, _EXP, _TICKET, _DIAMOND, _FEVER_COUNT,
+    // _EQUIP_TOWER_QUANTITY, EQUIP and the inventory. The rest keeps its fresh value and is
+    // neither written nor restored.
+    ObjectState battle;
     float hp_max = 0, hp = 0;
-    int32_t exp = 0, ticket = 0, diamond = 0, fever_count = 0, equip_tower_quantity = 0;
-    std::array<bool, kSlots> equip{};
     std::array<std::string, kSlots> equip_tower;
-    std::array<MNG_OBJECT::Counts, kRarities> counts{};
-    std::array<int32_t, upgrade_keys.size()> upgrades{};
+    std::array<int32_t, kGoldUpgradeCount> upgrades{};
     std::array<std::string, kOffers> roll_sprite, roll_label;
     std::array<bool, kMissions> clear_mission{};
     std::string mission_notice_0;
@@ -104,40 +91,29 @@ struct Snapshot {
 
 // The first thing wrong with a snapshot's values, or empty when it can be played. Every field
 // keeps the range the game itself can reach (value_ranges.h), so that nothing resumed wraps round
-// when the battle adds to it: a round of the fifty, gold, gains, charge and counts from 0 to their
-// caps, a standing base, the open slots a prefix (slots open in order), every slot tower one of
-// the thirty or "NULL" (and only in an open slot), every offer a tower of its box's rarity.
+// when the battle adds to it: a round still to play, the battle state's own rules (gold, gains,
+// charge and counts within their caps, the open slots a prefix), a standing base, every slot
+// tower one of the thirty or "NULL" (and only in an open slot), every offer a tower of its box's
+// rarity.
 std::string problem_of(const Snapshot& s) {
     auto within = [](int32_t v, int32_t hi) { return v >= 0 && v <= hi; };
     auto range = [](int32_t hi) { return ": not in 0.." + std::to_string(hi); };
-    if (s.round < 0 || s.round >= round_count) return "_ROUND: not a round of 0..49";
-    if (!within(s.money, ranges::kGoldMax)) return "_MONEY" + range(ranges::kGoldMax);
+    if (s.battle._ROUND < 0 || s.battle._ROUND >= round_count) return "_ROUND: not a round of 0..49";
+    if (std::string problem = s.battle.validate(); !problem.empty()) return problem;
     if (!std::isfinite(s.hp_max) || !(s.hp_max > 0) || s.hp_max > ranges::kHitPointsMax)
         return "_HP_MAX: not a positive number up to " +
                std::to_string(static_cast<int64_t>(ranges::kHitPointsMax));
     if (!std::isfinite(s.hp) || !(s.hp > 0) || s.hp > s.hp_max) return "_HP: not in (0, _HP_MAX]";
-    if (!within(s.exp, ranges::kGainMax)) return "_EXP" + range(ranges::kGainMax);
-    if (!within(s.ticket, ranges::kGainMax)) return "_TICKET" + range(ranges::kGainMax);
-    if (!within(s.diamond, ranges::kGainMax)) return "_DIAMOND" + range(ranges::kGainMax);
-    if (!within(s.fever_count, ranges::kFeverCountMax)) return "_FEVER_COUNT" + range(ranges::kFeverCountMax);
-    if (!within(s.equip_tower_quantity, kSlots)) return "_EQUIP_TOWER_QUANTITY" + range(kSlots);
-    for (int i = 1; i < kSlots; ++i)
-        if (s.equip[i] && !s.equip[i - 1])
-            return numbered("_EQUIP_", i) + ": open while the slot before it is locked";
     for (int i = 0; i < kSlots; ++i) {
         const std::string& id = s.equip_tower[i];
         if (id != empty_tower_id && !find_tower(id)) return numbered("_EQUIP_TOWER_", i) + ": not a tower id";
-        if (id != empty_tower_id && !s.equip[i])
+        if (id != empty_tower_id && !s.battle.EQUIP[i])
             return numbered("_EQUIP_TOWER_", i) + ": a tower in a locked slot";
     }
-    for (int r = 0; r < kRarities; ++r)
-        for (int i = 0; i < kTowers; ++i)
-            if (!within(s.counts[r][i], ranges::kTowerCountMax))
-                return count_key(r, i) + range(ranges::kTowerCountMax);
-    for (size_t u = 0; u < upgrade_keys.size(); ++u)
+    for (int32_t u = 0; u < kGoldUpgradeCount; ++u)
         if (!within(s.upgrades[u], ranges::kUpgradeLevelMax))
-            return std::string(upgrade_keys[u].key) + range(ranges::kUpgradeLevelMax);
-    if (s.upgrades[kRegenUpgrade] > kRegenCap) return "_UPGRADE_HP_REGEN: above 8";
+            return upgrade_key(u) + range(ranges::kUpgradeLevelMax);
+    if (s.upgrades[kHpRegenUpgrade] > kRegenCap) return "_UPGRADE_HP_REGEN: above 8";
     for (int k = 0; k < kOffers; ++k)
         if (tower_rarity(s.roll_sprite[k]) != k)
             return numbered("_SPRITE_ROLL_", k) + ": not a tower of the box";
@@ -205,20 +181,21 @@ struct Reader {
 std::optional<Snapshot> read_snapshot(platform::ProfileStore& store, std::string& problem) {
     Reader in{store, {}};
     Snapshot s;
-    s.round = in.integer("_ROUND");
-    s.money = in.integer("_MONEY");
+    ObjectState& b = s.battle;
+    b._ROUND = in.integer("_ROUND");
+    b._MONEY = in.integer("_MONEY");
     s.hp_max = in.number("_HP_MAX");
     s.hp = in.number("_HP");
-    s.exp = in.integer("_EXP");
-    s.ticket = in.integer("_TICKET");
-    s.diamond = in.integer("_DIAMOND");
-    s.fever_count = in.integer("_FEVER_COUNT");
-    s.equip_tower_quantity = in.integer("_EQUIP_TOWER_QUANTITY");
-    for (int i = 0; i < kSlots; ++i) s.equip[i] = in.flag(numbered("_EQUIP_", i));
+    b._EXP = in.integer("_EXP");
+    b._TICKET = in.integer("_TICKET");
+    b._DIAMOND = in.integer("_DIAMOND");
+    b._FEVER_COUNT = in.integer("_FEVER_COUNT");
+    b._EQUIP_TOWER_QUANTITY = in.integer("_EQUIP_TOWER_QUANTITY");
+    for (int i = 0; i < kSlots; ++i) b.EQUIP[i] = in.flag(numbered("_EQUIP_", i));
     for (int i = 0; i < kSlots; ++i) s.equip_tower[i] = in.text(numbered("_EQUIP_TOWER_", i));
-    for (int r = 0; r < kRarities; ++r)
-        for (int i = 0; i < kTowers; ++i) s.counts[r][i] = in.integer(count_key(r, i));
-    for (size_t u = 0; u < upgrade_keys.size(); ++u) s.upgrades[u] = in.integer(upgrade_keys[u].key);
+    for (int r = 0; r < rarity_count; ++r)
+        for (int i = 0; i < kTowers; ++i) b.inventory[r][i] = in.integer(count_key(r, i));
+    for (int32_t u = 0; u < kGoldUpgradeCount; ++u) s.upgrades[u] = in.integer(upgrade_key(u));
     for (int k = 0; k < kOffers; ++k) s.roll_sprite[k] = in.text(numbered("_SPRITE_ROLL_", k));
     for (int k = 0; k < kOffers; ++k) s.roll_label[k] = in.text(numbered("_LABEL_ROLL_", k));
     for (int m = 0; m < kMissions; ++m) s.clear_mission[m] = in.flag(numbered("_CLEAR_MISSION_", m));
@@ -232,22 +209,14 @@ std::optional<Snapshot> read_snapshot(platform::ProfileStore& store, std::string
 Snapshot capture(const MNG_OBJECT& o, const MNG_TOWER& t, const TOWER_UPGRADE* up,
                  const TOWER_MISSION* mission) {
     Snapshot s;
-    s.round = o._ROUND;
-    s.money = o._MONEY;
+    s.battle = o.state();
     s.hp_max = t._HP_MAX;
     s.hp = t._HP;
-    s.exp = o._EXP;
-    s.ticket = o._TICKET;
-    s.diamond = o._DIAMOND;
-    s.fever_count = o._FEVER_COUNT;
-    s.equip_tower_quantity = o._EQUIP_TOWER_QUANTITY;
-    s.equip = o.EQUIP;
     // A slot that holds no roster id (not yet filled) is empty.
     for (int i = 0; i < kSlots; ++i)
         s.equip_tower[i] = find_tower(t.EQUIP_TOWER[i]) ? t.EQUIP_TOWER[i] : std::string(empty_tower_id);
-    s.counts = {o.NORMAL_TOWER, o.MAGIC_TOWER, o.RARE_TOWER, o.UNIQUE_TOWER, o.EPIC_TOWER};
     if (up)
-        for (size_t u = 0; u < upgrade_keys.size(); ++u) s.upgrades[u] = up->*upgrade_keys[u].level;
+        for (int32_t u = 0; u < kGoldUpgradeCount; ++u) s.upgrades[u] = up->gold[u].level;
     for (int k = 0; k < kOffers; ++k) {
         if (const engine::Sprite* sprite = o.SPRITE_ROLL[k].get()) s.roll_sprite[k] = sprite->sprite_name;
         if (const engine::Label* label = o.LABEL_ROLL[k].get())
@@ -270,20 +239,21 @@ bool write_snapshot(platform::ProfileStore& store, const Snapshot& s) {
     // Without a batch behind the store, a save cut short must not leave an older snapshot flagged
     // present over a mix of old and new keys.
     store.set_int(profile_key::SAVED_GAME, SAVED::NULL_);
-    store.set_int("_ROUND", s.round);
-    store.set_int("_MONEY", s.money);
+    const ObjectState& b = s.battle;
+    store.set_int("_ROUND", b._ROUND);
+    store.set_int("_MONEY", b._MONEY);
     store.set_float("_HP_MAX", s.hp_max);
     store.set_float("_HP", s.hp);
-    store.set_int("_EXP", s.exp);
-    store.set_int("_TICKET", s.ticket);
-    store.set_int("_DIAMOND", s.diamond);
-    store.set_int("_FEVER_COUNT", s.fever_count);
-    store.set_int("_EQUIP_TOWER_QUANTITY", s.equip_tower_quantity);
-    for (int i = 0; i < kSlots; ++i) store.set_string(numbered("_EQUIP_", i), s.equip[i] ? kTrue : kFalse);
+    store.set_int("_EXP", b._EXP);
+    store.set_int("_TICKET", b._TICKET);
+    store.set_int("_DIAMOND", b._DIAMOND);
+    store.set_int("_FEVER_COUNT", b._FEVER_COUNT);
+    store.set_int("_EQUIP_TOWER_QUANTITY", b._EQUIP_TOWER_QUANTITY);
+    for (int i = 0; i < kSlots; ++i) store.set_string(numbered("_EQUIP_", i), b.EQUIP[i] ? kTrue : kFalse);
     for (int i = 0; i < kSlots; ++i) store.set_string(numbered("_EQUIP_TOWER_", i), s.equip_tower[i]);
-    for (int r = 0; r < kRarities; ++r)
-        for (int i = 0; i < kTowers; ++i) store.set_int(count_key(r, i), s.counts[r][i]);
-    for (size_t u = 0; u < upgrade_keys.size(); ++u) store.set_int(upgrade_keys[u].key, s.upgrades[u]);
+    for (int r = 0; r < rarity_count; ++r)
+        for (int i = 0; i < kTowers; ++i) store.set_int(count_key(r, i), b.inventory[r][i]);
+    for (int32_t u = 0; u < kGoldUpgradeCount; ++u) store.set_int(upgrade_key(u), s.upgrades[u]);
     for (int k = 0; k < kOffers; ++k) store.set_string(numbered("_SPRITE_ROLL_", k), s.roll_sprite[k]);
     for (int k = 0; k < kOffers; ++k) store.set_string(numbered("_LABEL_ROLL_", k), s.roll_label[k]);
     for (int m = 0; m < kMissions; ++m)
@@ -374,43 +344,40 @@ void MNG_GAME::LOAD_SAVE() {
         return;
     }
     const Snapshot& s = *saved;
+    const ObjectState& b = s.battle;
 
     store.set_int(profile_key::SAVED_GAME, SAVED::SAVED);
-    o->_ROUND = s.round;
+    o->_ROUND = b._ROUND;
     // The resumed round shows at once, not only when its lead-in is over.
     if (engine::Label* l = o->LABEL_TIMER.get()) l->text = std::to_string(o->_ROUND + 1) + "/50";
-    SET_MONEY(s.money);
+    SET_MONEY(b._MONEY);
     t->_HP_MAX = s.hp_max;
     t->_HP = s.hp;
-    o->_EXP = s.exp;
-    o->_TICKET = s.ticket;
-    o->_DIAMOND = s.diamond;
+    o->_EXP = b._EXP;
+    o->_TICKET = b._TICKET;
+    o->_DIAMOND = b._DIAMOND;
 
     // The charge is back, the fever itself is not (the start reset it).
-    o->_FEVER_COUNT = s.fever_count;
+    o->_FEVER_COUNT = b._FEVER_COUNT;
     if (engine::Sprite* gauge = o->SPRITE_FEVER.get()) {
-        gauge->color = s.fever_count < BALANCE::FEVER_COUNT ? kFeverCharging : kFeverReady;
-        const float fill = static_cast<float>(s.fever_count) / static_cast<float>(BALANCE::FEVER_COUNT);
+        gauge->color = b._FEVER_COUNT < BALANCE::FEVER_COUNT ? kFeverCharging : kFeverReady;
+        const float fill = static_cast<float>(b._FEVER_COUNT) / static_cast<float>(BALANCE::FEVER_COUNT);
         engine::TweenFillamount::Begin(gauge->node(), 1.0f / speed(), std::min(fill, 1.0f));
     }
-    o->_EQUIP_TOWER_QUANTITY = s.equip_tower_quantity;
+    o->_EQUIP_TOWER_QUANTITY = b._EQUIP_TOWER_QUANTITY;
 
     // Slots: every cooldown starts at 0; each open slot of the snapshot adds to the slot price.
     t->SET_TOWER();
     for (int i = 0; i < kSlots; ++i) {
-        o->EQUIP[i] = s.equip[i];
-        if (s.equip[i]) o->_PRICE_EQUIP += PRICE::EQUIP;
+        o->EQUIP[i] = b.EQUIP[i];
+        if (b.EQUIP[i]) o->_PRICE_EQUIP += PRICE::EQUIP;
         t->EQUIP_TOWER[i] = s.equip_tower[i];
         inventory::show_slot_tower(*o, i, s.equip_tower[i]);
     }
-    o->NORMAL_TOWER = s.counts[RATE::NORMAL];
-    o->MAGIC_TOWER = s.counts[RATE::MAGIC];
-    o->RARE_TOWER = s.counts[RATE::RARE];
-    o->UNIQUE_TOWER = s.counts[RATE::UNIQUE];
-    o->EPIC_TOWER = s.counts[RATE::EPIC];
+    o->inventory = b.inventory;
     // The saved levels already hold the perks of the first start; this start's are replaced.
     if (up)
-        for (size_t u = 0; u < upgrade_keys.size(); ++u) up->*upgrade_keys[u].level = s.upgrades[u];
+        for (int32_t u = 0; u < kGoldUpgradeCount; ++u) up->gold[u].level = s.upgrades[u];
     for (int k = 0; k < kOffers; ++k) {
         if (engine::Sprite* sprite = o->SPRITE_ROLL[k].get()) sprite->sprite_name = s.roll_sprite[k];
         if (engine::Label* label = o->LABEL_ROLL[k].get()) label->text = tr(s.roll_label[k]);

@@ -1,8 +1,10 @@
-// Lists MNG_DATA's and MNG_OBJECT's value fields with the state registry, in declaration order.
+// Lists MNG_DATA's and MNG_OBJECT's value fields with the state registry, in declaration order,
+// the inventory rows last.
 #include "core/state_fields.h"
 
 #include "core/mng_data.h"
 #include "core/mng_object.h"
+#include "core/tower_id.h"
 
 namespace rimguard {
 
@@ -10,8 +12,8 @@ void register_core_state(engine::StateRegistry& r) {
     r.manager<MNG_DATA>("MNG_DATA").field("_GAME_MODE", &MNG_DATA::_GAME_MODE);
 
     using O = MNG_OBJECT;
-    r.manager<O>("MNG_OBJECT")
-        .field("_GAME_SPEED", &O::_GAME_SPEED)
+    auto objects = r.manager<O>("MNG_OBJECT");
+    objects.field("_GAME_SPEED", &O::_GAME_SPEED)
         .field("_GAME_PLAY", &O::_GAME_PLAY)
         .field("_ROUND", &O::_ROUND)
         .field("_MONEY", &O::_MONEY)
@@ -31,17 +33,16 @@ void register_core_state(engine::StateRegistry& r) {
         .field("_SHIELD_COUNT", &O::_SHIELD_COUNT)
         .field("_EQUIP_TOWER_QUANTITY", &O::_EQUIP_TOWER_QUANTITY)
         .field("EQUIP", &O::EQUIP)
-        .field("NORMAL_TOWER", &O::NORMAL_TOWER)
-        .field("MAGIC_TOWER", &O::MAGIC_TOWER)
-        .field("RARE_TOWER", &O::RARE_TOWER)
-        .field("UNIQUE_TOWER", &O::UNIQUE_TOWER)
-        .field("EPIC_TOWER", &O::EPIC_TOWER)
         .field("_RANDOM", &O::_RANDOM)
         .field("_PRICE_EQUIP", &O::_PRICE_EQUIP)
         .field("_ROUND_STARTED", &O::_ROUND_STARTED)
         .field("_FEVER_STARTED", &O::_FEVER_STARTED)
         .field("_ROUND_CLEARED", &O::_ROUND_CLEARED)
         .field("_GAME_OVER", &O::_GAME_OVER);
+    // The inventory rows by rarity name: "NORMAL_TOWER" .. "EPIC_TOWER".
+    for (int32_t rarity = 0; rarity < rarity_count; ++rarity)
+        objects.reached(std::string(rarity_name(rarity)) + "_TOWER", LENGTH::QUANTITY_TOWER,
+                        [rarity](O& o, int i) -> int32_t& { return o.tower_counts(rarity)[i]; });
 }
 
 }  // namespace rimguard

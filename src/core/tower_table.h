@@ -92,6 +92,7 @@ inline constexpr std::array<RarityRow, 5> rarity_table = {{
     {"EPIC", tr_mark("에픽"), 0xFF5A36},
 }};
 
+inline constexpr int32_t rarity_count = static_cast<int32_t>(rarity_table.size());
 inline constexpr int32_t towers_per_rarity = static_cast<int32_t>(tower_table.size() / rarity_table.size());
 static_assert(tower_table.size() == rarity_table.size() * towers_per_rarity);
 

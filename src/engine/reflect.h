@@ -41,8 +41,10 @@ class StateRegistry {
     class Builder {
       public:
         explicit Builder(Manager& m) : m_(m) {}
-        template <class V>
-        Builder& field(const std::string& name, V M::*member) {
+        // A member of the manager or of one of its bases.
+        template <class V, class C>
+        Builder& field(const std::string& name, V C::*member) {
+            static_assert(std::is_base_of_v<C, M>);
             Field f;
             if constexpr (is_array<V>::value) {
                 f.length = static_cast<int>(std::size(V{}));
@@ -73,6 +75,15 @@ class StateRegistry {
                 };
             m_.fields[name] = std::move(f);
             return *this;
+        }
+
+        // A value field reached through `place(manager, index)`, which returns a reference to it:
+        // a row of a nested array, an entry of a table.
+        template <class Place>
+        Builder& reached(const std::string& name, int length, Place place) {
+            return custom(
+                name, length, [place](M& m, int i) { return format_value(place(m, i)); },
+                [place](M& m, int i, const std::string& s) { return parse_value(s, place(m, i)); });
         }
 
       private:

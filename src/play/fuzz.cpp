@@ -7,10 +7,8 @@
 #include "combat/mng_tower.h"
 #include "core/mng_enum.h"
 #include "core/mng_object.h"
-#include "core/mng_round.h"
 #include "core/profile_keys.h"
 #include "core/tower_id.h"
-#include "core/value_ranges.h"
 #include "engine/engine.h"
 #include "engine/random.h"
 #include "engine/ui/button.h"
@@ -92,20 +90,7 @@ std::string TapFuzzer::check_invariants(Engine& e) {
     }
 
     if (MNG_OBJECT* o = find_live<MNG_OBJECT>(e)) {
-        check("gold", o->_MONEY, 0, ranges::kGoldMax);
-        check("experience gained", o->_EXP, 0, ranges::kProfileMax);
-        check("tickets gained", o->_TICKET, 0, ranges::kProfileMax);
-        check("diamonds gained", o->_DIAMOND, 0, ranges::kProfileMax);
-        check("fever charge", o->_FEVER_COUNT, 0, ranges::kFeverCountMax);
-        check("round", o->_ROUND, 0, round_count);
-        for (int r = RATE::NORMAL; r <= RATE::EPIC; ++r)
-            for (int i = 0; i < LENGTH::QUANTITY_TOWER; ++i)
-                check("count of " + std::string(tower_id(r, i)), o->tower_counts(r)[i], 0,
-                      ranges::kTowerCountMax);
-        for (int i = 1; i < LENGTH::QUANTITY_EQUIP && p.empty(); ++i)
-            if (o->EQUIP[i] && !o->EQUIP[i - 1])
-                p = "slot " + std::to_string(i) + " is open while slot " + std::to_string(i - 1) +
-                    " is locked";
+        if (p.empty()) p = o->validate();
         if (MNG_TOWER* t = find_live<MNG_TOWER>(e)) {
             for (int i = 0; i < LENGTH::QUANTITY_EQUIP && p.empty(); ++i) {
                 const std::string& id = t->EQUIP_TOWER[i];

@@ -56,7 +56,7 @@ std::string state_digest(engine::Engine& e) {
         f.add("round " + std::to_string(o->_ROUND) + " gold " + std::to_string(o->_MONEY) + " gains " +
               std::to_string(o->_EXP) + " " + std::to_string(o->_TICKET) + " " + std::to_string(o->_DIAMOND) +
               " fever " + std::to_string(o->_FEVER_COUNT) + " kill " + num(o->_CURRENT_KILL));
-        for (int r = 0; r < 5; ++r)
+        for (int r = 0; r < rimguard::rarity_count; ++r)
             for (int32_t c : o->tower_counts(r)) f.add(std::to_string(c));
         for (bool open : o->EQUIP) f.add(open ? "open" : "locked");
         if (rimguard::MNG_TOWER* t = rimguard::MNG_TOWER::H()) {

@@ -6,6 +6,7 @@
 
 #include "core/mng_enum.h"
 #include "core/profile_keys.h"
+#include "core/tower_id.h"
 #include "platform/i18n.h"
 #include "platform/profile_store.h"
 #include "scenes/battle_pages.h"
@@ -20,20 +21,11 @@ namespace rimguard::scenes {
 
 namespace {
 
-struct ShopRow {
-    const char* rarity;
-    const char* badge;
-    const char* title;
-    Ref<Label> TOWER_UPGRADE::*notice;
+// The title of each rarity's row, by RATE value.
+const std::array<const char*, rarity_count> kTitles = {
+    tr_mark("노말 영구 강화"),   tr_mark("매직 영구 강화"), tr_mark("레어 영구 강화"),
+    tr_mark("유니크 영구 강화"), tr_mark("에픽 영구 강화"),
 };
-
-const std::array<ShopRow, 5> kRows = {{
-    {"NORMAL", "RATE_NORMAL", tr_mark("노말 영구 강화"), &TOWER_UPGRADE::NOTICE_INFINITY_NORMAL},
-    {"MAGIC", "RATE_MAGIC", tr_mark("매직 영구 강화"), &TOWER_UPGRADE::NOTICE_INFINITY_MAGIC},
-    {"RARE", "RATE_RARE", tr_mark("레어 영구 강화"), &TOWER_UPGRADE::NOTICE_INFINITY_RARE},
-    {"UNIQUE", "RATE_UNIQUE", tr_mark("유니크 영구 강화"), &TOWER_UPGRADE::NOTICE_INFINITY_UNIQUE},
-    {"EPIC", "RATE_EPIC", tr_mark("에픽 영구 강화"), &TOWER_UPGRADE::NOTICE_INFINITY_EPIC},
-}};
 
 constexpr float kFirstRowY = 376;
 constexpr float kRowPitch = 130;
@@ -44,18 +36,16 @@ void build_shop_page(Node& page) {
     TOWER_UPGRADE* upgrade = find_scene_manager<TOWER_UPGRADE>(page);
     make_page_heading(page, tr_mark("다이아몬드로 영원히 강해집니다"), "ICON_DIAMOND",
                       [] { return platform::profile().get_int(profile_key::USER_DIAMOND); });
-    for (size_t i = 0; i < kRows.size(); ++i) {
-        const ShopRow& r = kRows[i];
-        PurchaseRow row = make_purchase_row(page, std::string("3_LABEL_") + r.rarity,
-                                            kFirstRowY - kRowPitch * static_cast<float>(i), r.badge,
-                                            tr(r.title), std::string("NOTICE_INFINITY_") + r.rarity,
-                                            "PRICE_INFINITY", "ICON_DIAMOND", [](Node& pressed) {
-                                                if (TOWER_UPGRADE* u = TOWER_UPGRADE::H())
-                                                    u->UPGRADE_INFINITY(pressed);
-                                            });
+    for (int32_t r = 0; r < rarity_count; ++r) {
+        const std::string rarity(rarity_name(r));
+        PurchaseRow row = make_purchase_row(
+            page, "3_LABEL_" + rarity, kFirstRowY - kRowPitch * static_cast<float>(r), "RATE_" + rarity,
+            tr(kTitles[r]), "NOTICE_INFINITY_" + rarity, "PRICE_INFINITY", "ICON_DIAMOND", [](Node& pressed) {
+                if (TOWER_UPGRADE* u = TOWER_UPGRADE::H()) u->UPGRADE_INFINITY(pressed);
+            });
         row.price->text = std::to_string(UPGRADE::INFINITY_);
         make_refusable(*row.button, [] { return short_of_diamonds(UPGRADE::INFINITY_); });
-        if (upgrade) upgrade->*r.notice = row.notice;
+        if (upgrade) upgrade->infinity_notices[r] = row.notice;
     }
     make_label(page, "LABEL_SHOP_HELP",
                tr("레벨마다 해당 등급 타워의 기본 공격력 +1%\n다음 전투에도 계속 적용됩니다"),

@@ -49,14 +49,14 @@ constexpr Color rarity_colour(int32_t r) {
 class TowerPageView : public Component {
   public:
     Ref<Label> gold, tickets;
-    std::array<std::array<Ref<Sprite>, 6>, 5> pictures;
+    std::array<std::array<Ref<Sprite>, LENGTH::QUANTITY_TOWER>, rarity_count> pictures;
 
     void update() override {
         MNG_OBJECT* o = MNG_OBJECT::H();
         if (!o) return;
         if (Label* l = gold.get()) l->text = grouped(o->_MONEY);
         if (Label* l = tickets.get(); l && o->LABEL_TICKET) l->text = o->LABEL_TICKET->text;
-        for (int r = 0; r < 5; ++r)
+        for (int r = 0; r < rarity_count; ++r)
             for (int i = 0; i < 6; ++i)
                 if (Sprite* s = pictures[r][i].get()) s->color.a = o->tower_counts(r)[i] > 0 ? 1.0f : 0.35f;
         if (MNG_TOWER* t = MNG_TOWER::H()) inventory::show_merge_marks(*o, *t);
@@ -123,7 +123,7 @@ void build_inventory(Node& page, MNG_OBJECT& o, TowerPageView& view) {
     make_label(*inventory, "LABEL_INVENTORY", tr("보유 타워 (터치: 정보, 합성, 판매)"), {-60, 233}, {460, 34},
                24, kCaption)
         ->align = Align::Left;
-    for (int r = RATE::NORMAL; r <= RATE::EPIC; ++r) {
+    for (int r = 0; r < rarity_count; ++r) {
         const std::string rarity(rarity_name(r));
         const float y = 168.0f - 102.0f * static_cast<float>(r);
         Label* row = make_label(*inventory, "3_LABEL_" + rarity, tr(rarity_table[r].caption), {-305, y},

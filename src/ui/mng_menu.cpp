@@ -52,7 +52,7 @@ void MNG_MENU::CLOSE_MENU() {
     set_shown(BACKGROUND, false);
     set_shown(BUTTON_BACK, false);
     if (MNG_OBJECT* o = MNG_OBJECT::H())
-        for (int32_t rarity = RATE::NORMAL; rarity <= RATE::EPIC; ++rarity)
+        for (int32_t rarity = 0; rarity < rarity_count; ++rarity)
             for (auto& neon : o->tower_neons(rarity)) set_shown(neon, false);
     for (auto& page : MENU) set_shown(page, false);
     resume_battle_time();  // still 0 while the pause or bonus popup that paused the game is open

@@ -31,52 +31,39 @@ namespace {
 
 constexpr const char* kArrow = "   →   ";
 
-// One rarity upgrade: its level, its price, its two labels and its numbers, by RATE value.
-struct RarityUpgrade {
-    int32_t TOWER_UPGRADE::*level;
-    int32_t TOWER_UPGRADE::*price;
-    engine::Ref<engine::Label> TOWER_UPGRADE::*notice;
-    engine::Ref<engine::Label> TOWER_UPGRADE::*price_label;
-    engine::Ref<engine::Label> TOWER_UPGRADE::*infinity_label;
+// The numbers of a rarity upgrade, by RATE value.
+struct RarityNumbers {
     int32_t step;      // damage per level
     int32_t increase;  // gold added to the price per level
 };
 
-constexpr std::array<RarityUpgrade, 5> kRarities = {{
-    {&TOWER_UPGRADE::_UPGRADE_NORMAL, &TOWER_UPGRADE::_PRICE_NORMAL, &TOWER_UPGRADE::NOTICE_NORMAL,
-     &TOWER_UPGRADE::PRICE_NORMAL, &TOWER_UPGRADE::NOTICE_INFINITY_NORMAL, UPGRADE::NORMAL,
-     UPGRADE::NORMAL_INCREASE},
-    {&TOWER_UPGRADE::_UPGRADE_MAGIC, &TOWER_UPGRADE::_PRICE_MAGIC, &TOWER_UPGRADE::NOTICE_MAGIC,
-     &TOWER_UPGRADE::PRICE_MAGIC, &TOWER_UPGRADE::NOTICE_INFINITY_MAGIC, UPGRADE::MAGIC,
-     UPGRADE::MAGIC_INCREASE},
-    {&TOWER_UPGRADE::_UPGRADE_RARE, &TOWER_UPGRADE::_PRICE_RARE, &TOWER_UPGRADE::NOTICE_RARE,
-     &TOWER_UPGRADE::PRICE_RARE, &TOWER_UPGRADE::NOTICE_INFINITY_RARE, UPGRADE::RARE, UPGRADE::RARE_INCREASE},
-    {&TOWER_UPGRADE::_UPGRADE_UNIQUE, &TOWER_UPGRADE::_PRICE_UNIQUE, &TOWER_UPGRADE::NOTICE_UNIQUE,
-     &TOWER_UPGRADE::PRICE_UNIQUE, &TOWER_UPGRADE::NOTICE_INFINITY_UNIQUE, UPGRADE::UNIQUE,
-     UPGRADE::UNIQUE_INCREASE},
-    {&TOWER_UPGRADE::_UPGRADE_EPIC, &TOWER_UPGRADE::_PRICE_EPIC, &TOWER_UPGRADE::NOTICE_EPIC,
-     &TOWER_UPGRADE::PRICE_EPIC, &TOWER_UPGRADE::NOTICE_INFINITY_EPIC, UPGRADE::EPIC, UPGRADE::EPIC_INCREASE},
+constexpr std::array<RarityNumbers, rarity_count> kRarities = {{
+    {UPGRADE::NORMAL, UPGRADE::NORMAL_INCREASE},
+    {UPGRADE::MAGIC, UPGRADE::MAGIC_INCREASE},
+    {UPGRADE::RARE, UPGRADE::RARE_INCREASE},
+    {UPGRADE::UNIQUE, UPGRADE::UNIQUE_INCREASE},
+    {UPGRADE::EPIC, UPGRADE::EPIC_INCREASE},
 }};
 
-// The gold buttons: rarity 0..4, then the two base upgrades.
-enum class GoldCase { Normal, Magic, Rare, Unique, Epic, HpMax, HpRegen };
-
-const std::unordered_map<std::string, GoldCase>& gold_cases() {
-    static const std::unordered_map<std::string, GoldCase> table = {
-        {"3_LABEL_NORMAL", GoldCase::Normal},    {"3_LABEL_MAGIC", GoldCase::Magic},
-        {"3_LABEL_RARE", GoldCase::Rare},        {"3_LABEL_UNIQUE", GoldCase::Unique},
-        {"3_LABEL_EPIC", GoldCase::Epic},        {"3_LABEL_MAX_HP", GoldCase::HpMax},
-        {"3_LABEL_REGEN_HP", GoldCase::HpRegen},
+// The gold buttons: the gold upgrade each one buys.
+const std::unordered_map<std::string, int32_t>& gold_cases() {
+    static const std::unordered_map<std::string, int32_t> table = {
+        {"3_LABEL_NORMAL", RATE::NORMAL},      {"3_LABEL_MAGIC", RATE::MAGIC},
+        {"3_LABEL_RARE", RATE::RARE},          {"3_LABEL_UNIQUE", RATE::UNIQUE},
+        {"3_LABEL_EPIC", RATE::EPIC},          {"3_LABEL_MAX_HP", kHpMaxUpgrade},
+        {"3_LABEL_REGEN_HP", kHpRegenUpgrade},
     };
     return table;
 }
 
 // The permanent buttons, by name: the profile key of their rarity.
 const std::unordered_map<std::string, std::string>& infinity_keys() {
-    static const std::unordered_map<std::string, std::string> table = {
-        {"3_LABEL_NORMAL", "SHOP_NORMAL"}, {"3_LABEL_MAGIC", "SHOP_MAGIC"}, {"3_LABEL_RARE", "SHOP_RARE"},
-        {"3_LABEL_UNIQUE", "SHOP_UNIQUE"}, {"3_LABEL_EPIC", "SHOP_EPIC"},
-    };
+    static const std::unordered_map<std::string, std::string> table = [] {
+        std::unordered_map<std::string, std::string> keys;
+        for (const RarityRow& r : rarity_table)
+            keys.emplace("3_LABEL_" + std::string(r.name), shop_key(r.name));
+        return keys;
+    }();
     return table;
 }
 
@@ -89,7 +76,7 @@ void set_text(const engine::Ref<engine::Label>& label, const std::string& text) 
 // [SECTION] prices and labels
 
 int32_t rarity_upgrade_price(int32_t rarity, int32_t level) {
-    if (rarity < RATE::NORMAL || rarity > RATE::EPIC) return 0;
+    if (rarity < 0 || rarity >= rarity_count) return 0;
     return PRICE::UPGRADE + level * kRarities[rarity].increase;
 }
 
@@ -113,7 +100,7 @@ int32_t hp_max_shown(int32_t level) {
 }
 
 std::string rarity_upgrade_notice(int32_t rarity, int32_t level) {
-    if (rarity < RATE::NORMAL || rarity > RATE::EPIC) return {};
+    if (rarity < 0 || rarity >= rarity_count) return {};
     const int32_t step = kRarities[rarity].step;
     return std::to_string(level * step) + kArrow + std::to_string((level + 1) * step);
 }
@@ -138,17 +125,16 @@ void TOWER_UPGRADE::start() {
 }
 
 void TOWER_UPGRADE::SET_START() {
-    for (int32_t r = RATE::NORMAL; r <= RATE::EPIC; ++r)
-        this->*kRarities[r].price = rarity_upgrade_price(r, this->*kRarities[r].level);
+    for (int32_t r = 0; r < rarity_count; ++r) gold[r].price = rarity_upgrade_price(r, gold[r].level);
     _PRICE_HP_MAX = hp_max_upgrade_price(_UPGRADE_HP_MAX);
     _PRICE_HP_REGEN = hp_regen_upgrade_price(_UPGRADE_HP_REGEN);
 }
 
 void TOWER_UPGRADE::SET_UPGRADE() {
     SET_START();
-    for (int32_t r = RATE::NORMAL; r <= RATE::EPIC; ++r) {
-        set_text(this->*kRarities[r].notice, rarity_upgrade_notice(r, this->*kRarities[r].level));
-        set_text(this->*kRarities[r].price_label, grouped(this->*kRarities[r].price));
+    for (int32_t r = 0; r < rarity_count; ++r) {
+        set_text(gold[r].notice, rarity_upgrade_notice(r, gold[r].level));
+        set_text(gold[r].price_label, grouped(gold[r].price));
     }
     set_text(NOTICE_HP_MAX, hp_max_upgrade_notice(_UPGRADE_HP_MAX));
     set_text(PRICE_HP_MAX, grouped(_PRICE_HP_MAX));
@@ -157,9 +143,9 @@ void TOWER_UPGRADE::SET_UPGRADE() {
 }
 
 void TOWER_UPGRADE::SET_INFINITY_UPGRADE() {
-    for (int32_t r = RATE::NORMAL; r <= RATE::EPIC; ++r) {
-        const std::string key = "SHOP_" + std::string(rarity_name(r));
-        set_text(this->*kRarities[r].infinity_label, std::to_string(platform::profile().get_int(key)) + "%");
+    for (int32_t r = 0; r < rarity_count; ++r) {
+        const std::string key = shop_key(rarity_name(r));
+        set_text(infinity_notices[r], std::to_string(platform::profile().get_int(key)) + "%");
     }
 }
 
@@ -170,8 +156,8 @@ void TOWER_UPGRADE::UPGRADE(engine::Node& _name) {
     MNG_OBJECT* o = MNG_OBJECT::H();
     BattleEvents* game = BattleEvents::H();
     if (found != gold_cases().end() && o && game) {
-        const GoldCase kind = found->second;
-        if (kind == GoldCase::HpMax) {
+        const int32_t kind = found->second;
+        if (kind == kHpMaxUpgrade) {
             MNG_TOWER* tower = MNG_TOWER::H();
             const int32_t price = _PRICE_HP_MAX;
             if (tower && o->_MONEY >= price) {
@@ -185,7 +171,7 @@ void TOWER_UPGRADE::UPGRADE(engine::Node& _name) {
                 game->SET_MONEY(o->_MONEY - price);
                 BattleTally::spent("upgrade", price);
             }
-        } else if (kind == GoldCase::HpRegen) {
+        } else if (kind == kHpRegenUpgrade) {
             const int32_t price = _PRICE_HP_REGEN;
             if (_UPGRADE_HP_REGEN < kRegenCap && o->_MONEY >= price) {
                 _UPGRADE_HP_REGEN += 1;
@@ -193,10 +179,10 @@ void TOWER_UPGRADE::UPGRADE(engine::Node& _name) {
                 BattleTally::spent("upgrade", price);
             }
         } else {
-            const RarityUpgrade& u = kRarities[static_cast<int>(kind)];
-            const int32_t price = this->*u.price;
+            GoldUpgrade& u = gold[kind];
+            const int32_t price = u.price;
             if (o->_MONEY >= price) {
-                this->*u.level += 1;
+                u.level += 1;
                 game->SET_MONEY(o->_MONEY - price);
                 BattleTally::spent("upgrade", price);
             }
@@ -211,7 +197,7 @@ void TOWER_UPGRADE::UPGRADE_INFINITY(engine::Node& _name) {
     // A level at the cap the profile keeps (far beyond any career) is not sold again.
     if (found != infinity_keys().end() && profile.get_int(found->second) < ranges::kUpgradeLevelMax) {
         const std::string& key = found->second;
-        buy(profile, {"USER_DIAMOND", UPGRADE::INFINITY_},
+        buy(profile, {profile_key::USER_DIAMOND, UPGRADE::INFINITY_},
             [&] { profile.set_int(key, profile.get_int(key) + 1); });
     }
     SET_INFINITY_UPGRADE();
@@ -227,7 +213,7 @@ void TOWER_UPGRADE::UPGRADE_INFINITY(engine::Node& _name) {
 int TOWER_UPGRADE::GET_UPGRADE(const std::string& _name) const {
     const int32_t r = rarity_of_name(_name);
     if (r < 0) return 0;
-    return this->*kRarities[r].level * kRarities[r].step;
+    return gold[r].level * kRarities[r].step;
 }
 
 }  // namespace rimguard

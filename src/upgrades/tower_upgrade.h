@@ -1,14 +1,19 @@
 // TOWER_UPGRADE: the battle's upgrades. Five rarity upgrades and two base upgrades (maximum hit
 // points, regeneration) bought with battle gold on the upgrade page, and five permanent upgrades
 // ("SHOP_NORMAL" .. "SHOP_EPIC" in the profile) bought with diamonds on the shop page. It owns
-// the battle's upgrade levels and their prices, and the labels of both pages.
+// the battle's upgrade levels and their prices, and the labels of both pages, in arrays by the
+// upgrades' order; the fields keep their names (_UPGRADE_NORMAL, PRICE_HP_MAX) over them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/battle_events.h"
+#include "core/mng_enum.h"
 #include "core/singleton.h"
+#include "core/tower_id.h"
 #include "engine/node.h"
 #include "engine/ui/label.h"
 
@@ -17,24 +22,60 @@ namespace rimguard {
 // The regeneration level whose interval is 1 second: it goes no further.
 inline constexpr int32_t kRegenCap = 8;
 
+// The seven gold upgrades in their fixed order (the snapshot's, the upgrade page's): the five
+// rarities by RATE value, then the base's maximum hit points and its regeneration.
+inline constexpr int32_t kHpMaxUpgrade = rarity_count;
+inline constexpr int32_t kHpRegenUpgrade = rarity_count + 1;
+inline constexpr int32_t kGoldUpgradeCount = rarity_count + 2;
+
+// The name of a gold upgrade in its fields, labels and snapshot key ("_UPGRADE_NORMAL",
+// "PRICE_HP_MAX"): "NORMAL" .. "EPIC", "HP_MAX", "HP_REGEN".
+constexpr std::string_view gold_upgrade_name(int32_t upgrade) {
+    if (upgrade == kHpMaxUpgrade) return "HP_MAX";
+    if (upgrade == kHpRegenUpgrade) return "HP_REGEN";
+    return rarity_name(upgrade);
+}
+
+// One gold upgrade.
+struct GoldUpgrade {
+    int32_t level = 0;  // 0 when the scene is created; the snapshot saves and restores it
+    int32_t price = 0;  // gold price of the next level, always recomputed from the level (never saved)
+    engine::Ref<engine::Label> notice;       // the upgrade page: current and next effect
+    engine::Ref<engine::Label> price_label;  // the upgrade page: the price
+};
+
 class TOWER_UPGRADE : public SingleTon<TOWER_UPGRADE, UpgradeLevels> {
   public:
-    // [SECTION] levels: 0 when the scene is created; the snapshot saves and restores them
-    int32_t _UPGRADE_NORMAL = 0, _UPGRADE_MAGIC = 0, _UPGRADE_RARE = 0, _UPGRADE_UNIQUE = 0,
-            _UPGRADE_EPIC = 0;
-    int32_t _UPGRADE_HP_MAX = 0;
-    int32_t _UPGRADE_HP_REGEN = 0;  // capped at level 8 (a 1-second interval)
-    // [SECTION] gold price of the next level, always recomputed from the levels (never saved)
-    int32_t _PRICE_NORMAL = 0, _PRICE_MAGIC = 0, _PRICE_RARE = 0, _PRICE_UNIQUE = 0, _PRICE_EPIC = 0;
-    int32_t _PRICE_HP_MAX = 0, _PRICE_HP_REGEN = 0;
-    // [SECTION] the upgrade page: current and next effect, and the price of each upgrade
-    engine::Ref<engine::Label> NOTICE_NORMAL, NOTICE_MAGIC, NOTICE_RARE, NOTICE_UNIQUE, NOTICE_EPIC;
-    engine::Ref<engine::Label> NOTICE_HP_MAX, NOTICE_HP_REGEN;
-    engine::Ref<engine::Label> PRICE_NORMAL, PRICE_MAGIC, PRICE_RARE, PRICE_UNIQUE, PRICE_EPIC;
-    engine::Ref<engine::Label> PRICE_HP_MAX, PRICE_HP_REGEN;
-    // [SECTION] the shop page: the permanent level of each rarity as a percentage
-    engine::Ref<engine::Label> NOTICE_INFINITY_NORMAL, NOTICE_INFINITY_MAGIC, NOTICE_INFINITY_RARE,
-        NOTICE_INFINITY_UNIQUE, NOTICE_INFINITY_EPIC;
+    // [SECTION] the gold upgrades, by the order above; the regeneration is capped at level 8
+    std::array<GoldUpgrade, kGoldUpgradeCount> gold;
+    // [SECTION] the shop page: the permanent level of each rarity as a percentage, by RATE value
+    std::array<engine::Ref<engine::Label>, rarity_count> infinity_notices;
+
+    // [SECTION] the same by their names
+    int32_t &_UPGRADE_NORMAL = gold[RATE::NORMAL].level, &_UPGRADE_MAGIC = gold[RATE::MAGIC].level,
+            &_UPGRADE_RARE = gold[RATE::RARE].level, &_UPGRADE_UNIQUE = gold[RATE::UNIQUE].level,
+            &_UPGRADE_EPIC = gold[RATE::EPIC].level;
+    int32_t& _UPGRADE_HP_MAX = gold[kHpMaxUpgrade].level;
+    int32_t& _UPGRADE_HP_REGEN = gold[kHpRegenUpgrade].level;
+    int32_t &_PRICE_NORMAL = gold[RATE::NORMAL].price, &_PRICE_MAGIC = gold[RATE::MAGIC].price,
+            &_PRICE_RARE = gold[RATE::RARE].price, &_PRICE_UNIQUE = gold[RATE::UNIQUE].price,
+            &_PRICE_EPIC = gold[RATE::EPIC].price;
+    int32_t &_PRICE_HP_MAX = gold[kHpMaxUpgrade].price, &_PRICE_HP_REGEN = gold[kHpRegenUpgrade].price;
+    engine::Ref<engine::Label>&NOTICE_NORMAL = gold[RATE::NORMAL].notice,
+    &NOTICE_MAGIC = gold[RATE::MAGIC].notice, &NOTICE_RARE = gold[RATE::RARE].notice,
+    &NOTICE_UNIQUE = gold[RATE::UNIQUE].notice, &NOTICE_EPIC = gold[RATE::EPIC].notice;
+    engine::Ref<engine::Label>&NOTICE_HP_MAX = gold[kHpMaxUpgrade].notice,
+    &NOTICE_HP_REGEN = gold[kHpRegenUpgrade].notice;
+    engine::Ref<engine::Label>&PRICE_NORMAL = gold[RATE::NORMAL].price_label,
+    &PRICE_MAGIC = gold[RATE::MAGIC].price_label, &PRICE_RARE = gold[RATE::RARE].price_label,
+    &PRICE_UNIQUE = gold[RATE::UNIQUE].price_label, &PRICE_EPIC = gold[RATE::EPIC].price_label;
+    engine::Ref<engine::Label>&PRICE_HP_MAX = gold[kHpMaxUpgrade].price_label,
+    &PRICE_HP_REGEN = gold[kHpRegenUpgrade].price_label;
+    engine::Ref<engine::Label>&NOTICE_INFINITY_NORMAL = infinity_notices[RATE::NORMAL],
+    &NOTICE_INFINITY_MAGIC = infinity_notices[RATE::MAGIC],
+    &NOTICE_INFINITY_RARE = infinity_notices[RATE::RARE],
+    &NOTICE_INFINITY_UNIQUE = infinity_notices[RATE::UNIQUE],
+    &NOTICE_INFINITY_EPIC = infinity_notices[RATE::EPIC];
 
     // Battle scene start: SET_START, SET_UPGRADE, SET_INFINITY_UPGRADE.
     void start() override;

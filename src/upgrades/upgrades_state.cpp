@@ -9,21 +9,13 @@ namespace rimguard {
 
 void register_upgrades_state(engine::StateRegistry& r) {
     using U = TOWER_UPGRADE;
-    r.manager<U>("TOWER_UPGRADE")
-        .field("_UPGRADE_NORMAL", &U::_UPGRADE_NORMAL)
-        .field("_UPGRADE_MAGIC", &U::_UPGRADE_MAGIC)
-        .field("_UPGRADE_RARE", &U::_UPGRADE_RARE)
-        .field("_UPGRADE_UNIQUE", &U::_UPGRADE_UNIQUE)
-        .field("_UPGRADE_EPIC", &U::_UPGRADE_EPIC)
-        .field("_UPGRADE_HP_MAX", &U::_UPGRADE_HP_MAX)
-        .field("_UPGRADE_HP_REGEN", &U::_UPGRADE_HP_REGEN)
-        .field("_PRICE_NORMAL", &U::_PRICE_NORMAL)
-        .field("_PRICE_MAGIC", &U::_PRICE_MAGIC)
-        .field("_PRICE_RARE", &U::_PRICE_RARE)
-        .field("_PRICE_UNIQUE", &U::_PRICE_UNIQUE)
-        .field("_PRICE_EPIC", &U::_PRICE_EPIC)
-        .field("_PRICE_HP_MAX", &U::_PRICE_HP_MAX)
-        .field("_PRICE_HP_REGEN", &U::_PRICE_HP_REGEN);
+    auto upgrades = r.manager<U>("TOWER_UPGRADE");
+    // "_UPGRADE_NORMAL" .. "_UPGRADE_HP_REGEN", "_PRICE_NORMAL" .. "_PRICE_HP_REGEN"
+    for (int32_t u = 0; u < kGoldUpgradeCount; ++u) {
+        const std::string name(gold_upgrade_name(u));
+        upgrades.reached("_UPGRADE_" + name, -1, [u](U& up, int) -> int32_t& { return up.gold[u].level; });
+        upgrades.reached("_PRICE_" + name, -1, [u](U& up, int) -> int32_t& { return up.gold[u].price; });
+    }
     using M = TOWER_MISSION;
     r.manager<M>("TOWER_MISSION")
         .field("_RANDOM_MISSION", &M::_RANDOM_MISSION)

@@ -4,6 +4,8 @@
 // a battle starts without it.
 // - load() builds the scene; the managers start in the first frame (start()). Between the two the
 //   round tables can be replaced (rounds()) and the battle state preset.
+// - Every test ends with the battle state's rules checked (ObjectState::validate), unless it
+//   turns the check off.
 // - use_inert_monsters() replaces the monster templates by plain pivots with a body child that
 //   neither walk nor die, so that the round loop can be tested on its own; kill() then stands in
 //   for a monster's death handling (one kill off the count, then the round-clear check).
@@ -46,6 +48,15 @@ class BattleTest : public ::testing::Test {
         store->set_int("USER_TUTORIAL", TUTORIAL::SAW);
     }
     ~BattleTest() override { platform::context().profile = nullptr; }
+    // Whatever a test did, the battle it leaves keeps the battle state's rules; a test that sets
+    // values no battle reaches, to try a rule at its edge, turns the check off.
+    bool check_state_rules = true;
+    void TearDown() override {
+        if (!check_state_rules || e.scene_name() != scenes::kBattleScene) return;
+        if (const MNG_OBJECT* state = MNG_OBJECT::H()) {
+            EXPECT_EQ(state->validate(), "");
+        }
+    }
 
     // [SECTION] the scene
     // Builds "3_GAME" for a game mode; nothing has started yet.

@@ -147,6 +147,7 @@ TEST_F(BattleTest, leaving_and_restarting_go_through_the_fade_with_time_running)
 }
 
 TEST_F(BattleTest, the_money_setter_writes_the_label_and_pulses_it) {
+    check_state_rules = false;  // the battle never pays below 0
     load_and_start();
     game().SET_MONEY(-5);  // no floor
     EXPECT_EQ(o()._MONEY, -5);

@@ -65,10 +65,11 @@ TEST(TapFuzzInvariants, catch_broken_gold_counts_slots_and_profile_values) {
         const char* expected;
     };
     const Case cases[] = {
-        {"negative gold", [](auto& b) { b.o()._MONEY = -1; }, "gold = -1"},
-        {"a wrapped tower count", [](auto& b) { b.o().RARE_TOWER[2] = -2147483647 - 1; }, "count of 2_"},
+        {"negative gold", [](auto& b) { b.o()._MONEY = -1; }, "_MONEY: not in 0..100000000"},
+        {"a wrapped tower count", [](auto& b) { b.o().RARE_TOWER[2] = -2147483647 - 1; },
+         "_RARE_TOWER_2: not in 0..100000"},
         {"a slot open after a locked one", [](auto& b) { b.o().EQUIP[5] = true; },
-         "slot 5 is open while slot 4 is locked"},
+         "_EQUIP_5: open while the slot before it is locked"},
         {"a tower in a locked slot", [](auto& b) { b.tower().EQUIP_TOWER[7] = "4_STORM"; },
          "locked slot 7 holds 4_STORM"},
         {"a slot of no tower", [](auto& b) { b.tower().EQUIP_TOWER[0] = "9_NONE"; }, "slot 0 holds '9_NONE'"},

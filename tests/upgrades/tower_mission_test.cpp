@@ -81,6 +81,7 @@ TEST_F(MissionTest, mission_zero_needs_five_of_the_drawn_tower_in_the_inventory)
 }
 
 TEST_F(MissionTest, slot_fever_and_base_missions_complete_at_their_edge) {
+    check_state_rules = false;  // the mission counts open slots, whichever they are
     o().EQUIP[6] = true;
     mission().CHECK_MISSION("MISSION_2");
     EXPECT_FALSE(done("MISSION_2"));

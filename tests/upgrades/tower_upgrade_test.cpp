@@ -2,7 +2,9 @@
 // and the permanent upgrades paid with the profile's diamonds.
 #include <gtest/gtest.h>
 
+#include "engine/reflect.h"
 #include "upgrades/upgrades_fixture.h"
+#include "upgrades/upgrades_state.h"
 
 using namespace rimguard;
 using rimguard::testing::UpgradesTest;
@@ -219,4 +221,48 @@ TEST_F(UpgradesTest, the_rows_of_both_pages_take_taps_while_the_menu_is_open) {
     EXPECT_EQ(store->get_int("SHOP_UNIQUE"), 1);
     frames(1);
     EXPECT_EQ(label("MENU_SHOP/HEADING/LABEL_COUNTER"), "5");
+}
+
+// Each upgrade's named fields and labels are its entry of the upgrades in order, and the runner
+// reaches its level and price by those names.
+TEST_F(UpgradesTest, the_named_fields_are_the_upgrades_in_their_order) {
+    load_and_start();
+    TOWER_UPGRADE& u = upgrade();
+    struct Names {
+        int32_t* level;
+        int32_t* price;
+        engine::Ref<engine::Label>* notice;
+        engine::Ref<engine::Label>* price_label;
+    };
+    const Names names[] = {
+        {&u._UPGRADE_NORMAL, &u._PRICE_NORMAL, &u.NOTICE_NORMAL, &u.PRICE_NORMAL},
+        {&u._UPGRADE_MAGIC, &u._PRICE_MAGIC, &u.NOTICE_MAGIC, &u.PRICE_MAGIC},
+        {&u._UPGRADE_RARE, &u._PRICE_RARE, &u.NOTICE_RARE, &u.PRICE_RARE},
+        {&u._UPGRADE_UNIQUE, &u._PRICE_UNIQUE, &u.NOTICE_UNIQUE, &u.PRICE_UNIQUE},
+        {&u._UPGRADE_EPIC, &u._PRICE_EPIC, &u.NOTICE_EPIC, &u.PRICE_EPIC},
+        {&u._UPGRADE_HP_MAX, &u._PRICE_HP_MAX, &u.NOTICE_HP_MAX, &u.PRICE_HP_MAX},
+        {&u._UPGRADE_HP_REGEN, &u._PRICE_HP_REGEN, &u.NOTICE_HP_REGEN, &u.PRICE_HP_REGEN},
+    };
+    const engine::Ref<engine::Label>* infinity[] = {&u.NOTICE_INFINITY_NORMAL, &u.NOTICE_INFINITY_MAGIC,
+                                                    &u.NOTICE_INFINITY_RARE, &u.NOTICE_INFINITY_UNIQUE,
+                                                    &u.NOTICE_INFINITY_EPIC};
+    engine::StateRegistry reg;
+    register_upgrades_state(reg);
+    std::string out, err;
+    for (int32_t i = 0; i < kGoldUpgradeCount; ++i) {
+        const std::string name(gold_upgrade_name(i));
+        SCOPED_TRACE(name);
+        EXPECT_EQ(names[i].level, &u.gold[i].level);
+        EXPECT_EQ(names[i].price, &u.gold[i].price);
+        EXPECT_EQ(names[i].notice, &u.gold[i].notice);
+        EXPECT_EQ(names[i].price_label, &u.gold[i].price_label);
+        ASSERT_TRUE(u.gold[i].notice);
+        EXPECT_EQ(upgrade_label("NOTICE_" + name), u.gold[i].notice->text);
+        ASSERT_TRUE(reg.set("TOWER_UPGRADE._UPGRADE_" + name, std::to_string(i + 1), err)) << err;
+        EXPECT_EQ(*names[i].level, i + 1);
+        ASSERT_TRUE(reg.get("TOWER_UPGRADE._PRICE_" + name, out, err)) << err;
+        EXPECT_EQ(out, std::to_string(*names[i].price));
+    }
+    for (int32_t r = 0; r < rarity_count; ++r) EXPECT_EQ(infinity[r], &u.infinity_notices[r]) << r;
+    EXPECT_EQ(shop_label("NOTICE_INFINITY_EPIC"), u.infinity_notices[RATE::EPIC]->text);
 }
