@@ -96,6 +96,12 @@ int main(int argc, char** argv) {
     if (options.autoplay) return app::run_autoplay(options, std::cout);
     if (!options.replay.empty()) return app::run_replay(options, std::cout);
     app::Program program(options);
+#ifdef RIMGUARD_WITH_SDL
+    // The window opens while the program opens its files on a thread of its own.
+    if (options.fuzz <= 0 && !options.headless)
+        return app::run_window_module(
+            program, options.render_bench ? app::WindowRun::RenderBench : app::WindowRun::Play);
+#endif
     if (!program.init(error)) {
         std::fprintf(stderr, "rimguard: %s\n", error.c_str());
         return 1;
@@ -103,15 +109,11 @@ int main(int argc, char** argv) {
     program.start();
     if (options.fuzz > 0) return run_fuzz(program);
     if (options.headless) return run_headless(program);
-#ifdef RIMGUARD_WITH_SDL
-    return app::run_window_module(program,
-                                  options.render_bench ? app::WindowRun::RenderBench : app::WindowRun::Play);
-#else
+    // Only a build without a window comes here.
     if (!options.screenshot.empty()) {
         std::fprintf(stderr, "rimguard: this build has no window; --screenshot needs the SDL build\n");
         return 1;
     }
     std::fprintf(stderr, "rimguard: this build has no window; use --headless --script FILE\n");
     return 1;
-#endif
 }

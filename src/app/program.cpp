@@ -25,6 +25,7 @@ namespace app {
 Program::Program(Options options) : options_(std::move(options)) {}
 
 Program::~Program() {
+    if (opening_.joinable()) opening_.join();
     engine_.reset();
 }
 
@@ -33,13 +34,9 @@ void Program::play_in_memory(std::string notice) {
     notice_ = std::move(notice);
 }
 
-bool Program::init(std::string& error) {
-    const FolderFound data = find_data_folder(data_search(options_.data_dir));
-    if (data.path.empty()) {
-        error = data.error;
-        return false;
-    }
-
+void Program::open_files() {
+    data_ = find_data_folder(data_search(options_.data_dir));
+    if (data_.path.empty()) return;  // the launch stops: no profile is made for it
     if (options_.memory_profile) {
         store_ = platform::make_memory_profile_store();
         service_state_ = platform::make_memory_service_state();
@@ -56,6 +53,21 @@ bool Program::init(std::string& error) {
                                         : platform::make_memory_service_state();
         if (!state_message.empty()) std::fprintf(stderr, "rimguard: %s\n", state_message.c_str());
     }
+}
+
+void Program::open_files_in_background() {
+    opening_ = std::thread([this] { open_files(); });
+}
+
+bool Program::init(std::string& error) {
+    if (opening_.joinable())
+        opening_.join();
+    else
+        open_files();
+    if (data_.path.empty()) {
+        error = data_.error;
+        return false;
+    }
     context_.platform.profile = store_.get();
     context_.platform.service_state = service_state_.get();
     load_settings();
@@ -65,7 +77,7 @@ bool Program::init(std::string& error) {
     engine_ = std::make_unique<engine::Engine>(config);
 
     // Authored data is checked before anything runs: a broken file stops the program here.
-    rimguard::set_data_dir(data.path);
+    rimguard::set_data_dir(data_.path);
     try {
         rimguard::round_tables();
         rimguard::tower_records();

@@ -9,7 +9,9 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
+#include "app/game_folders.h"
 #include "app/options.h"
 #include "engine/engine.h"
 #include "platform/profile_store.h"
@@ -35,6 +37,11 @@ class Program {
     bool init(std::string& error);
     // Loads the intro scene and runs the first frame: the managers kept across scenes exist then.
     void start();
+    // The part of init() that waits on the disk (the data folder found, the profile opened: a
+    // fresh profile's first writes) on a thread of its own, while the caller opens the window;
+    // init() waits for it. The game itself starts on the thread that calls init(), as it binds
+    // its context to that thread.
+    void open_files_in_background();
     // Puts the frame-time overlay over every scene (kept across scene loads); once is enough.
     void show_frame_time();
     static constexpr const char* kFrameTimeNode = "CHECK_FPS";
@@ -45,6 +52,8 @@ class Program {
     const std::string& profile_notice() const { return notice_; }
 
   private:
+    // The data folder and the profile, as init() needs them.
+    void open_files();
     // The settings file, the network mode it names, and the game services' start hooks.
     void load_settings();
     // The texts' language: --language, else the settings file's `language` (Korean in a scripted
@@ -58,6 +67,8 @@ class Program {
     std::unique_ptr<platform::ServiceState> service_state_;
     std::string notice_;
     std::unique_ptr<engine::Engine> engine_;
+    FolderFound data_;
+    std::thread opening_;
 };
 
 }  // namespace app

@@ -3,11 +3,16 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <thread>
 
 #include "app/game_folders.h"
+#include "app/program.h"
 
 namespace app {
 
@@ -24,7 +29,31 @@ std::vector<std::string> window_module_places(const std::string& exe_dir) {
     return places;
 }
 
+void set_window_environment() {
+    // Mesa's software OpenGL draws with one thread a core; the few pixels a frame redraws are not
+    // worth waking more than eight: as fast, at less CPU.
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    setenv("LP_NUM_THREADS", std::to_string(std::min(8u, cores)).c_str(), 0);
+    // The game takes no typed text, so the X input method needs no compose table: reading the
+    // locale's (thousands of lines) is most of the display's opening.
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
+}
+
+bool start_program(Program& program) {
+    std::string error;
+    if (!program.init(error)) {
+        std::fprintf(stderr, "rimguard: %s\n", error.c_str());
+        return false;
+    }
+    program.start();
+    return true;
+}
+
 int run_window_module(Program& program, WindowRun run) {
+    // A value given from outside stays. Set before the program's thread starts: the environment
+    // must not change while another thread reads it.
+    set_window_environment();
+    program.open_files_in_background();
     const std::vector<std::string> places = window_module_places(executable_dir());
     std::string looked;
     for (const std::string& place : places) {

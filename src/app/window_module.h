@@ -22,8 +22,17 @@ inline constexpr const char* kWindowModule = "rimguard-window.so";
 // Where the module is looked for, in order, from the executable's folder.
 std::vector<std::string> window_module_places(const std::string& exe_dir);
 
-// Loads the module and runs the window; its exit status, or 1 after telling on stderr why the
-// window cannot be had.
+// Sets what the window's libraries read from the environment when they start, unless given from
+// outside: Mesa's software renderer threads, the X input method's compose table.
+void set_window_environment();
+
+// Has the program open its files in the background (Program::open_files_in_background), loads
+// the module and runs the window, which opens meanwhile and then starts the program; its exit
+// status, or 1 after telling on stderr why the window cannot be had.
 int run_window_module(Program& program, WindowRun run);
+
+// For the module, once its window is open: starts the program (init, then start); false after
+// telling on stderr why the game cannot run.
+bool start_program(Program& program);
 
 }  // namespace app

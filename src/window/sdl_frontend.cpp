@@ -81,12 +81,6 @@ bool SdlFrontend::open(const WindowOptions& options) {
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // a click is not also a finger
-    // Mesa's software OpenGL draws with one thread a core; the few pixels a frame redraws are not
-    // worth waking many more than eight: as fast, at less CPU. (Set before the renderer opens; a
-    // value given from outside stays.)
-    if (options.software_threads > 0)
-        setenv("LP_NUM_THREADS",
-               std::to_string(std::min(options.software_threads, SDL_GetCPUCount())).c_str(), 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "sdl: video failed to start: %s\n", SDL_GetError());
         return false;

@@ -24,9 +24,6 @@ struct WindowOptions {
     // Where the renderer is a software rasteriser that keeps the window's pixels, draw again only
     // what changed since the last frame (off: every frame whole).
     bool redraw_changes_only = true;
-    // Threads of a software OpenGL renderer (Mesa's llvmpipe), at most one a core; 0: the
-    // driver's own choice.
-    int software_threads = 8;
 };
 
 // What the front end did in its last frame, for benchmarks and checks.

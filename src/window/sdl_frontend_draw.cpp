@@ -107,42 +107,43 @@ void SdlFrontend::Impl::collect_label(engine::Label& label, const Affine2& m) {
     float px = label.font_size * sy;
     if (px < 1.0f) return;
     int size_px = static_cast<int>(std::lround(px));
-    TextBlock block = text->layout(label.text, label.font, size_px, label.align, label.color, label.outline);
-    if (block.quads.empty()) return;
+    std::string wrapped_text;  // the text broken into lines, when that is what fits
 
     // Shrink to fit: render again at the size that fits (crisp), down to a floor of the asked size;
     // below it, break the text at spaces into lines at the largest size from the asked one to the
-    // floor whose lines fit; what still does not fit is scaled down (never cut off).
+    // floor whose lines fit; what still does not fit is scaled down (never cut off). The sizes
+    // tried are measured; only the one chosen is rendered.
     float fit_w = std::fabs(label.size.x) * sx, fit_h = std::fabs(label.size.y) * sy;
     float k = 1;
     if (label.shrink_to_fit && fit_w > 0 && fit_h > 0) {
-        auto fits = [&](const TextBlock& b) { return b.width <= fit_w + 0.5f && b.height <= fit_h + 0.5f; };
+        TextExtent fitted = text->extent(label.text, label.font, size_px, label.outline);
+        if (fitted.empty) return;
+        auto fits = [&](const TextExtent& b) { return b.width <= fit_w + 0.5f && b.height <= fit_h + 0.5f; };
         const int floor_px = std::max(4, static_cast<int>(std::ceil(size_px * kShrinkFloor)));
         const int asked_px = size_px;
-        for (int tries = 0; tries < 4 && !fits(block) && size_px > floor_px; ++tries) {
-            float f = std::min(fit_w / block.width, fit_h / block.height);
+        for (int tries = 0; tries < 4 && !fits(fitted) && size_px > floor_px; ++tries) {
+            float f = std::min(fit_w / fitted.width, fit_h / fitted.height);
             size_px = std::max(floor_px, std::min(size_px - 1, static_cast<int>(std::floor(size_px * f))));
-            block = text->layout(label.text, label.font, size_px, label.align, label.color, label.outline);
-            if (block.quads.empty()) return;
+            fitted = text->extent(label.text, label.font, size_px, label.outline);
+            if (fitted.empty) return;
         }
-        auto shown_px = [&](const TextBlock& b, int px) {
+        auto shown_px = [&](const TextExtent& b, int px) {
             return std::min(1.0f, std::min(fit_w / b.width, fit_h / b.height)) * static_cast<float>(px);
         };
-        if (!fits(block) && label.text.find(' ') != std::string::npos) {
+        if (!fits(fitted) && label.text.find(' ') != std::string::npos) {
             for (int s = asked_px; s >= floor_px; s = s > floor_px ? std::max(floor_px, s * 9 / 10) : s - 1) {
                 const float edge = label.outline ? 2.0f * static_cast<float>(TextCache::outline_px(s)) : 0.0f;
                 const std::string& lines = text->wrap(label.text, label.font, s, fit_w - edge);
                 if (lines == label.text) continue;
-                TextBlock wrapped =
-                    text->layout(lines, label.font, s, label.align, label.color, label.outline);
-                if (wrapped.quads.empty()) continue;
+                TextExtent wrapped = text->extent(lines, label.font, s, label.outline);
+                if (wrapped.empty) continue;
                 const bool done = fits(wrapped);
-                if (done || shown_px(wrapped, s) > shown_px(block, size_px))
-                    block = std::move(wrapped), size_px = s;
+                if (done || shown_px(wrapped, s) > shown_px(fitted, size_px))
+                    fitted = wrapped, size_px = s, wrapped_text = lines;
                 if (done) break;
             }
         }
-        k = std::min(1.0f, std::min(fit_w / block.width, fit_h / block.height));
+        k = std::min(1.0f, std::min(fit_w / fitted.width, fit_h / fitted.height));
         if (k * static_cast<float>(size_px) < static_cast<float>(floor_px) - 0.5f) {
             ++stats.cramped_labels;
             if (cramped_reported.insert(label.text).second)
@@ -150,6 +151,9 @@ void SdlFrontend::Impl::collect_label(engine::Label& label, const Affine2& m) {
                              label.text.c_str(), fit_w, fit_h, k * static_cast<float>(size_px), asked_px);
         }
     }
+    const TextBlock block = text->layout(wrapped_text.empty() ? label.text : wrapped_text, label.font,
+                                         size_px, label.align, label.color, label.outline);
+    if (block.quads.empty()) return;
 
     // The block in local units: aligned across the rectangle, centred up and down.
     Vec2 lo = label.rect_min(), size = label.size;

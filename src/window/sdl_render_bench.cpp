@@ -16,6 +16,7 @@
 
 #include "app/game_folders.h"
 #include "app/program.h"
+#include "app/window_module.h"
 #include "engine/engine.h"
 #include "play/runner.h"
 #include "window/sdl_frontend.h"
@@ -53,7 +54,6 @@ double percentile(std::vector<double> v, double p) {
 
 int run_render_bench(Program& program) {
     const Options& o = program.options();
-    engine::Engine& e = program.engine();
     SdlFrontend window;
     WindowOptions wo;
     wo.asset_dir = window_asset_folder(o.asset_dir);
@@ -63,6 +63,8 @@ int run_render_bench(Program& program) {
     wo.vsync = false;  // the time to draw, not the wait for the display
     wo.redraw_changes_only = !o.whole_frames;
     if (!window.open(wo)) return 1;
+    if (!start_program(program)) return 1;
+    engine::Engine& e = program.engine();
     window.set_frame_pacing(false);
 
     // The script's frames are drawn one in four: the caches fill as in play, at a quarter of the cost.

@@ -2,7 +2,8 @@
 // or outline) and size in use (the few most recently used), colour runs rendered white with
 // TTF_RenderUTF8_Blended and tinted at draw time, laid out line by line.
 // - Faces read glyphs from the mapped file, and each keeps SDL_ttf's glyph cache: drawing text
-//   makes no system calls once its sizes are open.
+//   makes no system calls once its sizes are open. When the few open faces are all taken, the
+//   least recently used face of the same font is set to the new size rather than a face opened.
 // - A piece is one colour run of one line; runs of a line sit side by side at their rendered widths.
 // - The outline piece of a run is the same text rendered with TTF_SetFontOutline, outline pixels
 //   larger on every side, placed so that its glyphs sit under the fill's.
@@ -54,6 +55,44 @@ const char* font_file(engine::Font f) {
 
 // A dark edge that reads on bright and busy backgrounds alike.
 constexpr engine::Color kOutlineColor{0.06f, 0.04f, 0.08f, 1.0f};
+
+std::string piece_key(const std::string& text, engine::Font f, int px, int outline) {
+    std::string key;
+    key.reserve(text.size() + 16);
+    key += static_cast<char>('a' + static_cast<int>(f));
+    key += std::to_string(px);
+    key += '/';
+    key += std::to_string(outline);
+    key += '|';
+    key += text;
+    return key;
+}
+
+struct Segment {
+    std::string text;
+    engine::Color color;
+};
+
+// The colour runs of `text`, line by line ("\n" breaks; untagged runs take `color`).
+std::vector<std::vector<Segment>> split_lines(const std::string& text, engine::Color color) {
+    std::vector<std::vector<Segment>> lines(1);
+    for (const engine::TextRun& run : engine::parse_color_tags(text)) {
+        engine::Color c = color;
+        if (run.has_color) c = {run.color.r, run.color.g, run.color.b, run.color.a * color.a};
+        size_t start = 0;
+        while (true) {
+            size_t nl = run.text.find('\n', start);
+            std::string part =
+                run.text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+            if (!part.empty() && part.back() == '\r') part.pop_back();
+            if (!part.empty()) lines.back().push_back({part, c});
+            if (nl == std::string::npos) break;
+            lines.emplace_back();
+            start = nl + 1;
+        }
+    }
+    return lines;
+}
 
 }  // namespace
 
@@ -115,14 +154,29 @@ TTF_Font* TextCache::font(engine::Font f, int px, int outline) {
     auto it = fonts_.find(key);
     if (it == fonts_.end()) {
         if (!ttf_ok_) return nullptr;
-        if (fonts_.size() >= kMaxFaces) {  // the least recently used face goes
-            auto oldest = std::min_element(fonts_.begin(), fonts_.end(), [](const auto& a, const auto& b) {
-                return a.second.last_used < b.second.last_used;
-            });
-            TTF_CloseFont(oldest->second.ttf);
-            fonts_.erase(oldest);
+        TTF_Font* ttf = nullptr;
+        int outlined = 0;
+        if (fonts_.size() >= kMaxFaces) {
+            // The least recently used face goes. One of the same font not used in this frame is set
+            // to the new size instead: opening a face again would read its tables and set up its
+            // hinting for the whole font anew, which costs more than the glyphs themselves.
+            auto oldest = fonts_.begin(), same = fonts_.end();
+            for (auto i = fonts_.begin(); i != fonts_.end(); ++i) {
+                if (i->second.last_used < oldest->second.last_used) oldest = i;
+                if (std::get<0>(i->first) == static_cast<int>(f) && i->second.last_used < frame_ &&
+                    (same == fonts_.end() || i->second.last_used < same->second.last_used))
+                    same = i;
+            }
+            if (same != fonts_.end() && TTF_SetFontSize(same->second.ttf, px) == 0) {
+                ttf = same->second.ttf;
+                outlined = same->second.outline;
+                fonts_.erase(same);
+            } else {
+                TTF_CloseFont(oldest->second.ttf);
+                fonts_.erase(oldest);
+            }
         }
-        TTF_Font* ttf = open_face(font_file(f), px);
+        if (!ttf) ttf = open_face(font_file(f), px);
         if (!ttf) {
             if (!reported_[static_cast<int>(f)]) {
                 reported_[static_cast<int>(f)] = true;
@@ -138,7 +192,7 @@ TTF_Font* TextCache::font(engine::Font f, int px, int outline) {
                 return nullptr;
             }
         }
-        it = fonts_.emplace(key, OpenFont{ttf, 0, frame_}).first;
+        it = fonts_.emplace(key, OpenFont{ttf, outlined, frame_}).first;
     }
     OpenFont& open = it->second;
     open.last_used = frame_;
@@ -150,14 +204,7 @@ TTF_Font* TextCache::font(engine::Font f, int px, int outline) {
 }
 
 const TextCache::Piece* TextCache::piece(const std::string& text, engine::Font f, int px, int outline) {
-    std::string key;
-    key.reserve(text.size() + 16);
-    key += static_cast<char>('a' + static_cast<int>(f));
-    key += std::to_string(px);
-    key += '/';
-    key += std::to_string(outline);
-    key += '|';
-    key += text;
+    std::string key = piece_key(text, f, px, outline);
     auto it = pieces_.find(key);
     if (it != pieces_.end()) {
         Piece& p = it->second;
@@ -196,26 +243,7 @@ TextBlock TextCache::layout(const std::string& text, engine::Font f, int px, eng
     int skip = TTF_FontLineSkip(fill_font);
     int height = TTF_FontHeight(fill_font);
 
-    struct Segment {
-        std::string text;
-        engine::Color color;
-    };
-    std::vector<std::vector<Segment>> lines(1);
-    for (const engine::TextRun& run : engine::parse_color_tags(text)) {
-        engine::Color c = color;
-        if (run.has_color) c = {run.color.r, run.color.g, run.color.b, run.color.a * color.a};
-        size_t start = 0;
-        while (true) {
-            size_t nl = run.text.find('\n', start);
-            std::string part =
-                run.text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-            if (!part.empty() && part.back() == '\r') part.pop_back();
-            if (!part.empty()) lines.back().push_back({part, c});
-            if (nl == std::string::npos) break;
-            lines.emplace_back();
-            start = nl + 1;
-        }
-    }
+    const std::vector<std::vector<Segment>> lines = split_lines(text, color);
 
     struct Placed {
         const Piece* fill;
@@ -256,6 +284,42 @@ TextBlock TextCache::layout(const std::string& text, engine::Font f, int px, eng
     }
     block.quads.insert(block.quads.end(), fills.begin(), fills.end());
     return block;
+}
+
+int TextCache::width(const std::string& text, engine::Font f, int px) {
+    std::string key = piece_key(text, f, px, 0);
+    if (auto it = pieces_.find(key); it != pieces_.end()) return it->second.w;
+    if (auto it = widths_.find(key); it != widths_.end()) return it->second;
+    TTF_Font* ttf = font(f, px, 0);
+    int w = 0, h = 0;
+    if (!ttf || TTF_SizeUTF8(ttf, text.c_str(), &w, &h) != 0) return -1;
+    if (widths_.size() > 1024) widths_.clear();
+    widths_.emplace(std::move(key), w);
+    return w;
+}
+
+TextExtent TextCache::extent(const std::string& text, engine::Font f, int px, bool outline) {
+    TextExtent out;
+    px = std::clamp(px, 1, kMaxPx);
+    TTF_Font* fill_font = font(f, px, 0);
+    if (!fill_font) return out;
+    const int edge = outline ? outline_px(px) : 0;
+    const int skip = TTF_FontLineSkip(fill_font), height = TTF_FontHeight(fill_font);
+    const std::vector<std::vector<Segment>> lines = split_lines(text, {});
+    int widest = 0;
+    for (const std::vector<Segment>& line : lines) {
+        int w = 0;
+        for (const Segment& seg : line) {
+            const int sw = width(seg.text, f, px);
+            if (sw < 0) continue;
+            w += sw;
+            out.empty = false;
+        }
+        widest = std::max(widest, w);
+    }
+    out.width = static_cast<float>(widest + 2 * edge);
+    out.height = static_cast<float>(skip * (static_cast<int>(lines.size()) - 1) + height + 2 * edge);
+    return out;
 }
 
 const std::string& TextCache::wrap(const std::string& text, engine::Font f, int px, float max_px) {

@@ -35,6 +35,12 @@ struct TextBlock {
     float width = 0, height = 0;  // real pixels, outline included
 };
 
+// The size of a block as layout() would make it, found without rendering it.
+struct TextExtent {
+    float width = 0, height = 0;  // real pixels, outline included
+    bool empty = true;            // nothing to draw: no font, or no text between the tags
+};
+
 class TextCache {
   public:
     // font_dir holds the Nanum .ttf files.
@@ -48,6 +54,9 @@ class TextCache {
     // within the block. An empty block when no font can be had.
     TextBlock layout(const std::string& text, engine::Font font, int px, engine::Align align,
                      engine::Color color, bool outline);
+    // The width and height layout() would give: sizes tried while fitting a label into its box are
+    // measured, and only the one chosen is rendered.
+    TextExtent extent(const std::string& text, engine::Font font, int px, bool outline);
     // `text` with line breaks put at spaces so that each line is at most `max_px` wide at `px`
     // (colour tags kept; a word longer than the width stays whole on its line). Remembered for
     // the labels that ask again each frame.
@@ -74,7 +83,8 @@ class TextCache {
         UseList::iterator use;
     };
     // One open face a file, kind (fill or outline) and size, so that each keeps its own glyph cache;
-    // a face costs tens of kilobytes, so only the most recently used few stay open.
+    // a face costs tens of kilobytes, so only the most recently used few stay open (and one that
+    // goes is set to the size wanted next when that is of its font).
     struct OpenFont {
         TTF_Font* ttf = nullptr;
         int outline = 0;
@@ -92,6 +102,8 @@ class TextCache {
     size_t bytes_ = 0;  // pixels of the live pieces
     TTF_Font* font(engine::Font f, int px, int outline);
     const Piece* piece(const std::string& text, engine::Font f, int px, int outline);
+    // The rendered width of a run of text: its fill piece's, else measured and remembered.
+    int width(const std::string& text, engine::Font f, int px);
 
     SDL_Renderer* renderer_;
     std::string dir_;
@@ -100,6 +112,7 @@ class TextCache {
     std::unordered_map<std::string, Piece> pieces_;
     UseList uses_;
     std::unordered_map<std::string, std::string> wraps_;
+    std::unordered_map<std::string, int> widths_;  // measured runs, by piece key
     std::map<int, bool> reported_;
     uint64_t frame_ = 1;
     size_t rendered_ = 0;

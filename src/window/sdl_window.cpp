@@ -34,6 +34,7 @@ int run_window(app::Program& program) {
     }
     wo.redraw_changes_only = !o.whole_frames;
     if (!window.open(wo)) return 1;
+    if (!app::start_program(program)) return 1;
     engine::Engine& e = program.engine();
 
     if (!o.screenshot.empty()) {

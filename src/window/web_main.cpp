@@ -198,7 +198,6 @@ int main(int argc, char** argv) {
     wo.font_dir = "/rimguard/fonts";
     wo.width = EM_ASM_INT({ return Math.round(innerWidth * (devicePixelRatio || 1)); });
     wo.height = EM_ASM_INT({ return Math.round(innerHeight * (devicePixelRatio || 1)); });
-    wo.software_threads = 0;
     if (!p.window.open(wo)) {
         EM_ASM({ Module['rimguardFailed'] && Module['rimguardFailed']('WebGL'); });
         return 1;

@@ -41,3 +41,22 @@ TEST(WindowModule, a_copy_without_its_module_plays_headless_and_names_the_missin
     EXPECT_FALSE(fs::exists(dir / "x.png"));
     fs::remove_all(dir);
 }
+
+// The window opens while the program starts beside it: a program that cannot start still stops
+// the launch with its message, and nothing is drawn.
+TEST(WindowModule, a_window_launch_on_a_broken_data_file_stops_with_the_message_naming_it) {
+    const fs::path dir = fs::temp_directory_path() / ("rimguard-window-data-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy(RIMGUARD_DATA_DIR, dir / "data", fs::copy_options::recursive);
+    std::ofstream(dir / "data" / "rounds.json", std::ios::trunc) << "{ \"ROUND\": [ ";
+    const auto window =
+        run_program(RIMGUARD_BINARY,
+                    "--screenshot " + quoted((dir / "x.png").string()) + " --frames 1 --data " +
+                        quoted((dir / "data").string()) + " --profile " + quoted((dir / "p.db").string()),
+                    Stderr::Keep);
+    EXPECT_NE(window.status, 0);
+    EXPECT_NE(window.err.find("rounds.json"), std::string::npos) << window.err;
+    EXPECT_FALSE(fs::exists(dir / "x.png"));
+    fs::remove_all(dir);
+}
