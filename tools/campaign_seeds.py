@@ -2,7 +2,7 @@
 """Plays the campaign on several seeds at once and prints each seed's ladder and the medians.
 
     python3 tools/campaign_seeds.py [--bin build-test/rimguard] [--data DIR] [--seeds 1-20]
-                                    [--battles 200] [--jobs 5] [--out DIR]
+                                    [--battles 200] [--jobs 5] [--out DIR] [--step-back N]
 
 Each seed is one `rimguard --autoplay --campaign N --seed S` process; the reports stay in --out
 (a fresh temporary folder by default). A step is the number of battles from one mode's first
@@ -76,12 +76,13 @@ def main():
     ap.add_argument("--battles", default="200")
     ap.add_argument("--jobs", type=int, default=5)
     ap.add_argument("--out")
+    ap.add_argument("--step-back", help="the campaign's player plays one mode lower after this many losses")
     a = ap.parse_args()
     out = Path(a.out or tempfile.mkdtemp(prefix="campaigns-"))
     out.mkdir(parents=True, exist_ok=True)
     lo, hi = (int(x) for x in a.seeds.split("-"))
     seeds = list(range(lo, hi + 1))
-    extra = ["--data", a.data] if a.data else []
+    extra = (["--data", a.data] if a.data else []) + (["--step-back", a.step_back] if a.step_back else [])
     modes = mode_names(a.bin)
     reports = run_campaigns(a.bin, extra, seeds, a.battles, a.jobs, out)
     ladders = {s: [reports[s]["first_clear"][m] for m in modes] for s in seeds}

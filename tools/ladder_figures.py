@@ -3,7 +3,7 @@
 
     python3 tools/ladder_figures.py [--bin build-test/rimguard] [--data DIR] [--out DIR]
                                     [--jobs 5] [--battles 250] [--seeds 1-20]
-                                    [--campaign-seeds 1-20] [--skip-modes] [--reuse]
+                                    [--campaign-seeds 1-20] [--step-back N] [--skip-modes] [--reuse]
 
 It plays, one after the other: UNRANKED on a fresh profile over the seeds, by the plain, the
 novice and the careless player; the campaign of --battles battles (plain player) on every seed of
@@ -89,6 +89,7 @@ def main():
     ap.add_argument("--battles", default="250")
     ap.add_argument("--seeds", default="1-20")
     ap.add_argument("--campaign-seeds", default="1-20")
+    ap.add_argument("--step-back", help="the campaign's player plays one mode lower after this many losses")
     ap.add_argument("--skip-modes", action="store_true", help="UNRANKED and the campaigns only")
     ap.add_argument("--reuse", action="store_true", help="read the reports already in --out")
     a = ap.parse_args()
@@ -107,7 +108,8 @@ def main():
 
     lo, hi = (int(x) for x in a.campaign_seeds.split("-"))
     seeds = list(range(lo, hi + 1))
-    reports = run_campaigns(a.bin, extra, seeds, a.battles, int(a.jobs), out, a.reuse)
+    step_back = ["--step-back", a.step_back] if a.step_back else []
+    reports = run_campaigns(a.bin, extra + step_back, seeds, a.battles, int(a.jobs), out, a.reuse)
     firsts, runs, minutes, all_cleared = [], [], [], 0
     for s in seeds:
         r = reports[s]

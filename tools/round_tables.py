@@ -20,6 +20,10 @@ HP_START = 10.0
 GROWTH_EARLY = 1.085
 GROWTH_LATE = 1.155
 KNEE = 20
+# The first rounds ramp up to the curve: round index i has min(1, RAMP_START + (1 - RAMP_START) x
+# i / RAMP_ROUNDS) of its hit points.
+RAMP_START = 0.3
+RAMP_ROUNDS = 4
 
 # Rounds 5 and 15 are rushes. From RUSH_FROM on (rounds 25, 35, 45) they are blitzes: three
 # times the minions at 0.6 x the hit points, 3.5 units a second faster (across the lane in about
@@ -37,16 +41,26 @@ RUSH_FROM = 20        # the blitz from this round index on; plain rushes before
 # The plain rushes of rounds 5 and 15: EARLY_RUSH_QUANTITY x the minions at EARLY_RUSH_HP x the
 # hit points, EARLY_RUSH_SPEED faster, EARLY_RUSH_SPAWN x as far apart.
 EARLY_RUSH_QUANTITY = 2
-EARLY_RUSH_HP = 2.2
+EARLY_RUSH_HP = 1.4
 EARLY_RUSH_SPEED = 0.4
 EARLY_RUSH_SPAWN = 0.6
 # Round 5's rush on its own: FIRST_RUSH_QUANTITY x the minions at FIRST_RUSH_HP x the hit points.
 FIRST_RUSH_QUANTITY = 2
-FIRST_RUSH_HP = 1.7
+FIRST_RUSH_HP = 1.3
+FIRST_RUSH_SPAWN = None  # None: EARLY_RUSH_SPAWN
+FIRST_RUSH_SPEED = None  # None: EARLY_RUSH_SPEED
+# The rushes hit the base FIRST_RUSH_DAMAGE (round 5) and EARLY_RUSH_DAMAGE (round 15) harder an
+# arrival than the rounds around them.
+FIRST_RUSH_DAMAGE = 0
+EARLY_RUSH_DAMAGE = 0
 # Tank rounds (8, 18, .., 48): 0.6 x the minions at TANK_HP x the hit points, TANK_DAMAGE more
 # damage an arrival, double gold.
-TANK_HP = 2
+TANK_HP = 1.6
+TANK_HP_LATE = 2  # the tanks of rounds 38 and 48; None: TANK_HP
 TANK_DAMAGE = 1
+# Boss rounds: BOSS_QUANTITY x the minions beside the boss (FIRST_BOSS_QUANTITY in round 10).
+BOSS_QUANTITY = 0.6
+FIRST_BOSS_QUANTITY = 0.6
 # Damage to the base an arrival: DAMAGE_START + DAMAGE_BAND x the band (0..4).
 DAMAGE_START = 1
 DAMAGE_BAND = 0.75
@@ -64,8 +78,9 @@ def half(x):
 
 
 def hit_points(i):
+    ramp = min(1.0, RAMP_START + (1 - RAMP_START) * i / RAMP_ROUNDS)
     if i < KNEE:
-        return HP_START * GROWTH_EARLY ** i
+        return HP_START * GROWTH_EARLY ** i * ramp
     return HP_START * GROWTH_EARLY ** KNEE * GROWTH_LATE ** (i - KNEE)
 
 
@@ -86,17 +101,21 @@ def tables():
                 quantity, hp = round(quantity * FIRST_RUSH_QUANTITY), hp * FIRST_RUSH_HP
             else:
                 quantity, hp = round(quantity * EARLY_RUSH_QUANTITY), hp * EARLY_RUSH_HP
-            speed, spawn = speed + EARLY_RUSH_SPEED, spawn * EARLY_RUSH_SPAWN
+            first_spawn = FIRST_RUSH_SPAWN if i < 10 and FIRST_RUSH_SPAWN is not None else EARLY_RUSH_SPAWN
+            first_speed = FIRST_RUSH_SPEED if i < 10 and FIRST_RUSH_SPEED is not None else EARLY_RUSH_SPEED
+            speed, spawn = speed + first_speed, spawn * first_spawn
+            damage += FIRST_RUSH_DAMAGE if i < 10 else EARLY_RUSH_DAMAGE
         elif digit == 5:  # blitz
             quantity, speed, spawn = round(quantity * RUSH_QUANTITY), speed + RUSH_SPEED, spawn * RUSH_SPAWN
             hp = hp * RUSH_HP_SHARE if RUSH_HP is None else RUSH_HP
             gold = gold if RUSH_GOLD is None else RUSH_GOLD
             damage = damage if RUSH_DAMAGE is None else RUSH_DAMAGE
         elif digit == 8:  # tank
-            quantity, hp, speed, spawn = round(quantity * 0.6), hp * TANK_HP, speed - 0.1, spawn * 1.5
+            tank = TANK_HP_LATE if i >= 30 and TANK_HP_LATE is not None else TANK_HP
+            quantity, hp, speed, spawn = round(quantity * 0.6), hp * tank, speed - 0.1, spawn * 1.5
             gold, damage = gold * 2, damage + TANK_DAMAGE
         elif digit == 0:  # boss round: fewer minions beside the boss
-            quantity = round(quantity * 0.6)
+            quantity = round(quantity * (FIRST_BOSS_QUANTITY if i < 10 else BOSS_QUANTITY))
         if i == 0:
             pre = 15
         elif digit == 0:

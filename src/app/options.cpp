@@ -13,7 +13,7 @@ const char* usage_text() {
            "       rimguard --screenshot PNG --frames N [--script FILE] [--seed N] [--profile FILE]\n"
            "       rimguard --render-bench --script FILE --frames N [--seed N] [--profile FILE]\n"
            "       rimguard --autoplay [--mode NAME|VALUE] [--seeds A-B] [--speed 1..4] [--jobs N]\n"
-           "                [--profile FILE] [--report FILE] [--record FILE] [--campaign N]\n"
+           "                [--profile FILE] [--report FILE] [--record FILE] [--campaign N [--step-back N]]\n"
            "                [--player plain|novice|careless]\n"
            "       rimguard --replay FILE\n"
            "       rimguard --fuzz N [--seed N] [--profile FILE]   (N random taps; a memory profile unless "
@@ -117,6 +117,11 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
             if (!number(v, 1, 100000, n))
                 return error = "--campaign takes a number of battles, got '" + v + "'", false;
             out.campaign = static_cast<int>(n);
+        } else if (a == "--step-back") {
+            if (!value(v)) return false;
+            if (!number(v, 1, 100000, n))
+                return error = "--step-back takes a number of losses, got '" + v + "'", false;
+            out.step_back = static_cast<int>(n);
         } else if (a == "--player") {
             if (!value(out.player)) return false;
             if (out.player != "plain" && out.player != "novice" && out.player != "careless")

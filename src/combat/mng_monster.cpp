@@ -154,6 +154,7 @@ void MNG_MONSTER::SET_MONSTER() {
 void MNG_MONSTER::keep_bar_upright() {
     // Upright above the body on every lane, at the distance the template gave it (while the bar is
     // still the body's child; the battle scene may lift it into a layer of its own).
+    if (node().child_count() == 0) return;  // lifted: no look at the bar itself
     engine::Node* p = pivot();
     engine::Node* holder = _HP_BAR ? _HP_BAR->node().parent() : nullptr;
     if (!holder || holder->parent() != &node() || !p) return;

@@ -94,6 +94,7 @@ Node* Node::add_child(std::unique_ptr<Node> child, int index) {
     Node* raw = child.get();
     const bool moved_in_world = raw->in_world_;  // set_parent, keep_across_scenes
     raw->parent_ = this;
+    ++children_added_;
     if (index < 0 || index >= static_cast<int>(children_.size())) {
         children_.push_back(std::move(child));
         raw->order_ = ++g_order;

@@ -120,6 +120,9 @@ class Node {
     size_t child_count() const { return children_.size(); }
     Node* child(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
     const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
+    // How many children this node was ever given (created, added or moved here): a change tells
+    // a watcher that a child may be new, without a look at each one.
+    uint64_t children_added() const { return children_added_; }
     int sibling_index() const;
     // Direct child by name, or null.
     Node* find(std::string_view name) const;
@@ -211,6 +214,7 @@ class Node {
     uint64_t order_ = 0;
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
+    uint64_t children_added_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
     std::shared_ptr<LifeToken> life_;
 };

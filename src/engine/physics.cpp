@@ -48,8 +48,8 @@ constexpr float kMinPolygonArea = 1e-4f;
 // shape leaves that box. A longer stretch means fewer re-entries but more boxes met that never
 // touch (only the smaller group's members look, so few).
 constexpr float kPadding = 0.1f;
-constexpr float kLeadFrames = 8;
-constexpr float kMaxLead = 1.0f;
+constexpr float kLeadFrames = 16;
+constexpr float kMaxLead = 2.0f;
 // A box in the tree more than this wider or taller than its shape's (a sweep's long path of the
 // last step) is fitted again.
 constexpr float kRefit = 2 * kPadding + 2 * kMaxLead;

@@ -118,6 +118,18 @@ class AutoPlayer {
 // between them too; a line a battle and the campaign report.
 int run_campaign(const Options& o, std::ostream& out);
 
+// A campaign battle as the choice of the next mode sees it: the index of its mode in game_modes,
+// whether it was cleared and the round it reached.
+struct PlayedBattle {
+    int mode = 0;
+    bool cleared = false;
+    int round = 0;
+};
+// The mode the campaign's player plays next, `top` being the highest it has opened: one lower
+// after a battle there that fell before round 20 (once), or after `step_back` losses there in a
+// row (0: never); else `top`.
+int next_campaign_mode(int top, const std::vector<PlayedBattle>& done, int step_back);
+
 // The profile keys a battle starts from: those of the catalogue that the profile file holds (none
 // for an empty path).
 using StartProfile = std::vector<std::pair<std::string, int>>;

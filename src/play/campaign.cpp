@@ -2,7 +2,8 @@
 // plain player takes the rewards home, spends diamonds on relic draws in the lobby's shop (while
 // it sells them) and on permanent upgrades in the battle's shop page, spends tickets on the
 // battle shop's offers, and picks its next mode: the highest unlocked one, unless its last battle
-// there fell before round 20, then the mode below it once.
+// there fell before round 20, then the mode below it once (and, with --step-back N, once after every
+// N losses in a row there, as a player who steps back from a wall to win a battle).
 // - Everything goes through the controls, as in a single battle; the mode is chosen by the
 //   lobby's mode button, or, in a lobby that has only its start button, stored as the lobby's
 //   mode selection stores it.
@@ -143,15 +144,17 @@ bool draw_relics(engine::Engine& e, int& refused) {
     return sells;
 }
 
-// The next mode: the highest unlocked one, one lower after a battle there that fell early.
-int choose_mode(const std::vector<CampaignBattle>& done) {
+// The next mode: the highest unlocked one, or one lower (next_campaign_mode).
+int choose_mode(const std::vector<CampaignBattle>& done, int step_back) {
     int top = 0;
     while (top + 1 < kModes && clears(top) > 0) ++top;
-    if (!done.empty() && done.back().mode == game_modes[top].value && !done.back().cleared &&
-        done.back().round < 20 && top > 0 &&
-        (done.size() < 2 || done[done.size() - 2].mode == game_modes[top].value))
-        return top - 1;
-    return top;
+    std::vector<PlayedBattle> played;
+    for (const CampaignBattle& b : done) {
+        int m = 0;
+        while (m + 1 < kModes && game_modes[m].value != b.mode) ++m;
+        played.push_back({m, b.cleared, b.round});
+    }
+    return next_campaign_mode(top, played, step_back);
 }
 
 // The two rarities whose towers dealt the most damage in the last battle (kept in the profile);
@@ -236,6 +239,16 @@ std::string relic_text(const std::array<int, 8>& r) {
 
 }  // namespace
 
+int next_campaign_mode(int top, const std::vector<PlayedBattle>& done, int step_back) {
+    if (top == 0) return top;
+    if (!done.empty() && done.back().mode == top && !done.back().cleared && done.back().round < 20 &&
+        (done.size() < 2 || done[done.size() - 2].mode == top))
+        return top - 1;
+    int losses = 0;  // the losses at the top since the last battle anywhere else
+    for (auto b = done.rbegin(); b != done.rend() && b->mode == top && !b->cleared; ++b) ++losses;
+    return step_back > 0 && losses >= step_back ? top - 1 : top;
+}
+
 int run_campaign(const Options& o, std::ostream& out) {
     Options po = o;
     po.memory_profile = o.profile.empty();
@@ -262,7 +275,7 @@ int run_campaign(const Options& o, std::ostream& out) {
         clear_lobby_prompts(e, refused);
         const bool relic_shop = draw_relics(e, refused);
         platform::profile().set_int(rimguard::profile_key::SAVED_GAME, 0);
-        const int m = choose_mode(battles);
+        const int m = choose_mode(battles, o.step_back);
         if (shown(e, game_modes[m].button)) {
             act(e, game_modes[m].button, refused);
             act(e, "RESULT_START/BUTTON_START", refused);

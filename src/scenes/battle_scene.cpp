@@ -125,7 +125,10 @@ class HpBarLayerView : public Component {
             if (Node* h = b.holder.get()) engine::eng().destroy(h);
             return true;
         });
-        for (const auto& pivot : from->children()) {
+        // New monsters' bars come up, when a monster came since the last look.
+        const uint64_t added = from->children_added();
+        for (size_t i = 0; added != seen_added_ && i < from->child_count(); ++i) {
+            Node* pivot = from->child(i);
             Node* body = pivot->child_count() > 0 ? pivot->child(0) : nullptr;
             Node* holder = body ? body->find("HP") : nullptr;
             if (!holder || !pivot->alive()) continue;
@@ -137,6 +140,7 @@ class HpBarLayerView : public Component {
             holder->local_rotation = {};
             bars_.push_back({body, holder, lift});
         }
+        seen_added_ = added;
         for (const Bar& b : bars_) {
             Node* body = b.body.get();
             Node* holder = b.holder.get();
@@ -152,6 +156,7 @@ class HpBarLayerView : public Component {
         float lift;  // world units above the body's centre
     };
     std::vector<Bar> bars_;
+    uint64_t seen_added_ = 0;
 };
 
 void build_arena(Node& root, MNG_OBJECT& o) {

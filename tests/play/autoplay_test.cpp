@@ -197,6 +197,36 @@ TEST(Autoplay, the_player_is_named_on_the_command_line) {
     EXPECT_NE(error.find("plain, novice or careless"), std::string::npos) << error;
 }
 
+// The campaign's next mode: the highest open one, one lower after an early loss there, and with
+// a step-back count one lower after that many losses in a row there (counted afresh after it).
+TEST(Campaign, steps_back_one_mode_after_an_early_loss_or_a_run_of_losses) {
+    using B = app::PlayedBattle;
+    const B lost40{7, false, 40}, won{7, true, 50}, below{6, true, 50};
+    struct Case {
+        const char* what;
+        std::vector<B> done;
+        int step_back, want;
+    };
+    const Case cases[] = {
+        {"nothing played", {}, 3, 7},
+        {"a loss in round 12", {won, {7, false, 12}}, 0, 6},
+        {"the battle after that step back", {won, {7, false, 12}, below, {7, false, 12}}, 0, 7},
+        {"two losses, three wanted", {won, lost40, lost40}, 3, 7},
+        {"three losses", {won, lost40, lost40, lost40}, 3, 6},
+        {"three losses, never stepping back", {lost40, lost40, lost40}, 0, 7},
+        {"counted afresh after the step back", {lost40, lost40, lost40, below, lost40, lost40}, 3, 7},
+        {"a lost step back", {lost40, lost40, lost40, {6, false, 48}}, 3, 7},
+    };
+    for (const Case& c : cases) EXPECT_EQ(app::next_campaign_mode(7, c.done, c.step_back), c.want) << c.what;
+    EXPECT_EQ(app::next_campaign_mode(0, {{0, false, 3}}, 1), 0);  // nothing below UNRANKED
+
+    const char* argv[] = {"rimguard", "--autoplay", "--campaign", "5", "--step-back", "0"};
+    app::Options o;
+    std::string error;
+    EXPECT_FALSE(app::parse_options(6, const_cast<char**>(argv), o, error));
+    EXPECT_NE(error.find("--step-back"), std::string::npos) << error;
+}
+
 TEST(Replay, says_so_when_the_data_differ_and_refuses_a_damaged_file) {
     const fs::path rec = temp_file("other-data.rec");
     app::BattleOutcome b = app::play_battle(battle_options("PLATINUM"), 1, rec.string());
