@@ -26,15 +26,18 @@ fail() {
   failed=$((failed + 1))
 }
 
-# Each build plays the script on a fresh profile of its own; stdout and the exit status count.
+# Each build plays the script on a fresh profile and empty settings of its own (a script may switch
+# a setting, which the file keeps); stdout and the exit status count.
 for script in tests/scripts/*.txt; do
   name="$(basename "$script" .txt)"
   set +e
+  echo '{}' >"$tmp/$name-native.json"
+  echo '{}' >"$tmp/$name-node.json"
   "$native" --headless --script "$script" --seed 7 --profile "$tmp/$name-native.db" \
-    --settings "$tmp/settings.json" >"$tmp/$name.native" 2>/dev/null
+    --settings "$tmp/$name-native.json" >"$tmp/$name.native" 2>/dev/null
   native_rc=$?
   node "$runner" --headless --script "$script" --seed 7 --profile "$tmp/$name-node.db" \
-    --settings "$tmp/settings.json" >"$tmp/$name.node" 2>"$tmp/$name.node-err"
+    --settings "$tmp/$name-node.json" >"$tmp/$name.node" 2>"$tmp/$name.node-err"
   node_rc=$?
   set -e
   if [ "$native_rc" != "$node_rc" ]; then

@@ -17,6 +17,7 @@
 
 #include "combat/arena.h"
 #include "combat/combat_links.h"
+#include "combat/damage_numbers.h"
 #include "combat/mng_tower.h"
 #include "core/battle_events.h"
 #include "core/battle_tally.h"
@@ -262,6 +263,7 @@ engine::Routine MNG_MONSTER::DOT_MONSTER(engine::Ref<engine::Node> _object, floa
     }
     _HP -= _damage;
     BattleTally::damage(_object.get(), _damage);
+    if (DamageNumbers* numbers = DamageNumbers::showing()) numbers->show(node(), _damage);
     if (_HP <= 0) DEATH_MONSTER();
     co_await engine::wait(_time / combat::game_speed());
     // This link may run on the area: the monster may be gone by now, and then so is `this`.

@@ -2,6 +2,7 @@
 #include "combat/shot_support.h"
 
 #include "combat/combat_links.h"
+#include "combat/damage_numbers.h"
 #include "combat/mng_monster.h"
 #include "core/battle_tally.h"
 #include "core/mng_object.h"
@@ -52,6 +53,7 @@ void chase_or_remove(engine::Node& shot, engine::Node* target, float speed) {
 void hurt(MNG_MONSTER& monster, float damage) {
     monster._HP -= damage;
     BattleTally::damage_by_running(damage);
+    if (DamageNumbers* numbers = DamageNumbers::showing()) numbers->show(monster.node(), damage);
     if (monster._HP <= 0) monster.DEATH_MONSTER();
 }
 

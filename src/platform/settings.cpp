@@ -15,16 +15,17 @@ namespace {
 // Every key the game reads, with the value it has when the file leaves it out.
 const std::map<std::string, std::string>& defaults() {
     static const std::map<std::string, std::string> table = {
-        {"network", "auto"},    // auto | on | off
-        {"fps", "false"},       // true: the frame-time overlay over every screen
-        {"language", "auto"},   // ko | en | auto: the texts' language (auto: the environment's)
-        {"store_page", ""},     // the address the rating request opens; empty opens nothing
-        {"cloud_address", ""},  // the cloud backup's server, "http://host:8765"; empty: no backup
-        {"cloud_token", ""},    // optional access token of that server; never logged
-        {"player_key", ""},     // the player's key there; empty: one made at the first start
-        {"player_name", ""},    // the name on the leaderboard; left out: the login name
-        {"sign_in", "ok"},      // ok | fail: whether the game-services sign-in succeeds
-        {"video", "ready"},     // ready | not_ready | fail: the rewarded video stand-in
+        {"network", "auto"},          // auto | on | off
+        {"fps", "false"},             // true: the frame-time overlay over every screen
+        {"language", "auto"},         // ko | en | auto: the texts' language (auto: the environment's)
+        {"store_page", ""},           // the address the rating request opens; empty opens nothing
+        {"cloud_address", ""},        // the cloud backup's server, "http://host:8765"; empty: no backup
+        {"cloud_token", ""},          // optional access token of that server; never logged
+        {"player_key", ""},           // the player's key there; empty: one made at the first start
+        {"player_name", ""},          // the name on the leaderboard; left out: the login name
+        {"sign_in", "ok"},            // ok | fail: whether the game-services sign-in succeeds
+        {"video", "ready"},           // ready | not_ready | fail: the rewarded video stand-in
+        {"damage_numbers", "false"},  // true: a hit shows its damage over the monster
     };
     return table;
 }

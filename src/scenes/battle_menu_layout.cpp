@@ -120,36 +120,54 @@ struct Sheet {
     Label *name, *kind, *damage, *distance, *cooltime;
 };
 
-// One copy of the tower sheet: picture, name, kind, and three rows of caption and value.
+// The tower popups are cards of 700 x 420 (y -210 .. 210), low enough to dock under the arena
+// while the arena shows the tower's range (range_view.cpp).
+constexpr Vec2 kTowerCard{700, 420};
+constexpr float kCardButtonY = -158, kCardButtonH = 80;
+
+// One copy of the tower sheet: picture, name and kind in the top row, then three cells side by
+// side, each a caption over its value.
 Sheet build_sheet(Node& popup) {
-    Node* sheet = make_node(popup, "SHEET", {0, 120});
+    Node* sheet = make_node(popup, "SHEET");
     Sheet s{};
-    make_sprite(*sheet, "FRAME", "SHEET_FRAME", {-170, 150}, {180, 180});
-    s.sprite = make_sprite(*sheet, "SPRITE_TOWER", "NULL", {-170, 150}, {150, 150});
-    s.name = make_label(*sheet, "LABEL_NAME", "", {95, 180}, {300, 56}, 40, kGold, Font::NanumSquareBold);
-    s.kind = make_label(*sheet, "LABEL_KIND", "", {95, 118}, {300, 44}, 32, kKind);
+    make_sprite(*sheet, "FRAME", "SHEET_FRAME", {-255, 126}, {140, 140});
+    s.sprite = make_sprite(*sheet, "SPRITE_TOWER", "NULL", {-255, 126}, {116, 116});
+    s.name = make_label(*sheet, "LABEL_NAME", "", {75, 162}, {440, 52}, 38, kGold, Font::NanumSquareBold);
+    s.kind = make_label(*sheet, "LABEL_KIND", "", {75, 112}, {440, 40}, 28, kKind);
     constexpr std::array<const char*, 3> captions = {tr_mark("공격력"), tr_mark("사거리"), tr_mark("쿨타임")};
     constexpr std::array<const char*, 3> names = {"LABEL_DAMAGE", "LABEL_DISTANCE", "LABEL_COOLTIME"};
     // Range in world units (the rim lies 3.4 from the centre), cool time in seconds.
     const std::array<std::string, 3> units = {"", "m", tr("초")};
     std::array<Label*, 3> values{};
     for (int i = 0; i < 3; ++i) {
-        const float y = -10.0f - 74.0f * static_cast<float>(i);
-        make_sprite(*sheet, std::string("ROW_") + names[i], "HUD_BOX", {0, y}, {520, 64});
-        Label* caption = make_label(*sheet, std::string("CAPTION_") + names[i], tr(captions[i]), {-160, y},
-                                    {160, 44}, 32, kCaption);
-        caption->align = Align::Left;
-        values[i] = make_label(*sheet, names[i], "", {70, y}, {300, 48}, 34, kCream, Font::NanumSquareBold);
+        const float x = -225.0f + 225.0f * static_cast<float>(i);
+        make_sprite(*sheet, std::string("ROW_") + names[i], "HUD_BOX", {x, 0}, {215, 84});
+        make_label(*sheet, std::string("CAPTION_") + names[i], tr(captions[i]), {x, 20}, {195, 30}, 24,
+                   kCaption);
+        if (units[i].empty()) {
+            values[i] =
+                make_label(*sheet, names[i], "", {x, -17}, {195, 40}, 32, kCream, Font::NanumSquareBold);
+            continue;
+        }
+        // The value ends where its unit begins.
+        values[i] =
+            make_label(*sheet, names[i], "", {x - 14, -17}, {150, 40}, 32, kCream, Font::NanumSquareBold);
         values[i]->align = Align::Right;
-        if (!units[i].empty())
-            make_label(*sheet, std::string("UNIT_") + (names[i] + 6), units[i], {240, y}, {40, 44}, 28,
-                       kCaption)
-                ->align = Align::Left;
+        make_label(*sheet, std::string("UNIT_") + (names[i] + 6), units[i], {x + 82, -19}, {36, 30}, 24,
+                   kCaption)
+            ->align = Align::Left;
     }
     s.damage = values[0];
     s.distance = values[1];
     s.cooltime = values[2];
     return s;
+}
+
+// A button of the card's bottom row.
+Button* card_button(Node& card, const std::string& name, float x, float width, const std::string& caption,
+                    Button::Handler on_click) {
+    return make_button(card, name, "UI_BUTTON", {x, kCardButtonY}, {width, kCardButtonH}, caption, 30,
+                       std::move(on_click));
 }
 
 // [SECTION] the popups
@@ -315,17 +333,17 @@ constexpr int32_t kAskBeforeSale = RATE::UNIQUE;
 
 Node* build_sale_question(Node& popup) {
     Node* ask = make_node(popup, "SELL_CONFIRM");
-    make_blocker(*ask, "DIM", kDim, {620, 760});
-    make_sprite(*ask, "PANEL", "UI_PANEL", {0, -40}, {520, 300});
-    make_label(*ask, "LABEL_TEXT", tr("이 타워를 판매할까요?"), {0, 50}, {460, 50}, 36, kGold,
+    make_blocker(*ask, "DIM", kDim, kTowerCard);
+    make_sprite(*ask, "PANEL", "UI_PANEL", {0, 0}, {560, 320});
+    make_label(*ask, "LABEL_TEXT", tr("이 타워를 판매할까요?"), {0, 90}, {480, 50}, 36, kGold,
                Font::NanumSquareBold);
-    make_label(*ask, "LABEL_NOTE", tr("유니크·에픽 타워는 다시 얻기 어려워요"), {0, 0}, {460, 40}, 26,
+    make_label(*ask, "LABEL_NOTE", tr("유니크·에픽 타워는 다시 얻기 어려워요"), {0, 40}, {480, 40}, 26,
                kCaption);
-    popup_button(*ask, "BUTTON_YES", {-115, -110}, {200, 84}, tr("판매"), [](Node& pressed) {
+    popup_button(*ask, "BUTTON_YES", {-115, -70}, {200, 84}, tr("판매"), [](Node& pressed) {
         if (Node* panel = pressed.parent()) panel->set_active(false);
         with_game(&MNG_GAME::SALE_TOWER);
     });
-    popup_button(*ask, "BUTTON_NO", {115, -110}, {200, 84}, tr("취소"), [](Node& pressed) {
+    popup_button(*ask, "BUTTON_NO", {115, -70}, {200, 84}, tr("취소"), [](Node& pressed) {
         if (Node* panel = pressed.parent()) panel->set_active(false);
     });
     ask->set_active(false);
@@ -333,7 +351,7 @@ Node* build_sale_question(Node& popup) {
 }
 
 void build_tower_popup(Node& layer, MNG_POPUP& popup) {
-    Node* p = make_popup(layer, "POPUP_TOWER", {620, 760});
+    Node* p = make_popup(layer, "POPUP_TOWER", kTowerCard);
     Sheet s = build_sheet(*p);
     popup.POPUP_TOWER_SPRITE = s.sprite;
     popup.POPUP_TOWER_NAME = s.name;
@@ -341,17 +359,17 @@ void build_tower_popup(Node& layer, MNG_POPUP& popup) {
     popup.POPUP_TOWER_DAMAGE = s.damage;
     popup.POPUP_TOWER_DISTANCE = s.distance;
     popup.POPUP_TOWER_COOLTIME = s.cooltime;
-    make_label(*p, "LABEL_HINT", tr("같은 타워 3개를 합성하면 다음 등급 타워!"), {0, -96}, {560, 36}, 24,
+    make_label(*p, "LABEL_HINT", tr("같은 타워 3개를 합성하면 다음 등급 타워!"), {0, -62}, {640, 30}, 22,
                kCaption);
     auto* view = p->add<TowerPopupView>();
-    view->merge = make_label(*p, "LABEL_MERGE", "", {0, -140}, {580, 40}, 26, kGold, Font::NanumSquareBold);
-    make_refusable(*popup_button(*p, "BUTTON_EQUIP", {-190, -230}, {170, 90}, tr("장착"),
-                                 [](Node&) { with_game(&MNG_GAME::EQUIP_TOWER_BUTTON); }),
+    view->merge = make_label(*p, "LABEL_MERGE", "", {0, -96}, {660, 34}, 24, kGold, Font::NanumSquareBold);
+    make_refusable(*card_button(*p, "BUTTON_EQUIP", -255, 158, tr("장착"),
+                                [](Node&) { with_game(&MNG_GAME::EQUIP_TOWER_BUTTON); }),
                    [] { return why_not_on_show(&why_no_equip); });
-    make_refusable(*popup_button(*p, "BUTTON_MERGE", {0, -230}, {170, 90}, tr("합성"),
-                                 [](Node&) { with_game(&MNG_GAME::MERGE_TOWER); }),
+    make_refusable(*card_button(*p, "BUTTON_MERGE", -85, 158, tr("합성"),
+                                [](Node&) { with_game(&MNG_GAME::MERGE_TOWER); }),
                    [] { return why_not_on_show(&why_no_merge); });
-    Button* sell = popup_button(*p, "BUTTON_SELL", {190, -230}, {170, 90}, tr("판매"), [](Node& pressed) {
+    Button* sell = card_button(*p, "BUTTON_SELL", 85, 158, tr("판매"), [](Node& pressed) {
         const MNG_MENU* menu = MNG_MENU::H();
         MNG_OBJECT* o = MNG_OBJECT::H();
         const bool dear = menu && o && menu->STATE_RATE >= kAskBeforeSale && menu->STATE_RATE <= RATE::EPIC &&
@@ -366,14 +384,13 @@ void build_tower_popup(Node& layer, MNG_POPUP& popup) {
     view->sell = sell->node().find("LABEL")->get<Label>();
 
     make_refusable(*sell, [] { return why_not_on_show(&why_no_sale); });
-    popup_button(*p, "BUTTON_CLOSE", {0, -325}, {240, 76}, tr("닫기"),
-                 close_handler(&MNG_POPUP::POPUP_TOWER));
+    card_button(*p, "BUTTON_CLOSE", 255, 158, tr("닫기"), close_handler(&MNG_POPUP::POPUP_TOWER));
     view->ask = build_sale_question(*p);  // last: above the buttons
     popup.POPUP_TOWER = p;
 }
 
 void build_change_popup(Node& layer, MNG_POPUP& popup) {
-    Node* p = make_popup(layer, "POPUP_CHANGE", {620, 760});
+    Node* p = make_popup(layer, "POPUP_CHANGE", kTowerCard);
     Sheet s = build_sheet(*p);
     popup.POPUP_CHANGE_TOWER_SPRITE = s.sprite;
     popup.POPUP_CHANGE_TOWER_NAME = s.name;
@@ -381,14 +398,12 @@ void build_change_popup(Node& layer, MNG_POPUP& popup) {
     popup.POPUP_CHANGE_TOWER_DAMAGE = s.damage;
     popup.POPUP_CHANGE_TOWER_DISTANCE = s.distance;
     popup.POPUP_CHANGE_TOWER_COOLTIME = s.cooltime;
-    make_label(*p, "LABEL_HINT", tr("해제: 보유 타워로 / 교체: 다른 타워로"), {0, -142}, {560, 40}, 26,
+    make_label(*p, "LABEL_HINT", tr("해제: 보유 타워로 / 교체: 다른 타워로"), {0, -80}, {640, 36}, 26,
                kCaption);
-    popup_button(*p, "BUTTON_RELEASE", {-130, -230}, {230, 90}, tr("해제"),
-                 [](Node&) { with_game(&MNG_GAME::RELEASE_TOWER); });
-    popup_button(*p, "BUTTON_CHANGE", {130, -230}, {230, 90}, tr("교체"),
-                 [](Node&) { with_game(&MNG_GAME::CHANGE_TOWER); });
-    popup_button(*p, "BUTTON_CLOSE", {0, -325}, {240, 76}, tr("닫기"),
-                 close_handler(&MNG_POPUP::POPUP_CHANGE));
+    card_button(*p, "BUTTON_RELEASE", -225, 210, tr("해제"),
+                [](Node&) { with_game(&MNG_GAME::RELEASE_TOWER); });
+    card_button(*p, "BUTTON_CHANGE", 0, 210, tr("교체"), [](Node&) { with_game(&MNG_GAME::CHANGE_TOWER); });
+    card_button(*p, "BUTTON_CLOSE", 225, 210, tr("닫기"), close_handler(&MNG_POPUP::POPUP_CHANGE));
     popup.POPUP_CHANGE = p;
 }
 

@@ -19,6 +19,7 @@
 #include "battle/equip_ring_view.h"
 #include "battle/mng_game.h"
 #include "combat/arena.h"
+#include "combat/damage_numbers.h"
 #include "combat/mng_monster.h"
 #include "combat/mng_tower.h"
 #include "core/battle_tally.h"
@@ -32,7 +33,9 @@
 #include "platform/i18n.h"
 #include "scenes/battle_menu_layout.h"
 #include "scenes/battle_pages.h"
+#include "scenes/damage_numbers_switch.h"
 #include "scenes/palette.h"
+#include "scenes/range_view.h"
 #include "scenes/refusal.h"
 #include "scenes/scene_flow.h"
 #include "scenes/ui_build.h"
@@ -177,6 +180,11 @@ void build_arena(Node& root, MNG_OBJECT& o) {
 
     build_equip_ring(*arena);
     make_node(*arena, "PARENT_HP")->add<HpBarLayerView>()->monsters = o.PARENT_MONSTER;
+    Node* numbers = make_node(*arena, "PARENT_DAMAGE");
+    numbers->local_scale = {k, k, 1};  // its units are logical pixels
+    auto* pool = numbers->add<DamageNumbers>();
+    pool->build(28);
+    pool->set_on(damage_numbers_on());
     o.PARENT_TOWER = make_node(*arena, "PARENT_TOWER");
 }
 
@@ -521,6 +529,8 @@ void build_battle_scene(Node& root) {
     build_pause_button(*ui, o);
     build_side_menu(*ui, *m.menu);
     build_popups(*ui, *m.popup, o);
+    if (Node* arena = root.find("ARENA"))
+        if (Node* menu_frame = ui->find("MENU_FRAME")) build_range_view(*arena, *menu_frame, *m.popup);
     if (Node* tutorial = m.popup->POPUP_TUTORIAL.get()) build_tutorial(*tutorial);
     build_notices(*ui, *m.popup);
 }

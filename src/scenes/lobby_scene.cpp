@@ -24,6 +24,7 @@
 #include "lobby/mng_main.h"
 #include "lobby/mng_shop.h"
 #include "platform/i18n.h"
+#include "scenes/damage_numbers_switch.h"
 #include "scenes/palette.h"
 #include "scenes/popup_report.h"
 #include "scenes/scene_flow.h"
@@ -488,23 +489,25 @@ void build_ability(Node& ui, MNG_MAIN& m) {
 }
 
 void build_setting(Node& ui, MNG_MAIN& m) {
-    Node* p = popup(ui, "POPUP_SETTING", tr("설정"), {600, 840});
+    Node* p = popup(ui, "POPUP_SETTING", tr("설정"), {600, 940});
     m.POPUP_SETTING = Ref<Node>(p);
-    Button* sound = gold_button(*p, "BUTTON_SOUND", {0, 250}, {420, 96}, "", on_main(&MNG_MAIN::SET_MUTE));
+    Button* sound = gold_button(*p, "BUTTON_SOUND", {0, 300}, {420, 96}, "", on_main(&MNG_MAIN::SET_MUTE));
     m.LABEL_MUTE = text(sound->node(), "LABEL_MUTE", tr("사운드 ON"), {0, 0}, {380, 60}, 36, kInk);
     m.LABEL_MUTE.get()->outline = false;
     add_sound_icon(sound->node(), {-160, 0}, 56);
     Button* language =
-        gold_button(*p, "BUTTON_LANGUAGE", {0, 130}, {420, 96}, "", on_main(&MNG_MAIN::SET_LANGUAGE));
+        gold_button(*p, "BUTTON_LANGUAGE", {0, 190}, {420, 96}, "", on_main(&MNG_MAIN::SET_LANGUAGE));
     m.LABEL_LANGUAGE = text(language->node(), "LABEL_LANGUAGE", "", {0, 0}, {380, 60}, 36, kInk);
     m.LABEL_LANGUAGE.get()->outline = false;
-    gold_button(*p, "BUTTON_CLOUD_SAVE", {0, 10}, {420, 96}, tr("클라우드 저장"),
+    make_damage_numbers_switch(
+        *gold_button(*p, "BUTTON_DAMAGE_NUMBERS", {0, 80}, {420, 96}, tr("피해 숫자 OFF"), {}));
+    gold_button(*p, "BUTTON_CLOUD_SAVE", {0, -30}, {420, 96}, tr("클라우드 저장"),
                 on_main(&MNG_MAIN::DATA_SAVE));
-    gold_button(*p, "BUTTON_CLOUD_LOAD", {0, -110}, {420, 96}, tr("클라우드 불러오기"),
+    gold_button(*p, "BUTTON_CLOUD_LOAD", {0, -140}, {420, 96}, tr("클라우드 불러오기"),
                 on_main(&MNG_MAIN::DATA_LOAD));
-    gold_button(*p, "1_TUTORIAL", {0, -230}, {420, 96}, tr("튜토리얼 다시 하기"),
+    gold_button(*p, "1_TUTORIAL", {0, -250}, {420, 96}, tr("튜토리얼 다시 하기"),
                 on_main(&MNG_MAIN::TUTORIAL_SELECT));
-    text(*p, "LABEL_HINT", tr("뒤로 가기 키로 닫고, 로비에서 한 번 더 누르면 종료합니다."), {0, -335},
+    text(*p, "LABEL_HINT", tr("뒤로 가기 키로 닫고, 로비에서 한 번 더 누르면 종료합니다."), {0, -350},
          {540, 34}, 20, kCaption, Font::NanumGothic);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/ui/label.h"
 #include "platform/i18n.h"
 #include "scenes/battle_pages.h"
+#include "scenes/damage_numbers_switch.h"
 #include "scenes/palette.h"
 #include "scenes/ui_build.h"
 
@@ -56,7 +57,9 @@ void build_setting_page(Node& page) {
     setting_button(page, "BUTTON_RESTART", -30, tr("다시 시작"), &MNG_GAME::REFRESH_GAME);
     setting_button(page, "BUTTON_LOBBY", -190, tr("로비로 나가기"), &MNG_GAME::CHANGE_SCENE);
     make_label(page, "LABEL_LOBBY", tr("저장하지 않은 진행은 사라져요"), {0, -270}, {600, 40}, 26, kCaption);
-    make_label(page, "LABEL_BACK", tr("뒤로 가기 키로 메뉴를 닫을 수 있어요"), {0, -440}, {600, 40}, 26,
+    make_damage_numbers_switch(*make_button(page, "BUTTON_DAMAGE_NUMBERS", "UI_BUTTON", {0, -365}, {440, 96},
+                                            tr("피해 숫자 OFF"), 36));
+    make_label(page, "LABEL_BACK", tr("뒤로 가기 키로 메뉴를 닫을 수 있어요"), {0, -462}, {600, 36}, 26,
                kCream);
 }
 

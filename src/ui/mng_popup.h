@@ -5,7 +5,9 @@
 // the result and bonus popups' own files (OPEN_POPUP_RESULT, OPEN_POPUP_REWARD).
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/battle_events.h"
 #include "core/singleton.h"
@@ -16,6 +18,10 @@
 #include "ui/notice_texts.h"
 
 namespace rimguard {
+
+// The range the tower sheet shows for tower `id`, in world units (the range its shots search
+// within, from the base); none for an unknown id or without the battle's MNG_TOWER.
+std::optional<float> tower_range(std::string_view id);
 
 class MNG_POPUP : public SingleTon<MNG_POPUP, MissionNotice> {
   public:

@@ -41,6 +41,16 @@ std::string tag_text(TargetTag tag) {
     return {};
 }
 
+// The range of a record in world units; the satellite ring has none of its own and shows the
+// ring's.
+template <class Record>
+float range_of(const Record& record) {
+    if constexpr (std::is_same_v<Record, _SATELLITE>)
+        return 0.6f;
+    else
+        return record._DISTANCE;
+}
+
 // What the sheet reads of a record: the damage shown, the range text, the raw cool time.
 struct SheetStats {
     float damage = 0;
@@ -57,10 +67,7 @@ bool read_record(MNG_TOWER& tower, std::string_view id, SheetStats& out) {
                 out.damage = record._SPLASH_DAMAGE;
             else
                 out.damage = record._DAMAGE;
-            if constexpr (std::is_same_v<Record, _SATELLITE>)
-                out.range = "0.6";  // the ring has no range of its own
-            else
-                out.range = engine::format_float(record._DISTANCE);
+            out.range = engine::format_float(range_of(record));
             out.time = record._TIME;
             return true;
         },
@@ -95,6 +102,20 @@ void fill(const SheetWidgets& w, std::string_view id, const TowerRow& row, const
 }
 
 }  // namespace
+
+std::optional<float> tower_range(std::string_view id) {
+    MNG_TOWER* tower = MNG_TOWER::H();
+    std::optional<float> range;
+    if (tower)
+        for_each_tower_record(
+            [&](std::string_view tower_id, std::string_view, const auto& record) {
+                if (tower_id != id) return false;
+                range = range_of(record);
+                return true;
+            },
+            *tower);
+    return range;
+}
 
 void MNG_POPUP::TOWER_INFO(const std::string& _tower) {
     const TowerRow* row = tower_row(_tower);

@@ -84,8 +84,8 @@ TEST(ScreenshotLanguage, every_label_fits_its_box_in_both_languages_on_small_and
     for (const char* script :
          {"lobby_grown.txt", "lobby_start_panel.txt", "lobby_relic_draw.txt", "lobby_ticket_page.txt",
           "lobby_language.txt", "battle_in_full_swing.txt", "battle_menu_notice.txt",
-          "battle_select_slot_5.txt", "tutorial_first_step.txt", "result_lost_heading.txt",
-          "battle_pause_notice.txt", "battle_report.txt"})
+          "battle_select_slot_5.txt", "battle_range_circle.txt", "tutorial_first_step.txt",
+          "result_lost_heading.txt", "battle_pause_notice.txt", "battle_report.txt"})
         for (const char* language : {"ko", "en"})
             for (const char* window : {"540x960", "1080x1920"}) {
                 const Shot shot = screenshot(script, language, window);

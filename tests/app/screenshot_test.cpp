@@ -205,3 +205,45 @@ TEST(Screenshot, drawing_only_what_changed_leaves_the_window_as_a_whole_redraw_w
     EXPECT_NE(out.find("render median"), std::string::npos) << out;
     EXPECT_NE(out.find("the window against a whole redraw: 0 pixels differ"), std::string::npos) << out;
 }
+
+// The popup of an equipped tower used to cover the arena with the menu: now the menu steps aside,
+// the change popup docks at the bottom and the knife's reach (2.6, short of the rim) is a
+// pale ring round the base, 260 pixels out, with the popup's gold name under the arena.
+TEST(Screenshot, an_equipped_towers_popup_leaves_its_range_in_sight_on_the_arena) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test command runs this under xvfb-run)";
+    const Shot shot = screenshot("battle_range_circle.txt", "battle_range_circle");
+    ASSERT_TRUE(drawn_full_size(shot));
+    auto ring = [&](int x0, int x1) {
+        int n = 0;
+        for (int y = 630; y < 650; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const Rgba p = shot.image.at(x, y);
+                n += p.r > 130 && p.g > 170 && p.b > 170 && std::abs(p.g - p.b) < 30;
+            }
+        return n;
+    };
+    EXPECT_GT(ring(90, 120), 40) << "the ring's left edge";
+    EXPECT_GT(ring(600, 630), 40) << "and its right edge";
+    EXPECT_EQ(ring(140, 580) + ring(0, 60), 0) << "nothing of it elsewhere on that row";
+    EXPECT_GT(gold_pixels(shot.image, 250, 860, 470, 940), 300) << "the knife's name, docked at the bottom";
+}
+
+// A crowded round with the damage numbers on, against the same battle with them switched on and
+// off again: the numbers are drawn over the arena, and nothing else on the screen differs.
+TEST(Screenshot, damage_numbers_rise_over_the_arena_and_change_nothing_else) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test command runs this under xvfb-run)";
+    const Shot on = screenshot("battle_damage_numbers.txt", "battle_damage_numbers");
+    const Shot off = screenshot("battle_damage_numbers_off.txt", "battle_damage_numbers_off");
+    ASSERT_TRUE(drawn_full_size(on) && drawn_full_size(off));
+    auto differing = [&](int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < 720; ++x) {
+                const Rgba p = on.image.at(x, y), q = off.image.at(x, y);
+                n += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60;
+            }
+        return n;
+    };
+    EXPECT_GT(differing(280, 1000), 3000) << "the numbers over the crowd";
+    EXPECT_LT(differing(0, 260) + differing(1010, 1280), 100) << "the HUD as it was";
+}

@@ -313,3 +313,20 @@ TEST_F(LobbyTest, the_back_key_is_left_to_a_services_screen_open_over_the_lobby)
     back();
     EXPECT_TRUE(shown("RESULT_QUIT"));
 }
+
+// The damage numbers' switch on the settings popup: off at first, and the settings keep each tap.
+TEST_F(LobbyTest, the_settings_switch_the_damage_numbers_on_and_off) {
+    platform::context().settings = {};
+    open_seen();
+    ASSERT_TRUE(tap("BUTTON_SETTING"));
+    frames(1);
+    EXPECT_EQ(label("POPUP_SETTING/BUTTON_DAMAGE_NUMBERS/LABEL"), "피해 숫자 OFF");
+    for (const char* expected : {"true", "false"}) {
+        ASSERT_TRUE(tap("POPUP_SETTING/BUTTON_DAMAGE_NUMBERS"));
+        frames(1);
+        EXPECT_EQ(platform::settings().get("damage_numbers"), expected);
+        EXPECT_EQ(label("POPUP_SETTING/BUTTON_DAMAGE_NUMBERS/LABEL"),
+                  std::string(expected) == "true" ? "피해 숫자 ON" : "피해 숫자 OFF");
+    }
+    platform::context().settings = {};
+}
