@@ -146,9 +146,15 @@ void SdlFrontend::Impl::collect_label(engine::Label& label, const Affine2& m) {
         k = std::min(1.0f, std::min(fit_w / fitted.width, fit_h / fitted.height));
         if (k * static_cast<float>(size_px) < static_cast<float>(floor_px) - 0.5f) {
             ++stats.cramped_labels;
-            if (cramped_reported.insert(label.text).second)
+            // Told once a text, and for a bounded number of texts: a counter that changes every
+            // frame would otherwise fill the log and the set for as long as the game runs.
+            constexpr size_t kCrampedTold = 64;
+            if (cramped_reported.size() < kCrampedTold && cramped_reported.insert(label.text).second) {
                 std::fprintf(stderr, "text: \"%s\" fits its %.0fx%.0f box only at %.0f px (asked %d)\n",
                              label.text.c_str(), fit_w, fit_h, k * static_cast<float>(size_px), asked_px);
+                if (cramped_reported.size() == kCrampedTold)
+                    std::fprintf(stderr, "text: more labels too long for their boxes are not told\n");
+            }
         }
     }
     const TextBlock block = text->layout(wrapped_text.empty() ? label.text : wrapped_text, label.font,
