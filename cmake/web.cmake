@@ -43,7 +43,13 @@ target_include_directories(nlohmann_json::nlohmann_json INTERFACE "${json_dir}")
 # The coroutines come from <experimental/coroutine> here (engine/coroutine.h), which this
 # compiler warns about.
 # Exceptions are caught as on the desktop (a broken data file is a message, not an abort).
-add_compile_options(-mtail-call -fexceptions -Wno-deprecated-experimental-coroutine)
+# Tail calls only where the routines demand them: this compiler turns an ordinary call in tail
+# position into a tail call even when it passes a struct by value, and the copy it hands on lives
+# in the frame the tail call has just given up, so the callee reads what its own frame wrote there
+# (a piercing shot's target came out as the base, and the shot never left it).
+# -fno-optimize-sibling-calls keeps every ordinary call a call; the routines' transfers are
+# musttail and stay tail calls.
+add_compile_options(-mtail-call -fno-optimize-sibling-calls -fexceptions -Wno-deprecated-experimental-coroutine)
 add_link_options(-mtail-call -fexceptions -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=16MB -sINITIAL_MEMORY=64MB)
 
 function(rimguard_web_programs)

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <random>
+#include <string_view>
 
 #include "core/dont_destroy.h"
 #include "core/mng_data.h"
@@ -103,16 +104,21 @@ std::string new_player_key() {
 // The reentrant forms: games on other threads may ask at the same time.
 std::string login_name() {
     char name[256];
-    if (getlogin_r(name, sizeof name) == 0) return name;
+    const char* login = getlogin_r(name, sizeof name) == 0 ? name : nullptr;
     passwd pw{};
     passwd* found = nullptr;
     char buf[4096];
-    if (getpwuid_r(getuid(), &pw, buf, sizeof buf, &found) == 0 && found) return found->pw_name;
-    if (const char* n = std::getenv("USER")) return n;
-    return "";
+    const bool has_entry = getpwuid_r(getuid(), &pw, buf, sizeof buf, &found) == 0 && found;
+    return player_name_from_login({login, has_entry ? found->pw_name : nullptr, std::getenv("USER")});
 }
 
 }  // namespace
+
+std::string player_name_from_login(std::initializer_list<const char*> login_names) {
+    for (const char* n : login_names)
+        if (n && *n && std::string_view(n) != "web_user") return n;
+    return "";
+}
 
 void install_services(bool scripted) {
     static LocalCloudBackup cloud;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 namespace rimguard {
@@ -25,5 +26,10 @@ struct ServicesConfig {
 };
 
 ServicesConfig& services_config();  // of the context bound to this thread
+
+// The player's name when the settings give none: the first of the login names the system offers
+// (in the desktop's order: the login, the password entry, $USER) that names someone, or none.
+// The browser build's C library offers "web_user" for everybody, which names no one.
+std::string player_name_from_login(std::initializer_list<const char*> login_names);
 
 }  // namespace rimguard

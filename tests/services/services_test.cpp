@@ -10,6 +10,7 @@
 #include "services/game_services.h"
 #include "services/game_services_hooks.h"
 #include "services/rewarded_video.h"
+#include "services/services_config.h"
 
 using namespace rimguard;
 
@@ -18,6 +19,24 @@ TEST(Services, the_built_in_ones_are_not_ready_not_signed_in_and_have_no_backup)
     EXPECT_FALSE(services::game_services().signed_in());
     EXPECT_FALSE(services::game_services().player_id().has_value());
     EXPECT_FALSE(services::game_services().player_name().has_value());
+}
+
+// Without a name in the settings the player is called by the first login name that names someone;
+// the browser's C library gives everyone "web_user" (login and $USER alike), which leaves none: the
+// lobby then says "게스트" and the leaderboard "이름 없음".
+TEST(Services, the_player_name_from_the_login_skips_missing_empty_and_stand_in_names) {
+    struct Case {
+        const char *login, *password_entry, *user;
+        const char* name;
+    };
+    for (const Case& c : {Case{"kim", "root", "lee", "kim"}, Case{nullptr, "root", "lee", "root"},
+                          Case{"", nullptr, "lee", "lee"}, Case{"web_user", nullptr, "web_user", ""},
+                          Case{"web_user", nullptr, "ana", "ana"}, Case{nullptr, nullptr, nullptr, ""}}) {
+        const std::string expected = c.name;
+        EXPECT_EQ(player_name_from_login({c.login, c.password_entry, c.user}), expected)
+            << (c.login ? c.login : "(none)") << " / " << (c.password_entry ? c.password_entry : "(none)")
+            << " / " << (c.user ? c.user : "(none)");
+    }
 }
 
 namespace {

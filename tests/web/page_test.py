@@ -7,7 +7,10 @@ the test):
 - a profile value written in one page load is there after a reload;
 - a stored profile that is not a database is kept aside, and the logo screen says so;
 - a second tab on the same profile plays without saving and says so on the logo screen;
-- after the first visit the page starts with its server gone (the service worker's copy).
+- after the first visit the page starts with its server gone (the service worker's copy);
+- a new version on the server replaces that copy: the next visit still runs the old one and
+  installs the new one behind it, the visit after that runs the new one, offline too, and the old
+  copy is gone.
     python3 tests/web/page_test.py WEB_DIR NATIVE_PNG SCRIPT_DIR
 NATIVE_PNG is the native program's --screenshot of SCRIPT_DIR/lobby_fresh.txt at 720 x 1280."""
 import os
@@ -39,10 +42,33 @@ def stop(server):
     server.wait()
 
 
+# The offline copy: the names of the game's caches once one holds every file.
 CACHED = ("navigator.serviceWorker.ready.then(function () { return caches.keys(); })"
           ".then(function (k) { return k.filter(function (n) { return n.indexOf('rimguard-') === 0; }); })"
           ".then(function (k) { return k.length && caches.open(k[0]).then(function (c) { return c.keys(); })"
           ".then(function (r) { return r.length >= 9 && k; }); })")
+
+
+# Headless Chromium holds every service-worker update check until its own start-up is over, about
+# a minute after it started (a new worker installs at once; only updates wait): the wait for the
+# new version allows for that.
+UPDATE_SECONDS = 180
+NEXT_CACHE = "rimguard-next"
+NEXT_MARK = '<meta name="rimguard-build" content="next">'
+RUNS_NEXT = "document.querySelector('meta[name=rimguard-build]') !== null"
+
+
+def publish_next_version(site, cache):
+    """What a new build does to the served folder: a worker under another cache name and a page
+    that differs (here by a mark the test can see)."""
+    with open(os.path.join(site, "sw.js")) as f:
+        worker = f.read()
+    with open(os.path.join(site, "sw.js"), "w") as f:
+        f.write(worker.replace(cache, NEXT_CACHE))
+    with open(os.path.join(site, "index.html")) as f:
+        page = f.read()
+    with open(os.path.join(site, "index.html"), "w") as f:
+        f.write(page.replace("<head>", "<head>\n" + NEXT_MARK, 1))
 
 
 def main():
@@ -128,6 +154,26 @@ def main():
         print("second tab: " + output.strip())
         if "another tab" not in output and "다른 탭" not in output:  # the browser's language, or Korean
             failures.append("a second tab on the profile did not say that it does not save")
+        else:
+            passed += 1
+
+        # A new version on the same address. The next visit runs the copy it has and installs the
+        # new one, which takes over and drops the old cache; the visit after that runs it, offline.
+        publish_next_version(site, first[0])
+        page.open(base)
+        page.wait_for("document.body.dataset.frames >= 3")
+        stale = page.evaluate(RUNS_NEXT)
+        after = page.wait_for(CACHED.replace("k.length &&", "k.length == 1 && k[0] == '%s' &&" % NEXT_CACHE),
+                              UPDATE_SECONDS)
+        stop(server)
+        page.open(base)
+        page.wait_for("document.body.dataset.frames >= 3")
+        fresh = page.evaluate(RUNS_NEXT)
+        server, _ = serve(site, port)
+        print("update: the visit after the new build ran the %s copy; the caches are then %s, and the next"
+              " visit, offline, runs the %s one" % ("new" if stale else "old", after, "new" if fresh else "old"))
+        if stale or not fresh:
+            failures.append("a new version did not replace the offline copy at the next visit")
         else:
             passed += 1
     finally:
