@@ -107,9 +107,22 @@ Module['rimguardFlush'] = (function () {
 // localStorage. `done(true)` when this tab holds the profile.
 Module['rimguardTakeProfileLock'] = function (done) {
   if (navigator.locks && navigator.locks.request) {
+    var held = function () { return new Promise(function () {}); };  // while the tab lives
     navigator.locks.request('rimguard-profile', {ifAvailable: true}, function (lock) {
-      done(!!lock);
-      return lock ? new Promise(function () {}) : undefined;  // held while the tab lives
+      if (lock) {
+        done(true);
+        return held();
+      }
+      // Taken: by another tab, or by this tab's own page that a reload is still taking down.
+      // Wait a moment for it before playing without saving.
+      if (typeof AbortController !== 'function') return done(false);
+      var stop = new AbortController(), timer = setTimeout(function () { stop.abort(); }, 3000);
+      navigator.locks.request('rimguard-profile', {signal: stop.signal}, function () {
+        clearTimeout(timer);
+        done(true);
+        return held();
+      }).catch(function () { done(false); });
+      return undefined;
     }).catch(function () { done(true); });
     return;
   }
