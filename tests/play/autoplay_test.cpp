@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <numeric>
 #include <sstream>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "core/mng_data.h"
 #include "core/mng_round.h"
 #include "platform/profile_store.h"
+#include "platform/settings.h"
 #include "play/replay.h"
 #include "play/runner.h"
 #include "support/run_binary.h"
@@ -399,4 +401,30 @@ TEST(Replay, a_script_ending_on_a_scene_load_replays_with_the_recorded_network) 
         fs::remove(rec);
     }
     fs::remove(own);
+}
+
+// A replay reads no settings file but one it is given: the player's own settings neither change
+// how it plays nor take the recording's choices.
+TEST(Replay, leaves_the_players_settings_file_alone) {
+    const fs::path script = temp_file("switch.txt");
+    std::ofstream(script)
+        << "set profile USER_TUTORIAL 1\nscene 3_GAME\ntap BUTTON_MENU\ntap 2_ICON_SETTING\n"
+           "tap MENU_SETTING/BUTTON_DAMAGE_NUMBERS\nwait 1\n";
+    const fs::path rec = temp_file("switch.rec");
+    const std::string cmd = rimguard::tests::quoted(RIMGUARD_BINARY) + " --headless --script " +
+                            rimguard::tests::quoted(script.string()) + " --record " +
+                            rimguard::tests::quoted(rec.string()) + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+
+    const fs::path players = platform::default_settings_path();
+    fs::create_directories(players.parent_path());
+    const std::string own = "{\"damage_numbers\": \"true\", \"language\": \"en\", \"video\": \"fail\"}\n";
+    std::ofstream(players) << own;
+    std::string printed;
+    EXPECT_EQ(replay(rec, printed), 0) << printed;
+    std::ifstream in(players);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), own);
+    fs::remove(players);
+    fs::remove(rec);
+    fs::remove(script);
 }
