@@ -13,6 +13,7 @@
 #include <iterator>
 #include <numeric>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include "app/program.h"
@@ -126,6 +127,48 @@ TEST(Autoplay, two_battles_on_two_threads_end_as_each_does_alone) {
     second.join();
     EXPECT_EQ(report(side_3), alone_3);
     EXPECT_EQ(report(side_8), alone_8);
+}
+
+// A battle that throws, here halfway through a battle of its own, is reported failed with its seed
+// and message; the battles on either side play on, on the same threads, and end as they do alone.
+TEST(Autoplay, a_battle_that_throws_is_reported_failed_and_the_others_play_on) {
+    app::Options o = battle_options("GOLD");
+    o.speed = 4;
+    auto play = [&](uint32_t seed) {
+        if (seed != 5) return app::play_battle(o, seed, "");
+        app::Options po = o;
+        po.memory_profile = true;
+        app::Program program(po);
+        std::string error;
+        if (!program.init(error)) throw std::runtime_error(error);
+        program.start();
+        program.engine().load_scene_now("3_GAME");
+        for (int i = 0; i < 600; ++i) program.engine().frame(app::kFrameSec);
+        throw std::out_of_range("slot 11 of 10");
+    };
+    std::ostringstream out;
+    const std::vector<app::BattleOutcome> results = app::play_seeds(o, {3, 5, 8}, 2, play, out);
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[1].failure, "slot 11 of 10");
+    EXPECT_EQ(results[1].refused, -1);
+    EXPECT_NE(out.str().find("seed 5 GOLD: failed: slot 11 of 10\n"), std::string::npos) << out.str();
+    for (size_t i : {0u, 2u}) {
+        EXPECT_TRUE(results[i].failure.empty()) << results[i].failure;
+        EXPECT_EQ(results[i].digest, app::play_battle(o, results[i].seed, "").digest) << results[i].seed;
+    }
+
+    const fs::path report = temp_file("failed-report");
+    std::ostringstream summary;
+    app::write_report(results, report.string(), summary);
+    EXPECT_NE(summary.str().find("of 3 cleared (1 failed)"), std::string::npos) << summary.str();
+    std::ifstream md(report.string() + ".md"), json(report.string() + ".json");
+    EXPECT_NE(
+        std::string(std::istreambuf_iterator<char>(md), {}).find("| 5 | GOLD | failed: slot 11 of 10 |"),
+        std::string::npos);
+    EXPECT_NE(std::string(std::istreambuf_iterator<char>(json), {}).find("\"failure\": \"slot 11 of 10\""),
+              std::string::npos);
+    fs::remove(report.string() + ".md");
+    fs::remove(report.string() + ".json");
 }
 
 TEST(Autoplay, a_covered_or_hidden_control_is_refused) {
