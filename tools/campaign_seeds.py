@@ -76,7 +76,8 @@ def main():
     ap.add_argument("--battles", default="200")
     ap.add_argument("--jobs", type=int, default=5)
     ap.add_argument("--out")
-    ap.add_argument("--step-back", help="the campaign's player plays one mode lower after this many losses")
+    ap.add_argument("--step-back", help="the campaign's player steps back after this many losses in a row "
+                    "(the program's default 5; 0 never)")
     a = ap.parse_args()
     out = Path(a.out or tempfile.mkdtemp(prefix="campaigns-"))
     out.mkdir(parents=True, exist_ok=True)

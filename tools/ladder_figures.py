@@ -89,7 +89,8 @@ def main():
     ap.add_argument("--battles", default="250")
     ap.add_argument("--seeds", default="1-20")
     ap.add_argument("--campaign-seeds", default="1-20")
-    ap.add_argument("--step-back", help="the campaign's player plays one mode lower after this many losses")
+    ap.add_argument("--step-back", help="the campaign's player steps back after this many losses in a row "
+                    "(the program's default 5; 0 never)")
     ap.add_argument("--skip-modes", action="store_true", help="UNRANKED and the campaigns only")
     ap.add_argument("--reuse", action="store_true", help="read the reports already in --out")
     a = ap.parse_args()
