@@ -172,6 +172,10 @@ bool scripted_run(const Options& o) {
     return o.headless || !o.screenshot.empty() || o.render_bench || o.fuzz > 0;
 }
 
+bool own_settings_only(const Options& o) {
+    return scripted_run(o) || !o.replay.empty();
+}
+
 bool played_game(const Options& o) {
     return !scripted_run(o) && o.script.empty() && !o.autoplay && o.replay.empty();
 }
