@@ -37,7 +37,7 @@ struct Options {
     int jobs = 0;                  // battles at once, a thread each; 0: one a core
     std::string report;            // report files (FILE.md and FILE.json)
     int campaign = 0;              // battles in a row on one profile
-    int step_back = 0;             // a campaign's player: one battle a mode lower after this many losses
+    int step_back = 5;             // a campaign's player steps back after this many losses (0: never)
     std::string player = "plain";  // --player plain|novice|careless: who plays (autoplay.h)
     // recordings
     std::string record;  // write the seed, mode, start profile, every input and the final digest

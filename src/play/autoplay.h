@@ -129,7 +129,8 @@ struct PlayedBattle {
 };
 // The mode the campaign's player plays next, `top` being the highest it has opened: one lower
 // after a battle there that fell before round 20 (once), or after `step_back` losses there in a
-// row (0: never); else `top`.
+// row; after a lost battle below the top, one lower than that one (down to the lowest), after a
+// won one the top again. With `step_back` 0 it never steps back but once after an early loss.
 int next_campaign_mode(int top, const std::vector<PlayedBattle>& done, int step_back);
 
 // The profile keys a battle starts from: those of the catalogue that the profile file holds (none

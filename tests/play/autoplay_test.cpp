@@ -242,11 +242,13 @@ TEST(Autoplay, the_player_is_named_on_the_command_line) {
     EXPECT_NE(error.find("plain, novice or careless"), std::string::npos) << error;
 }
 
-// The campaign's next mode: the highest open one, one lower after an early loss there, and with
-// a step-back count one lower after that many losses in a row there (counted afresh after it).
-TEST(Campaign, steps_back_one_mode_after_an_early_loss_or_a_run_of_losses) {
+// The campaign's next mode: the highest open one; one lower after an early loss there or after a
+// step-back count of losses in a row there (counted afresh after it); a mode further down after
+// each lost step back, down to the lowest; the top again after a won one. Step-back 0 is the
+// player who only steps back once after an early loss.
+TEST(Campaign, steps_back_from_a_wall_until_it_wins_then_returns_to_the_top) {
     using B = app::PlayedBattle;
-    const B lost40{7, false, 40}, won{7, true, 50}, below{6, true, 50};
+    const B lost40{7, false, 40}, won{7, true, 50}, below{6, true, 50}, lost_below{6, false, 48};
     struct Case {
         const char* what;
         std::vector<B> done;
@@ -259,17 +261,30 @@ TEST(Campaign, steps_back_one_mode_after_an_early_loss_or_a_run_of_losses) {
         {"two losses, three wanted", {won, lost40, lost40}, 3, 7},
         {"three losses", {won, lost40, lost40, lost40}, 3, 6},
         {"three losses, never stepping back", {lost40, lost40, lost40}, 0, 7},
-        {"counted afresh after the step back", {lost40, lost40, lost40, below, lost40, lost40}, 3, 7},
-        {"a lost step back", {lost40, lost40, lost40, {6, false, 48}}, 3, 7},
+        {"counted afresh after a won step back", {lost40, lost40, lost40, below, lost40, lost40}, 3, 7},
+        {"a lost step back", {lost40, lost40, lost40, lost_below}, 3, 5},
+        {"two lost step backs", {lost40, lost40, lost40, lost_below, {5, false, 45}}, 3, 4},
+        {"won after lost ones", {lost40, lost40, lost40, lost_below, {5, true, 50}}, 3, 7},
+        {"lost at the lowest mode", {lost40, lost40, lost40, {0, false, 44}}, 3, 0},
+        {"the early loss's step back lost", {{7, false, 12}, lost_below}, 3, 5},
+        {"the same, never stepping back", {{7, false, 12}, lost_below}, 0, 7},
     };
     for (const Case& c : cases) EXPECT_EQ(app::next_campaign_mode(7, c.done, c.step_back), c.want) << c.what;
     EXPECT_EQ(app::next_campaign_mode(0, {{0, false, 3}}, 1), 0);  // nothing below UNRANKED
 
+    EXPECT_EQ(app::Options{}.step_back, 5);
+    for (const char* bad : {"-1", "five", ""}) {
+        const char* argv[] = {"rimguard", "--autoplay", "--campaign", "5", "--step-back", bad};
+        app::Options o;
+        std::string error;
+        EXPECT_FALSE(app::parse_options(6, const_cast<char**>(argv), o, error)) << bad;
+        EXPECT_NE(error.find("--step-back takes a number of losses"), std::string::npos) << error;
+    }
     const char* argv[] = {"rimguard", "--autoplay", "--campaign", "5", "--step-back", "0"};
     app::Options o;
     std::string error;
-    EXPECT_FALSE(app::parse_options(6, const_cast<char**>(argv), o, error));
-    EXPECT_NE(error.find("--step-back"), std::string::npos) << error;
+    ASSERT_TRUE(app::parse_options(6, const_cast<char**>(argv), o, error)) << error;
+    EXPECT_EQ(o.step_back, 0);
 }
 
 TEST(Replay, says_so_when_the_data_differ_and_refuses_a_damaged_file) {
