@@ -15,6 +15,9 @@
 namespace app {
 
 struct SdlAudio::Impl final : platform::Audio, platform::MusicPlayer {
+    platform::DeferredMusicPlayer music;  // the program's music player, this once open
+    bool attached = false;
+    bool tried = false;  // open() was called
     std::string dir;
     bool opened = false;
     float volume = 1.0f;
@@ -97,11 +100,21 @@ struct SdlAudio::Impl final : platform::Audio, platform::MusicPlayer {
 SdlAudio::SdlAudio() : impl_(std::make_unique<Impl>()) {}
 
 SdlAudio::~SdlAudio() {
-    platform::context().audio = nullptr;
-    platform::context().music_player = nullptr;
+    platform::PlatformContext& c = platform::context();
+    if (c.audio == impl_.get()) c.audio = nullptr;
+    if (c.music_player == &impl_->music) c.music_player = nullptr;
+}
+
+void SdlAudio::attach() {
+    if (impl_->attached) return;
+    impl_->attached = true;
+    platform::context().music_player = &impl_->music;
 }
 
 bool SdlAudio::open(const std::string& asset_dir) {
+    attach();
+    if (impl_->tried) return impl_->opened;  // a device is looked for once
+    impl_->tried = true;
     impl_->dir = asset_dir;
     impl_->volume = platform::audio().master_volume();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -112,7 +125,7 @@ bool SdlAudio::open(const std::string& asset_dir) {
     Mix_Init(MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         // Without a sound device the subsystem stays up until the end: closing it now would wait
-        // up to a tenth of a second for SDL's device-watching thread, before the first frame.
+        // up to a tenth of a second for SDL's device-watching thread, in the game's first frames.
         std::fprintf(stderr, "rimguard: no sound: %s\n", Mix_GetError());
         Mix_Quit();
         return false;
@@ -121,7 +134,7 @@ bool SdlAudio::open(const std::string& asset_dir) {
     impl_->opened = true;
     impl_->set_master_volume(impl_->volume);
     platform::context().audio = impl_.get();
-    platform::context().music_player = impl_.get();
+    impl_->music.open(*impl_);
     return true;
 }
 
