@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Plays the campaign on several seeds at once and prints each seed's ladder and the medians.
+"""Plays the campaign on several seeds at once and prints each seed's ladder, the medians and the
+campaign's figures of data/README.md.
 
     python3 tools/campaign_seeds.py [--bin build-test/rimguard] [--data DIR] [--seeds 1-20]
                                     [--battles 200] [--jobs 5] [--out DIR] [--step-back N]
@@ -68,6 +69,26 @@ def run_campaigns(binary, extra, seeds, battles, jobs, out, reuse=False):
     return reports
 
 
+def campaign_figures(reports, seeds, modes):
+    """The campaign's figures over the seeds: in how many every mode was cleared, the battles of
+    the first clear of the top mode, each seed's longest run of losses, the x1 minutes a battle."""
+    firsts = [reports[s]["first_clear"][modes[-1]] for s in seeds]
+    minutes = [b["game_sec_x1"] / 60 for s in seeds for b in reports[s]["battles"]]
+    return {"every_mode_cleared": sum(all(reports[s]["first_clear"][m] > 0 for m in modes) for s in seeds),
+            "seeds": len(seeds), "first_challenger": sorted(f for f in firsts if f > 0),
+            "longest_losses": [reports[s]["longest_losses"] for s in seeds],
+            "minutes_x1": round(statistics.mean(minutes), 2)}
+
+
+def campaign_line(f, modes):
+    done, runs = f["first_challenger"], f["longest_losses"]
+    return ("campaign   every mode cleared in %d of %d seeds; first %s clear in battles %s (median %s); "
+            "longest run of losses median %g, most %d; %.1f min a battle at x1" %
+            (f["every_mode_cleared"], f["seeds"], modes[-1], "%d..%d" % (done[0], done[-1]) if done else "-",
+             "%g" % statistics.median(done) if done else "-", statistics.median(runs), max(runs),
+             f["minutes_x1"]))
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--bin", default="build-test/rimguard")
@@ -76,7 +97,8 @@ def main():
     ap.add_argument("--battles", default="200")
     ap.add_argument("--jobs", type=int, default=5)
     ap.add_argument("--out")
-    ap.add_argument("--step-back", help="the campaign's player plays one mode lower after this many losses")
+    ap.add_argument("--step-back", help="the campaign's player steps back after this many losses in a row "
+                    "(the program's default 5; 0 never)")
     a = ap.parse_args()
     out = Path(a.out or tempfile.mkdtemp(prefix="campaigns-"))
     out.mkdir(parents=True, exist_ok=True)
@@ -99,8 +121,7 @@ def main():
     if full:
         medians = [statistics.median(st[k] for st in full) for k in range(len(modes))]
         print("medians: " + ", ".join("%g" % m for m in medians))
-    runs = [reports[s]["longest_losses"] for s in seeds]
-    print("longest run of losses: median %g, most %d" % (statistics.median(runs), max(runs)))
+    print(campaign_line(campaign_figures(reports, seeds, modes), modes))
     print("reports in %s" % out)
 
 

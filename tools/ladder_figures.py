@@ -20,7 +20,7 @@ import sys
 import tempfile
 from pathlib import Path
 
-from campaign_seeds import mode_names, run_campaigns, steps_of
+from campaign_seeds import campaign_figures, campaign_line, mode_names, run_campaigns, steps_of
 
 PLAYERS = ["plain", "novice", "careless"]
 
@@ -89,7 +89,8 @@ def main():
     ap.add_argument("--battles", default="250")
     ap.add_argument("--seeds", default="1-20")
     ap.add_argument("--campaign-seeds", default="1-20")
-    ap.add_argument("--step-back", help="the campaign's player plays one mode lower after this many losses")
+    ap.add_argument("--step-back", help="the campaign's player steps back after this many losses in a row "
+                    "(the program's default 5; 0 never)")
     ap.add_argument("--skip-modes", action="store_true", help="UNRANKED and the campaigns only")
     ap.add_argument("--reuse", action="store_true", help="read the reports already in --out")
     a = ap.parse_args()
@@ -110,24 +111,13 @@ def main():
     seeds = list(range(lo, hi + 1))
     step_back = ["--step-back", a.step_back] if a.step_back else []
     reports = run_campaigns(a.bin, extra + step_back, seeds, a.battles, int(a.jobs), out, a.reuse)
-    firsts, runs, minutes, all_cleared = [], [], [], 0
     for s in seeds:
         r = reports[s]
-        first = [r["first_clear"][m] for m in modes]
-        all_cleared += all(f > 0 for f in first)
-        firsts.append(first[-1])
-        runs.append(r["longest_losses"])
-        minutes += [b["game_sec_x1"] / 60 for b in r["battles"]]
         print("campaign seed %2d: steps %s, longest run of losses %d (nothing gained in %d in a row)" %
-              (s, ",".join(map(str, steps_of(first))), r["longest_losses"], r["longest_nothing_gained"]))
-    done = sorted(f for f in firsts if f > 0)
-    figures["campaign"] = {"every_mode_cleared": all_cleared, "seeds": len(seeds), "first_challenger": done,
-                           "longest_losses": runs, "minutes_x1": round(statistics.mean(minutes), 2)}
-    print("campaign   every mode cleared in %d of %d seeds; first %s clear in battles %s (median %s); "
-          "longest run of losses median %g, most %d; %.1f min a battle at x1" %
-          (all_cleared, len(seeds), modes[-1], "%d..%d" % (done[0], done[-1]) if done else "-",
-           statistics.median(done) if done else "-", statistics.median(runs), max(runs),
-           statistics.mean(minutes)), flush=True)
+              (s, ",".join(map(str, steps_of([r["first_clear"][m] for m in modes]))), r["longest_losses"],
+               r["longest_nothing_gained"]))
+    figures["campaign"] = campaign_figures(reports, seeds, modes)
+    print(campaign_line(figures["campaign"], modes), flush=True)
 
     if not a.skip_modes:
         # The unlock profiles of the first campaign seed.

@@ -119,8 +119,8 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
             out.campaign = static_cast<int>(n);
         } else if (a == "--step-back") {
             if (!value(v)) return false;
-            if (!number(v, 1, 100000, n))
-                return error = "--step-back takes a number of losses, got '" + v + "'", false;
+            if (!number(v, 0, 100000, n))
+                return error = "--step-back takes a number of losses (0: never), got '" + v + "'", false;
             out.step_back = static_cast<int>(n);
         } else if (a == "--player") {
             if (!value(out.player)) return false;
@@ -170,6 +170,10 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
 
 bool scripted_run(const Options& o) {
     return o.headless || !o.screenshot.empty() || o.render_bench || o.fuzz > 0;
+}
+
+bool own_settings_only(const Options& o) {
+    return scripted_run(o) || !o.replay.empty();
 }
 
 bool played_game(const Options& o) {

@@ -37,7 +37,7 @@ struct Options {
     int jobs = 0;                  // battles at once, a thread each; 0: one a core
     std::string report;            // report files (FILE.md and FILE.json)
     int campaign = 0;              // battles in a row on one profile
-    int step_back = 0;             // a campaign's player: one battle a mode lower after this many losses
+    int step_back = 5;             // a campaign's player steps back after this many losses (0: never)
     std::string player = "plain";  // --player plain|novice|careless: who plays (autoplay.h)
     // recordings
     std::string record;  // write the seed, mode, start profile, every input and the final digest
@@ -49,6 +49,9 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error);
 // A run that follows a script or plays by itself (headless, a screenshot, a benchmark, the fuzz):
 // off the player's settings, profile and cloud unless its command line names them.
 bool scripted_run(const Options& o);
+// A run that reads no settings file unless given --settings: a scripted run, or a replay, which
+// plays as recorded whatever this machine's settings say.
+bool own_settings_only(const Options& o);
 // The game a player plays in its window (no script, no autoplay, no replay).
 bool played_game(const Options& o);
 const char* usage_text();

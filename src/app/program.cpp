@@ -37,10 +37,11 @@ void Program::play_in_memory(std::string notice) {
 void Program::open_files() {
     data_ = find_data_folder(data_search(options_.data_dir));
     if (data_.path.empty()) return;  // the launch stops: no profile is made for it
-    // Scripted runs (headless, screenshots, benchmarks, the fuzz) are the same on every machine and
-    // stay off the player's settings (and so their cloud): offline unless a file given says more.
+    // Scripted runs (headless, screenshots, benchmarks, the fuzz) and replays are the same on every
+    // machine and stay off the player's settings (and so their cloud): offline unless a file given
+    // says more.
     settings_path_ = options_.settings.empty() ? platform::default_settings_path() : options_.settings;
-    if (!scripted_run(options_) || !options_.settings.empty())
+    if (!own_settings_only(options_) || !options_.settings.empty())
         settings_read_ = platform::load_settings(settings_path_);
     if (options_.memory_profile) {
         store_ = platform::make_memory_profile_store();
@@ -114,32 +115,34 @@ bool Program::init(std::string& error) {
 
 void Program::load_settings() {
     const bool scripted = scripted_run(options_);
+    const bool own_only = own_settings_only(options_);
     const std::string& path = settings_path_;
     const platform::LoadedSettings& loaded = settings_read_;
     if (!loaded.message.empty()) std::fprintf(stderr, "rimguard: %s\n", loaded.message.c_str());
     context_.platform.settings = loaded.settings;
-    // The player's language choice is written back to a file that was read cleanly (or is not
-    // there yet); a scripted run writes only to a file it was given.
-    const bool writable = loaded.message.empty() && (!scripted || !options_.settings.empty());
+    // The player's choices (language, damage numbers) are written back to a file that was read
+    // cleanly (or is not there yet); a scripted run or a replay writes only to a file it was given.
+    const bool writable = loaded.message.empty() && (!own_only || !options_.settings.empty());
     context_.platform.settings_file = writable ? path : "";
-    platform::NetworkMode mode = scripted ? platform::NetworkMode::Off : platform::NetworkMode::Auto;
+    platform::NetworkMode mode = own_only ? platform::NetworkMode::Off : platform::NetworkMode::Auto;
     if (loaded.settings.in_file("network") &&
         !platform::parse_network_mode(loaded.settings.get("network"), mode))
         std::fprintf(stderr, "rimguard: settings: network is auto, on or off, not '%s'; using %s\n",
                      loaded.settings.get("network").c_str(), platform::network_mode_name(mode));
     context_.platform.network_mode = mode;
-    choose_language(loaded.settings, scripted);
+    choose_language(loaded.settings, own_only);
     // MNG_DATA's start duties reach the game services through the current client.
     rimguard::game_services_hooks().init_gpgs = [] { rimguard::services::game_services().init(); };
     rimguard::game_services_hooks().sign_in_gpgs = [] { rimguard::services::game_services().sign_in(); };
     rimguard::install_services(scripted);
 }
 
-void Program::choose_language(const platform::Settings& s, bool scripted) {
+void Program::choose_language(const platform::Settings& s, bool own_only) {
     platform::set_locale_dirs(locale_folders());
-    // Scripted runs are Korean unless told: by --language, or by a settings file given to them.
+    // Scripted runs and replays are Korean unless told: by --language, or by a settings file given
+    // to them.
     std::string asked = options_.language;
-    if (asked.empty()) asked = scripted && options_.settings.empty() ? "ko" : s.get("language");
+    if (asked.empty()) asked = own_only && options_.settings.empty() ? "ko" : s.get("language");
     const std::vector<std::string> have = platform::available_languages();
     std::string code = platform::resolve_language(asked, have);
     if (asked != "auto" && code != asked)

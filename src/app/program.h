@@ -58,8 +58,8 @@ class Program {
     // The settings read, the network mode they name, and the game services' start hooks.
     void load_settings();
     // The texts' language: --language, else the settings file's `language` (Korean in a scripted
-    // run without a settings file of its own).
-    void choose_language(const platform::Settings& s, bool scripted);
+    // run or a replay without a settings file of its own).
+    void choose_language(const platform::Settings& s, bool own_only);
 
     Options options_;
     rimguard::GameContext context_;

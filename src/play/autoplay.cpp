@@ -508,13 +508,12 @@ int run_autoplay(const Options& o, std::ostream& out) {
     const StartProfile start_profile = read_start_profile(o.profile);
     // A battle's outcome as its JSON reads back: the figures rounded as the JSON report has them,
     // so the Markdown report and the lines agree with it.
-    auto play = [&](size_t i) {
-        BattleOutcome b = play_battle(o, seeds[i], o.record, start_profile);
+    auto play = [&](uint32_t seed) {
+        BattleOutcome b = play_battle(o, seed, o.record, start_profile);
         BattleOutcome read;
         if (parse_outcome_json(outcome_json(b), read)) return read;
         return b;
     };
-    std::vector<BattleOutcome> results(seeds.size());
 #ifdef __EMSCRIPTEN__
     // The browser build (the node runner) has no threads: one battle, played here.
     if (seeds.size() != 1) {
@@ -523,14 +522,50 @@ int run_autoplay(const Options& o, std::ostream& out) {
                      "to play more\n");
         return 64;
     }
-    results[0] = play(0);
-    out << battle_line(results[0]) << "\n" << std::flush;
+    const size_t jobs = 1;
+#else
+    const size_t jobs = static_cast<size_t>(
+        std::max(1, o.jobs > 0 ? o.jobs : static_cast<int>(std::thread::hardware_concurrency())));
+#endif
+    const std::vector<BattleOutcome> results = play_seeds(o, seeds, jobs, play, out);
+    write_report(results, o.report, out);
+    for (const BattleOutcome& b : results)
+        if (b.refused != 0) return 1;
+    return 0;
+}
+
+std::vector<BattleOutcome> play_seeds(const Options& o, const std::vector<uint32_t>& seeds, size_t jobs,
+                                      const std::function<BattleOutcome(uint32_t)>& play, std::ostream& out) {
+    auto play_or_fail = [&](uint32_t seed) {
+        std::string why;
+        try {
+            return play(seed);
+        } catch (const std::exception& ex) {
+            why = ex.what();
+        } catch (...) {
+            why = "an unknown exception";
+        }
+        BattleOutcome b;
+        b.seed = seed;
+        b.mode = mode_value(o.mode);
+        b.player = o.player;
+        b.refused = -1;
+        for (char& c : why)
+            if (c == '\n' || c == '\r') c = ' ';  // one line a battle
+        b.failure = why.empty() ? "an exception without a message" : why;
+        return b;
+    };
+    std::vector<BattleOutcome> results(seeds.size());
+#ifdef __EMSCRIPTEN__
+    (void)jobs;
+    for (size_t i = 0; i < seeds.size(); ++i) {
+        results[i] = play_or_fail(seeds[i]);
+        out << battle_line(results[i]) << "\n" << std::flush;
+    }
 #else
     // Each battle is a game of its own on a thread of its own (its program binds its context
-    // there); a line a battle, in seed order, as soon as the battles before it are done.
-    const size_t jobs = std::min(
-        seeds.size(), static_cast<size_t>(std::max(
-                          1, o.jobs > 0 ? o.jobs : static_cast<int>(std::thread::hardware_concurrency()))));
+    // there).
+    jobs = std::min(seeds.size(), std::max<size_t>(1, jobs));
     std::vector<bool> done(seeds.size(), false);
     std::mutex lock;
     size_t next = 0, printed = 0;
@@ -542,7 +577,7 @@ int run_autoplay(const Options& o, std::ostream& out) {
                 if (next >= seeds.size()) return;
                 i = next++;
             }
-            BattleOutcome b = play(i);
+            BattleOutcome b = play_or_fail(seeds[i]);
             std::lock_guard<std::mutex> hold(lock);
             results[i] = std::move(b);
             done[i] = true;
@@ -555,10 +590,7 @@ int run_autoplay(const Options& o, std::ostream& out) {
     worker();
     for (std::thread& t : threads) t.join();
 #endif
-    write_report(results, o.report, out);
-    for (const BattleOutcome& b : results)
-        if (b.refused != 0) return 1;
-    return 0;
+    return results;
 }
 
 // [SECTION] JSON
@@ -592,6 +624,7 @@ std::string outcome_json(const BattleOutcome& b) {
     j["refused"] = b.refused;
     j["digest"] = b.digest;
     j["wall_ms"] = b.wall_ms;
+    if (!b.failure.empty()) j["failure"] = b.failure;
     return j.dump();
 }
 
@@ -625,6 +658,7 @@ bool parse_outcome_json(const std::string& text, BattleOutcome& b) {
         b.refused = j.at("refused").get<int>();
         b.digest = j.at("digest").get<std::string>();
         b.wall_ms = j.at("wall_ms").get<int64_t>();
+        b.failure = j.value("failure", std::string());
         return true;
     } catch (const std::exception&) {
         return false;
@@ -658,7 +692,7 @@ std::string by_kind(const std::map<std::string, int64_t>& m) {
 std::string battle_line(const BattleOutcome& b) {
     std::ostringstream s;
     s << "seed " << b.seed << " " << mode_name(b.mode) << ": ";
-    if (b.refused < 0) return s.str() + "did not run";
+    if (b.refused < 0) return s.str() + (b.failure.empty() ? "did not run" : "failed: " + b.failure);
     if (b.cleared)
         s << "cleared";
     else
@@ -673,17 +707,21 @@ std::string battle_line(const BattleOutcome& b) {
 void write_report(const std::vector<BattleOutcome>& battles, const std::string& path_base,
                   std::ostream& out) {
     int cleared = 0, late_low = 0;
+    size_t failed = 0;
     double sec = 0;
     for (const BattleOutcome& b : battles) {
         cleared += b.cleared;
         late_low += b.lowest_round > 30;
         sec += b.game_sec_x1;
+        failed += !b.failure.empty();
     }
-    const size_t n = battles.size();
+    const size_t n = battles.size(), played = n - failed;
     std::ostringstream summary;
     summary << (battles.empty() ? std::string("plain") : battles.front().player) << " player: " << cleared
-            << " of " << n << " cleared; lowest point after round 30 in " << late_low << "; "
-            << minutes(n ? sec / static_cast<double>(n) : 0) << " a battle at x1 on average";
+            << " of " << n << " cleared";
+    if (failed > 0) summary << " (" << failed << " failed)";
+    summary << "; lowest point after round 30 in " << late_low << "; "
+            << minutes(played ? sec / static_cast<double>(played) : 0) << " a battle at x1 on average";
     out << summary.str() << "\n";
     if (path_base.empty()) return;
 
@@ -705,10 +743,13 @@ void write_report(const std::vector<BattleOutcome>& battles, const std::string& 
         for (const std::string& s : b.slots)
             if (s != "NULL") slots += (slots.empty() ? "" : " ") + s;
         md << "| " << b.seed << " | " << mode_name(b.mode) << " | "
-           << (b.cleared ? std::string("cleared") : "lost in round " + std::to_string(b.round)) << " | "
-           << static_cast<int>(b.lowest_hp) << " (" << b.lowest_round << ") | " << minutes(b.game_sec_x1)
-           << " | " << by_kind(b.gold_earned) << " | " << by_kind(b.gold_spent) << " | " << b.minion_kills
-           << " + " << b.boss_kills << " bosses | " << (slots.empty() ? "-" : slots) << " |\n";
+           << (!b.failure.empty() ? "failed: " + b.failure
+               : b.cleared        ? std::string("cleared")
+                                  : "lost in round " + std::to_string(b.round))
+           << " | " << static_cast<int>(b.lowest_hp) << " (" << b.lowest_round << ") | "
+           << minutes(b.game_sec_x1) << " | " << by_kind(b.gold_earned) << " | " << by_kind(b.gold_spent)
+           << " | " << b.minion_kills << " + " << b.boss_kills << " bosses | "
+           << (slots.empty() ? "-" : slots) << " |\n";
     }
     md << "\n## Base hit points after each round\n\n";
     for (const BattleOutcome& b : battles) {

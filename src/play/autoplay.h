@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <string>
@@ -57,6 +58,7 @@ struct BattleOutcome {
     int refused = 0;     // presses a player could not have made (must stay 0)
     std::string digest;  // of the final battle state
     int64_t wall_ms = 0;
+    std::string failure;  // what the battle threw when it broke off (refused is then -1); empty else
 };
 
 enum class Player { plain, novice, careless };
@@ -127,7 +129,8 @@ struct PlayedBattle {
 };
 // The mode the campaign's player plays next, `top` being the highest it has opened: one lower
 // after a battle there that fell before round 20 (once), or after `step_back` losses there in a
-// row (0: never); else `top`.
+// row; after a lost battle below the top, one lower than that one (down to the lowest), after a
+// won one the top again. With `step_back` 0 it never steps back but once after an early loss.
 int next_campaign_mode(int top, const std::vector<PlayedBattle>& done, int step_back);
 
 // The profile keys a battle starts from: those of the catalogue that the profile file holds (none
@@ -144,6 +147,11 @@ BattleOutcome play_battle(const Options& o, uint32_t seed, const std::string& re
 // `rimguard --autoplay`: the seeds in parallel (--jobs at once, each on a thread), a line each in
 // seed order, then the report.
 int run_autoplay(const Options& o, std::ostream& out);
+// The seeds' battles as `play` plays them, `jobs` at once on threads of their own, with a line each
+// in seed order as soon as those before it are done. A battle that throws is reported failed, with
+// its seed and the exception's message, and the others play on.
+std::vector<BattleOutcome> play_seeds(const Options& o, const std::vector<uint32_t>& seeds, size_t jobs,
+                                      const std::function<BattleOutcome(uint32_t)>& play, std::ostream& out);
 
 // The game mode named or given as a value ("GOLD", "500"); 0 when unknown.
 int mode_value(const std::string& name_or_value);

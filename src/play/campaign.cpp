@@ -240,8 +240,11 @@ std::string relic_text(const std::array<int, 8>& r) {
 }  // namespace
 
 int next_campaign_mode(int top, const std::vector<PlayedBattle>& done, int step_back) {
-    if (top == 0) return top;
-    if (!done.empty() && done.back().mode == top && !done.back().cleared && done.back().round < 20 &&
+    if (top == 0 || done.empty()) return top;
+    const PlayedBattle& last = done.back();
+    // A battle below the top is a step back: won, back to the top; lost, one mode further down.
+    if (step_back > 0 && last.mode < top && !last.cleared) return std::max(last.mode - 1, 0);
+    if (last.mode == top && !last.cleared && last.round < 20 &&
         (done.size() < 2 || done[done.size() - 2].mode == top))
         return top - 1;
     int losses = 0;  // the losses at the top since the last battle anywhere else

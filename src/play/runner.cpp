@@ -103,7 +103,10 @@ bool ScriptRunner::execute(const std::string& raw) {
         return true;
     }
     if (cmd == "tap") {
-        if (!need(2)) return fail("usage: tap NODE");
+        // A control that may be up or not, such as the close button of a popup that a refused tap
+        // left open: tapped only when shown.
+        if (need(4) && w[2] == "if" && w[3] == "shown") return !find(engine_, w[1]) || tap(w[1]);
+        if (!need(2)) return fail("usage: tap NODE | tap NODE if shown");
         return tap(w[1]);
     }
     if (cmd == "press") {

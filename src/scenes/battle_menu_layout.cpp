@@ -363,8 +363,12 @@ void build_tower_popup(Node& layer, MNG_POPUP& popup) {
                kCaption);
     auto* view = p->add<TowerPopupView>();
     view->merge = make_label(*p, "LABEL_MERGE", "", {0, -96}, {660, 34}, 24, kGold, Font::NanumSquareBold);
+    // A refused equip leaves the popup open, so the player can merge or sell instead.
     make_refusable(*card_button(*p, "BUTTON_EQUIP", -255, 158, tr("장착"),
-                                [](Node&) { with_game(&MNG_GAME::EQUIP_TOWER_BUTTON); }),
+                                [](Node&) {
+                                    if (!why_not_on_show(&why_no_equip))
+                                        with_game(&MNG_GAME::EQUIP_TOWER_BUTTON);
+                                }),
                    [] { return why_not_on_show(&why_no_equip); });
     make_refusable(*card_button(*p, "BUTTON_MERGE", -85, 158, tr("합성"),
                                 [](Node&) { with_game(&MNG_GAME::MERGE_TOWER); }),

@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <numeric>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include "app/program.h"
@@ -20,6 +22,7 @@
 #include "core/mng_data.h"
 #include "core/mng_round.h"
 #include "platform/profile_store.h"
+#include "platform/settings.h"
 #include "play/replay.h"
 #include "play/runner.h"
 #include "support/run_binary.h"
@@ -126,6 +129,48 @@ TEST(Autoplay, two_battles_on_two_threads_end_as_each_does_alone) {
     EXPECT_EQ(report(side_8), alone_8);
 }
 
+// A battle that throws, here halfway through a battle of its own, is reported failed with its seed
+// and message; the battles on either side play on, on the same threads, and end as they do alone.
+TEST(Autoplay, a_battle_that_throws_is_reported_failed_and_the_others_play_on) {
+    app::Options o = battle_options("GOLD");
+    o.speed = 4;
+    auto play = [&](uint32_t seed) {
+        if (seed != 5) return app::play_battle(o, seed, "");
+        app::Options po = o;
+        po.memory_profile = true;
+        app::Program program(po);
+        std::string error;
+        if (!program.init(error)) throw std::runtime_error(error);
+        program.start();
+        program.engine().load_scene_now("3_GAME");
+        for (int i = 0; i < 600; ++i) program.engine().frame(app::kFrameSec);
+        throw std::out_of_range("slot 11 of 10");
+    };
+    std::ostringstream out;
+    const std::vector<app::BattleOutcome> results = app::play_seeds(o, {3, 5, 8}, 2, play, out);
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[1].failure, "slot 11 of 10");
+    EXPECT_EQ(results[1].refused, -1);
+    EXPECT_NE(out.str().find("seed 5 GOLD: failed: slot 11 of 10\n"), std::string::npos) << out.str();
+    for (size_t i : {0u, 2u}) {
+        EXPECT_TRUE(results[i].failure.empty()) << results[i].failure;
+        EXPECT_EQ(results[i].digest, app::play_battle(o, results[i].seed, "").digest) << results[i].seed;
+    }
+
+    const fs::path report = temp_file("failed-report");
+    std::ostringstream summary;
+    app::write_report(results, report.string(), summary);
+    EXPECT_NE(summary.str().find("of 3 cleared (1 failed)"), std::string::npos) << summary.str();
+    std::ifstream md(report.string() + ".md"), json(report.string() + ".json");
+    EXPECT_NE(
+        std::string(std::istreambuf_iterator<char>(md), {}).find("| 5 | GOLD | failed: slot 11 of 10 |"),
+        std::string::npos);
+    EXPECT_NE(std::string(std::istreambuf_iterator<char>(json), {}).find("\"failure\": \"slot 11 of 10\""),
+              std::string::npos);
+    fs::remove(report.string() + ".md");
+    fs::remove(report.string() + ".json");
+}
+
 TEST(Autoplay, a_covered_or_hidden_control_is_refused) {
     app::Options o;
     o.memory_profile = true;
@@ -197,11 +242,13 @@ TEST(Autoplay, the_player_is_named_on_the_command_line) {
     EXPECT_NE(error.find("plain, novice or careless"), std::string::npos) << error;
 }
 
-// The campaign's next mode: the highest open one, one lower after an early loss there, and with
-// a step-back count one lower after that many losses in a row there (counted afresh after it).
-TEST(Campaign, steps_back_one_mode_after_an_early_loss_or_a_run_of_losses) {
+// The campaign's next mode: the highest open one; one lower after an early loss there or after a
+// step-back count of losses in a row there (counted afresh after it); a mode further down after
+// each lost step back, down to the lowest; the top again after a won one. Step-back 0 is the
+// player who only steps back once after an early loss.
+TEST(Campaign, steps_back_from_a_wall_until_it_wins_then_returns_to_the_top) {
     using B = app::PlayedBattle;
-    const B lost40{7, false, 40}, won{7, true, 50}, below{6, true, 50};
+    const B lost40{7, false, 40}, won{7, true, 50}, below{6, true, 50}, lost_below{6, false, 48};
     struct Case {
         const char* what;
         std::vector<B> done;
@@ -214,17 +261,30 @@ TEST(Campaign, steps_back_one_mode_after_an_early_loss_or_a_run_of_losses) {
         {"two losses, three wanted", {won, lost40, lost40}, 3, 7},
         {"three losses", {won, lost40, lost40, lost40}, 3, 6},
         {"three losses, never stepping back", {lost40, lost40, lost40}, 0, 7},
-        {"counted afresh after the step back", {lost40, lost40, lost40, below, lost40, lost40}, 3, 7},
-        {"a lost step back", {lost40, lost40, lost40, {6, false, 48}}, 3, 7},
+        {"counted afresh after a won step back", {lost40, lost40, lost40, below, lost40, lost40}, 3, 7},
+        {"a lost step back", {lost40, lost40, lost40, lost_below}, 3, 5},
+        {"two lost step backs", {lost40, lost40, lost40, lost_below, {5, false, 45}}, 3, 4},
+        {"won after lost ones", {lost40, lost40, lost40, lost_below, {5, true, 50}}, 3, 7},
+        {"lost at the lowest mode", {lost40, lost40, lost40, {0, false, 44}}, 3, 0},
+        {"the early loss's step back lost", {{7, false, 12}, lost_below}, 3, 5},
+        {"the same, never stepping back", {{7, false, 12}, lost_below}, 0, 7},
     };
     for (const Case& c : cases) EXPECT_EQ(app::next_campaign_mode(7, c.done, c.step_back), c.want) << c.what;
     EXPECT_EQ(app::next_campaign_mode(0, {{0, false, 3}}, 1), 0);  // nothing below UNRANKED
 
+    EXPECT_EQ(app::Options{}.step_back, 5);
+    for (const char* bad : {"-1", "five", ""}) {
+        const char* argv[] = {"rimguard", "--autoplay", "--campaign", "5", "--step-back", bad};
+        app::Options o;
+        std::string error;
+        EXPECT_FALSE(app::parse_options(6, const_cast<char**>(argv), o, error)) << bad;
+        EXPECT_NE(error.find("--step-back takes a number of losses"), std::string::npos) << error;
+    }
     const char* argv[] = {"rimguard", "--autoplay", "--campaign", "5", "--step-back", "0"};
     app::Options o;
     std::string error;
-    EXPECT_FALSE(app::parse_options(6, const_cast<char**>(argv), o, error));
-    EXPECT_NE(error.find("--step-back"), std::string::npos) << error;
+    ASSERT_TRUE(app::parse_options(6, const_cast<char**>(argv), o, error)) << error;
+    EXPECT_EQ(o.step_back, 0);
 }
 
 TEST(Replay, says_so_when_the_data_differ_and_refuses_a_damaged_file) {
@@ -399,4 +459,30 @@ TEST(Replay, a_script_ending_on_a_scene_load_replays_with_the_recorded_network) 
         fs::remove(rec);
     }
     fs::remove(own);
+}
+
+// A replay reads no settings file but one it is given: the player's own settings neither change
+// how it plays nor take the recording's choices.
+TEST(Replay, leaves_the_players_settings_file_alone) {
+    const fs::path script = temp_file("switch.txt");
+    std::ofstream(script)
+        << "set profile USER_TUTORIAL 1\nscene 3_GAME\ntap BUTTON_MENU\ntap 2_ICON_SETTING\n"
+           "tap MENU_SETTING/BUTTON_DAMAGE_NUMBERS\nwait 1\n";
+    const fs::path rec = temp_file("switch.rec");
+    const std::string cmd = rimguard::tests::quoted(RIMGUARD_BINARY) + " --headless --script " +
+                            rimguard::tests::quoted(script.string()) + " --record " +
+                            rimguard::tests::quoted(rec.string()) + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+
+    const fs::path players = platform::default_settings_path();
+    fs::create_directories(players.parent_path());
+    const std::string own = "{\"damage_numbers\": \"true\", \"language\": \"en\", \"video\": \"fail\"}\n";
+    std::ofstream(players) << own;
+    std::string printed;
+    EXPECT_EQ(replay(rec, printed), 0) << printed;
+    std::ifstream in(players);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), own);
+    fs::remove(players);
+    fs::remove(rec);
+    fs::remove(script);
 }

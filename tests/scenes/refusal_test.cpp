@@ -153,3 +153,28 @@ TEST_F(Refusal, the_tower_popup_refuses_a_merge_without_three_and_anything_with_
     EXPECT_EQ(notice_title(), "판매할 타워가 없어요");
     EXPECT_EQ(o()._MONEY, gold);
 }
+
+// An equip that happens closes the popup; a refused one leaves it open, so the player can merge or
+// sell instead.
+TEST_F(Refusal, a_refused_equip_keeps_the_tower_popup_open) {
+    load_and_start();
+    ASSERT_TRUE(tap("BUTTON_MENU"));
+    o().NORMAL_TOWER[1] = 3;
+    for (int slot : {0, 1}) {  // the two slots open at the start
+        ASSERT_TRUE(tap("MENU_TOWER/3_LABEL_NORMAL/2_SELL_1"));
+        ASSERT_TRUE(tap("POPUP_TOWER/BUTTON_EQUIP"));
+        EXPECT_FALSE(shown("POPUP_TOWER")) << slot;
+        EXPECT_NE(tower().EQUIP_TOWER[slot], "NULL") << slot;
+    }
+    ASSERT_TRUE(tap("MENU_TOWER/3_LABEL_NORMAL/2_SELL_1"));
+    ASSERT_TRUE(tap("POPUP_TOWER/BUTTON_EQUIP"));
+    EXPECT_EQ(notice_title(), "빈 장착 슬롯이 없어요");
+    EXPECT_TRUE(shown("POPUP_TOWER"));
+    EXPECT_EQ(o().NORMAL_TOWER[1], 1);
+    close_notice();
+
+    ASSERT_TRUE(tap("MENU_TOWER/3_LABEL_NORMAL/2_SELL_3"));  // none held
+    ASSERT_TRUE(tap("POPUP_TOWER/BUTTON_EQUIP"));
+    EXPECT_EQ(notice_title(), "보유한 타워가 없어요");
+    EXPECT_TRUE(shown("POPUP_TOWER"));
+}
