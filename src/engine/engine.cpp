@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/physics.h"
+#include "engine/prefetch.h"
 #include "engine/random.h"
 #include "engine/routine_entry.h"
 
@@ -194,6 +195,13 @@ void Engine::run_starts() {
 
 void Engine::run_updates() {
     for (size_t i = 0; i < update_list_.size(); ++i) {
+        // Thousands of components in memory of their own: each one and its token are asked for
+        // eight entries ahead, its node four ahead, when the component, which knows it, has come.
+        if (i + 8 < update_list_.size()) {
+            prefetch(update_list_[i + 8].first, 128);
+            prefetch(update_list_[i + 8].second.get());
+        }
+        if (i + 4 < update_list_.size()) prefetch(&update_list_[i + 4].first->node(), 192);
         const auto& [c, life] = update_list_[i];
         if (!life->alive || !c->is_active_and_enabled()) {
             if (life->alive && !c->started_) unstarted_ = true;

@@ -33,7 +33,7 @@ void Component::stop_all_routines() {
     eng().stop_routines_of(*this);
 }
 
-Node::Node(std::string name) : name_(std::move(name)), life_(std::make_shared<LifeToken>()) {}
+Node::Node(std::string name) : life_(std::make_shared<LifeToken>()), name_(std::move(name)) {}
 
 Node::~Node() {
     // Children and components go first; every token is already dead when the engine frees a node.

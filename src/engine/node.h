@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "engine/prefetch.h"
 #include "engine/routine.h"
 
 namespace engine {
@@ -39,6 +40,12 @@ class Ref {
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const T* p) const { return get() == p; }
     void reset() { ptr_ = nullptr, life_.reset(); }
+    // Asks for the token's and the first `bytes` of the object's memory ahead of a get() (see
+    // engine/prefetch.h); harmless when the object is gone.
+    void prefetch(size_t bytes = 64) const {
+        engine::prefetch(life_.get());
+        engine::prefetch(ptr_, bytes);
+    }
 
   private:
     T* ptr_ = nullptr;
@@ -101,7 +108,7 @@ class Node {
 
     const std::string& name() const { return name_; }
     void set_name(std::string name) { name_ = std::move(name); }
-    std::string tag;
+    // and `tag`, a public string declared at the end
 
     // Local transform: position, Euler rotation in degrees (z is the 2D turn), scale.
     Vec3 local_position;
@@ -192,6 +199,8 @@ class Node {
     // Hands a component that now counts to the engine's list, unless it has its place there.
     void list_if_live(Component& c) const;
 
+    // What a frame reads of a node comes first, side by side (a crowd's nodes do not fit the
+    // caches): the transform cache, the flags and the links; the names and order keys after.
     // The transform cache: the local values it was made from, and a stamp that changes whenever
     // the world matrix does (children compare it with the one they last built on).
     struct TransformCache {
@@ -206,17 +215,20 @@ class Node {
     };
     mutable TransformCache transform_;
 
-    std::string name_;
     bool active_ = true;
     bool active_in_hierarchy_ = true;  // kept by refresh_activation
     bool in_world_ = false;
-    // Grows along the children of a node: with it the engine sorts its list in tree order.
-    uint64_t order_ = 0;
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
-    uint64_t children_added_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
     std::shared_ptr<LifeToken> life_;
+    std::string name_;
+    // Grows along the children of a node: with it the engine sorts its list in tree order.
+    uint64_t order_ = 0;
+    uint64_t children_added_ = 0;
+
+  public:
+    std::string tag;  // last: seldom read in a frame
 };
 
 // Path lookup used by tools and tests: "A/B/C", each name a descendant of the one before; the

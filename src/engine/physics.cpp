@@ -31,6 +31,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "engine/prefetch.h"
 #include "engine/stable_math.h"
 
 namespace engine {
@@ -571,7 +572,18 @@ void PhysicsWorld::step(std::vector<ContactEvent>& began) {
     Impl& w = *impl_;
     w.began.clear();
     w.sweeping.clear();
-    for (auto& r : w.records) w.sync(*r);
+    for (size_t i = 0; i < w.records.size(); ++i) {
+        // A crowd's records, colliders and nodes do not fit the caches: each is asked for a few
+        // records ahead, the node and its parent when the collider that knows them has come.
+        if (i + 8 < w.records.size()) prefetch(w.records[i + 8].get());
+        if (i + 4 < w.records.size()) prefetch(w.records[i + 4]->collider);
+        if (i + 2 < w.records.size()) {
+            const Node& n = w.records[i + 2]->collider->node();
+            prefetch(&n, 192);
+            if (n.parent()) prefetch(n.parent(), 192);
+        }
+        w.sync(*w.records[i]);
+    }
     // Every sweep takes as many places as the one that needs the most.
     int places = 1;
     for (const ColliderRecord* r : w.sweeping) places = std::max(places, Impl::places_needed(*r));

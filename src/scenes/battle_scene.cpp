@@ -29,6 +29,7 @@
 #include "core/number_text.h"
 #include "engine/engine.h"
 #include "engine/physics.h"
+#include "engine/prefetch.h"
 #include "engine/ui/tween.h"
 #include "platform/i18n.h"
 #include "scenes/battle_menu_layout.h"
@@ -144,7 +145,14 @@ class HpBarLayerView : public Component {
             bars_.push_back({body, holder, lift});
         }
         seen_added_ = added;
-        for (const Bar& b : bars_) {
+        for (size_t i = 0; i < bars_.size(); ++i) {
+            // Thousands of bars: the nodes are asked for ahead (engine/prefetch.h), the body's
+            // pivot when the body has come.
+            if (i + 8 < bars_.size()) bars_[i + 8].body.prefetch(192), bars_[i + 8].holder.prefetch(192);
+            if (i + 4 < bars_.size())
+                if (Node* ahead = bars_[i + 4].body.get(); ahead && ahead->parent())
+                    engine::prefetch(ahead->parent(), 192);
+            const Bar& b = bars_[i];
             Node* body = b.body.get();
             Node* holder = b.holder.get();
             if (!body || !holder) continue;
