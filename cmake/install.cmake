@@ -78,8 +78,9 @@ if(RIMGUARD_TESTS)
 endif()
 
 # The Debian package. Library dependencies are computed by dpkg-shlibdeps from what the
-# programs link; the fonts and libcurl (loaded by the cloud client when first made) are read at
-# run time, so they are named here.
+# programs link; the fonts, libcurl (loaded by the cloud client when first made) and SDL2_mixer
+# (loaded by the window's sound after its first frame) are read at run time, so they are named
+# here.
 set(CPACK_PACKAGE_NAME rimguard)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "Rimguard")
@@ -98,5 +99,5 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${RIMGUARD_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-nanum, libcurl4")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-nanum, libcurl4, libsdl2-mixer-2.0-0")
 include(CPack)

@@ -37,6 +37,12 @@ void Program::play_in_memory(std::string notice) {
 void Program::open_files() {
     data_ = find_data_folder(data_search(options_.data_dir));
     if (data_.path.empty()) return;  // the launch stops: no profile is made for it
+    // Scripted runs (headless, screenshots, benchmarks, the fuzz) and replays are the same on every
+    // machine and stay off the player's settings (and so their cloud): offline unless a file given
+    // says more.
+    settings_path_ = options_.settings.empty() ? platform::default_settings_path() : options_.settings;
+    if (!own_settings_only(options_) || !options_.settings.empty())
+        settings_read_ = platform::load_settings(settings_path_);
     if (options_.memory_profile) {
         store_ = platform::make_memory_profile_store();
         service_state_ = platform::make_memory_service_state();
@@ -53,6 +59,10 @@ void Program::open_files() {
                                         : platform::make_memory_service_state();
         if (!state_message.empty()) std::fprintf(stderr, "rimguard: %s\n", state_message.c_str());
     }
+    // A first launch writes every profile key and the desktop's player key here: a window launch
+    // then waits on their sync behind the window's opening, not before its first frame.
+    rimguard::init_profile_keys(*store_);
+    if (settings_read_.settings.get("player_key").empty()) rimguard::desktop_player_key(*service_state_);
 }
 
 void Program::open_files_in_background() {
@@ -104,15 +114,10 @@ bool Program::init(std::string& error) {
 }
 
 void Program::load_settings() {
-    // Scripted runs (headless, screenshots, benchmarks, the fuzz) and replays are the same on every
-    // machine and stay off the player's settings (and so their cloud): offline unless a file given
-    // says more.
     const bool scripted = scripted_run(options_);
     const bool own_only = own_settings_only(options_);
-    const std::string path =
-        options_.settings.empty() ? platform::default_settings_path() : options_.settings;
-    platform::LoadedSettings loaded;
-    if (!own_only || !options_.settings.empty()) loaded = platform::load_settings(path);
+    const std::string& path = settings_path_;
+    const platform::LoadedSettings& loaded = settings_read_;
     if (!loaded.message.empty()) std::fprintf(stderr, "rimguard: %s\n", loaded.message.c_str());
     context_.platform.settings = loaded.settings;
     // The player's choices (language, damage numbers) are written back to a file that was read

@@ -52,9 +52,10 @@ class Program {
     const std::string& profile_notice() const { return notice_; }
 
   private:
-    // The data folder and the profile, as init() needs them.
+    // The data folder, the settings file and the profile, as init() needs them; a first launch's
+    // writes (every profile key, the desktop's player key).
     void open_files();
-    // The settings file, the network mode it names, and the game services' start hooks.
+    // The settings read, the network mode they name, and the game services' start hooks.
     void load_settings();
     // The texts' language: --language, else the settings file's `language` (Korean in a scripted
     // run or a replay without a settings file of its own).
@@ -66,6 +67,8 @@ class Program {
     std::unique_ptr<platform::ProfileStore> store_;
     std::unique_ptr<platform::ServiceState> service_state_;
     std::string notice_;
+    std::string settings_path_;               // where a choice the player makes is written back
+    platform::LoadedSettings settings_read_;  // what open_files() read there (nothing: the defaults)
     std::unique_ptr<engine::Engine> engine_;
     FolderFound data_;
     std::thread opening_;

@@ -32,7 +32,10 @@ int32_t MNG_DATA::GET_DATA(const std::string& _key) {
 }
 
 void MNG_DATA::INIT_DATA() {
-    platform::ProfileStore& store = platform::profile();
+    init_profile_keys(platform::profile());
+}
+
+void init_profile_keys(platform::ProfileStore& store) {
     platform::ProfileBatch batch(store);
     for (std::string_view key : profile_key_catalogue) {
         std::string k(key);

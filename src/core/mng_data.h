@@ -11,6 +11,10 @@
 #include "core/profile_keys.h"
 #include "core/singleton.h"
 
+namespace platform {
+class ProfileStore;
+}  // namespace platform
+
 namespace rimguard {
 
 // Filled by the game-services module at program start; empty hooks do nothing.
@@ -19,6 +23,11 @@ struct GameServicesHooks {
     std::function<void()> sign_in_gpgs;  // start the sign-in; its outcome is not awaited
 };
 GameServicesHooks& game_services_hooks();
+
+// INIT_DATA's work on a given store, in one batch: 0 under every absent catalogue key, present
+// keys brought into their range. The launch runs it where it opens the profile (a first launch's
+// writes and their sync are then off the game's thread); INIT_DATA then finds them all.
+void init_profile_keys(platform::ProfileStore& store);
 
 class MNG_DATA : public SingleTon<MNG_DATA> {
   public:

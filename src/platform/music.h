@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -45,6 +46,42 @@ class SilentMusicPlayer : public MusicPlayer {
         ++effects;
         last_effect = name;
     }
+};
+
+// The player of a device that opens later (the window's sound opens after its first frame is
+// shown). Until open() it plays nothing and keeps what the game asks for: the tracks loaded, the
+// one selected, the loop and pitch, whether the music was started or paused. open() loads those
+// tracks on the device and starts the music the game had started, so the lobby's music begins
+// when the device opens; from then on every call goes to the device. Its clip ids are its own and
+// stay valid across open(). Effects asked for before open() are not played: a tap's sound plays
+// at the tap or not at all. Never opened (no device), it is a silent player.
+class DeferredMusicPlayer : public MusicPlayer {
+  public:
+    void open(MusicPlayer& device);
+    bool is_open() const { return device_ != nullptr; }
+
+    int load(const std::string& name) override;
+    void select(int clip) override;
+    void play() override;
+    void pause() override;
+    void unpause() override;
+    bool playing() override;
+    void sync(float seconds) override;
+    void set_pitch(float pitch) override;
+    void set_loop(bool loop) override;
+    void play_effect(const std::string& name) override;
+
+  private:
+    int device_clip(int clip) const;
+
+    MusicPlayer* device_ = nullptr;   // not owned; null until open()
+    std::vector<std::string> names_;  // by clip id
+    std::vector<int> device_ids_;     // by clip id, once open: the device's id, -1 when it failed
+    int selected_ = -1;
+    bool started_ = false;  // play() was called: the music runs (or is paused)
+    bool paused_ = false;
+    bool loop_ = true;
+    float pitch_ = 1.0f;
 };
 
 MusicPlayer& music_player();  // the player of the context bound to this thread (a silent one unless set)

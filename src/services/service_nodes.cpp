@@ -120,6 +120,15 @@ std::string player_name_from_login(std::initializer_list<const char*> login_name
     return "";
 }
 
+std::string desktop_player_key(platform::ServiceState& state) {
+    std::string key = state.get("player.key");
+    if (key.empty()) {
+        key = new_player_key();
+        state.set("player.key", key);
+    }
+    return key;
+}
+
 void install_services(bool scripted) {
     static LocalCloudBackup cloud;
     static LocalGameServices games;
@@ -141,11 +150,7 @@ void install_services(bool scripted) {
     c.player_key = s.get("player_key");
     if (c.player_key.empty()) {
         // The desktop's key: made at the first start and kept beside the profile.
-        c.player_key = platform::service_state().get("player.key");
-        if (c.player_key.empty()) {
-            c.player_key = new_player_key();
-            platform::service_state().set("player.key", c.player_key);
-        }
+        c.player_key = desktop_player_key(platform::service_state());
     }
     c.player_name = s.in_file("player_name") ? s.get("player_name") : login_name();
     c.sign_in_ok = s.get("sign_in") != "fail";

@@ -59,9 +59,13 @@ bool SdlFrontend::Impl::create_renderer() {
 
 // Draws a colour, presents, and reads it back: the window kept its pixels when it is still there.
 bool SdlFrontend::Impl::probe_kept_contents() {
+    // Shown without waiting for the display's refresh: with vsync the game's first frame would
+    // otherwise wait a whole refresh after this present.
+    if (vsync) SDL_RenderSetVSync(renderer, 0);
     SDL_SetRenderDrawColor(renderer, 1, 2, 3, 255);
     SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
+    if (vsync) SDL_RenderSetVSync(renderer, 1);
     Uint8 px[4] = {0, 0, 0, 0};
     SDL_Rect one{0, 0, 1, 1};
     if (SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_RGBA32, px, 4) != 0) return false;

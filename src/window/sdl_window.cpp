@@ -34,6 +34,11 @@ int run_window(app::Program& program) {
     }
     wo.redraw_changes_only = !o.whole_frames;
     if (!window.open(wo)) return 1;
+    // Sound only in the played window: screenshot runs, like the headless runner, play nothing.
+    // Its music player is the game's from the start; the device opens once the first frame is
+    // shown.
+    app::SdlAudio sound;
+    if (o.screenshot.empty()) sound.attach();
     if (!app::start_program(program)) return 1;
     engine::Engine& e = program.engine();
 
@@ -51,9 +56,12 @@ int run_window(app::Program& program) {
         return window.save_png(o.screenshot) ? 0 : 1;
     }
 
-    // Sound only in the played window: screenshot runs, like the headless runner, play nothing.
-    app::SdlAudio sound;
-    sound.open(wo.asset_dir);
+    // The sound device opens after the first frame is shown: its milliseconds (more with a real
+    // device) come once the window has the game in it, and music started before starts then.
+    auto show = [&] {
+        window.render(e);
+        sound.open(wo.asset_dir);
+    };
     std::unique_ptr<app::Recorder> recorder;
     if (!o.record.empty()) recorder = std::make_unique<app::Recorder>(e, o.seed);
     // A script given to the played window plays first, at the game's pace and drawn frame by
@@ -61,7 +69,7 @@ int run_window(app::Program& program) {
     if (!o.script.empty()) {
         app::ScriptRunner runner(e, std::cout, [&] {
             window.pump_events(e);
-            window.render(e);
+            show();
         });
         if (recorder) runner.on_command = [&](const std::string& c) { recorder->script_command(c); };
         if (!runner.load_file(o.script) || !runner.run()) {
@@ -95,7 +103,7 @@ int run_window(app::Program& program) {
             ++steps;
         }
         if (steps == 4) behind = 0;
-        window.render(e);
+        show();
     }
     if (recorder && !recorder->finish(o.record)) return 1;
     return 0;

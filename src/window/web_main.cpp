@@ -190,6 +190,7 @@ int main(int argc, char** argv) {
         EM_ASM({ Module['rimguardFailed'] && Module['rimguardFailed'](UTF8ToString($0)); }, error.c_str());
         return 1;
     }
+    p.sound.attach();  // the game's music player from its start; the device opens below
     p.program->start();
     p.watch.changed();  // what open made (a fresh profile, a moved damaged one) is stored below
 

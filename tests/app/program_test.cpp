@@ -85,6 +85,40 @@ TEST(Program, the_first_start_seeds_every_key_with_zero_and_a_restart_keeps_what
     EXPECT_EQ(second.out, "profile USER_LEVEL = 5\nprofile USER_EXP = 0\n");
 }
 
+// The first launch's writes are made where the profile is opened (a window launch does that on
+// a thread of its own while the window opens), before the game's first frame.
+TEST(Program, a_first_launch_has_every_key_and_the_player_key_on_disk_once_the_profile_is_open) {
+    for (const bool key_in_settings : {false, true}) {
+        SCOPED_TRACE(key_in_settings ? "the settings name a player key" : "no player key in the settings");
+        TempDir dir;
+        app::Options o;
+        o.headless = true;
+        o.profile = (dir.path / "profile.db").string();
+        if (key_in_settings) {
+            o.settings = (dir.path / "settings.json").string();
+            std::ofstream(o.settings) << R"({"player_key": "family-1"})";
+        }
+        app::Program p(o);
+        std::string error;
+        ASSERT_TRUE(p.init(error)) << error;
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(o.profile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        auto count = [&](const char* sql) {
+            sqlite3_stmt* st = nullptr;
+            int n = -1;
+            if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+                n = sqlite3_column_int(st, 0);
+            sqlite3_finalize(st);
+            return n;
+        };
+        EXPECT_EQ(count("SELECT count(*) FROM profile"),
+                  static_cast<int>(rimguard::profile_key_catalogue.size()));
+        EXPECT_EQ(count("SELECT count(*) FROM service_state WHERE key = 'player.key'"),
+                  key_in_settings ? 0 : 1);
+        sqlite3_close(db);
+    }
+}
+
 TEST(Program, a_damaged_profile_is_set_aside_with_a_notice_and_a_fresh_one_is_used) {
     TempDir dir;
     fs::path profile = dir.path / "profile.db";
