@@ -49,8 +49,8 @@ constexpr float kMinPolygonArea = 1e-4f;
 // shape leaves that box. A longer stretch means fewer re-entries but more boxes met that never
 // touch (only the smaller group's members look, so few).
 constexpr float kPadding = 0.1f;
-constexpr float kLeadFrames = 16;
-constexpr float kMaxLead = 2.0f;
+constexpr float kLeadFrames = 32;
+constexpr float kMaxLead = 4.0f;
 // A box in the tree more than this wider or taller than its shape's (a sweep's long path of the
 // last step) is fitted again.
 constexpr float kRefit = 2 * kPadding + 2 * kMaxLead;
@@ -140,45 +140,48 @@ bool convex_hull(const b2Vec2* in, int count, std::array<b2Vec2, b2_maxPolygonVe
 struct Group;
 
 // The physics world's record of one registered collider (Collider::body_ points here).
-struct ColliderRecord {
+// What the overlap tests read of a partner comes first, side by side in two cache lines (a shot
+// meets many monsters in a step, and a crowd's records do not fit the caches).
+struct alignas(64) ColliderRecord {
+    b2AABB box;  // where the shape is (over the whole path of a sweep)
+    // A sweeping collider that moved in this step, and how many places of its path count.
+    bool swept = false;
+    int places = 1;
+    ShapeKind kind = ShapeKind::Box;  // the shape's, as built
+    uint64_t id = 0;                  // grows with each record: the order of events
+    b2Transform xf;                   // where the shape stands (Box2D units)
+    b2CircleShape circle;
+    // Partners touching at the end of the last step, and those found in this one.
+    std::vector<ColliderRecord*> partners, found;
+
     PhysicsWorld* world = nullptr;
     Collider* collider = nullptr;
     size_t index = 0;  // in Impl::records
-    uint64_t id = 0;   // grows with each record: the order of events
     bool placed_ever = false;
     bool dirty = true;  // rebuild the shape at the next step
     Affine2 placed;     // the node's world matrix at the last sync
     Linear linear;      // the scale part the shape was built with
-    b2Transform xf;     // where the shape stands (Box2D units)
     float angle = 0;
-    // The shape, when it is usable.
+    // The shape, when it is usable (a circle above).
     bool has_shape = false;
-    b2CircleShape circle;
     b2PolygonShape polygon;
-    // The fields the shape was built from.
-    ShapeKind kind = ShapeKind::Box;
+    // The fields the shape was built from (and `kind`).
     Vec2 offset, size;
     float radius = 0;
     std::vector<Vec2> points;
     uint16_t layer = 0, mask = 0;
-    // Its group and its box there (the whole path of a sweep).
+    // Its group and its box there.
     Group* group = nullptr;
     size_t group_index = 0;
     int32 proxy = -1;
-    b2AABB box;                  // where the shape is
     b2AABB fat;                  // the box the tree has: padded and stretched ahead
     bool moved_in_tree = false;  // `fat` changed in this step
     // In a group that meets itself: the members whose `fat` overlaps this one's.
     std::vector<ColliderRecord*> near;
-    // A sweeping collider that moved in this step: where it stood before, how far it turned (the
-    // short way) and how many places of its path count.
-    bool swept = false;
+    // A sweep's last place and how far it turned since (the short way).
     b2Vec2 from{0, 0};
     float from_angle = 0, turn = 0;
-    int places = 1;
     b2Vec2 lead{0, 0};  // its displacement for the tree
-    // Partners touching at the end of the last step, and those found in this one.
-    std::vector<ColliderRecord*> partners, found;
 
     const b2Shape& shape() const {
         return kind == ShapeKind::Circle ? static_cast<const b2Shape&>(circle) : polygon;
@@ -277,6 +280,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::pair<ColliderRecord*, ColliderRecord*>> began;  // during a step
     std::vector<ColliderRecord*> sweeping;                           // swept in this step
     std::vector<ColliderRecord*> refitted;                           // moved in their tree
+    std::vector<ColliderRecord*> candidates;                         // met by one box
     size_t touching = 0;
 };
 
@@ -459,18 +463,25 @@ void PhysicsWorld::Impl::find_pairs() {
             }
             Group& looking = gi.members.size() <= gj.members.size() ? gi : gj;
             Group& looked = &looking == &gi ? gj : gi;
+            // The partners a box meets are gathered first and met in the same order, each one's
+            // record asked for a few ahead (engine/prefetch.h): in a crowd, most are far apart
+            // in memory.
             struct Query {
-                Impl& w;
                 const b2DynamicTree& tree;
-                ColliderRecord* from;
+                std::vector<ColliderRecord*>& met;
                 bool QueryCallback(int32 id) {
-                    w.meet(*from, *static_cast<ColliderRecord*>(tree.GetUserData(id)));
+                    met.push_back(static_cast<ColliderRecord*>(tree.GetUserData(id)));
                     return true;
                 }
             };
             for (ColliderRecord* r : looking.members) {
-                Query q{*this, looked.tree, r};
+                candidates.clear();
+                Query q{looked.tree, candidates};
                 looked.tree.Query(&q, r->box);
+                for (size_t k = 0; k < candidates.size(); ++k) {
+                    if (k + 4 < candidates.size()) prefetch(candidates[k + 4], 128);
+                    meet(*r, *candidates[k]);
+                }
             }
         }
     }
