@@ -22,7 +22,7 @@ GROWTH = 1.06
 KNEE = 30
 GROWTH_LATE = 1.0
 KNEE_END = 55
-GROWTH_END = 1.06
+GROWTH_END = 1.10
 
 # Relic experience to leave relic level 0..5 (row 5 only marks the cap).
 RELIC = [2, 3, 4, 5, 6, 150]
