@@ -34,7 +34,8 @@ namespace {
 // clang-format on
 
 struct Mixer {
-#define RIMGUARD_MIXER_FIELD(name) decltype(&::name) name = nullptr;
+#define RIMGUARD_MIXER_FIELD(name) \
+    decltype(&::name) name = nullptr;  // NOLINT(bugprone-macro-parentheses): a name, not a value
     RIMGUARD_MIXER_CALLS(RIMGUARD_MIXER_FIELD)
 #undef RIMGUARD_MIXER_FIELD
 };
