@@ -4,6 +4,7 @@
     python3 tools/ladder_figures.py [--bin build-test/rimguard] [--data DIR] [--out DIR]
                                     [--jobs 5] [--battles 250] [--seeds 1-20]
                                     [--campaign-seeds 1-20] [--step-back N] [--skip-modes] [--reuse]
+                                    [--campaigns-from DIR]
 
 It plays, one after the other: UNRANKED on a fresh profile over the seeds, by the plain, the
 novice and the careless player; the campaign of --battles battles (plain player) on every seed of
@@ -11,6 +12,8 @@ novice and the careless player; the campaign of --battles battles (plain player)
 each from the profile the first campaign saved when it first opened that mode. The reports stay
 in --out (a fresh temporary folder by default). --data passes a trial data folder to every run;
 --reuse reads the reports already in --out instead of playing them again (a run cut short).
+--campaigns-from DIR takes the campaigns' reports and unlock profiles from an earlier run's --out
+instead of playing them, so a trial table is measured on the same unlock profiles as before.
 """
 import argparse
 import json
@@ -93,6 +96,7 @@ def main():
                     "(the program's default 5; 0 never)")
     ap.add_argument("--skip-modes", action="store_true", help="UNRANKED and the campaigns only")
     ap.add_argument("--reuse", action="store_true", help="read the reports already in --out")
+    ap.add_argument("--campaigns-from", help="the campaigns' reports and profiles of an earlier --out")
     a = ap.parse_args()
     out = Path(a.out or tempfile.mkdtemp(prefix="ladder-"))
     out.mkdir(parents=True, exist_ok=True)
@@ -107,10 +111,15 @@ def main():
         figures[first_mode + " " + p] = s
         print(line(first_mode, p, s), flush=True)
 
-    lo, hi = (int(x) for x in a.campaign_seeds.split("-"))
-    seeds = list(range(lo, hi + 1))
+    lo, _, hi = a.campaign_seeds.partition("-")
+    seeds = list(range(int(lo), int(hi or lo) + 1))
     step_back = ["--step-back", a.step_back] if a.step_back else []
-    reports = run_campaigns(a.bin, extra + step_back, seeds, a.battles, int(a.jobs), out, a.reuse)
+    campaigns = Path(a.campaigns_from) if a.campaigns_from else out
+    for s in seeds if a.campaigns_from else []:
+        if not (campaigns / ("c%d.json" % s)).exists():
+            sys.exit("no campaign report %s" % (campaigns / ("c%d.json" % s)))
+    reports = run_campaigns(a.bin, extra + step_back, seeds, a.battles, int(a.jobs), campaigns,
+                            a.reuse or bool(a.campaigns_from))
     for s in seeds:
         r = reports[s]
         print("campaign seed %2d: steps %s, longest run of losses %d (nothing gained in %d in a row)" %
@@ -121,7 +130,7 @@ def main():
 
     if not a.skip_modes:
         # The unlock profiles of the first campaign seed.
-        first_seed = out / ("c%d" % seeds[0])
+        first_seed = campaigns / ("c%d" % seeds[0])
         losses = from_80 = 0
         for m in modes[1:]:
             profile = Path(str(first_seed) + "-%s.db" % m)

@@ -26,8 +26,8 @@ RAMP_START = 0.3
 RAMP_ROUNDS = 4
 
 # Rounds 5 and 15 are rushes. From RUSH_FROM on (rounds 25, 35, 45) they are blitzes: three
-# times the minions at 0.6 x the hit points, 3.5 units a second faster (across the lane in about
-# 0.7 s), 0.3 x as far apart, one hit point an arrival. A blitz tests how fast the towers react
+# times the minions at 0.2 x the hit points, 2 units a second faster (across the lane in about
+# a second), 0.3 x as far apart, one hit point an arrival. A blitz tests how fast the towers react
 # more than how hard they hit, so it leaks into the base in every game mode alike; at one hit point
 # an arrival a leaking blitz costs a large share of a full base but seldom all of it.
 RUSH_QUANTITY = 3
@@ -53,17 +53,45 @@ FIRST_RUSH_SPEED = None  # None: EARLY_RUSH_SPEED
 # arrival than the rounds around them.
 FIRST_RUSH_DAMAGE = 0
 EARLY_RUSH_DAMAGE = 0
-# Tank rounds (8, 18, .., 48): 0.6 x the minions at TANK_HP x the hit points, TANK_DAMAGE more
-# damage an arrival, double gold.
+# Tank rounds (18, .., 48, and 8 when the giants come in another round): 0.6 x the minions at
+# TANK_HP x the hit points, TANK_DAMAGE more damage an arrival, double gold.
 TANK_HP = 1.6
 TANK_HP_LATE = 2  # the tanks of rounds 38 and 48; None: TANK_HP
 TANK_DAMAGE = 1
+# Round HEAVY_ROUND (round number; None: none) sends, in place of its own minions, HEAVY_QUANTITY
+# giants of HEAVY_HP x the curve's hit points, HEAVY_SPAWN seconds apart, HEAVY_SPEED faster than
+# the curve, that hit the base HEAVY_DAMAGE an arrival and pay HEAVY_GOLD a kill (None: the gold
+# the round would have paid, shared among them). A giant the towers cannot kill in one walk comes
+# in again, so the base loses about HEAVY_DAMAGE x HEAVY_QUANTITY for every walk more the towers
+# need: the loss grows with how far the towers fall short, not all at once as with a stream of
+# minions that outruns them.
+HEAVY_ROUND = 8
+HEAVY_QUANTITY = 3
+HEAVY_HP = 14
+HEAVY_SPAWN = 2.1
+HEAVY_SPEED = -0.1
+HEAVY_DAMAGE = 3.5
+HEAVY_GOLD = 4
 # Boss rounds: BOSS_QUANTITY x the minions beside the boss (FIRST_BOSS_QUANTITY in round 10).
 BOSS_QUANTITY = 0.6
 FIRST_BOSS_QUANTITY = 0.6
 # Damage to the base an arrival: DAMAGE_START + DAMAGE_BAND x the band (0..4).
 DAMAGE_START = 1
 DAMAGE_BAND = 0.75
+# Rounds MID_FROM..MID_TO (round numbers, the boss round's minions included) hit the base
+# MID_DAMAGE an arrival instead (None: the band's damage), before the rush and tank additions.
+MID_DAMAGE = None
+MID_FROM = 5
+MID_TO = 15
+# The plain rounds PRESS_FROM..PRESS_TO (round numbers; not the rushes, tanks or bosses):
+# PRESS_QUANTITY x the minions at PRESS_HP x the hit points, PRESS_SPEED faster, PRESS_SPAWN x as
+# far apart.
+PRESS_FROM = 6
+PRESS_TO = 14
+PRESS_QUANTITY = 1
+PRESS_HP = 1
+PRESS_SPEED = 0
+PRESS_SPAWN = 1
 # Kills in the first rounds pay EARLY_GOLD more, so that the towers bought early hold the first
 # boss without a leak.
 EARLY_GOLD = 1
@@ -95,6 +123,8 @@ def tables():
         hp = hit_points(i)
         speed = 0.9 + 0.5 * i / (ROUNDS - 1)
         damage = DAMAGE_START + DAMAGE_BAND * band
+        if MID_DAMAGE is not None and MID_FROM <= number <= MID_TO:
+            damage = MID_DAMAGE
         gold = math.ceil(number / 5) + (EARLY_GOLD if number <= EARLY_ROUNDS else 0)
         if digit == 5 and i < RUSH_FROM:  # rush
             if i < 10:
@@ -116,6 +146,13 @@ def tables():
             gold, damage = gold * 2, damage + TANK_DAMAGE
         elif digit == 0:  # boss round: fewer minions beside the boss
             quantity = round(quantity * (FIRST_BOSS_QUANTITY if i < 10 else BOSS_QUANTITY))
+        elif PRESS_FROM <= number <= PRESS_TO:
+            quantity, hp = round(quantity * PRESS_QUANTITY), hp * PRESS_HP
+            speed, spawn = speed + PRESS_SPEED, spawn * PRESS_SPAWN
+        if number == HEAVY_ROUND:  # giants
+            gold = math.ceil(gold * quantity / HEAVY_QUANTITY) if HEAVY_GOLD is None else HEAVY_GOLD
+            quantity, hp, damage = HEAVY_QUANTITY, hit_points(i) * HEAVY_HP, HEAVY_DAMAGE
+            speed, spawn = 0.9 + 0.5 * i / (ROUNDS - 1) + HEAVY_SPEED, HEAVY_SPAWN
         if i == 0:
             pre = 15
         elif digit == 0:

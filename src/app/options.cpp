@@ -173,7 +173,7 @@ bool scripted_run(const Options& o) {
 }
 
 bool own_settings_only(const Options& o) {
-    return scripted_run(o) || !o.replay.empty();
+    return scripted_run(o) || !o.replay.empty() || o.autoplay;
 }
 
 bool played_game(const Options& o) {

@@ -49,8 +49,9 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error);
 // A run that follows a script or plays by itself (headless, a screenshot, a benchmark, the fuzz):
 // off the player's settings, profile and cloud unless its command line names them.
 bool scripted_run(const Options& o);
-// A run that reads no settings file unless given --settings: a scripted run, or a replay, which
-// plays as recorded whatever this machine's settings say.
+// A run that reads no settings file unless given --settings: a scripted run, a replay, which
+// plays as recorded whatever this machine's settings say, or the autoplay, whose battles and
+// campaigns must not reach the player's cloud.
 bool own_settings_only(const Options& o);
 // The game a player plays in its window (no script, no autoplay, no replay).
 bool played_game(const Options& o);

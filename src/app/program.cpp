@@ -124,7 +124,11 @@ void Program::load_settings() {
     // cleanly (or is not there yet); a scripted run or a replay writes only to a file it was given.
     const bool writable = loaded.message.empty() && (!own_only || !options_.settings.empty());
     context_.platform.settings_file = writable ? path : "";
-    platform::NetworkMode mode = own_only ? platform::NetworkMode::Off : platform::NetworkMode::Auto;
+    // The autoplay plays as a player online (the lobby's shop wants the network), on every machine
+    // alike; with no settings file it has no cloud to reach.
+    platform::NetworkMode mode = !own_only           ? platform::NetworkMode::Auto
+                                 : options_.autoplay ? platform::NetworkMode::On
+                                                     : platform::NetworkMode::Off;
     if (loaded.settings.in_file("network") &&
         !platform::parse_network_mode(loaded.settings.get("network"), mode))
         std::fprintf(stderr, "rimguard: settings: network is auto, on or off, not '%s'; using %s\n",

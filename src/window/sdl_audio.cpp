@@ -1,7 +1,7 @@
 // SDL2_mixer: one music stream for the tracks, mixing channels for the effects.
 // The desktop loads SDL2_mixer when the device is first looked for, after the first frame: the
-// library and its decoders' (FluidSynth, JACK, Opus and a dozen more) are not loaded before the
-// window shows the game. The page links it.
+// library and the thirteen its decoders need (FluidSynth, JACK, Opus among them) are not loaded
+// before the window shows the game. The page links it.
 #include "window/sdl_audio.h"
 
 #include <SDL.h>

@@ -25,6 +25,7 @@
 #include "platform/settings.h"
 #include "play/replay.h"
 #include "play/runner.h"
+#include "services/cloud_fixture.h"
 #include "support/run_binary.h"
 
 namespace fs = std::filesystem;
@@ -409,6 +410,26 @@ TEST(Campaign, with_every_relic_at_its_top_it_spends_the_diamonds_on_permanent_u
     }
     EXPECT_EQ(levels, 40) << "1000 diamonds at 25 a level";
     for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file.string() + suffix);
+}
+
+// The autoplay plays on its own settings, like every scripted run: the player's file, cloud and
+// all, neither reaches a campaign that goes home between battles nor takes anything back from it.
+TEST(Campaign, stays_off_the_players_settings_and_their_cloud) {
+    rimguard::tests::StubCloud cloud;
+    const fs::path players = platform::default_settings_path();
+    fs::create_directories(players.parent_path());
+    const std::string own = "{\"cloud_address\": \"" + cloud.address() +
+                            "\", \"player_key\": \"family-1\", \"network\": \"on\", \"language\": \"en\"}\n";
+    std::ofstream(players) << own;
+    app::Options o = battle_options("UNRANKED");
+    o.campaign = 2;  // the first battle's gains go up as the second begins
+    o.speed = 4;
+    std::ostringstream out;
+    EXPECT_EQ(app::run_campaign(o, out), 0) << out.str();
+    EXPECT_TRUE(cloud.seen().empty()) << cloud.seen().front();
+    std::ifstream in(players);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), own);
+    fs::remove(players);
 }
 
 // A headless script recorded with its writes of profile and state replays to the same end.

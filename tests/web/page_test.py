@@ -9,8 +9,9 @@ the test):
 - a second tab on the same profile plays without saving and says so on the logo screen;
 - after the first visit the page starts with its server gone (the service worker's copy);
 - a new version on the server replaces that copy: the next visit still runs the old one and
-  installs the new one behind it, the visit after that runs the new one, offline too, and the old
-  copy is gone.
+  installs the new one behind it, which waits (both copies kept) rather than take over a page that
+  runs the old one; the visit after that starts on the new one, offline too, and the old copy is
+  gone.
     python3 tests/web/page_test.py WEB_DIR NATIVE_PNG SCRIPT_DIR
 NATIVE_PNG is the native program's --screenshot of SCRIPT_DIR/lobby_fresh.txt at 720 x 1280."""
 import os
@@ -56,6 +57,9 @@ UPDATE_SECONDS = 180
 NEXT_CACHE = "rimguard-next"
 NEXT_MARK = '<meta name="rimguard-build" content="next">'
 RUNS_NEXT = "document.querySelector('meta[name=rimguard-build]') !== null"
+# The caches once a new version has installed and waits behind the running page.
+WAITING = ("navigator.serviceWorker.getRegistration().then(function (r) { return r && r.waiting && caches.keys(); })"
+           ".then(function (k) { return k && k.filter(function (n) { return n.indexOf('rimguard-') === 0; }).sort(); })")
 
 
 def publish_next_version(site, cache):
@@ -158,22 +162,28 @@ def main():
             passed += 1
 
         # A new version on the same address. The next visit runs the copy it has and installs the
-        # new one, which takes over and drops the old cache; the visit after that runs it, offline.
+        # new one behind it, which waits: a page never runs files of two versions. The visit after
+        # that starts on the new one, offline, and the old cache goes.
         publish_next_version(site, first[0])
         page.open(base)
         page.wait_for("document.body.dataset.frames >= 3")
         stale = page.evaluate(RUNS_NEXT)
-        after = page.wait_for(CACHED.replace("k.length &&", "k.length == 1 && k[0] == '%s' &&" % NEXT_CACHE),
-                              UPDATE_SECONDS)
+        try:
+            waiting = page.wait_for(WAITING, UPDATE_SECONDS)
+        except TimeoutError:
+            waiting = None  # never seen waiting: it took over the running page at once
         stop(server)
         page.open(base)
         page.wait_for("document.body.dataset.frames >= 3")
         fresh = page.evaluate(RUNS_NEXT)
+        after = page.wait_for(CACHED.replace("k.length &&", "k.length == 1 && k[0] == '%s' &&" % NEXT_CACHE))
         server, _ = serve(site, port)
-        print("update: the visit after the new build ran the %s copy; the caches are then %s, and the next"
-              " visit, offline, runs the %s one" % ("new" if stale else "old", after, "new" if fresh else "old"))
-        if stale or not fresh:
-            failures.append("a new version did not replace the offline copy at the next visit")
+        print("update: the visit after the new build ran the %s copy, with the caches %s while the new one"
+              " waited; the next visit, offline, runs the %s one, and the caches are then %s"
+              % ("new" if stale else "old", waiting, "new" if fresh else "old", after))
+        if stale or not fresh or waiting != sorted([first[0], NEXT_CACHE]):
+            failures.append("a new version did not wait behind the running page and replace the offline copy"
+                            " at the next visit")
         else:
             passed += 1
     finally:

@@ -1,7 +1,9 @@
 // The offline copy of the game: this version's files, cached at install, answer the page's own
 // requests; everything else (the cloud backup's records, a test's script) goes to the network.
 // The build writes the version, made from the files' contents, into the cache's name: a new
-// build is a new service worker, which fetches its files afresh and drops the older caches.
+// build is a new service worker, which fetches its files afresh and then waits. It takes over only
+// when a page starts and asks it to (index.html), before that page loads any of the game's files,
+// so no page ever runs files of two versions; then it drops the older caches.
 'use strict';
 var CACHE = 'rimguard-@VERSION@';
 var FILES = ['./', 'index.html', 'rimguard.js', 'rimguard.wasm', 'rimguard.data', 'manifest.webmanifest',
@@ -10,7 +12,11 @@ var FILES = ['./', 'index.html', 'rimguard.js', 'rimguard.wasm', 'rimguard.data'
 self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(CACHE).then(function (cache) {
     return cache.addAll(FILES.map(function (f) { return new Request(f, {cache: 'reload'}); }));
-  }).then(function () { return self.skipWaiting(); }));
+  }));
+});
+
+self.addEventListener('message', function (event) {
+  if (event.data === 'take-over') self.skipWaiting();
 });
 
 self.addEventListener('activate', function (event) {
