@@ -168,7 +168,9 @@ void MNG_MONSTER::keep_bar_upright() {
 
 void MNG_MONSTER::update() {
     engine::Node* p = pivot();
-    if (_HP_BAR) _HP_BAR->fill_amount = _HP_FULL > 0 ? std::clamp(_HP / _HP_FULL, 0.0f, 1.0f) : 0.0f;
+    // The bar is written when its fill changes: in a crowd, each bar is memory of its own.
+    if (const float fill = _HP_FULL > 0 ? std::clamp(_HP / _HP_FULL, 0.0f, 1.0f) : 0.0f; fill != bar_fill_)
+        if (engine::Sprite* bar = _HP_BAR.get()) bar->fill_amount = bar_fill_ = fill;
     keep_bar_upright();
     _CURRENT_POS = node().local_position;
     if (p) _ORIGINAL_ANGLE = p->local_rotation;

@@ -60,6 +60,7 @@ class MNG_MONSTER : public SingleTon<MNG_MONSTER> {
 
   private:
     bool notable_ = false;
+    float bar_fill_ = -1;  // the fill last given to the bar
     // Of this thread's game, as the engine is.
     inline static thread_local std::vector<engine::Ref<MNG_MONSTER>> notable_list_;
 };

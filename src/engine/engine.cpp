@@ -196,12 +196,15 @@ void Engine::run_starts() {
 void Engine::run_updates() {
     for (size_t i = 0; i < update_list_.size(); ++i) {
         // Thousands of components in memory of their own: each one and its token are asked for
-        // eight entries ahead, its node four ahead, when the component, which knows it, has come.
+        // eight entries ahead, its node four ahead (the component that knows it has come by then)
+        // and the node's parent two ahead.
         if (i + 8 < update_list_.size()) {
             prefetch(update_list_[i + 8].first, 128);
             prefetch(update_list_[i + 8].second.get());
         }
         if (i + 4 < update_list_.size()) prefetch(&update_list_[i + 4].first->node(), 192);
+        if (i + 2 < update_list_.size())
+            if (const Node* above = update_list_[i + 2].first->node().parent()) prefetch(above, 192);
         const auto& [c, life] = update_list_[i];
         if (!life->alive || !c->is_active_and_enabled()) {
             if (life->alive && !c->started_) unstarted_ = true;

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/context.h"
 #include "platform/write_protected.h"
@@ -482,19 +484,29 @@ TEST(SqliteProfile, two_first_launches_at_once_never_lose_the_profile_one_of_the
             ASSERT_GE(child, 0);
             if (child == 0) {  // a launch: open, write, exit 0 when the write went to the file
                 OpenedProfile p = platform::open_sqlite_profile(path);
-                const bool written = p.on_file && p.store->set_int("WHO", static_cast<int>(::getpid()));
+                const int me = static_cast<int>(::getpid());
+                const bool written = p.on_file && p.store->set_int("WHO", me) &&
+                                     p.store->set_int("WROTE_" + std::to_string(me), 1);
                 p.store.reset();
                 ::_exit(written ? 0 : 1);
             }
         }
-        int wrote = 0;
+        // Launches that do not overlap both write, one after the other, in whatever order the
+        // system ran them: the file then holds the writes of both, and one of the two last.
+        std::vector<int> wrote;
         for (pid_t child : children) {
             int status = 0;
             ::waitpid(child, &status, 0);
-            if (WIFEXITED(status) && WEXITSTATUS(status) == 0) wrote = static_cast<int>(child);
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 0) wrote.push_back(static_cast<int>(child));
         }
-        ASSERT_NE(wrote, 0) << "one of the two launches writes";
-        EXPECT_EQ(query_int(path, "SELECT value FROM profile WHERE key = 'WHO'"), wrote) << round;
+        ASSERT_FALSE(wrote.empty()) << "one of the two launches writes";
+        const int who = query_int(path, "SELECT value FROM profile WHERE key = 'WHO'");
+        EXPECT_NE(std::find(wrote.begin(), wrote.end(), who), wrote.end()) << round << ": " << who;
+        for (int child : wrote)
+            EXPECT_EQ(query_int(path, "SELECT value FROM profile WHERE key = 'WROTE_" +
+                                          std::to_string(child) + "'"),
+                      1)
+                << round << ": the write of " << child << " is lost";
     }
 }
 
