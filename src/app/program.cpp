@@ -37,9 +37,9 @@ void Program::play_in_memory(std::string notice) {
 void Program::open_files() {
     data_ = find_data_folder(data_search(options_.data_dir));
     if (data_.path.empty()) return;  // the launch stops: no profile is made for it
-    // Scripted runs (headless, screenshots, benchmarks, the fuzz) and replays are the same on every
-    // machine and stay off the player's settings (and so their cloud): offline unless a file given
-    // says more.
+    // Scripted runs (headless, screenshots, benchmarks, the fuzz), replays and the autoplay are the
+    // same on every machine and stay off the player's settings (and so their cloud) unless given a
+    // settings file of their own.
     settings_path_ = options_.settings.empty() ? platform::default_settings_path() : options_.settings;
     if (!own_settings_only(options_) || !options_.settings.empty())
         settings_read_ = platform::load_settings(settings_path_);
@@ -121,7 +121,7 @@ void Program::load_settings() {
     if (!loaded.message.empty()) std::fprintf(stderr, "rimguard: %s\n", loaded.message.c_str());
     context_.platform.settings = loaded.settings;
     // The player's choices (language, damage numbers) are written back to a file that was read
-    // cleanly (or is not there yet); a scripted run or a replay writes only to a file it was given.
+    // cleanly (or is not there yet); a run on its own settings writes only to a file it was given.
     const bool writable = loaded.message.empty() && (!own_only || !options_.settings.empty());
     context_.platform.settings_file = writable ? path : "";
     // The autoplay plays as a player online (the lobby's shop wants the network), on every machine
@@ -143,8 +143,8 @@ void Program::load_settings() {
 
 void Program::choose_language(const platform::Settings& s, bool own_only) {
     platform::set_locale_dirs(locale_folders());
-    // Scripted runs and replays are Korean unless told: by --language, or by a settings file given
-    // to them.
+    // Runs on their own settings (scripted runs, replays, the autoplay) are Korean unless told: by
+    // --language, or by a settings file given to them.
     std::string asked = options_.language;
     if (asked.empty()) asked = own_only && options_.settings.empty() ? "ko" : s.get("language");
     const std::vector<std::string> have = platform::available_languages();

@@ -57,8 +57,8 @@ class Program {
     void open_files();
     // The settings read, the network mode they name, and the game services' start hooks.
     void load_settings();
-    // The texts' language: --language, else the settings file's `language` (Korean in a scripted
-    // run or a replay without a settings file of its own).
+    // The texts' language: --language, else the settings file's `language` (Korean in a run on its
+    // own settings without a settings file given).
     void choose_language(const platform::Settings& s, bool own_only);
 
     Options options_;
